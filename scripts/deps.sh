@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the project needs, only those that are missing.
+# Sourced by run.sh and test.sh; safe to run on its own.
+set -euo pipefail
+
+EBF_PACKAGES=(
+  build-essential cmake ninja-build pkg-config
+  zlib1g-dev libpng-dev
+  libcli11-dev nlohmann-json3-dev
+  libgtest-dev libgmock-dev
+)
+
+ebf_missing_packages() {
+  local missing=()
+  for p in "${EBF_PACKAGES[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+      missing+=("$p")
+    fi
+  done
+  echo "${missing[@]:-}"
+}
+
+ebf_install_deps() {
+  local missing
+  missing=$(ebf_missing_packages)
+  [ -z "$missing" ] && return 0
+  echo "Installing: $missing" >&2
+  local sudo=""
+  if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
+  export DEBIAN_FRONTEND=noninteractive
+  $sudo apt-get update -q
+  # shellcheck disable=SC2086
+  $sudo apt-get install -y -q --no-install-recommends $missing
+}
+
+if [ "${BASH_SOURCE[0]}" = "$0" ]; then
+  ebf_install_deps
+fi

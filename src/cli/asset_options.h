@@ -1,0 +1,34 @@
+#pragma once
+
+#include "assets/asset_slots.h"
+#include "common/result.h"
+
+#include <optional>
+#include <string>
+
+namespace CLI {
+class App;
+}
+
+namespace ebf::cli {
+
+/// The asset options a command was given: a file path, the word "none" to
+/// empty the slot, or nothing to keep what the slot holds.
+struct AssetOptions {
+    std::optional<std::string> icon0;
+    std::optional<std::string> icon1;
+    std::optional<std::string> pic0;
+    std::optional<std::string> pic1;
+    std::optional<std::string> snd0;
+    std::optional<std::string> warning;
+};
+
+/// Adds --icon0, --icon1, --pic0, --pic1, --snd0 and --warning to `command`.
+void addAssetOptions(CLI::App &command, AssetOptions &options);
+
+/// Applies `options` to `slots`: files are read whole, "none" empties a slot
+/// (ICON0 gets the empty-icon marker). On failure (a file that cannot be
+/// read or is too large) `slots` is left as it was.
+Status applyAssetOptions(const AssetOptions &options, AssetSlots &slots);
+
+} // namespace ebf::cli

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <functional>
+
+namespace CLI {
+class App;
+}
+
+namespace ebf::cli {
+
+/// A registered subcommand and what runs it once parsed; `run` returns the
+/// process exit status.
+struct Command {
+    CLI::App *subcommand;
+    std::function<int()> run;
+};
+
+/// Each subcommand registers its options on `app` and returns itself.
+Command addBuildCommand(CLI::App &app);
+
+} // namespace ebf::cli

@@ -1,0 +1,29 @@
+#include "command.h"
+#include "exit_codes.h"
+
+#include <CLI/CLI.hpp>
+
+#include <vector>
+
+int main(int argc, char **argv)
+{
+    using namespace ebf::cli;
+
+    CLI::App app{"ebootforge-cli: turn PS1 disc images into EBOOT.PBP packages", "ebootforge-cli"};
+    app.require_subcommand(1);
+    app.set_version_flag("--version", std::string("ebootforge ") + EBF_VERSION);
+
+    const std::vector<Command> commands{addBuildCommand(app)};
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError &e) {
+        // Help and version are successes; every other parse error is a usage error.
+        return app.exit(e) == 0 ? EXIT_OK : EXIT_USAGE;
+    }
+    for (const Command &command : commands) {
+        if (command.subcommand->parsed())
+            return command.run();
+    }
+    return EXIT_USAGE;
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "common/progress.h"
+
+#include <cstdint>
+
+namespace ebf::cli {
+
+/// Draws a progress bar on stderr when stderr is a terminal and the user
+/// did not ask for quiet; otherwise draws nothing. Reports cancelled() once
+/// Ctrl-C was pressed (see installInterruptHandler).
+class TerminalProgress final : public ProgressSink {
+public:
+    explicit TerminalProgress(bool quiet);
+    ~TerminalProgress() override;
+    TerminalProgress(const TerminalProgress &) = delete;
+    TerminalProgress &operator=(const TerminalProgress &) = delete;
+
+    void setRange(std::uint64_t maximum) override;
+    void setPosition(std::uint64_t position) override;
+    bool cancelled() const override;
+
+    /// Ends the bar's line, if one was drawn.
+    void finish();
+
+private:
+    bool m_enabled;
+    bool m_drawn = false;
+    std::uint64_t m_maximum = 0;
+    int m_lastPermille = -1;
+};
+
+/// Makes SIGINT and SIGTERM set a flag that TerminalProgress reports as a
+/// cancellation, so a long operation can remove its temporary files.
+void installInterruptHandler();
+/// True once SIGINT or SIGTERM arrived.
+bool interrupted();
+
+} // namespace ebf::cli

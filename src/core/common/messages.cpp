@@ -1,0 +1,57 @@
+#include "common/messages.h"
+
+namespace ebf {
+
+std::string errorText(const Error &error)
+{
+    std::string_view headline;
+    switch (error.code) {
+    case ErrorCode::OpenSource:
+        headline = text::CANNOT_OPEN_FILE;
+        break;
+    case ErrorCode::CreateOutput:
+        headline = text::CANNOT_CREATE_EBOOT;
+        break;
+    case ErrorCode::ReadFailed:
+        headline = text::READ_FAILED;
+        break;
+    case ErrorCode::WriteFailed:
+        headline = text::WRITE_FAILED;
+        break;
+    case ErrorCode::TooManyTocEntries:
+        headline = text::TOO_MANY_TOC_ENTRIES;
+        break;
+    case ErrorCode::ImageTooLarge:
+        headline = text::IMAGE_TOO_LARGE;
+        break;
+    case ErrorCode::InvalidGameCode:
+        headline = text::GAME_CODE_REFUSAL;
+        break;
+    case ErrorCode::Cancelled:
+        headline = text::CANCELLED;
+        break;
+    case ErrorCode::InvalidArgument:
+        headline = text::INVALID_INPUT;
+        break;
+    case ErrorCode::Compression:
+    case ErrorCode::Decompression:
+        // The codec's own text ("data error") is what the user sees.
+        return error.message;
+    }
+    std::string out(headline);
+    if (!error.message.empty()) {
+        out += '\n';
+        out += error.message;
+    }
+    return out;
+}
+
+std::string buildSuccessText(const std::string &folder)
+{
+    std::string out(text::BUILD_SUCCESS_BEFORE_FOLDER);
+    out += folder;
+    out += text::BUILD_SUCCESS_AFTER_FOLDER;
+    return out;
+}
+
+} // namespace ebf

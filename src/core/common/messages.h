@@ -1,0 +1,47 @@
+#pragma once
+
+#include "common/result.h"
+
+#include <string>
+#include <string_view>
+
+namespace ebf {
+
+// The program's own texts, shared by both front ends (UTF-8).
+namespace text {
+inline constexpr std::string_view CAPTION_ERROR = "错误";
+inline constexpr std::string_view CAPTION_WARNING = "警告";
+inline constexpr std::string_view CAPTION_SUCCESS = "成功";
+
+inline constexpr std::string_view CANNOT_OPEN_FILE = "无法打开文件!";
+inline constexpr std::string_view CANNOT_CREATE_EBOOT = "无法创建 EBOOT.PBP!";
+inline constexpr std::string_view CANNOT_CREATE_ISO = "无法创建 ISO 文件!";
+inline constexpr std::string_view BUILD_SUCCESS_BEFORE_FOLDER = "EBOOT.PBP 和 keys.bin 创建于 ";
+inline constexpr std::string_view BUILD_SUCCESS_AFTER_FOLDER = ", 复制到记忆棒进行游戏!";
+inline constexpr std::string_view UPDATE_SUCCESS = "修改已经写入文件, 复制到PSP记忆棒进行游戏!";
+inline constexpr std::string_view REPACK_QUESTION = "新的图标/pmf/at3大小大于原来之和.\r\n必须重新打包, 是否继续?";
+inline constexpr std::string_view EXTRACT_SUCCESS = "镜像文件解压完毕!";
+
+inline constexpr std::string_view GAME_CODE_REFUSAL =
+    "错误的游戏代码, 正确格式: XXXXZZZZZ\r\n XXXX should be one of the following ones:\r\n   SCUS\r\n   SLUS\r\n"
+    "   SLES\r\n   SCES\r\n   SCED\r\n   SLPS\r\n   SLPM\r\n   SCPS\r\n   SLED\r\n   SLPS\r\n   SIPS\r\n   ESPM\r\n Z 为字母或数字";
+
+// Texts for failures the program reports beyond the classic ones.
+inline constexpr std::string_view READ_FAILED = "读取文件失败!";
+inline constexpr std::string_view WRITE_FAILED = "写入文件失败!";
+inline constexpr std::string_view TOO_MANY_TOC_ENTRIES = "目录条目过多: 目录区最多容纳 102 条!";
+inline constexpr std::string_view IMAGE_TOO_LARGE = "镜像文件过大: 最多 32255 块 (1213820160 字节)!";
+inline constexpr std::string_view CANCELLED = "操作已取消!";
+inline constexpr std::string_view INVALID_INPUT = "无效的输入!";
+} // namespace text
+
+/// The text a user sees for `error`: the program's message for its code,
+/// then, on a second line, the context the error carries (a path, zlib's
+/// text). Codec errors show the codec's own text.
+std::string errorText(const Error &error);
+
+/// "EBOOT.PBP 和 keys.bin 创建于 <folder>, 复制到记忆棒进行游戏!"; `folder`
+/// already ends in a separator.
+std::string buildSuccessText(const std::string &folder);
+
+} // namespace ebf

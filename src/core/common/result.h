@@ -1,0 +1,87 @@
+#pragma once
+
+#include <cassert>
+#include <string>
+#include <utility>
+#include <variant>
+
+namespace ebf {
+
+/// What went wrong, in terms the front ends can turn into the program's own
+/// texts. The message of an Error carries the context (a path, zlib's text).
+enum class ErrorCode {
+    OpenSource,        ///< an input file cannot be opened ("无法打开文件!")
+    CreateOutput,      ///< EBOOT.PBP cannot be created ("无法创建 EBOOT.PBP!")
+    ReadFailed,        ///< a read of an input failed or came up short
+    WriteFailed,       ///< a write failed (a full disk, a lost device)
+    Compression,       ///< zlib refused to deflate a block
+    Decompression,     ///< a stored block does not inflate
+    TooManyTocEntries, ///< the table of contents does not fit its area
+    ImageTooLarge,     ///< the disc image needs more blocks than the index holds
+    InvalidGameCode,   ///< the game code fails the code rules
+    InvalidArgument,   ///< a value outside what an operation accepts
+    Cancelled,         ///< the user stopped the operation
+};
+
+/// An error code plus a message with context. Plain value type.
+struct Error {
+    ErrorCode code;
+    std::string message;
+};
+
+/// Either a value or an Error. Accessing the wrong side is a programming
+/// error and asserts.
+template <class T>
+class [[nodiscard]] Result {
+public:
+    Result(T value) : m_state(std::move(value)) {}
+    Result(Error error) : m_state(std::move(error)) {}
+
+    bool ok() const { return std::holds_alternative<T>(m_state); }
+    explicit operator bool() const { return ok(); }
+
+    T &value() &
+    {
+        assert(ok());
+        return std::get<T>(m_state);
+    }
+    const T &value() const &
+    {
+        assert(ok());
+        return std::get<T>(m_state);
+    }
+    T &&value() &&
+    {
+        assert(ok());
+        return std::get<T>(std::move(m_state));
+    }
+    const Error &error() const
+    {
+        assert(!ok());
+        return std::get<Error>(m_state);
+    }
+
+private:
+    std::variant<T, Error> m_state;
+};
+
+/// The outcome of an operation that returns nothing on success.
+class [[nodiscard]] Status {
+public:
+    Status() = default;
+    Status(Error error) : m_error(std::move(error)), m_failed(true) {}
+
+    bool ok() const { return !m_failed; }
+    explicit operator bool() const { return ok(); }
+    const Error &error() const
+    {
+        assert(m_failed);
+        return m_error;
+    }
+
+private:
+    Error m_error{ErrorCode::InvalidArgument, {}};
+    bool m_failed = false;
+};
+
+} // namespace ebf

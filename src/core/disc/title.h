@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace ebf {
+
+/// Encodes UTF-16 text as UTF-8. A surrogate pair becomes one 4-byte
+/// sequence; a lone surrogate becomes U+FFFD, so the result is always valid
+/// UTF-8. An empty title gives an empty result.
+std::string encodeTitleUtf8(std::u16string_view title);
+
+/// The bytes stored for a title given as UTF-8: malformed sequences are
+/// replaced by U+FFFD, then the text is cut to at most 127 bytes without
+/// splitting a character.
+std::string titleBytes(std::string_view utf8Title);
+
+/// The longest prefix of `utf8` of at most `maxBytes` bytes that does not
+/// end inside a multi-byte sequence. `utf8` is valid UTF-8.
+std::string_view cutUtf8(std::string_view utf8, std::size_t maxBytes);
+
+/// Replaces every malformed UTF-8 sequence (bad lead or continuation bytes,
+/// overlong forms, surrogates, values above U+10FFFF, a sequence cut short)
+/// by U+FFFD; valid text comes back unchanged.
+std::string sanitizeUtf8(std::string_view bytes);
+
+} // namespace ebf

@@ -1,0 +1,98 @@
+#include "eboot/build_eboot.h"
+
+#include "disc/game_code.h"
+#include "disc/title.h"
+#include "eboot/output_folder.h"
+#include "templates/template_set.h"
+
+#include <string>
+
+namespace ebf {
+
+namespace {
+
+Status checkRequest(const BuildRequest &request)
+{
+    if (!isValidGameCode(request.gameCode))
+        return Error{ErrorCode::InvalidGameCode, {}};
+    if (request.toc.size() > PSISO_TOC_MAX_ENTRIES)
+        return Error{ErrorCode::TooManyTocEntries,
+                     "the table of contents lists " + std::to_string(request.toc.size()) + " entries"};
+    return checkAssetSizes(request.assets);
+}
+
+Status checkImageSize(std::uint64_t size)
+{
+    if (blocksFor(size) > MAX_BLOCKS)
+        return Error{ErrorCode::ImageTooLarge,
+                     std::to_string(size) + " bytes need " + std::to_string(blocksFor(size)) + " blocks"};
+    return {};
+}
+
+/// keys.bin is written like the package, but its failure only means the
+/// user has to copy a key by hand; it is reported, not fatal.
+bool writeKeys(const std::filesystem::path &path)
+{
+    auto pending = PendingFile::create(path, ErrorCode::WriteFailed);
+    if (!pending)
+        return false;
+    if (!pending.value().file().writeAt(0, TemplateSet::keysBlob()))
+        return false;
+    return pending.value().commit().ok();
+}
+
+} // namespace
+
+Result<BuildOutcome> buildEboot(const BuildRequest &request, ProgressSink &progress)
+{
+    // Refuse what cannot be built before the image is even opened.
+    if (Status st = checkRequest(request); !st)
+        return st.error();
+    auto source = FileImageSource::open(request.source);
+    if (!source)
+        return source.error();
+    return buildEbootFrom(*source.value(), request, progress);
+}
+
+Result<BuildOutcome> buildEbootFrom(ImageSource &source, const BuildRequest &request, ProgressSink &progress)
+{
+    if (Status st = checkRequest(request); !st)
+        return st.error();
+    if (Status st = checkImageSize(source.size()); !st)
+        return st.error();
+
+    BuildOutcome outcome;
+    outcome.outputFolder = outputFolder(request.outputBase, request.gameCode);
+    outcome.package = outcome.outputFolder / "EBOOT.PBP";
+    outcome.keys = outcome.outputFolder / "keys.bin";
+    outcome.imageSize = source.size();
+
+    auto pending = PendingFile::create(outcome.package, ErrorCode::CreateOutput);
+    if (!pending)
+        return pending.error();
+    File &out = pending.value().file();
+
+    const std::string title = titleBytes(request.title);
+    auto offsets = writePackageHead(out, title, request.gameCode, request.assets);
+    if (!offsets)
+        return offsets.error();
+
+    std::vector<std::uint8_t> header = TemplateSet::psarHeadTemplate();
+    storePsisoTitle(header, title);
+    storeDiscTag(header, request.gameCode);
+    storeToc(header, request.toc);
+    auto image = writePsisoImage(out, offsets.value().dataPsar, header, source, request.assets.warning,
+                                 request.compression, progress);
+    if (!image)
+        return image.error();
+
+    if (Status st = pending.value().commit(); !st)
+        return st.error();
+
+    outcome.blockCount = image.value().blockCount;
+    outcome.storedBytes = image.value().storedBytes;
+    outcome.keysWritten = writeKeys(outcome.keys);
+    return outcome;
+}
+
+} // namespace ebf

@@ -1,0 +1,29 @@
+#include "eboot/output_folder.h"
+
+namespace ebf {
+
+std::filesystem::path outputFolder(const std::filesystem::path &base, std::string_view code)
+{
+    const std::filesystem::path folder = base / std::string(code);
+    std::error_code ec;
+    // A failure here is answered by the test below, not reported: the base
+    // folder is the fallback.
+    std::filesystem::create_directories(folder, ec);
+    if (std::filesystem::is_directory(folder, ec))
+        return folder;
+    return base;
+}
+
+std::string folderForDisplay(const std::filesystem::path &folder)
+{
+    std::error_code ec;
+    std::filesystem::path shown = std::filesystem::absolute(folder, ec);
+    if (ec)
+        shown = folder;
+    std::string text = shown.lexically_normal().string();
+    if (text.empty() || text.back() != std::filesystem::path::preferred_separator)
+        text += std::filesystem::path::preferred_separator;
+    return text;
+}
+
+} // namespace ebf

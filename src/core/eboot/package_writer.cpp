@@ -1,0 +1,152 @@
+#include "eboot/package_writer.h"
+
+#include "formats/block_codec.h"
+#include "formats/byte_order.h"
+#include "formats/param_sfo.h"
+#include "formats/psiso.h"
+#include "formats/startdat.h"
+#include "templates/template_set.h"
+
+#include <algorithm>
+#include <cassert>
+#include <limits>
+#include <string>
+
+namespace ebf {
+
+namespace {
+
+constexpr std::uint64_t U32_LIMIT = std::numeric_limits<std::uint32_t>::max();
+
+AssetLengths lengthsOf(const AssetSlots &a)
+{
+    return {static_cast<std::uint32_t>(a.icon0.size()), static_cast<std::uint32_t>(a.icon1.size()),
+            static_cast<std::uint32_t>(a.pic0.size()), static_cast<std::uint32_t>(a.pic1.size()),
+            static_cast<std::uint32_t>(a.snd0.size())};
+}
+
+} // namespace
+
+std::uint64_t blocksFor(std::uint64_t imageSize)
+{
+    return (imageSize + ISO_BLOCK_SIZE - 1) / ISO_BLOCK_SIZE;
+}
+
+Status checkAssetSizes(const AssetSlots &a)
+{
+    const std::uint64_t sections = std::uint64_t{a.icon0.size()} + a.icon1.size() + a.pic0.size() + a.pic1.size() +
+                                   a.snd0.size();
+    // DATA.PSAR's offset must stay a 32-bit number after alignment.
+    if (PBP_ICON0_POSITION + sections + DATA_PSP_SIZE + DATA_PSAR_ALIGNMENT > U32_LIMIT)
+        return Error{ErrorCode::InvalidArgument, "the icon, pictures and sound add up to " +
+                                                     std::to_string(sections) + " bytes, too many for a package"};
+    // The PGD offset, relative to DATA.PSAR, counts the warning picture and
+    // the largest image the index can hold.
+    const std::uint64_t tail = PSISO_HEADER_SIZE + std::uint64_t{MAX_BLOCKS} * ISO_BLOCK_SIZE + STARTDAT_HEAD_SIZE;
+    if (tail + a.warning.size() > U32_LIMIT)
+        return Error{ErrorCode::InvalidArgument,
+                     "the warning picture of " + std::to_string(a.warning.size()) + " bytes is too large"};
+    return {};
+}
+
+Result<PbpOffsets> writePackageHead(File &out, std::string_view titleBytes, std::string_view code,
+                                    const AssetSlots &assets)
+{
+    const auto templ = TemplateSet::pbpHeadTemplate();
+    std::vector<std::uint8_t> head(templ.begin(), templ.end());
+    patchParamSfo(head, titleBytes, code);
+    const PbpOffsets offsets = computePbpOffsets(lengthsOf(assets));
+    storePbpOffsets(head, offsets);
+
+    if (Status st = out.writeAt(0, head); !st)
+        return st.error();
+    std::uint64_t position = PBP_ICON0_POSITION;
+    for (const auto *slot : {&assets.icon0, &assets.icon1, &assets.pic0, &assets.pic1, &assets.snd0}) {
+        if (slot->empty())
+            continue;
+        if (Status st = out.writeAt(position, *slot); !st)
+            return st.error();
+        position += slot->size();
+    }
+    assert(position == offsets.dataPsp);
+    if (Status st = out.writeAt(offsets.dataPsp, TemplateSet::dataPspBlob()); !st)
+        return st.error();
+    return offsets;
+}
+
+Result<std::uint64_t> writeStartDatTail(File &out, std::uint64_t position, std::span<const std::uint8_t> warning)
+{
+    const auto templ = TemplateSet::startDatHead();
+    std::vector<std::uint8_t> head(templ.begin(), templ.end());
+    writeU32Le(head, STARTDAT_PICTURE_LENGTH_FIELD, static_cast<std::uint32_t>(warning.size()));
+    if (Status st = out.writeAt(position, head); !st)
+        return st.error();
+    position += head.size();
+    if (Status st = out.writeAt(position, warning); !st)
+        return st.error();
+    position += warning.size();
+    if (Status st = out.writeAt(position, TemplateSet::pgdBlob()); !st)
+        return st.error();
+    return position + PGD_SIZE;
+}
+
+Result<PsisoImageInfo> writePsisoImage(File &out, std::uint64_t base, std::vector<std::uint8_t> &header,
+                                       ImageSource &source, std::span<const std::uint8_t> warning,
+                                       const CompressionQuery &compression, ProgressSink &progress)
+{
+    assert(header.size() == PSISO_HEADER_SIZE);
+    const std::uint64_t blocks = blocksFor(source.size());
+    if (blocks > MAX_BLOCKS)
+        return Error{ErrorCode::ImageTooLarge, std::to_string(source.size()) + " bytes need " +
+                                                   std::to_string(blocks) + " blocks"};
+
+    // The first header reserves its place; the block index is filled below.
+    if (Status st = out.writeAt(base, header); !st)
+        return st.error();
+
+    progress.setRange(blocks);
+    const std::uint64_t blockArea = base + PSISO_HEADER_SIZE;
+    std::vector<std::uint8_t> block(ISO_BLOCK_SIZE);
+    std::uint64_t stored = 0;
+    for (std::uint64_t i = 0; i < blocks; ++i) {
+        progress.setPosition(i);
+        if (progress.cancelled())
+            return Error{ErrorCode::Cancelled, {}};
+
+        auto got = source.read(block);
+        if (!got)
+            return got.error();
+        // The last block is zero-filled up to the full block size.
+        std::fill(block.begin() + static_cast<std::ptrdiff_t>(got.value()), block.end(), 0);
+
+        const CompressionSetting setting = compression ? compression() : CompressionSetting{};
+        std::vector<std::uint8_t> deflated;
+        if (setting.enabled) {
+            auto packed = compressBlock(block, setting.level);
+            if (!packed)
+                return packed.error();
+            deflated = std::move(packed).value();
+        }
+        // A block is stored deflated only when that saves at least one byte.
+        const bool useDeflated = setting.enabled && deflated.size() < ISO_BLOCK_SIZE;
+        const std::span<const std::uint8_t> bytes = useDeflated ? std::span<const std::uint8_t>(deflated) : block;
+        if (Status st = out.writeAt(blockArea + stored, bytes); !st)
+            return st.error();
+        storeIndexEntry(header, i, {static_cast<std::uint32_t>(stored), static_cast<std::uint32_t>(bytes.size())});
+        stored += bytes.size();
+    }
+    progress.setPosition(blocks);
+
+    writeU32Le(header, PSISO_STARTDAT_OFFSET_FIELD, static_cast<std::uint32_t>(PSISO_HEADER_SIZE + stored));
+    writeU32Le(header, PSISO_PGD_OFFSET_FIELD,
+               static_cast<std::uint32_t>(PSISO_HEADER_SIZE + stored + STARTDAT_HEAD_SIZE + warning.size()));
+    if (Status st = out.writeAt(base, header); !st)
+        return st.error();
+
+    auto end = writeStartDatTail(out, blockArea + stored, warning);
+    if (!end)
+        return end.error();
+    return PsisoImageInfo{static_cast<std::uint32_t>(blocks), stored, end.value()};
+}
+
+} // namespace ebf

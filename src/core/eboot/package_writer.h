@@ -1,0 +1,64 @@
+#pragma once
+
+#include "assets/asset_slots.h"
+#include "common/progress.h"
+#include "common/result.h"
+#include "disc/image_source.h"
+#include "formats/pbp.h"
+#include "io/file.h"
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+namespace ebf {
+
+/// Whether blocks are deflated, and at which level (1..9).
+struct CompressionSetting {
+    bool enabled = true;
+    int level = 9;
+};
+
+/// Asked before every block, so a change made while a build runs applies
+/// from the next block on. Must be safe to call from the building thread.
+using CompressionQuery = std::function<CompressionSetting()>;
+
+/// Refuses asset slots whose sizes would push a package's offsets past what
+/// 32-bit offsets hold.
+Status checkAssetSizes(const AssetSlots &assets);
+
+/// Writes the package head at file offset 0: the PbpHeader and PARAM.SFO
+/// (a fresh template copy patched with `titleBytes`, at most 127 bytes, and
+/// the 9-character `code`), the present asset sections, and DATA.PSP.
+/// Returns the offsets it wrote.
+Result<PbpOffsets> writePackageHead(File &out, std::string_view titleBytes, std::string_view code,
+                                    const AssetSlots &assets);
+
+/// Writes the STARTDAT head (picture length = warning.size()), the warning
+/// picture and the PGD block at `position`. Returns the position after them.
+Result<std::uint64_t> writeStartDatTail(File &out, std::uint64_t position, std::span<const std::uint8_t> warning);
+
+/// What writePsisoImage stored.
+struct PsisoImageInfo {
+    std::uint32_t blockCount = 0;
+    std::uint64_t storedBytes = 0; ///< sum of the stored block lengths
+    std::uint64_t end = 0;         ///< file position after the PGD block
+};
+
+/// Writes one PSISOIMG0000 image at file position `base`: `header` (a 1 MiB
+/// PsisoHeader already holding title, DiscTag and TOC) first, then the
+/// image's blocks stored by the compression query, then the header again
+/// with the block index and the STARTDAT and PGD offsets, then the STARTDAT
+/// tail with `warning`. `base` need not be the package's DATA.PSAR offset,
+/// so several images can share one file. Reports one progress step per
+/// block and stops with ErrorCode::Cancelled when the sink asks to.
+Result<PsisoImageInfo> writePsisoImage(File &out, std::uint64_t base, std::vector<std::uint8_t> &header,
+                                       ImageSource &source, std::span<const std::uint8_t> warning,
+                                       const CompressionQuery &compression, ProgressSink &progress);
+
+/// Number of blocks a disc image of `imageSize` bytes is stored in.
+std::uint64_t blocksFor(std::uint64_t imageSize);
+
+} // namespace ebf

@@ -1,0 +1,247 @@
+#include "io/file.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#include <utility>
+
+namespace ebf {
+
+namespace {
+
+std::string describe(const std::filesystem::path &path, const char *what, int err)
+{
+    return path.string() + ": " + what + ": " + std::strerror(err);
+}
+
+int openFd(const std::filesystem::path &path, int flags)
+{
+    int fd;
+    do {
+        fd = ::open(path.c_str(), flags | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+} // namespace
+
+File::~File()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+File::File(File &&other) noexcept : m_fd(std::exchange(other.m_fd, -1)), m_path(std::move(other.m_path)) {}
+
+File &File::operator=(File &&other) noexcept
+{
+    if (this != &other) {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = std::exchange(other.m_fd, -1);
+        m_path = std::move(other.m_path);
+    }
+    return *this;
+}
+
+Error File::systemError(ErrorCode code, const char *what) const
+{
+    return Error{code, describe(m_path, what, errno)};
+}
+
+Result<File> File::openRead(const std::filesystem::path &path, ErrorCode failCode)
+{
+    const int fd = openFd(path, O_RDONLY);
+    if (fd < 0)
+        return Error{failCode, describe(path, "cannot open", errno)};
+    // A folder opens fine for reading but is no input file.
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        return Error{failCode, describe(path, "cannot open", EISDIR)};
+    }
+    return File(fd, path);
+}
+
+Result<File> File::openReadWrite(const std::filesystem::path &path, ErrorCode failCode)
+{
+    const int fd = openFd(path, O_RDWR);
+    if (fd < 0)
+        return Error{failCode, describe(path, "cannot open for writing", errno)};
+    return File(fd, path);
+}
+
+Result<File> File::createUnique(const std::filesystem::path &folder, const std::string &prefix, ErrorCode failCode)
+{
+    std::string pattern = (folder / (prefix + "XXXXXX")).string();
+    const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+    if (fd < 0)
+        return Error{failCode, describe(folder / prefix, "cannot create", errno)};
+    // mkostemp makes the file private; what we write is an ordinary document.
+    (void)::fchmod(fd, 0644);
+    return File(fd, pattern);
+}
+
+Result<std::uint64_t> File::size() const
+{
+    struct stat st {};
+    if (::fstat(m_fd, &st) != 0)
+        return systemError(ErrorCode::ReadFailed, "cannot read size");
+    return static_cast<std::uint64_t>(st.st_size);
+}
+
+Result<std::size_t> File::readAt(std::uint64_t position, std::span<std::uint8_t> out) const
+{
+    std::size_t done = 0;
+    while (done < out.size()) {
+        const std::size_t chunk = std::min<std::size_t>(out.size() - done, 1u << 30);
+        const ssize_t n = ::pread(m_fd, out.data() + done, chunk, static_cast<off_t>(position + done));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return systemError(ErrorCode::ReadFailed, "read failed");
+        }
+        if (n == 0)
+            break;
+        done += static_cast<std::size_t>(n);
+    }
+    return done;
+}
+
+Status File::readExactAt(std::uint64_t position, std::span<std::uint8_t> out) const
+{
+    auto got = readAt(position, out);
+    if (!got)
+        return got.error();
+    if (got.value() != out.size())
+        return Error{ErrorCode::ReadFailed, m_path.string() + ": file ends early"};
+    return {};
+}
+
+Status File::writeAt(std::uint64_t position, std::span<const std::uint8_t> bytes)
+{
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const std::size_t chunk = std::min<std::size_t>(bytes.size() - done, 1u << 30);
+        const ssize_t n = ::pwrite(m_fd, bytes.data() + done, chunk, static_cast<off_t>(position + done));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return systemError(ErrorCode::WriteFailed, "write failed");
+        }
+        if (n == 0) {
+            errno = ENOSPC;
+            return systemError(ErrorCode::WriteFailed, "write failed");
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return {};
+}
+
+Status File::truncate(std::uint64_t length)
+{
+    if (::ftruncate(m_fd, static_cast<off_t>(length)) != 0)
+        return systemError(ErrorCode::WriteFailed, "cannot set length");
+    return {};
+}
+
+Status File::sync()
+{
+    if (::fsync(m_fd) != 0)
+        return systemError(ErrorCode::WriteFailed, "cannot flush");
+    return {};
+}
+
+Status File::close()
+{
+    if (m_fd < 0)
+        return {};
+    const int fd = std::exchange(m_fd, -1);
+    if (::close(fd) != 0)
+        return systemError(ErrorCode::WriteFailed, "close failed");
+    return {};
+}
+
+Result<std::vector<std::uint8_t>> readWholeFile(const std::filesystem::path &path, std::uint64_t maxSize)
+{
+    auto file = File::openRead(path);
+    if (!file)
+        return file.error();
+    auto size = file.value().size();
+    if (!size)
+        return size.error();
+    if (size.value() > maxSize)
+        return Error{ErrorCode::InvalidArgument,
+                     path.string() + ": file is too large (" + std::to_string(size.value()) + " bytes)"};
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size.value()));
+    if (Status st = file.value().readExactAt(0, bytes); !st)
+        return st.error();
+    return bytes;
+}
+
+Result<PendingFile> PendingFile::create(const std::filesystem::path &finalPath, ErrorCode failCode)
+{
+    std::filesystem::path folder = finalPath.parent_path();
+    if (folder.empty())
+        folder = ".";
+    auto file = File::createUnique(folder, "." + finalPath.filename().string() + ".", failCode);
+    if (!file)
+        return Error{failCode, finalPath.string() + ": " + file.error().message};
+    return PendingFile(std::move(file).value(), finalPath);
+}
+
+PendingFile::PendingFile(PendingFile &&other) noexcept
+    : m_file(std::move(other.m_file)), m_final(std::move(other.m_final)), m_done(std::exchange(other.m_done, true))
+{
+}
+
+PendingFile &PendingFile::operator=(PendingFile &&other) noexcept
+{
+    if (this != &other) {
+        discard();
+        m_file = std::move(other.m_file);
+        m_final = std::move(other.m_final);
+        m_done = std::exchange(other.m_done, true);
+    }
+    return *this;
+}
+
+PendingFile::~PendingFile()
+{
+    discard();
+}
+
+void PendingFile::discard()
+{
+    if (m_done || m_file.path().empty())
+        return;
+    m_done = true;
+    const std::filesystem::path temp = m_file.path();
+    (void)m_file.close();
+    std::error_code ignored;
+    std::filesystem::remove(temp, ignored);
+}
+
+Status PendingFile::commit()
+{
+    const std::filesystem::path temp = m_file.path();
+    // The data must be on the device before the rename makes it the package,
+    // or a crash could leave an empty file under the final name.
+    Status st = m_file.sync();
+    if (st)
+        st = m_file.close();
+    if (st && ::rename(temp.c_str(), m_final.c_str()) != 0)
+        st = Error{ErrorCode::WriteFailed, describe(m_final, "cannot rename into place", errno)};
+    if (!st) {
+        discard();
+        return st;
+    }
+    m_done = true;
+    return {};
+}
+
+} // namespace ebf

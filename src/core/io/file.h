@@ -1,0 +1,99 @@
+#pragma once
+
+#include "common/result.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <vector>
+
+namespace ebf {
+
+/// An open file descriptor with checked, position-based reads and writes.
+/// Closes itself; move-only. Every failure comes back as an Error whose
+/// message names the file and the system's reason.
+class File {
+public:
+    File() = default;
+    ~File();
+    File(File &&other) noexcept;
+    File &operator=(File &&other) noexcept;
+    File(const File &) = delete;
+    File &operator=(const File &) = delete;
+
+    /// Opens an existing file for reading. Fails with `failCode` (default
+    /// OpenSource).
+    static Result<File> openRead(const std::filesystem::path &path, ErrorCode failCode = ErrorCode::OpenSource);
+    /// Opens an existing file for reading and writing.
+    static Result<File> openReadWrite(const std::filesystem::path &path, ErrorCode failCode = ErrorCode::OpenSource);
+    /// Creates a new, empty file with a unique name `<prefix>XXXXXX` inside
+    /// `folder`. Fails with `failCode`.
+    static Result<File> createUnique(const std::filesystem::path &folder, const std::string &prefix, ErrorCode failCode);
+
+    bool isOpen() const { return m_fd >= 0; }
+    const std::filesystem::path &path() const { return m_path; }
+
+    /// Size of the file now.
+    Result<std::uint64_t> size() const;
+    /// Reads up to out.size() bytes at `position`; fewer only at the end of
+    /// the file. Returns the count read.
+    Result<std::size_t> readAt(std::uint64_t position, std::span<std::uint8_t> out) const;
+    /// Reads exactly out.size() bytes at `position`; a short file is an error.
+    Status readExactAt(std::uint64_t position, std::span<std::uint8_t> out) const;
+    /// Writes all of `bytes` at `position`.
+    Status writeAt(std::uint64_t position, std::span<const std::uint8_t> bytes);
+    /// Cuts or extends the file to `length` bytes.
+    Status truncate(std::uint64_t length);
+    /// Flushes the file's data to the device.
+    Status sync();
+    /// Closes the descriptor, reporting a failure of the close itself.
+    Status close();
+
+private:
+    File(int fd, std::filesystem::path path) : m_fd(fd), m_path(std::move(path)) {}
+    Error systemError(ErrorCode code, const char *what) const;
+
+    int m_fd = -1;
+    std::filesystem::path m_path;
+};
+
+/// Reads a whole file of at most `maxSize` bytes. Fails with OpenSource when
+/// it cannot be opened, ReadFailed when reading fails, InvalidArgument when
+/// it is larger than `maxSize`.
+Result<std::vector<std::uint8_t>> readWholeFile(const std::filesystem::path &path, std::uint64_t maxSize);
+
+/// A file written under a temporary name beside its final path and renamed
+/// onto it by commit(). Until then the final path is untouched; destroying
+/// an uncommitted PendingFile removes the temporary file.
+class PendingFile {
+public:
+    /// Creates the temporary file in the folder of `finalPath`. Fails with
+    /// `failCode` when it cannot be created.
+    static Result<PendingFile> create(const std::filesystem::path &finalPath, ErrorCode failCode);
+
+    PendingFile(PendingFile &&other) noexcept;
+    PendingFile &operator=(PendingFile &&) noexcept;
+    PendingFile(const PendingFile &) = delete;
+    PendingFile &operator=(const PendingFile &) = delete;
+    ~PendingFile();
+
+    File &file() { return m_file; }
+    const std::filesystem::path &finalPath() const { return m_final; }
+
+    /// Flushes, closes and renames the file onto its final path. On failure
+    /// the temporary file is removed and the final path keeps what it had.
+    Status commit();
+    /// Closes and removes the temporary file.
+    void discard();
+
+private:
+    PendingFile(File file, std::filesystem::path finalPath)
+        : m_file(std::move(file)), m_final(std::move(finalPath))
+    {
+    }
+    File m_file;
+    std::filesystem::path m_final;
+    bool m_done = false;
+};
+
+} // namespace ebf

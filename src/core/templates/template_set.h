@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace ebf {
+
+/// The blobs every package is made from, compiled into the program. The
+/// spans point at read-only data that lives as long as the program; writers
+/// patch their own copies, so nothing a build does reaches the next one.
+class TemplateSet {
+public:
+    /// PbpHeader and PARAM.SFO of a new package, 984 bytes.
+    static std::span<const std::uint8_t> pbpHeadTemplate();
+    /// The DATA.PSP section, 29,248 bytes beginning "~PSP"; copied unchanged.
+    static std::span<const std::uint8_t> dataPspBlob();
+    /// A fresh copy of the 1 MiB PSISOIMG0000 header template.
+    static std::vector<std::uint8_t> psarHeadTemplate();
+    /// The STARTDAT head, 80 bytes.
+    static std::span<const std::uint8_t> startDatHead();
+    /// The opaque block after the warning picture, 4,976 bytes.
+    static std::span<const std::uint8_t> pgdBlob();
+    /// The contents of keys.bin, 16 bytes.
+    static std::span<const std::uint8_t> keysBlob();
+    /// What the Icon0 slot holds when there is no icon, 8 bytes.
+    static std::span<const std::uint8_t> emptyIconMarker();
+};
+
+} // namespace ebf

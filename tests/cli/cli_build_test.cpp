@@ -1,0 +1,153 @@
+#include "cli_runner.h"
+
+#include "eboot/build_eboot.h"
+#include "templates/template_set.h"
+
+#include "disc_images.h"
+#include "package_reader.h"
+#include "temp_dir.h"
+
+#include <gtest/gtest.h>
+
+namespace ebf {
+namespace {
+
+class CliBuild : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_image = test::mixedImage(3 * 37632 + 999, 21);
+        test::writeFile(m_dir / "game.bin", m_image);
+        std::filesystem::create_directories(m_dir / "out");
+    }
+    std::string path(const std::string &name) const { return (m_dir / name).string(); }
+
+    test::TempDir m_dir;
+    std::vector<std::uint8_t> m_image;
+};
+
+TEST_F(CliBuild, WritesPackageAndKeysIntoTheCodeFolder)
+{
+    const auto run = test::runCli({"build", path("game.bin"), "-o", path("out"), "-c", "SLES12345", "-t", "最终幻想"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string folder = (std::filesystem::canonical(m_dir / "out") / "SLES12345").string() + "/";
+    EXPECT_EQ(run.out, "EBOOT.PBP 和 keys.bin 创建于 " + folder + ", 复制到记忆棒进行游戏!\n");
+    EXPECT_EQ(run.err, ""); // not a terminal: no progress bar
+    const auto p = test::parsePackage(test::readFile(m_dir / "out" / "SLES12345" / "EBOOT.PBP"));
+    EXPECT_EQ(p.sfoTitle, "最终幻想");
+    EXPECT_EQ(p.sfoDiscId, "SLES12345");
+    auto expected = m_image;
+    expected.resize(4 * 37632, 0);
+    EXPECT_EQ(p.image, expected);
+    EXPECT_EQ(test::readFile(m_dir / "out" / "SLES12345" / "keys.bin").size(), 16u);
+}
+
+TEST_F(CliBuild, DefaultsToCurrentTitleCodeAndFullCompression)
+{
+    const auto run = test::runCli({"build", path("game.bin"), "-o", path("out"), "-q"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const auto p = test::parsePackage(test::readFile(m_dir / "out" / "SCUS94476" / "EBOOT.PBP"));
+    EXPECT_EQ(p.sfoTitle, "Playstation Game");
+    EXPECT_LT(p.index.at(0).second, 37632u);
+}
+
+TEST_F(CliBuild, NoCompressStoresEveryBlockRaw)
+{
+    const auto run = test::runCli({"build", path("game.bin"), "-o", path("out"), "--no-compress"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const auto p = test::parsePackage(test::readFile(m_dir / "out" / "SCUS94476" / "EBOOT.PBP"));
+    ASSERT_EQ(p.index.size(), 4u);
+    for (const auto &entry : p.index)
+        EXPECT_EQ(entry.second, 37632u);
+}
+
+TEST_F(CliBuild, AssetFilesGoIntoTheirSections)
+{
+    const auto icon = test::randomBytes(300, 1);
+    const auto snd = test::randomBytes(4000, 2);
+    const auto warning = test::randomBytes(777, 3);
+    test::writeFile(m_dir / "icon.png", icon);
+    test::writeFile(m_dir / "snd0.at3", snd);
+    test::writeFile(m_dir / "warn.png", warning);
+    const auto run = test::runCli({"build", path("game.bin"), "-o", path("out"), "--icon0", path("icon.png"),
+                                   "--snd0", path("snd0.at3"), "--warning", path("warn.png")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const auto p = test::parsePackage(test::readFile(m_dir / "out" / "SCUS94476" / "EBOOT.PBP"));
+    EXPECT_EQ(p.sections[0], icon);
+    EXPECT_FALSE(p.sections[1].has_value());
+    EXPECT_EQ(p.sections[4], snd);
+    EXPECT_EQ(p.warning, warning);
+
+    const auto none = test::runCli({"build", path("game.bin"), "-o", path("out"), "--icon0", "none"});
+    ASSERT_EQ(none.status, 0) << none.err;
+    const auto q = test::parsePackage(test::readFile(m_dir / "out" / "SCUS94476" / "EBOOT.PBP"));
+    const auto marker = TemplateSet::emptyIconMarker();
+    EXPECT_EQ(q.sections[0], std::vector<std::uint8_t>(marker.begin(), marker.end()));
+}
+
+TEST_F(CliBuild, SecondBuildInOneProcessEqualsAFreshProcess)
+{
+    BuildRequest big;
+    big.source = m_dir / "big.bin";
+    test::writeFile(big.source, test::mixedImage(9 * 37632, 5));
+    big.outputBase = m_dir / "inproc";
+    std::filesystem::create_directories(big.outputBase);
+    big.title = std::string(127, 'x');
+    big.gameCode = "SLUS00001";
+    big.toc.assign(20, TocEntry{1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
+    NullProgress progress;
+    ASSERT_TRUE(buildEboot(big, progress).ok());
+
+    BuildRequest small;
+    small.source = m_dir / "game.bin";
+    small.outputBase = big.outputBase;
+    small.title = "Small";
+    small.gameCode = "SLES12345";
+    ASSERT_TRUE(buildEboot(small, progress).ok());
+
+    const auto run = test::runCli({"build", path("game.bin"), "-o", path("out"), "-c", "SLES12345", "-t", "Small"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(test::readFile(m_dir / "inproc" / "SLES12345" / "EBOOT.PBP"),
+              test::readFile(m_dir / "out" / "SLES12345" / "EBOOT.PBP"));
+}
+
+struct BadCall {
+    const char *name;
+    std::vector<std::string> args; ///< "@" stands for the test's folder
+    int status;
+    const char *errContains;
+};
+
+class CliBuildBadInput : public CliBuild, public ::testing::WithParamInterface<BadCall> {};
+
+TEST_P(CliBuildBadInput, ClearMessageAndNothingLeftBehind)
+{
+    std::vector<std::string> args;
+    for (std::string a : GetParam().args) {
+        if (a.rfind("@", 0) == 0)
+            a = m_dir.path().string() + a.substr(1);
+        args.push_back(a);
+    }
+    const auto run = test::runCli(args);
+    EXPECT_EQ(run.status, GetParam().status) << run.err;
+    EXPECT_NE(run.err.find(GetParam().errContains), std::string::npos) << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_TRUE(test::listFolder(m_dir / "out").empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Calls, CliBuildBadInput,
+    ::testing::Values(
+        BadCall{"noImage", {"build", "-o", "@/out"}, 2, "IMAGE"},
+        BadCall{"levelZero", {"build", "@/game.bin", "-o", "@/out", "-l", "0"}, 2, "--level"},
+        BadCall{"levelTen", {"build", "@/game.bin", "-o", "@/out", "-l", "10"}, 2, "--level"},
+        BadCall{"unknownOption", {"build", "@/game.bin", "-o", "@/out", "--bogus"}, 2, "bogus"},
+        BadCall{"noCommand", {}, 2, "subcommand"},
+        BadCall{"missingImage", {"build", "@/nothing.bin", "-o", "@/out"}, 1, "无法打开文件!"},
+        BadCall{"invalidCode", {"build", "@/game.bin", "-o", "@/out", "-c", "SCUS9447a"}, 1, "错误的游戏代码"},
+        BadCall{"missingAsset", {"build", "@/game.bin", "-o", "@/out", "--pic1", "@/nope.png"}, 1, "无法打开文件!"},
+        BadCall{"outputIsAFile", {"build", "@/game.bin", "-o", "@/game.bin"}, 1, "无法创建 EBOOT.PBP!"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace ebf

@@ -1,0 +1,409 @@
+#include "eboot/build_eboot.h"
+#include "formats/byte_order.h"
+#include "formats/param_sfo.h"
+#include "templates/template_set.h"
+
+#include "disc_images.h"
+#include "package_reader.h"
+#include "temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace ebf {
+namespace {
+
+std::vector<std::uint8_t> padded(std::vector<std::uint8_t> image)
+{
+    image.resize((image.size() + ISO_BLOCK_SIZE - 1) / ISO_BLOCK_SIZE * ISO_BLOCK_SIZE, 0);
+    return image;
+}
+
+std::vector<std::uint8_t> bytesOf(std::span<const std::uint8_t> s)
+{
+    return {s.begin(), s.end()};
+}
+
+/// A disc image in memory that can fail on a chosen read.
+class MemorySource final : public ImageSource {
+public:
+    explicit MemorySource(std::vector<std::uint8_t> data, std::uint64_t declaredSize = UINT64_MAX,
+                          int failOnRead = -1)
+        : m_data(std::move(data)), m_size(declaredSize == UINT64_MAX ? m_data.size() : declaredSize),
+          m_failOnRead(failOnRead)
+    {
+    }
+    std::uint64_t size() const override { return m_size; }
+    Result<std::size_t> read(std::span<std::uint8_t> out) override
+    {
+        if (m_reads++ == m_failOnRead)
+            return Error{ErrorCode::ReadFailed, "simulated read failure"};
+        const std::size_t n = std::min(out.size(), m_data.size() - m_at);
+        std::copy_n(m_data.begin() + static_cast<std::ptrdiff_t>(m_at), n, out.begin());
+        m_at += n;
+        return n;
+    }
+
+private:
+    std::vector<std::uint8_t> m_data;
+    std::uint64_t m_size;
+    int m_failOnRead;
+    int m_reads = 0;
+    std::size_t m_at = 0;
+};
+
+/// Records what a build reports and can ask it to stop.
+class RecordingProgress final : public ProgressSink {
+public:
+    std::uint64_t range = 0;
+    std::vector<std::uint64_t> positions;
+    std::size_t cancelAfter = SIZE_MAX;
+    void setRange(std::uint64_t maximum) override { range = maximum; }
+    void setPosition(std::uint64_t position) override { positions.push_back(position); }
+    bool cancelled() const override { return positions.size() > cancelAfter; }
+};
+
+class BuildFixture : public ::testing::Test {
+protected:
+    BuildRequest request(const std::vector<std::uint8_t> &image)
+    {
+        test::writeFile(m_dir / "game.bin", image);
+        BuildRequest r;
+        r.source = m_dir / "game.bin";
+        r.outputBase = m_dir / "out";
+        std::filesystem::create_directories(r.outputBase);
+        r.title = "Test Game";
+        r.gameCode = "SLES12345";
+        return r;
+    }
+
+    test::ParsedPackage buildAndParse(const BuildRequest &r)
+    {
+        NullProgress progress;
+        auto outcome = buildEboot(r, progress);
+        EXPECT_TRUE(outcome.ok()) << (outcome.ok() ? "" : outcome.error().message);
+        if (!outcome.ok())
+            return {};
+        EXPECT_EQ(outcome.value().package, r.outputBase / r.gameCode / "EBOOT.PBP");
+        return test::parsePackage(test::readFile(outcome.value().package));
+    }
+
+    test::TempDir m_dir;
+};
+
+struct RoundTripCase {
+    const char *name;
+    std::size_t imageSize;
+    bool compress;
+    int level;
+    std::size_t expectedBlocks;
+};
+
+class BuildRoundTrip : public BuildFixture, public ::testing::WithParamInterface<RoundTripCase> {};
+
+TEST_P(BuildRoundTrip, PackageReadsBackToThePaddedImage)
+{
+    const RoundTripCase &c = GetParam();
+    const auto image = test::mixedImage(c.imageSize, 11);
+    BuildRequest r = request(image);
+    const CompressionSetting setting{c.compress, c.level};
+    r.compression = [setting] { return setting; };
+    const test::ParsedPackage p = buildAndParse(r);
+
+    EXPECT_EQ(p.image, padded(image));
+    EXPECT_EQ(p.index.size(), c.expectedBlocks);
+    EXPECT_TRUE(p.indexTailAllZero);
+    if (!c.compress) {
+        for (const auto &[offset, length] : p.index)
+            EXPECT_EQ(length, ISO_BLOCK_SIZE);
+    }
+    // No optional assets: DATA.PSP at 992, DATA.PSAR at 30,240, absent sections there too.
+    EXPECT_EQ(p.offsets, (std::array<std::uint32_t, 8>{40, 984, 30240, 30240, 30240, 30240, 992, 30240}));
+    EXPECT_EQ(p.sections[0], bytesOf(TemplateSet::emptyIconMarker()));
+    for (std::size_t s = 1; s < 5; ++s)
+        EXPECT_FALSE(p.sections[s].has_value()) << "section " << s;
+    EXPECT_EQ(p.dataPsp, bytesOf(TemplateSet::dataPspBlob()));
+    EXPECT_EQ(p.gapBeforePsar.size(), 0u);
+    EXPECT_EQ(p.sfoTitle, "Test Game");
+    EXPECT_EQ(p.sfoTitleLength, 10u);
+    EXPECT_EQ(p.sfoDiscId, "SLES12345");
+    EXPECT_EQ(p.discTag, "_SLES_12345");
+    EXPECT_EQ(p.psisoTitle, "Test Game");
+    EXPECT_TRUE(p.warning.empty());
+    EXPECT_EQ(p.pgd, bytesOf(TemplateSet::pgdBlob()));
+    EXPECT_EQ(test::readFile(r.outputBase / "SLES12345" / "keys.bin"), bytesOf(TemplateSet::keysBlob()));
+    EXPECT_EQ(test::listFolder(r.outputBase / "SLES12345"), (std::vector<std::string>{"EBOOT.PBP", "keys.bin"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Images, BuildRoundTrip,
+    ::testing::Values(RoundTripCase{"empty", 0, true, 9, 0}, RoundTripCase{"oneBlock", 37632, true, 9, 1},
+                      RoundTripCase{"oneBlockAndOneByte", 37633, true, 9, 2},
+                      RoundTripCase{"mixedLevel1", 7 * 37632 + 1000, true, 1, 8},
+                      RoundTripCase{"mixedLevel9", 7 * 37632 + 1000, true, 9, 8},
+                      RoundTripCase{"uncompressed", 3 * 37632 + 5, false, 9, 4}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(BuildFixture, EmptyImageHasNoBlocksAndStartDatRightAfterHeader)
+{
+    BuildRequest r = request({});
+    r.assets.warning = {1, 2, 3, 4, 5};
+    const auto p = buildAndParse(r);
+    EXPECT_TRUE(p.index.empty());
+    EXPECT_EQ(p.startDatRelative, 1048576u);
+    EXPECT_EQ(p.pgdRelative, 1048656u + 5);
+    EXPECT_EQ(p.warning, r.assets.warning);
+}
+
+TEST_F(BuildFixture, UncompressedBlockAreaIsTheImageItself)
+{
+    const auto image = test::mixedImage(2 * 37632 + 17, 4);
+    BuildRequest r = request(image);
+    r.compression = [] { return CompressionSetting{false, 9}; };
+    NullProgress progress;
+    auto outcome = buildEboot(r, progress);
+    ASSERT_TRUE(outcome.ok());
+    const auto file = test::readFile(outcome.value().package);
+    const auto expected = padded(image);
+    ASSERT_GE(file.size(), 30240u + 1048576u + expected.size());
+    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), file.begin() + 30240 + 1048576));
+}
+
+TEST_F(BuildFixture, IncompressibleBlockStoredRawAndZeroBlockDeflated)
+{
+    auto image = test::randomBytes(ISO_BLOCK_SIZE);
+    image.resize(2 * ISO_BLOCK_SIZE, 0);
+    const auto p = buildAndParse(request(image));
+    ASSERT_EQ(p.index.size(), 2u);
+    EXPECT_EQ(p.index[0].second, ISO_BLOCK_SIZE);
+    EXPECT_LT(p.index[1].second, 100u);
+    EXPECT_EQ(p.image, image);
+}
+
+TEST_F(BuildFixture, CompressionIsAskedBeforeEveryBlock)
+{
+    BuildRequest r = request(std::vector<std::uint8_t>(4 * ISO_BLOCK_SIZE, 'a'));
+    int calls = 0;
+    r.compression = [&calls] { return CompressionSetting{calls++ % 2 == 1, 9}; };
+    const auto p = buildAndParse(r);
+    ASSERT_EQ(p.index.size(), 4u);
+    EXPECT_EQ(calls, 4);
+    EXPECT_EQ(p.index[0].second, ISO_BLOCK_SIZE);
+    EXPECT_LT(p.index[1].second, ISO_BLOCK_SIZE);
+    EXPECT_EQ(p.index[2].second, ISO_BLOCK_SIZE);
+    EXPECT_LT(p.index[3].second, ISO_BLOCK_SIZE);
+}
+
+TEST_F(BuildFixture, TocEntriesLandAtTheTocAreaAndNothingElseChanges)
+{
+    BuildRequest r = request(std::vector<std::uint8_t>(100, 7));
+    r.toc = {TocEntry{0x41, 0, 0xA0, 0, 0, 0, 0, 1, 0x20, 0}, TocEntry{0x01, 0, 0xA2, 0, 0, 0, 0, 4, 0x32, 0},
+             TocEntry{0x41, 0, 0x01, 0, 0, 0, 0, 0, 2, 0}};
+    const auto p = buildAndParse(r);
+    std::vector<std::uint8_t> expectedHeader = TemplateSet::psarHeadTemplate();
+    storeToc(expectedHeader, r.toc);
+    storePsisoTitle(expectedHeader, "Test Game");
+    storeDiscTag(expectedHeader, "SLES12345");
+    storeIndexEntry(expectedHeader, 0, {0, p.index.at(0).second});
+    writeU32Le(expectedHeader, PSISO_STARTDAT_OFFSET_FIELD, p.startDatRelative);
+    writeU32Le(expectedHeader, PSISO_PGD_OFFSET_FIELD, p.pgdRelative);
+    EXPECT_EQ(p.psisoHeader, expectedHeader);
+    EXPECT_EQ(p.psisoHeader[0x814], 0x41);
+    EXPECT_EQ(p.psisoHeader[0x816], 0x01);
+    EXPECT_EQ(p.psisoHeader[0x81E], 0x00);
+}
+
+TEST_F(BuildFixture, LongTitleIsCutTo127BytesInBothRooms)
+{
+    BuildRequest r = request({});
+    r.title = std::string(200, 'T');
+    const auto p = buildAndParse(r);
+    EXPECT_EQ(p.sfoTitle, std::string(127, 'T'));
+    EXPECT_EQ(p.psisoTitle, std::string(127, 'T'));
+    EXPECT_EQ(p.sfoTitleLength, 128u);
+    EXPECT_EQ(p.psisoHeader[0x12AC], 0x03);
+}
+
+TEST_F(BuildFixture, AllAssetsReadBackByteForByte)
+{
+    BuildRequest r = request(std::vector<std::uint8_t>(5000, 1));
+    r.assets.icon0 = test::randomBytes(1000, 1);
+    r.assets.icon1 = test::randomBytes(2001, 2);
+    r.assets.pic0 = test::randomBytes(3002, 3);
+    r.assets.pic1 = test::randomBytes(100000, 4);
+    r.assets.snd0 = test::randomBytes(5005, 5);
+    r.assets.warning = test::randomBytes(6006, 6);
+    const auto p = buildAndParse(r);
+    EXPECT_EQ(p.sections[0], r.assets.icon0);
+    EXPECT_EQ(p.sections[1], r.assets.icon1);
+    EXPECT_EQ(p.sections[2], r.assets.pic0);
+    EXPECT_EQ(p.sections[3], r.assets.pic1);
+    EXPECT_EQ(p.sections[4], r.assets.snd0);
+    EXPECT_EQ(p.warning, r.assets.warning);
+    EXPECT_EQ(p.offsets[7] % 16, 0u);
+    EXPECT_TRUE(std::all_of(p.gapBeforePsar.begin(), p.gapBeforePsar.end(), [](auto b) { return b == 0; }));
+    EXPECT_EQ(test::u32At(p.startDatHead, 20), 6006u);
+}
+
+TEST_F(BuildFixture, SecondBuildCarriesNothingOfTheFirst)
+{
+    BuildRequest big = request(test::mixedImage(6 * ISO_BLOCK_SIZE, 1));
+    big.toc.assign(50, TocEntry{1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
+    big.title = std::string(127, 'B');
+    buildAndParse(big);
+    BuildRequest small = request(test::mixedImage(ISO_BLOCK_SIZE + 3, 2));
+    small.gameCode = "SCUS94476";
+    const auto p = buildAndParse(small);
+    EXPECT_EQ(p.index.size(), 2u);
+    EXPECT_TRUE(p.indexTailAllZero);
+    EXPECT_TRUE(std::all_of(p.psisoHeader.begin() + 0x800, p.psisoHeader.begin() + 0xBFE,
+                            [](std::uint8_t b) { return b == 0; }));
+    // The title room keeps the template's bytes after the new title's NUL.
+    const auto templ = TemplateSet::psarHeadTemplate();
+    EXPECT_TRUE(std::equal(templ.begin() + 0x122C + 10, templ.begin() + 0x12AC, p.psisoHeader.begin() + 0x122C + 10));
+}
+
+TEST_F(BuildFixture, ProgressRunsFromZeroToBlockCount)
+{
+    BuildRequest r = request(test::mixedImage(3 * ISO_BLOCK_SIZE + 1, 3));
+    RecordingProgress progress;
+    ASSERT_TRUE(buildEboot(r, progress).ok());
+    EXPECT_EQ(progress.range, 4u);
+    EXPECT_EQ(progress.positions, (std::vector<std::uint64_t>{0, 1, 2, 3, 4}));
+}
+
+struct RefusalCase {
+    const char *name;
+    ErrorCode expected;
+    std::function<void(BuildRequest &)> change;
+};
+
+class BuildRefusal : public BuildFixture, public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(BuildRefusal, RefusesBeforeWritingAnything)
+{
+    BuildRequest r = request(std::vector<std::uint8_t>(1000, 1));
+    GetParam().change(r);
+    NullProgress progress;
+    auto outcome = buildEboot(r, progress);
+    ASSERT_FALSE(outcome.ok());
+    EXPECT_EQ(outcome.error().code, GetParam().expected);
+    EXPECT_TRUE(test::listFolder(r.outputBase).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, BuildRefusal,
+    ::testing::Values(
+        RefusalCase{"invalidCode", ErrorCode::InvalidGameCode, [](BuildRequest &r) { r.gameCode = "SCUS9447a"; }},
+        RefusalCase{"tooManyTocEntries", ErrorCode::TooManyTocEntries,
+                    [](BuildRequest &r) { r.toc.resize(103); }},
+        RefusalCase{"missingSource", ErrorCode::OpenSource,
+                    [](BuildRequest &r) { r.source = r.source.parent_path() / "missing.bin"; }},
+        RefusalCase{"sourceIsFolder", ErrorCode::OpenSource,
+                    [](BuildRequest &r) { r.source = r.source.parent_path(); }}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(BuildFixture, AcceptsExactly102TocEntries)
+{
+    BuildRequest r = request({});
+    r.toc.assign(102, TocEntry{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF});
+    const auto p = buildAndParse(r);
+    EXPECT_EQ(p.psisoHeader[0xBFB], 0xFF);
+    EXPECT_EQ(p.psisoHeader[0xBFC], 0x00);
+    EXPECT_EQ(p.psisoHeader[0xBFE], 0x10);
+}
+
+TEST_F(BuildFixture, ImageAboveTheIndexLimitIsRefused)
+{
+    BuildRequest r = request({});
+    NullProgress progress;
+    // 32,255 blocks are the most; one byte more needs block 32,256.
+    MemorySource atLimit({}, std::uint64_t{MAX_BLOCKS} * ISO_BLOCK_SIZE + 1);
+    auto outcome = buildEbootFrom(atLimit, r, progress);
+    ASSERT_FALSE(outcome.ok());
+    EXPECT_EQ(outcome.error().code, ErrorCode::ImageTooLarge);
+    EXPECT_TRUE(test::listFolder(r.outputBase).empty());
+}
+
+class BuildFailure : public BuildFixture {
+protected:
+    void SetUp() override
+    {
+        m_request = request(test::mixedImage(5 * ISO_BLOCK_SIZE, 5));
+        NullProgress progress;
+        ASSERT_TRUE(buildEboot(m_request, progress).ok());
+        m_folder = m_request.outputBase / "SLES12345";
+        m_before = test::readFile(m_folder / "EBOOT.PBP");
+        m_request.title = "Another title";
+    }
+    void expectEarlierPackageUntouched()
+    {
+        EXPECT_EQ(test::listFolder(m_folder), (std::vector<std::string>{"EBOOT.PBP", "keys.bin"}));
+        EXPECT_EQ(test::readFile(m_folder / "EBOOT.PBP"), m_before);
+    }
+    BuildRequest m_request;
+    std::filesystem::path m_folder;
+    std::vector<std::uint8_t> m_before;
+};
+
+TEST_F(BuildFailure, ReadErrorMidwayKeepsTheEarlierPackage)
+{
+    MemorySource failing(test::mixedImage(5 * ISO_BLOCK_SIZE, 6), UINT64_MAX, 2);
+    NullProgress progress;
+    auto outcome = buildEbootFrom(failing, m_request, progress);
+    ASSERT_FALSE(outcome.ok());
+    EXPECT_EQ(outcome.error().code, ErrorCode::ReadFailed);
+    expectEarlierPackageUntouched();
+}
+
+TEST_F(BuildFailure, CancellationKeepsTheEarlierPackage)
+{
+    RecordingProgress progress;
+    progress.cancelAfter = 2;
+    auto outcome = buildEboot(m_request, progress);
+    ASSERT_FALSE(outcome.ok());
+    EXPECT_EQ(outcome.error().code, ErrorCode::Cancelled);
+    expectEarlierPackageUntouched();
+}
+
+TEST_F(BuildFailure, ImageThatShrinksWhileReadIsAReadError)
+{
+    // An image cut short after its size was taken (a disc image still being
+    // copied, a stick pulled out) must not become a package of zero blocks.
+    const auto path = m_request.source;
+    auto source = FileImageSource::open(path);
+    ASSERT_TRUE(source.ok());
+    std::filesystem::resize_file(path, ISO_BLOCK_SIZE);
+    NullProgress progress;
+    auto outcome = buildEbootFrom(*source.value(), m_request, progress);
+    ASSERT_FALSE(outcome.ok());
+    EXPECT_EQ(outcome.error().code, ErrorCode::ReadFailed);
+    expectEarlierPackageUntouched();
+}
+
+TEST_F(BuildFixture, FallsBackToBaseFolderWhenCodeFolderCannotBeMade)
+{
+    BuildRequest r = request(std::vector<std::uint8_t>(10, 1));
+    // A file of the code's name stands where the folder would go.
+    test::writeFile(r.outputBase / "SLES12345", {0});
+    NullProgress progress;
+    auto outcome = buildEboot(r, progress);
+    ASSERT_TRUE(outcome.ok()) << outcome.error().message;
+    EXPECT_EQ(outcome.value().outputFolder, r.outputBase);
+    EXPECT_TRUE(std::filesystem::exists(r.outputBase / "EBOOT.PBP"));
+    EXPECT_TRUE(std::filesystem::exists(r.outputBase / "keys.bin"));
+}
+
+TEST_F(BuildFixture, OutputBaseThatIsAFileCannotBeCreated)
+{
+    BuildRequest r = request(std::vector<std::uint8_t>(10, 1));
+    r.outputBase = m_dir / "game.bin";
+    NullProgress progress;
+    auto outcome = buildEboot(r, progress);
+    ASSERT_FALSE(outcome.ok());
+    EXPECT_EQ(outcome.error().code, ErrorCode::CreateOutput);
+}
+
+} // namespace
+} // namespace ebf

@@ -1,0 +1,83 @@
+#include "io/file.h"
+
+#include "temp_dir.h"
+
+#include <gtest/gtest.h>
+
+namespace ebf {
+namespace {
+
+TEST(PendingFile, CommitReplacesTheFinalFileAtOnce)
+{
+    test::TempDir dir;
+    const auto target = dir / "EBOOT.PBP";
+    test::writeFile(target, {1, 2, 3});
+    auto pending = PendingFile::create(target, ErrorCode::CreateOutput);
+    ASSERT_TRUE(pending.ok());
+    const std::vector<std::uint8_t> bytes{9, 8, 7, 6};
+    ASSERT_TRUE(pending.value().file().writeAt(0, bytes).ok());
+    // Until the commit the old file is what the final name holds.
+    EXPECT_EQ(test::readFile(target), (std::vector<std::uint8_t>{1, 2, 3}));
+    ASSERT_TRUE(pending.value().commit().ok());
+    EXPECT_EQ(test::readFile(target), bytes);
+    EXPECT_EQ(test::listFolder(dir.path()), std::vector<std::string>{"EBOOT.PBP"});
+}
+
+TEST(PendingFile, DroppedWithoutCommitLeavesNothing)
+{
+    test::TempDir dir;
+    const auto target = dir / "EBOOT.PBP";
+    test::writeFile(target, {1, 2, 3});
+    {
+        auto pending = PendingFile::create(target, ErrorCode::CreateOutput);
+        ASSERT_TRUE(pending.ok());
+        ASSERT_TRUE(pending.value().file().writeAt(0, std::vector<std::uint8_t>(1000, 5)).ok());
+        PendingFile moved = std::move(pending).value();
+        EXPECT_EQ(test::listFolder(dir.path()).size(), 2u);
+    }
+    EXPECT_EQ(test::listFolder(dir.path()), std::vector<std::string>{"EBOOT.PBP"});
+    EXPECT_EQ(test::readFile(target), (std::vector<std::uint8_t>{1, 2, 3}));
+}
+
+TEST(PendingFile, CreateInMissingFolderFailsWithGivenCode)
+{
+    test::TempDir dir;
+    auto pending = PendingFile::create(dir / "no" / "EBOOT.PBP", ErrorCode::CreateOutput);
+    ASSERT_FALSE(pending.ok());
+    EXPECT_EQ(pending.error().code, ErrorCode::CreateOutput);
+}
+
+TEST(ReadWholeFile, RefusesFilesAboveTheCap)
+{
+    test::TempDir dir;
+    test::writeFile(dir / "a", std::vector<std::uint8_t>(100, 1));
+    EXPECT_TRUE(readWholeFile(dir / "a", 100).ok());
+    auto tooBig = readWholeFile(dir / "a", 99);
+    ASSERT_FALSE(tooBig.ok());
+    EXPECT_EQ(tooBig.error().code, ErrorCode::InvalidArgument);
+    auto missing = readWholeFile(dir / "b", 100);
+    ASSERT_FALSE(missing.ok());
+    EXPECT_EQ(missing.error().code, ErrorCode::OpenSource);
+    auto folder = readWholeFile(dir.path(), 100);
+    ASSERT_FALSE(folder.ok());
+    EXPECT_EQ(folder.error().code, ErrorCode::OpenSource);
+}
+
+TEST(File, ReadExactAtReportsShortFile)
+{
+    test::TempDir dir;
+    test::writeFile(dir / "a", std::vector<std::uint8_t>(10, 1));
+    auto file = File::openRead(dir / "a");
+    ASSERT_TRUE(file.ok());
+    std::vector<std::uint8_t> buffer(8);
+    EXPECT_TRUE(file.value().readExactAt(2, buffer).ok());
+    Status st = file.value().readExactAt(3, buffer);
+    ASSERT_FALSE(st.ok());
+    EXPECT_EQ(st.error().code, ErrorCode::ReadFailed);
+    auto got = file.value().readAt(6, buffer);
+    ASSERT_TRUE(got.ok());
+    EXPECT_EQ(got.value(), 4u);
+}
+
+} // namespace
+} // namespace ebf

@@ -1,0 +1,119 @@
+#include "formats/byte_order.h"
+#include "formats/param_sfo.h"
+#include "formats/pbp.h"
+#include "templates/template_set.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace ebf {
+namespace {
+
+struct SfoEntryCase {
+    const char *key;
+    std::uint16_t format;
+    std::uint32_t length;
+    std::uint32_t room;
+    std::uint32_t filePosition;
+    std::uint16_t keyOffset;
+};
+
+// The nine entries as a reader of the PSP's PARAM.SFO expects them.
+const SfoEntryCase SFO_ENTRIES[] = {
+    {"BOOTABLE", 0x0404, 4, 4, 296, 0},         {"CATEGORY", 0x0204, 3, 4, 300, 9},
+    {"DISC_ID", 0x0204, 10, 16, 304, 18},       {"DISC_VERSION", 0x0204, 5, 8, 320, 26},
+    {"LICENSE", 0x0204, 54, 512, 328, 39},      {"PARENTAL_LEVEL", 0x0404, 4, 4, 840, 47},
+    {"PSP_SYSTEM_VER", 0x0204, 5, 8, 844, 62},  {"REGION", 0x0404, 4, 4, 852, 77},
+    {"TITLE", 0x0204, 18, 128, 856, 84},
+};
+
+class TemplateSfoEntry : public ::testing::TestWithParam<std::size_t> {};
+
+TEST_P(TemplateSfoEntry, HasTheFixedLayout)
+{
+    const auto head = TemplateSet::pbpHeadTemplate();
+    const SfoEntryCase &c = SFO_ENTRIES[GetParam()];
+    const std::size_t entry = PBP_PARAM_SFO_POSITION + SFO_ENTRY_TABLE_OFFSET + GetParam() * SFO_ENTRY_SIZE;
+    EXPECT_EQ(readU16Le(head, entry + SFO_ENTRY_KEY_OFFSET), c.keyOffset);
+    EXPECT_EQ(readU16Le(head, entry + SFO_ENTRY_FORMAT), c.format);
+    EXPECT_EQ(readU32Le(head, entry + SFO_ENTRY_LENGTH), c.length);
+    EXPECT_EQ(readU32Le(head, entry + SFO_ENTRY_ROOM), c.room);
+    EXPECT_EQ(PBP_PARAM_SFO_POSITION + SFO_DATA_TABLE_OFFSET + readU32Le(head, entry + SFO_ENTRY_DATA_OFFSET),
+              c.filePosition);
+    const char *key = reinterpret_cast<const char *>(head.data()) + SFO_KEY_TABLE_POSITION + c.keyOffset;
+    EXPECT_STREQ(key, c.key);
+    // Bytes of the room beyond the value are zero; a text value ends in NUL.
+    for (std::uint32_t i = c.length; i < c.room; ++i)
+        ASSERT_EQ(head[c.filePosition + i], 0) << c.key << " room byte " << i;
+    if (c.format == SFO_FORMAT_TEXT) {
+        EXPECT_EQ(head[c.filePosition + c.length - 1], 0) << c.key;
+        EXPECT_NE(head[c.filePosition + c.length - 2], 0) << c.key;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(AllNine, TemplateSfoEntry, ::testing::Range<std::size_t>(0, 9));
+
+TEST(TemplateSfo, HeaderAndValues)
+{
+    const auto head = TemplateSet::pbpHeadTemplate();
+    ASSERT_EQ(head.size(), PBP_HEAD_SIZE);
+    EXPECT_TRUE(std::equal(SFO_SIGNATURE.begin(), SFO_SIGNATURE.end(), head.begin() + 40));
+    EXPECT_EQ(readU32Le(head, 44), SFO_VERSION);
+    EXPECT_EQ(readU32Le(head, 48), SFO_KEY_TABLE_OFFSET);
+    EXPECT_EQ(readU32Le(head, 52), SFO_DATA_TABLE_OFFSET);
+    EXPECT_EQ(readU32Le(head, 56), SFO_ENTRY_COUNT);
+    EXPECT_EQ(readU32Le(head, 296), 1u);      // BOOTABLE
+    EXPECT_EQ(std::string(reinterpret_cast<const char *>(&head[300])), "ME");
+    EXPECT_EQ(std::string(reinterpret_cast<const char *>(&head[304])), "SCUS94476");
+    EXPECT_EQ(std::string(reinterpret_cast<const char *>(&head[320])), "1.00");
+    EXPECT_EQ(std::string(reinterpret_cast<const char *>(&head[328])).size(), 53u);
+    EXPECT_EQ(readU32Le(head, 840), 3u);      // PARENTAL_LEVEL
+    EXPECT_EQ(std::string(reinterpret_cast<const char *>(&head[844])), "3.01");
+    EXPECT_EQ(readU32Le(head, 852), 0x8000u); // REGION
+    EXPECT_EQ(std::string(reinterpret_cast<const char *>(&head[856])).size(), 17u);
+    // Key table padding.
+    EXPECT_EQ(head[SFO_KEY_TABLE_POSITION + 90], 0);
+    EXPECT_EQ(head[SFO_KEY_TABLE_POSITION + 91], 0);
+}
+
+struct PatchCase {
+    const char *name;
+    std::string title;
+    std::uint32_t lengthWord;
+};
+
+class PatchParamSfo : public ::testing::TestWithParam<PatchCase> {};
+
+TEST_P(PatchParamSfo, WritesTheThreeFixedPlaces)
+{
+    const auto templ = TemplateSet::pbpHeadTemplate();
+    std::vector<std::uint8_t> head(templ.begin(), templ.end());
+    const PatchCase &c = GetParam();
+    patchParamSfo(head, c.title, "SLES12345");
+
+    EXPECT_EQ(readU32Le(head, SFO_TITLE_LENGTH_POSITION), c.lengthWord);
+    EXPECT_EQ(std::string(reinterpret_cast<const char *>(&head[SFO_TITLE_POSITION])), c.title);
+    EXPECT_EQ(std::string(reinterpret_cast<const char *>(&head[SFO_DISC_ID_POSITION])), "SLES12345");
+    // The DISC_ID length word stays 10.
+    EXPECT_EQ(readU32Le(head, PBP_PARAM_SFO_POSITION + SFO_ENTRY_TABLE_OFFSET + 2 * SFO_ENTRY_SIZE + 4), 10u);
+    // Nothing else changes: every byte outside the three places is the template's.
+    for (std::size_t i = 0; i < head.size(); ++i) {
+        const bool patched = (i >= SFO_TITLE_LENGTH_POSITION && i < SFO_TITLE_LENGTH_POSITION + 4) ||
+                             (i >= SFO_DISC_ID_POSITION && i < SFO_DISC_ID_POSITION + 10) ||
+                             (i >= SFO_TITLE_POSITION && i <= SFO_TITLE_POSITION + c.title.size());
+        if (!patched) {
+            ASSERT_EQ(head[i], templ[i]) << "byte " << i;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Titles, PatchParamSfo,
+                         ::testing::Values(PatchCase{"empty", "", 1}, PatchCase{"short", "Crash", 6},
+                                           PatchCase{"full", std::string(127, 'T'), 128},
+                                           PatchCase{"chinese", "中文", 7}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace ebf

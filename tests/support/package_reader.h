@@ -1,0 +1,45 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ebf::test {
+
+/// A package taken apart by the layout rules alone, written independently of
+/// the program's own readers so the two check each other. Blocks are inflated
+/// with zlib directly.
+struct ParsedPackage {
+    std::array<std::uint32_t, 8> offsets{}; ///< PARAM.SFO, ICON0..SND0, DATA.PSP, DATA.PSAR
+    std::uint32_t sfoTitleLength = 0;
+    std::string sfoTitle;  ///< bytes before the NUL in the TITLE room
+    std::string sfoDiscId; ///< bytes before the NUL in the DISC_ID room
+    /// ICON0, ICON1, PIC0, PIC1, SND0 as a reader finds them; nullopt = absent.
+    std::array<std::optional<std::vector<std::uint8_t>>, 5> sections;
+    std::vector<std::uint8_t> dataPsp;
+    std::vector<std::uint8_t> gapBeforePsar; ///< bytes between DATA.PSP's end and DATA.PSAR
+
+    std::vector<std::uint8_t> psisoHeader; ///< 1 MiB
+    std::uint32_t startDatRelative = 0;
+    std::uint32_t pgdRelative = 0;
+    std::string discTag;
+    std::string psisoTitle;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> index; ///< offset, length up to the zero entry
+    bool indexTailAllZero = false; ///< every byte of the index after the last block is zero
+    std::vector<std::uint8_t> image; ///< the blocks inflated (or raw) back to back
+
+    std::vector<std::uint8_t> startDatHead; ///< 80 bytes
+    std::vector<std::uint8_t> warning;
+    std::vector<std::uint8_t> pgd; ///< everything after the warning picture
+};
+
+/// Parses `file`; throws std::runtime_error naming the rule a package breaks
+/// (a section outside the file, a block that does not inflate to 37,632
+/// bytes, blocks not back to back, STARTDAT not after the last block).
+ParsedPackage parsePackage(const std::vector<std::uint8_t> &file);
+
+std::uint32_t u32At(const std::vector<std::uint8_t> &bytes, std::size_t at);
+
+} // namespace ebf::test

@@ -17,5 +17,8 @@ struct Command {
 
 /// Each subcommand registers its options on `app` and returns itself.
 Command addBuildCommand(CLI::App &app);
+Command addInfoCommand(CLI::App &app);
+Command addUpdateCommand(CLI::App &app);
+Command addExtractCommand(CLI::App &app);
 
 } // namespace ebf::cli

@@ -13,7 +13,8 @@ int main(int argc, char **argv)
     app.require_subcommand(1);
     app.set_version_flag("--version", std::string("ebootforge ") + EBF_VERSION);
 
-    const std::vector<Command> commands{addBuildCommand(app)};
+    const std::vector<Command> commands{addBuildCommand(app), addInfoCommand(app), addUpdateCommand(app),
+                                        addExtractCommand(app)};
 
     try {
         app.parse(argc, argv);

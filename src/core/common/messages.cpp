@@ -12,6 +12,15 @@ std::string errorText(const Error &error)
     case ErrorCode::CreateOutput:
         headline = text::CANNOT_CREATE_EBOOT;
         break;
+    case ErrorCode::CreateImage:
+        headline = text::CANNOT_CREATE_ISO;
+        break;
+    case ErrorCode::BadPackage:
+        headline = text::BAD_PACKAGE;
+        break;
+    case ErrorCode::BackupExists:
+        headline = text::BACKUP_EXISTS;
+        break;
     case ErrorCode::ReadFailed:
         headline = text::READ_FAILED;
         break;

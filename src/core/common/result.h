@@ -12,6 +12,9 @@ namespace ebf {
 enum class ErrorCode {
     OpenSource,        ///< an input file cannot be opened ("无法打开文件!")
     CreateOutput,      ///< EBOOT.PBP cannot be created ("无法创建 EBOOT.PBP!")
+    CreateImage,       ///< the extracted image cannot be created ("无法创建 ISO 文件!")
+    BadPackage,        ///< a file that is no package this program can read
+    BackupExists,      ///< a repack finds the package's .OLD name taken
     ReadFailed,        ///< a read of an input failed or came up short
     WriteFailed,       ///< a write failed (a full disk, a lost device)
     Compression,       ///< zlib refused to deflate a block

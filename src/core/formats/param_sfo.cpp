@@ -24,3 +24,24 @@ void patchParamSfo(std::span<std::uint8_t> head, std::string_view titleBytes, st
 }
 
 } // namespace ebf
+
+#include "templates/template_set.h"
+
+namespace ebf {
+
+bool hasTemplateSfoLayout(std::span<const std::uint8_t> head)
+{
+    if (head.size() < PBP_HEAD_SIZE)
+        return false;
+    const auto templ = TemplateSet::pbpHeadTemplate();
+    const std::size_t from = PBP_PARAM_SFO_POSITION;
+    const std::size_t to = PBP_PARAM_SFO_POSITION + SFO_DATA_TABLE_OFFSET;
+    for (std::size_t i = from; i < to; ++i) {
+        const bool titleLength = i >= SFO_TITLE_LENGTH_POSITION && i < SFO_TITLE_LENGTH_POSITION + 4;
+        if (!titleLength && head[i] != templ[i])
+            return false;
+    }
+    return true;
+}
+
+} // namespace ebf

@@ -49,3 +49,12 @@ inline constexpr std::size_t GAME_CODE_LENGTH = 9;
 void patchParamSfo(std::span<std::uint8_t> pbpHead, std::string_view titleBytes, std::string_view code);
 
 } // namespace ebf
+
+namespace ebf {
+
+/// True when the PARAM.SFO in a 984-byte package head has the layout this
+/// program writes (same header, entry table and key table as the template,
+/// the title's length word aside), so the fixed places hold title and code.
+bool hasTemplateSfoLayout(std::span<const std::uint8_t> pbpHead);
+
+} // namespace ebf

@@ -1,0 +1,70 @@
+#include "command.h"
+#include "exit_codes.h"
+#include "terminal_progress.h"
+
+#include "common/messages.h"
+#include "eboot/extract_eboot.h"
+
+#include <CLI/CLI.hpp>
+
+#include <iostream>
+#include <memory>
+#include <optional>
+
+namespace ebf::cli {
+
+namespace {
+
+struct ExtractOptions {
+    std::string package;
+    std::string image;
+    std::optional<std::string> assetsDir;
+    bool force = false;
+    bool quiet = false;
+};
+
+int runExtract(const ExtractOptions &o)
+{
+    std::error_code ec;
+    if (!o.force && std::filesystem::exists(o.image, ec)) {
+        std::cerr << text::CANNOT_CREATE_ISO << '\n' << o.image << ": 文件已存在 (--force 覆盖)\n";
+        return EXIT_FAILED;
+    }
+    auto loaded = loadEboot(o.package);
+    if (!loaded) {
+        std::cerr << errorText(loaded.error()) << '\n';
+        return EXIT_FAILED;
+    }
+    const std::filesystem::path assetsFolder =
+        o.assetsDir ? std::filesystem::path(*o.assetsDir) : std::filesystem::absolute(o.package).parent_path();
+
+    installInterruptHandler();
+    TerminalProgress progress(o.quiet);
+    auto outcome = extractDiscImage(loaded.value(), loaded.value().assets, o.image, assetsFolder, progress);
+    progress.finish();
+    if (!outcome) {
+        std::cerr << errorText(outcome.error()) << '\n';
+        return outcome.error().code == ErrorCode::Cancelled ? EXIT_INTERRUPTED : EXIT_FAILED;
+    }
+    for (const AssetWriteFailure &failure : outcome.value().assetFailures)
+        std::cerr << text::CANNOT_WRITE_ASSET << failure.path.string() << " (" << failure.reason << ")\n";
+    std::cout << text::EXTRACT_SUCCESS << '\n';
+    return outcome.value().assetFailures.empty() ? EXIT_OK : EXIT_FAILED;
+}
+
+} // namespace
+
+Command addExtractCommand(CLI::App &app)
+{
+    auto options = std::make_shared<ExtractOptions>();
+    CLI::App *cmd = app.add_subcommand("extract", "Write the disc image and the assets out of an EBOOT.PBP");
+    cmd->add_option("EBOOT", options->package, "the package")->required();
+    cmd->add_option("-o,--output", options->image, "the disc image to write")->type_name("IMAGE")->required();
+    cmd->add_option("--assets-dir", options->assetsDir, "folder for the asset files (default: beside the package)")
+        ->type_name("DIR");
+    cmd->add_flag("--force", options->force, "replace an existing IMAGE");
+    cmd->add_flag("-q,--quiet", options->quiet, "no progress bar");
+    return {cmd, [options] { return runExtract(*options); }};
+}
+
+} // namespace ebf::cli

@@ -1,0 +1,95 @@
+#include "asset_options.h"
+#include "command.h"
+#include "exit_codes.h"
+#include "terminal_progress.h"
+
+#include "common/messages.h"
+#include "disc/game_code.h"
+#include "eboot/output_folder.h"
+#include "eboot/update_eboot.h"
+
+#include <CLI/CLI.hpp>
+
+#include <iostream>
+#include <memory>
+#include <optional>
+
+namespace ebf::cli {
+
+namespace {
+
+struct UpdateOptions {
+    std::string package;
+    std::optional<std::string> title;
+    std::optional<std::string> code;
+    std::optional<std::string> output;
+    AssetOptions assets;
+    bool yes = false;
+    bool quiet = false;
+};
+
+int fail(const Error &error)
+{
+    std::cerr << errorText(error) << '\n';
+    return error.code == ErrorCode::Cancelled ? EXIT_INTERRUPTED : EXIT_FAILED;
+}
+
+int runUpdate(const UpdateOptions &o)
+{
+    auto loaded = loadEboot(o.package);
+    if (!loaded)
+        return fail(loaded.error());
+    const LoadedPackage &package = loaded.value();
+
+    // Start from what the package holds, as the window does after loading.
+    UpdateRequest request{o.title.value_or(package.title), o.code.value_or(package.gameCode), package.assets};
+    if (Status st = applyAssetOptions(o.assets, request.assets); !st)
+        return fail(st.error());
+    if (!isValidGameCode(request.gameCode))
+        return fail(Error{ErrorCode::InvalidGameCode, {}});
+
+    if (planUpdate(package, request.assets) == UpdatePlan::InPlace) {
+        if (Status st = updateEbootInPlace(package, request); !st)
+            return fail(st.error());
+        std::cout << text::UPDATE_SUCCESS << '\n';
+        return EXIT_OK;
+    }
+
+    if (!o.yes) {
+        std::cerr << text::REPACK_QUESTION << "\n(--yes 允许重新打包)\n";
+        return EXIT_FAILED;
+    }
+    // keys.bin goes beside the package unless a base folder is named.
+    const std::filesystem::path keysFolder = o.output ? outputFolder(*o.output, request.gameCode)
+                                                      : std::filesystem::absolute(o.package).parent_path();
+    installInterruptHandler();
+    TerminalProgress progress(o.quiet);
+    auto repacked = repackEboot(package, request, keysFolder, progress);
+    progress.finish();
+    if (!repacked)
+        return fail(repacked.error());
+    if (!repacked.value().keysWritten)
+        std::cerr << repacked.value().keys.string() << ": keys.bin 未能写入\n";
+    std::cout << buildSuccessText(folderForDisplay(keysFolder)) << '\n';
+    return EXIT_OK;
+}
+
+} // namespace
+
+Command addUpdateCommand(CLI::App &app)
+{
+    auto options = std::make_shared<UpdateOptions>();
+    CLI::App *cmd = app.add_subcommand("update", "Change title, game code and assets of an EBOOT.PBP");
+    cmd->add_option("EBOOT", options->package, "the package")->required();
+    cmd->add_option("-t,--title", options->title, "new title (UTF-8)");
+    cmd->add_option("-c,--code", options->code, "new game code");
+    addAssetOptions(*cmd, options->assets);
+    cmd->add_flag("-y,--yes", options->yes, "rewrite the whole package when the new assets do not fit");
+    cmd->add_option("-o,--output", options->output,
+                    "after a rewrite, put keys.bin into DIR/CODE (default: beside the package)")
+        ->type_name("DIR");
+    cmd->add_flag("-q,--quiet", options->quiet, "no progress bar");
+    return {cmd, [options] { return runUpdate(*options); }};
+}
+
+} // namespace ebf::cli

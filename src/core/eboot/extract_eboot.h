@@ -1,0 +1,43 @@
+#pragma once
+
+#include "assets/asset_slots.h"
+#include "common/progress.h"
+#include "common/result.h"
+#include "eboot/load_eboot.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace ebf {
+
+/// An asset file the extraction could not write, and why.
+struct AssetWriteFailure {
+    std::filesystem::path path;
+    std::string reason;
+};
+
+/// What an extraction wrote.
+struct ExtractOutcome {
+    std::uint32_t blockCount = 0;
+    std::uint64_t imageBytes = 0;
+    std::vector<std::filesystem::path> assetsWritten;
+    std::vector<AssetWriteFailure> assetFailures; ///< reported, the others still written
+};
+
+/// Writes the disc image of `package` to `image` (replacing a file of that
+/// name), every block inflated, then the asset files of `assets`
+/// (pic0.png, icon0.png, pic1.png, warning.png, icon1.pmf, snd0.at3, each
+/// only when its slot holds something; never the empty-icon marker) into
+/// `assetsFolder`.
+///
+/// The image is written under a temporary name and renamed when complete: a
+/// damaged block stops the extraction with the codec's error, removes the
+/// incomplete image and writes no asset files. Fails with OpenSource,
+/// CreateImage, ReadFailed, WriteFailed, Decompression, BadPackage (a block
+/// outside the file) or Cancelled.
+Result<ExtractOutcome> extractDiscImage(const LoadedPackage &package, const AssetSlots &assets,
+                                        const std::filesystem::path &image,
+                                        const std::filesystem::path &assetsFolder, ProgressSink &progress);
+
+} // namespace ebf

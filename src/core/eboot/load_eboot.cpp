@@ -1,0 +1,175 @@
+#include "eboot/load_eboot.h"
+
+#include "assets/png_check.h"
+#include "disc/title.h"
+#include "formats/byte_order.h"
+#include "formats/param_sfo.h"
+#include "formats/pbp.h"
+#include "formats/startdat.h"
+#include "io/file.h"
+#include "templates/template_set.h"
+
+#include <algorithm>
+#include <array>
+
+namespace ebf {
+
+namespace {
+
+Error badPackage(const std::filesystem::path &path, const std::string &why)
+{
+    return Error{ErrorCode::BadPackage, path.string() + ": " + why};
+}
+
+/// Reads a section by the header's rules; an absent section gives no bytes.
+Result<std::vector<std::uint8_t>> readSection(const File &file, const PbpOffsets &all, std::uint32_t own,
+                                              std::span<const std::uint32_t> later)
+{
+    if (!isSectionPresent(own, all.dataPsp, all.dataPsar))
+        return std::vector<std::uint8_t>{};
+    // Another tool's way of saying "absent": the same offset as a later section.
+    if (std::find(later.begin(), later.end(), own) != later.end())
+        return std::vector<std::uint8_t>{};
+    const std::uint32_t end = nextSectionOffset(all, own);
+    if (end > all.dataPsar)
+        return std::vector<std::uint8_t>{};
+    if (end - own > MAX_SECTION_SIZE)
+        return badPackage(file.path(), "a section of " + std::to_string(end - own) + " bytes");
+    std::vector<std::uint8_t> bytes(end - own);
+    if (Status st = file.readExactAt(own, bytes); !st)
+        return st.error();
+    return bytes;
+}
+
+std::string codeFromDiscTag(std::span<const std::uint8_t> header)
+{
+    // Bytes 0 and 5 are the underscores; each piece ends at a NUL.
+    std::array<char, 12> tag{};
+    std::copy_n(header.begin() + PSISO_DISC_TAG_FIELD, PSISO_DISC_TAG_SIZE, tag.begin());
+    std::string code;
+    for (std::size_t i = 1; i < 5 && tag[i] != '\0'; ++i)
+        code.push_back(tag[i]);
+    for (std::size_t i = 6; i < 11 && tag[i] != '\0'; ++i)
+        code.push_back(tag[i]);
+    return code;
+}
+
+std::string titleFromHead(std::span<const std::uint8_t> head)
+{
+    std::string raw;
+    for (std::size_t i = 0; i < TITLE_BYTES_MAX && head[SFO_TITLE_POSITION + i] != 0; ++i)
+        raw.push_back(static_cast<char>(head[SFO_TITLE_POSITION + i]));
+    return sanitizeUtf8(raw);
+}
+
+std::vector<TocEntry> tocFromHeader(std::span<const std::uint8_t> header)
+{
+    std::vector<TocEntry> toc;
+    for (std::size_t i = 0; i < PSISO_TOC_MAX_ENTRIES; ++i) {
+        const auto *b = header.data() + PSISO_TOC_FIELD + i * TocEntry::SIZE;
+        if (std::all_of(b, b + TocEntry::SIZE, [](std::uint8_t x) { return x == 0; }))
+            break;
+        toc.push_back(TocEntry{b[0], b[1], b[2], b[3], b[4], b[5], b[6], b[7], b[8], b[9]});
+    }
+    return toc;
+}
+
+} // namespace
+
+Result<LoadedPackage> loadEboot(const std::filesystem::path &path)
+{
+    auto opened = File::openRead(path);
+    if (!opened)
+        return opened.error();
+    const File &file = opened.value();
+    auto size = file.size();
+    if (!size)
+        return size.error();
+
+    LoadedPackage p;
+    p.path = path;
+    p.fileSize = size.value();
+    if (p.fileSize < PBP_HEAD_SIZE)
+        return badPackage(path, "the file has only " + std::to_string(p.fileSize) + " bytes");
+
+    std::vector<std::uint8_t> head(PBP_HEAD_SIZE);
+    if (Status st = file.readExactAt(0, head); !st)
+        return st.error();
+    const PbpOffsets o = readPbpOffsets(head);
+    const std::uint64_t psar = o.dataPsar;
+    if (psar + PSISO_HEADER_SIZE > p.fileSize)
+        return badPackage(path, "DATA.PSAR at " + std::to_string(psar) + " does not fit a file of " +
+                                    std::to_string(p.fileSize) + " bytes");
+
+    std::vector<std::uint8_t> header(PSISO_HEADER_SIZE);
+    if (Status st = file.readExactAt(psar, header); !st)
+        return st.error();
+    if (!std::equal(PSISO_SIGNATURE.begin(), PSISO_SIGNATURE.end(), header.begin()))
+        return badPackage(path, "DATA.PSAR holds no PSISOIMG0000 disc image");
+
+    p.startDatRelative = readU32Le(header, PSISO_STARTDAT_OFFSET_FIELD);
+    const std::uint64_t startDat = psar + p.startDatRelative;
+    const std::uint64_t warningEnd = std::min<std::uint64_t>(psar + readU32Le(header, PSISO_PGD_OFFSET_FIELD),
+                                                             p.fileSize);
+    p.offsets = LoadedEboot{o.icon0,
+                            o.icon1,
+                            o.pic0,
+                            o.pic1,
+                            o.snd0,
+                            o.dataPsp,
+                            o.dataPsar,
+                            static_cast<std::uint32_t>(startDat),
+                            static_cast<std::uint32_t>(warningEnd)};
+
+    // Sections in header order, each with the offsets of the ones after it.
+    const std::array<std::uint32_t, 6> order{o.icon0, o.icon1, o.pic0, o.pic1, o.snd0, o.dataPsp};
+    std::array<std::vector<std::uint8_t> *, 5> slots{&p.assets.icon0, &p.assets.icon1, &p.assets.pic0,
+                                                     &p.assets.pic1, &p.assets.snd0};
+    for (std::size_t s = 0; s < slots.size(); ++s) {
+        auto bytes = readSection(file, o, order[s], std::span(order).subspan(s + 1));
+        if (!bytes)
+            return bytes.error();
+        *slots[s] = std::move(bytes).value();
+        p.sectionLengths[s] = static_cast<std::uint32_t>(slots[s]->size());
+    }
+    // An icon that does not decode is dropped, so an update stores none.
+    if (!isDecodablePng(p.assets.icon0)) {
+        const auto marker = TemplateSet::emptyIconMarker();
+        p.assets.icon0.assign(marker.begin(), marker.end());
+    }
+
+    if (startDat + STARTDAT_PICTURE_LENGTH_FIELD <= p.fileSize) {
+        std::array<std::uint8_t, 4> word{};
+        if (Status st = file.readExactAt(startDat + STARTDAT_HEAD_SIZE_FIELD, word); !st)
+            return st.error();
+        const std::uint64_t from = startDat + readU32Le(word, 0);
+        if (from < warningEnd) {
+            if (warningEnd - from > MAX_SECTION_SIZE)
+                return badPackage(path, "a warning picture of " + std::to_string(warningEnd - from) + " bytes");
+            p.assets.warning.resize(warningEnd - from);
+            if (Status st = file.readExactAt(from, p.assets.warning); !st)
+                return st.error();
+        }
+    }
+
+    p.gameCode = codeFromDiscTag(header);
+    p.title = titleFromHead(head);
+    p.systemLayout = o.icon0 == PBP_ICON0_POSITION && hasTemplateSfoLayout(head);
+    p.toc = tocFromHeader(header);
+
+    // The index ends at its first zero length; without one it counts as empty.
+    std::uint32_t count = 0;
+    while (count < PSISO_INDEX_ENTRIES && loadIndexEntry(header, count).length != 0)
+        ++count;
+    if (count == PSISO_INDEX_ENTRIES)
+        count = 0;
+    p.blockCount = count;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const IsoIndexEntry e = loadIndexEntry(header, i);
+        p.storedBytes += e.length;
+        p.blockAreaEnd = std::max<std::uint64_t>(p.blockAreaEnd, std::uint64_t{e.offset} + e.length);
+    }
+    return p;
+}
+
+} // namespace ebf

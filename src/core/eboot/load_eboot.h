@@ -1,0 +1,67 @@
+#pragma once
+
+#include "assets/asset_slots.h"
+#include "common/result.h"
+#include "formats/psiso.h"
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace ebf {
+
+/// Section offsets of a loaded package and two positions inside its
+/// DATA.PSAR, all absolute file offsets.
+struct LoadedEboot {
+    std::uint32_t Icon0Offset = 0;
+    std::uint32_t Icon1Offset = 0;
+    std::uint32_t Pic0Offset = 0;
+    std::uint32_t Pic1Offset = 0;
+    std::uint32_t Snd0Offset = 0;
+    std::uint32_t DataPspOffset = 0;
+    std::uint32_t DataPsarOffset = 0;
+    std::uint32_t StartDatOffset = 0;   ///< start of the STARTDAT head
+    std::uint32_t WarningEndOffset = 0; ///< end of the warning picture, at most the file's size
+
+    bool operator==(const LoadedEboot &) const = default;
+};
+
+/// Everything read back from a package.
+struct LoadedPackage {
+    std::filesystem::path path;
+    std::uint64_t fileSize = 0;
+    LoadedEboot offsets;
+    /// The six slots as read: a section that is absent, or an ICON0 that is
+    /// no decodable PNG, leaves its slot empty (ICON0: the empty-icon marker).
+    AssetSlots assets;
+    /// Lengths of the ICON0..SND0 sections as the header gives them (0:
+    /// absent), before the icon's decode test.
+    std::array<std::uint32_t, 5> sectionLengths{};
+    std::string gameCode; ///< from the DiscTag; not validated
+    std::string title;    ///< UTF-8; malformed bytes shown as U+FFFD
+    /// The package has the layout this program writes: ICON0 at 984 and the
+    /// template's PARAM.SFO, so title and code can be patched in place.
+    bool systemLayout = false;
+    std::uint32_t startDatRelative = 0; ///< the STARTDAT offset relative to DATA.PSAR
+    std::uint32_t blockCount = 0;       ///< index entries before the first zero length
+    std::uint64_t storedBytes = 0;      ///< sum of the stored block lengths
+    std::uint64_t blockAreaEnd = 0;     ///< end of the furthest block, relative to the BlockArea
+    std::vector<TocEntry> toc;          ///< TOC records up to the first all-zero one
+};
+
+/// Reads the package at `path`. Every offset is checked against the file's
+/// size before anything is read or allocated; a file whose header points
+/// outside it, whose DATA.PSAR is no PSISOIMG0000 image or whose sections
+/// are absurdly large fails with ErrorCode::BadPackage. A file that cannot
+/// be opened fails with OpenSource.
+///
+/// A section whose offset equals that of a later section counts as absent
+/// (other tools mark absent sections that way).
+Result<LoadedPackage> loadEboot(const std::filesystem::path &path);
+
+/// Largest asset section or warning picture a package may hold.
+inline constexpr std::uint64_t MAX_SECTION_SIZE = 256ull * 1024 * 1024;
+
+} // namespace ebf

@@ -1,0 +1,261 @@
+#include "eboot/update_eboot.h"
+
+#include "disc/game_code.h"
+#include "disc/title.h"
+#include "eboot/package_writer.h"
+#include "formats/byte_order.h"
+#include "formats/param_sfo.h"
+#include "formats/pbp.h"
+#include "formats/psiso.h"
+#include "formats/startdat.h"
+#include "io/file.h"
+#include "templates/template_set.h"
+
+#include <array>
+#include <cstdio>
+
+namespace ebf {
+
+namespace {
+
+std::uint64_t sectionBytes(const AssetSlots &a)
+{
+    return std::uint64_t{a.icon0.size()} + a.icon1.size() + a.pic0.size() + a.pic1.size() + a.snd0.size();
+}
+
+Status checkRequest(const UpdateRequest &request)
+{
+    if (!isValidGameCode(request.gameCode))
+        return Error{ErrorCode::InvalidGameCode, {}};
+    return checkAssetSizes(request.assets);
+}
+
+/// The STARTDAT head must lie after the header and every block, or cutting
+/// the file there would destroy the disc image.
+Status checkTail(const LoadedPackage &p)
+{
+    const std::uint64_t blocksEnd = PSISO_HEADER_SIZE + p.blockAreaEnd;
+    if (p.startDatRelative < blocksEnd ||
+        std::uint64_t{p.offsets.DataPsarOffset} + p.startDatRelative > p.fileSize)
+        return Error{ErrorCode::BadPackage, p.path.string() + ": the STARTDAT offset " +
+                                                std::to_string(p.startDatRelative) + " does not follow the disc image"};
+    return {};
+}
+
+std::vector<std::uint8_t> u32Bytes(std::uint32_t value)
+{
+    std::vector<std::uint8_t> b(4);
+    writeU32Le(b, 0, value);
+    return b;
+}
+
+bool writeKeys(const std::filesystem::path &path)
+{
+    auto pending = PendingFile::create(path, ErrorCode::WriteFailed);
+    if (!pending || !pending.value().file().writeAt(0, TemplateSet::keysBlob()))
+        return false;
+    return pending.value().commit().ok();
+}
+
+} // namespace
+
+UpdatePlan planUpdate(const LoadedPackage &package, const AssetSlots &assets)
+{
+    const LoadedEboot &o = package.offsets;
+    if (!package.systemLayout || o.DataPspOffset < o.Icon0Offset)
+        return UpdatePlan::NeedsRepack;
+    return sectionBytes(assets) <= o.DataPspOffset - o.Icon0Offset ? UpdatePlan::InPlace : UpdatePlan::NeedsRepack;
+}
+
+Status updateEbootInPlace(const LoadedPackage &package, const UpdateRequest &request)
+{
+    if (Status st = checkRequest(request); !st)
+        return st;
+    if (planUpdate(package, request.assets) != UpdatePlan::InPlace)
+        return Error{ErrorCode::InvalidArgument, "the new assets do not fit the package; it must be repacked"};
+    if (Status st = checkTail(package); !st)
+        return st;
+
+    auto opened = File::openReadWrite(package.path, ErrorCode::OpenSource);
+    if (!opened)
+        return opened.error();
+    File &file = opened.value();
+    const std::uint64_t q = package.offsets.DataPsarOffset;
+    const std::uint32_t t = package.startDatRelative;
+    const AssetSlots &a = request.assets;
+    const std::string title = titleBytes(request.title);
+
+    // Title, code, then the header offsets of the asset sections.
+    std::vector<std::uint8_t> titleRoom(title.begin(), title.end());
+    titleRoom.push_back(0);
+    const std::vector<std::uint8_t> code(request.gameCode.begin(), request.gameCode.end());
+    const std::string tag = discTag(request.gameCode);
+    const auto templ = TemplateSet::pbpHeadTemplate();
+    std::vector<std::uint8_t> header(templ.begin(), templ.begin() + PBP_UPDATE_HEADER_SIZE);
+    PbpOffsets o = computePbpOffsets({static_cast<std::uint32_t>(a.icon0.size()),
+                                      static_cast<std::uint32_t>(a.icon1.size()),
+                                      static_cast<std::uint32_t>(a.pic0.size()),
+                                      static_cast<std::uint32_t>(a.pic1.size()),
+                                      static_cast<std::uint32_t>(a.snd0.size())});
+    // Absent sections point at the package's own DATA.PSP; DATA.PSP and
+    // DATA.PSAR themselves stay where they are.
+    const std::uint32_t psp = package.offsets.DataPspOffset;
+    if (a.icon1.empty())
+        o.icon1 = psp;
+    if (a.pic0.empty())
+        o.pic0 = psp;
+    if (a.pic1.empty())
+        o.pic1 = psp;
+    if (a.snd0.empty())
+        o.snd0 = psp;
+    writeU32Le(header, PBP_ICON0_FIELD, o.icon0);
+    writeU32Le(header, PBP_ICON1_FIELD, o.icon1);
+    writeU32Le(header, PBP_PIC0_FIELD, o.pic0);
+    writeU32Le(header, PBP_PIC1_FIELD, o.pic1);
+    writeU32Le(header, PBP_SND0_FIELD, o.snd0);
+
+    const std::uint32_t w = static_cast<std::uint32_t>(a.warning.size());
+    const std::vector<std::pair<std::uint64_t, std::vector<std::uint8_t>>> patches{
+        {SFO_TITLE_LENGTH_POSITION, u32Bytes(static_cast<std::uint32_t>(title.size() + 1))},
+        {SFO_TITLE_POSITION, titleRoom},
+        {q + PSISO_TITLE_FIELD, titleRoom},
+        {SFO_DISC_ID_POSITION, code},
+        {q + PSISO_DISC_TAG_FIELD, std::vector<std::uint8_t>(tag.begin(), tag.end())},
+        {0, header},
+    };
+    for (const auto &[at, bytes] : patches) {
+        if (Status st = file.writeAt(at, bytes); !st)
+            return st;
+    }
+    std::uint64_t at = o.icon0;
+    for (const auto *slot : {&a.icon0, &a.icon1, &a.pic0, &a.pic1, &a.snd0}) {
+        if (Status st = file.writeAt(at, *slot); !st)
+            return st;
+        at += slot->size();
+    }
+
+    const std::uint64_t startDat = q + t;
+    if (Status st = file.writeAt(startDat + STARTDAT_HEAD_SIZE_FIELD, u32Bytes(STARTDAT_HEAD_SIZE)); !st)
+        return st;
+    if (Status st = file.writeAt(startDat + STARTDAT_PICTURE_LENGTH_FIELD, u32Bytes(w)); !st)
+        return st;
+    std::uint64_t end = startDat + STARTDAT_HEAD_SIZE;
+    if (Status st = file.writeAt(end, a.warning); !st)
+        return st;
+    end += w;
+    if (Status st = file.writeAt(end, TemplateSet::pgdBlob()); !st)
+        return st;
+    end += PGD_SIZE;
+    if (Status st = file.truncate(end); !st)
+        return st;
+    if (Status st = file.writeAt(q + PSISO_PGD_OFFSET_FIELD, u32Bytes(t + STARTDAT_HEAD_SIZE + w)); !st)
+        return st;
+    if (Status st = file.sync(); !st)
+        return st;
+    return file.close();
+}
+
+namespace {
+
+/// Writes the new package into `out` from the old one in `old`.
+Status writeRepacked(const LoadedPackage &package, const UpdateRequest &request, const File &old, File &out,
+                     ProgressSink &progress)
+{
+    const std::string title = titleBytes(request.title);
+    auto offsets = writePackageHead(out, title, request.gameCode, request.assets);
+    if (!offsets)
+        return offsets.error();
+
+    const std::uint64_t oldPsar = package.offsets.DataPsarOffset;
+    const std::uint64_t newPsar = offsets.value().dataPsar;
+    const std::uint32_t t = package.startDatRelative;
+    const std::uint32_t w = static_cast<std::uint32_t>(request.assets.warning.size());
+
+    std::vector<std::uint8_t> header(PSISO_HEADER_SIZE);
+    if (Status st = old.readExactAt(oldPsar, header); !st)
+        return st;
+    storePsisoTitle(header, title);
+    storeDiscTag(header, request.gameCode);
+    writeU32Le(header, PSISO_PGD_OFFSET_FIELD, t + STARTDAT_HEAD_SIZE + w);
+    if (Status st = out.writeAt(newPsar, header); !st)
+        return st;
+
+    // Everything between the header and the STARTDAT head is copied as it
+    // lies, so every block keeps its place relative to the block area and
+    // is neither inflated nor deflated again.
+    constexpr std::size_t CHUNK = 1 << 20;
+    std::vector<std::uint8_t> buffer(CHUNK);
+    const std::uint64_t total = t - PSISO_HEADER_SIZE;
+    progress.setRange((total + CHUNK - 1) / CHUNK);
+    for (std::uint64_t done = 0, step = 0; done < total; done += CHUNK, ++step) {
+        progress.setPosition(step);
+        if (progress.cancelled())
+            return Error{ErrorCode::Cancelled, {}};
+        const auto piece = std::span(buffer).first(static_cast<std::size_t>(std::min<std::uint64_t>(CHUNK, total - done)));
+        if (Status st = old.readExactAt(oldPsar + PSISO_HEADER_SIZE + done, piece); !st)
+            return st;
+        if (Status st = out.writeAt(newPsar + PSISO_HEADER_SIZE + done, piece); !st)
+            return st;
+    }
+    progress.setPosition((total + CHUNK - 1) / CHUNK);
+
+    auto end = writeStartDatTail(out, newPsar + t, request.assets.warning);
+    if (!end)
+        return end.error();
+    return {};
+}
+
+} // namespace
+
+Result<RepackOutcome> repackEboot(const LoadedPackage &package, const UpdateRequest &request,
+                                  const std::filesystem::path &keysFolder, ProgressSink &progress)
+{
+    if (Status st = checkRequest(request); !st)
+        return st.error();
+    if (Status st = checkTail(package); !st)
+        return st.error();
+
+    const std::filesystem::path path = package.path;
+    const std::filesystem::path backup = path.string() + ".OLD";
+    std::error_code ec;
+    // An older .OLD file would otherwise be taken for this package's copy.
+    if (std::filesystem::exists(backup, ec) || std::filesystem::is_symlink(backup, ec))
+        return Error{ErrorCode::BackupExists, backup.string()};
+    if (::rename(path.c_str(), backup.c_str()) != 0)
+        return Error{ErrorCode::WriteFailed, path.string() + ": cannot rename to " + backup.filename().string()};
+
+    // From here on every failure puts the old package back under its name.
+    auto restore = [&](Error error) -> Result<RepackOutcome> {
+        if (::rename(backup.c_str(), path.c_str()) != 0)
+            error.message += "\n" + backup.string() + " holds the old package";
+        return error;
+    };
+
+    auto old = File::openRead(backup, ErrorCode::OpenSource);
+    if (!old)
+        return restore(old.error());
+    auto pending = PendingFile::create(path, ErrorCode::CreateOutput);
+    if (!pending)
+        return restore(pending.error());
+    if (Status st = writeRepacked(package, request, old.value(), pending.value().file(), progress); !st) {
+        pending.value().discard();
+        return restore(st.error());
+    }
+    (void)old.value().close();
+    // The new package replaces nothing: its name is free while the old one
+    // waits as .OLD.
+    if (Status st = pending.value().commit(); !st)
+        return restore(st.error());
+    std::filesystem::remove(backup, ec);
+
+    RepackOutcome outcome;
+    outcome.keys = keysFolder / "keys.bin";
+    outcome.keysWritten = writeKeys(outcome.keys);
+    auto reloaded = loadEboot(path);
+    if (!reloaded)
+        return reloaded.error();
+    outcome.reloaded = std::move(reloaded).value();
+    return outcome;
+}
+
+} // namespace ebf

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "assets/asset_slots.h"
+#include "common/progress.h"
+#include "common/result.h"
+#include "eboot/load_eboot.h"
+
+#include <filesystem>
+#include <string>
+
+namespace ebf {
+
+/// What an update writes into a loaded package.
+struct UpdateRequest {
+    std::string title;    ///< UTF-8; stored as at most 127 bytes
+    std::string gameCode; ///< must pass isValidGameCode
+    AssetSlots assets;
+};
+
+/// How an update can be carried out.
+enum class UpdatePlan {
+    InPlace,     ///< the assets fit the package's room and its layout is ours
+    NeedsRepack, ///< the package must be rewritten; ask the user first
+};
+
+/// The room test: in place when the five asset sections fit between ICON0
+/// and DATA.PSP and the package has the layout this program writes.
+UpdatePlan planUpdate(const LoadedPackage &package, const AssetSlots &assets);
+
+/// Patches title, code, header offsets, asset sections and the warning
+/// picture into the package where it lies and cuts the file after its new
+/// tail. Requires planUpdate(...) == InPlace; refuses (InvalidArgument)
+/// otherwise, and refuses a package whose STARTDAT offset would cut into
+/// its blocks (BadPackage). Fails with OpenSource when the package cannot
+/// be opened for writing.
+Status updateEbootInPlace(const LoadedPackage &package, const UpdateRequest &request);
+
+/// Where a repack put its files.
+struct RepackOutcome {
+    std::filesystem::path keys;
+    bool keysWritten = false;
+    LoadedPackage reloaded; ///< the new package, loaded again
+};
+
+/// Rewrites the whole package with a fresh head and the old disc image,
+/// whose stored blocks are copied as they are. The old package waits under
+/// path + ".OLD" until the new one is complete, then goes; on any failure
+/// the old package is back under its own name and nothing else changed. An
+/// existing ".OLD" file stops the repack before anything happens
+/// (BackupExists). keys.bin goes into `keysFolder`.
+Result<RepackOutcome> repackEboot(const LoadedPackage &package, const UpdateRequest &request,
+                                  const std::filesystem::path &keysFolder, ProgressSink &progress);
+
+} // namespace ebf

@@ -1,0 +1,123 @@
+#include "cli_runner.h"
+
+#include "disc_images.h"
+#include "package_reader.h"
+#include "png_maker.h"
+#include "temp_dir.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+namespace ebf {
+namespace {
+
+/// Packages built through the command line, then read, changed and unpacked.
+class CliPackage : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_image = test::mixedImage(4 * 37632 + 10, 31);
+        test::writeFile(m_dir / "game.bin", m_image);
+        test::writeFile(m_dir / "icon.png", test::makePng(144, 80, 2));
+        test::writeFile(m_dir / "small.png", test::makePng(8, 8, 3));
+        test::writeFile(m_dir / "big.png", test::makePng(480, 272, 4));
+        const auto run = test::runCli({"build", path("game.bin"), "-o", path("out"), "-c", "SLUS00594", "-t",
+                                       "Metal Gear", "--icon0", path("icon.png"), "--pic1", path("big.png")});
+        ASSERT_EQ(run.status, 0) << run.err;
+        m_package = (m_dir / "out" / "SLUS00594" / "EBOOT.PBP").string();
+    }
+    std::string path(const std::string &name) const { return (m_dir / name).string(); }
+
+    test::TempDir m_dir;
+    std::vector<std::uint8_t> m_image;
+    std::string m_package;
+};
+
+TEST_F(CliPackage, InfoJsonReportsWhatWasBuilt)
+{
+    const auto run = test::runCli({"info", "--json", m_package});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const auto j = nlohmann::json::parse(run.out);
+    EXPECT_EQ(j["title"], "Metal Gear");
+    EXPECT_EQ(j["gameCode"], "SLUS00594");
+    EXPECT_EQ(j["blocks"]["count"], 5);
+    EXPECT_EQ(j["blocks"]["imageBytes"], 5 * 37632);
+    EXPECT_LT(j["blocks"]["ratio"].get<double>(), 1.0);
+    EXPECT_EQ(j["sections"]["ICON0"]["offset"], 984);
+    EXPECT_EQ(j["sections"]["ICON0"]["length"], test::makePng(144, 80, 2).size());
+    EXPECT_EQ(j["sections"]["PIC1"]["present"], true);
+    EXPECT_EQ(j["sections"]["PIC0"]["present"], false);
+    EXPECT_EQ(j["sections"]["DATA.PSAR"]["offset"].get<std::uint32_t>() % 16, 0u);
+    EXPECT_TRUE(j["toc"].empty());
+}
+
+TEST_F(CliPackage, InfoRefusesAFileThatIsNoPackage)
+{
+    test::writeFile(m_dir / "junk.PBP", test::randomBytes(4096));
+    const auto run = test::runCli({"info", path("junk.PBP")});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("无法读取此 EBOOT.PBP"), std::string::npos) << run.err;
+}
+
+TEST_F(CliPackage, UpdateInPlaceChangesTitleAndKeepsTheImage)
+{
+    const auto run = test::runCli({"update", m_package, "-t", "合金装备", "--pic1", path("small.png")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "修改已经写入文件, 复制到PSP记忆棒进行游戏!\n");
+    const auto p = test::parsePackage(test::readFile(m_package));
+    EXPECT_EQ(p.sfoTitle, "合金装备");
+    EXPECT_EQ(p.sfoDiscId, "SLUS00594");
+    EXPECT_EQ(p.sections[0], test::makePng(144, 80, 2)); // kept from the package
+    auto expected = m_image;
+    expected.resize(5 * 37632, 0);
+    EXPECT_EQ(p.image, expected);
+}
+
+TEST_F(CliPackage, UpdateThatNeedsRepackAsksUnlessYes)
+{
+    const auto before = test::readFile(m_package);
+    const auto refused = test::runCli({"update", m_package, "--pic0", path("big.png")});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find("必须重新打包, 是否继续?"), std::string::npos) << refused.err;
+    EXPECT_EQ(test::readFile(m_package), before);
+
+    const auto run = test::runCli({"update", m_package, "--pic0", path("big.png"), "--yes"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("EBOOT.PBP 和 keys.bin 创建于 "), std::string::npos);
+    const auto p = test::parsePackage(test::readFile(m_package));
+    EXPECT_EQ(p.sections[2], test::makePng(480, 272, 4));
+    EXPECT_EQ(test::parsePackage(before).image, p.image);
+    EXPECT_EQ(test::listFolder(m_dir / "out" / "SLUS00594"), (std::vector<std::string>{"EBOOT.PBP", "keys.bin"}));
+}
+
+TEST_F(CliPackage, UpdateRefusesAnInvalidCode)
+{
+    const auto before = test::readFile(m_package);
+    const auto run = test::runCli({"update", m_package, "-c", "SCUS9447a"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("错误的游戏代码"), std::string::npos);
+    EXPECT_EQ(test::readFile(m_package), before);
+}
+
+TEST_F(CliPackage, ExtractWritesImageAndAssetsAndRefusesToOverwrite)
+{
+    std::filesystem::create_directories(m_dir / "assets");
+    const auto run = test::runCli({"extract", m_package, "-o", path("back.bin"), "--assets-dir", path("assets")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "镜像文件解压完毕!\n");
+    auto expected = m_image;
+    expected.resize(5 * 37632, 0);
+    EXPECT_EQ(test::readFile(m_dir / "back.bin"), expected);
+    EXPECT_EQ(test::listFolder(m_dir / "assets"), (std::vector<std::string>{"icon0.png", "pic1.png"}));
+
+    const auto again = test::runCli({"extract", m_package, "-o", path("back.bin")});
+    EXPECT_EQ(again.status, 1);
+    EXPECT_NE(again.err.find("无法创建 ISO 文件!"), std::string::npos);
+    const auto forced = test::runCli({"extract", m_package, "-o", path("back.bin"), "--force"});
+    EXPECT_EQ(forced.status, 0) << forced.err;
+    // Without --assets-dir the assets go beside the package.
+    EXPECT_TRUE(std::filesystem::exists(m_dir / "out" / "SLUS00594" / "icon0.png"));
+}
+
+} // namespace
+} // namespace ebf

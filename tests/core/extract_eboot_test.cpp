@@ -1,0 +1,138 @@
+#include "package_reader.h"
+#include "eboot/extract_eboot.h"
+#include "formats/byte_order.h"
+#include "templates/template_set.h"
+
+#include "package_fixture.h"
+
+#include <gtest/gtest.h>
+
+namespace ebf {
+namespace {
+
+class ExtractEboot : public test::PackageFixture {
+protected:
+    LoadedPackage load(const std::filesystem::path &path)
+    {
+        auto loaded = loadEboot(path);
+        EXPECT_TRUE(loaded.ok()) << (loaded.ok() ? "" : loaded.error().message);
+        return loaded.ok() ? std::move(loaded).value() : LoadedPackage{};
+    }
+    Result<ExtractOutcome> extract(const LoadedPackage &p, ProgressSink &progress)
+    {
+        std::filesystem::create_directories(m_dir / "assets");
+        return extractDiscImage(p, p.assets, m_dir / "image.bin", m_dir / "assets", progress);
+    }
+    void corruptIndexLength(const std::filesystem::path &path, const LoadedPackage &p, std::size_t entry,
+                            std::uint32_t length)
+    {
+        auto file = test::readFile(path);
+        writeU32Le(file, p.offsets.DataPsarOffset + 0x4000 + 32 * entry + 4, length);
+        test::writeFile(path, file);
+    }
+};
+
+class ExtractRoundTrip : public ExtractEboot, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ExtractRoundTrip, ImageAndAssetsComeBack)
+{
+    const auto image = test::mixedImage(6 * ISO_BLOCK_SIZE + 333, 17);
+    const AssetSlots assets = fullAssets();
+    const LoadedPackage p = load(build(image, assets, "x", {}, GetParam()));
+    NullProgress progress;
+    auto outcome = extract(p, progress);
+    ASSERT_TRUE(outcome.ok()) << outcome.error().message;
+    EXPECT_EQ(test::readFile(m_dir / "image.bin"), padded(image));
+    EXPECT_EQ(outcome.value().blockCount, 7u);
+    EXPECT_EQ(test::listFolder(m_dir / "assets"),
+              (std::vector<std::string>{"icon0.png", "icon1.pmf", "pic0.png", "pic1.png", "snd0.at3", "warning.png"}));
+    EXPECT_EQ(test::readFile(m_dir / "assets" / "snd0.at3"), assets.snd0);
+    EXPECT_EQ(test::readFile(m_dir / "assets" / "icon0.png"), assets.icon0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Compression, ExtractRoundTrip, ::testing::Bool());
+
+TEST_F(ExtractEboot, MarkerIconAndAbsentSectionsWriteNoFiles)
+{
+    AssetSlots assets = AssetSlots::withoutAssets();
+    assets.pic1 = test::makePng(10, 10);
+    const LoadedPackage p = load(build(std::vector<std::uint8_t>(10, 1), assets));
+    NullProgress progress;
+    ASSERT_TRUE(extract(p, progress).ok());
+    EXPECT_EQ(test::listFolder(m_dir / "assets"), std::vector<std::string>{"pic1.png"});
+}
+
+TEST_F(ExtractEboot, DamagedBlockStopsWithCodecErrorAndLeavesNothing)
+{
+    const auto image = test::mixedImage(4 * ISO_BLOCK_SIZE, 3);
+    const auto path = build(image, fullAssets());
+    const LoadedPackage p = load(path);
+    auto file = test::readFile(path);
+    // Second block: overwrite its deflate stream with a reserved block type.
+    const std::size_t second = p.offsets.DataPsarOffset + 0x100000 + test::u32At(file, p.offsets.DataPsarOffset + 0x4020);
+    ASSERT_LT(test::u32At(file, p.offsets.DataPsarOffset + 0x4024), ISO_BLOCK_SIZE);
+    std::fill_n(file.begin() + static_cast<std::ptrdiff_t>(second), 4, 0xFF);
+    test::writeFile(path, file);
+    NullProgress progress;
+    auto outcome = extract(p, progress);
+    ASSERT_FALSE(outcome.ok());
+    EXPECT_EQ(outcome.error().code, ErrorCode::Decompression);
+    EXPECT_NE(outcome.error().message.find("data error"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(m_dir / "image.bin"));
+    EXPECT_TRUE(test::listFolder(m_dir / "assets").empty());
+    EXPECT_EQ(test::listFolder(m_dir.path()), (std::vector<std::string>{"assets", "game.bin", "out"}));
+}
+
+TEST_F(ExtractEboot, EmptyIndexGivesEmptyImageAndStillTheAssets)
+{
+    const auto path = build(test::mixedImage(2 * ISO_BLOCK_SIZE), fullAssets());
+    const LoadedPackage p = load(path);
+    corruptIndexLength(path, p, 0, 0);
+    NullProgress progress;
+    auto outcome = extract(p, progress);
+    ASSERT_TRUE(outcome.ok());
+    EXPECT_EQ(outcome.value().blockCount, 0u);
+    EXPECT_EQ(std::filesystem::file_size(m_dir / "image.bin"), 0u);
+    EXPECT_EQ(test::listFolder(m_dir / "assets").size(), 6u);
+}
+
+TEST_F(ExtractEboot, BlockBeyondTheFileIsRefused)
+{
+    const auto path = build(test::mixedImage(2 * ISO_BLOCK_SIZE), AssetSlots::withoutAssets());
+    const LoadedPackage p = load(path);
+    auto file = test::readFile(path);
+    writeU32Le(file, p.offsets.DataPsarOffset + 0x4020, 0x7FFFFFFF);
+    test::writeFile(path, file);
+    NullProgress progress;
+    auto outcome = extract(p, progress);
+    ASSERT_FALSE(outcome.ok());
+    EXPECT_EQ(outcome.error().code, ErrorCode::BadPackage);
+    EXPECT_FALSE(std::filesystem::exists(m_dir / "image.bin"));
+}
+
+TEST_F(ExtractEboot, AssetThatCannotBeWrittenIsReportedAndOthersWritten)
+{
+    const LoadedPackage p = load(build(std::vector<std::uint8_t>(10, 1), fullAssets()));
+    std::filesystem::create_directories(m_dir / "assets" / "pic1.png"); // a folder stands in the way
+    NullProgress progress;
+    auto outcome = extract(p, progress);
+    ASSERT_TRUE(outcome.ok());
+    ASSERT_EQ(outcome.value().assetFailures.size(), 1u);
+    EXPECT_EQ(outcome.value().assetFailures[0].path, m_dir / "assets" / "pic1.png");
+    EXPECT_EQ(outcome.value().assetsWritten.size(), 5u);
+}
+
+TEST_F(ExtractEboot, MissingPackageCreatesNoImage)
+{
+    const auto path = build({}, AssetSlots::withoutAssets());
+    const LoadedPackage p = load(path);
+    std::filesystem::remove(path);
+    NullProgress progress;
+    auto outcome = extract(p, progress);
+    ASSERT_FALSE(outcome.ok());
+    EXPECT_EQ(outcome.error().code, ErrorCode::OpenSource);
+    EXPECT_FALSE(std::filesystem::exists(m_dir / "image.bin"));
+}
+
+} // namespace
+} // namespace ebf

@@ -1,0 +1,213 @@
+#include "eboot/load_eboot.h"
+#include "formats/byte_order.h"
+#include "formats/param_sfo.h"
+#include "templates/template_set.h"
+
+#include "package_fixture.h"
+
+#include <gtest/gtest.h>
+
+namespace ebf {
+namespace {
+
+std::vector<std::uint8_t> marker()
+{
+    const auto m = TemplateSet::emptyIconMarker();
+    return {m.begin(), m.end()};
+}
+
+class LoadEboot : public test::PackageFixture {
+protected:
+    /// Changes bytes of a package on disk.
+    void patch(const std::filesystem::path &path, std::size_t at, const std::vector<std::uint8_t> &bytes)
+    {
+        auto file = test::readFile(path);
+        std::copy(bytes.begin(), bytes.end(), file.begin() + static_cast<std::ptrdiff_t>(at));
+        test::writeFile(path, file);
+    }
+    static std::vector<std::uint8_t> u32(std::uint32_t v)
+    {
+        std::vector<std::uint8_t> b(4);
+        writeU32Le(b, 0, v);
+        return b;
+    }
+};
+
+TEST_F(LoadEboot, GivesBackWhatWasBuilt)
+{
+    const AssetSlots assets = fullAssets();
+    const std::vector<TocEntry> toc{{0x41, 0, 0xA0, 0, 0, 0, 0, 1, 0x20, 0}, {0x41, 0, 1, 0, 0, 0, 0, 0, 2, 0}};
+    const auto path = build(test::mixedImage(3 * ISO_BLOCK_SIZE + 7), assets, "最终幻想 VII", toc);
+    auto loaded = loadEboot(path);
+    ASSERT_TRUE(loaded.ok()) << loaded.error().message;
+    const LoadedPackage &p = loaded.value();
+    EXPECT_EQ(p.assets, assets);
+    EXPECT_EQ(p.title, "最终幻想 VII");
+    EXPECT_EQ(p.gameCode, "SLES12345");
+    EXPECT_TRUE(p.systemLayout);
+    EXPECT_EQ(p.blockCount, 4u);
+    EXPECT_EQ(p.toc, toc);
+    EXPECT_EQ(p.offsets.Icon0Offset, 984u);
+    EXPECT_EQ(p.offsets.DataPspOffset - p.offsets.Snd0Offset, assets.snd0.size());
+    EXPECT_EQ(p.offsets.WarningEndOffset, p.offsets.StartDatOffset + 80 + assets.warning.size());
+    EXPECT_EQ(p.fileSize, std::filesystem::file_size(path));
+}
+
+TEST_F(LoadEboot, PackageWithoutAssetsLoadsMarkerAndEmptySlots)
+{
+    const auto path = build({}, AssetSlots::withoutAssets());
+    auto loaded = loadEboot(path);
+    ASSERT_TRUE(loaded.ok());
+    EXPECT_EQ(loaded.value().assets, AssetSlots::withoutAssets());
+    EXPECT_EQ(loaded.value().blockCount, 0u);
+}
+
+TEST_F(LoadEboot, IconThatIsNoPictureBecomesTheMarker)
+{
+    AssetSlots assets = fullAssets();
+    assets.icon0 = test::randomBytes(500, 9);
+    assets.pic0 = test::randomBytes(400, 8); // kept even though it does not decode
+    const auto path = build({}, assets);
+    auto loaded = loadEboot(path);
+    ASSERT_TRUE(loaded.ok());
+    EXPECT_EQ(loaded.value().assets.icon0, marker());
+    EXPECT_EQ(loaded.value().sectionLengths[0], 500u);
+    EXPECT_EQ(loaded.value().assets.pic0, assets.pic0);
+}
+
+TEST_F(LoadEboot, TruncatedPngIconBecomesTheMarker)
+{
+    AssetSlots assets = fullAssets();
+    assets.icon0.resize(assets.icon0.size() - 20);
+    auto loaded = loadEboot(build({}, assets));
+    ASSERT_TRUE(loaded.ok());
+    EXPECT_EQ(loaded.value().assets.icon0, marker());
+}
+
+TEST_F(LoadEboot, SectionSharingTheNextOffsetIsAbsent)
+{
+    AssetSlots assets = fullAssets();
+    assets.icon1.clear();
+    const auto path = build({}, assets);
+    auto before = loadEboot(path);
+    ASSERT_TRUE(before.ok());
+    // Another tool's way of marking ICON1 absent: the PIC0 offset in its slot.
+    patch(path, 16, u32(before.value().offsets.Pic0Offset));
+    auto loaded = loadEboot(path);
+    ASSERT_TRUE(loaded.ok());
+    EXPECT_TRUE(loaded.value().assets.icon1.empty());
+    EXPECT_EQ(loaded.value().assets.pic0, assets.pic0);
+}
+
+TEST_F(LoadEboot, TruncatedWarningIsWhatTheFileStillHolds)
+{
+    AssetSlots assets = fullAssets();
+    const auto path = build({}, assets);
+    auto full = loadEboot(path);
+    ASSERT_TRUE(full.ok());
+    const std::uint64_t cut = full.value().offsets.StartDatOffset + 80 + 100;
+    std::filesystem::resize_file(path, cut);
+    auto loaded = loadEboot(path);
+    ASSERT_TRUE(loaded.ok());
+    EXPECT_EQ(loaded.value().offsets.WarningEndOffset, cut);
+    EXPECT_EQ(loaded.value().assets.warning,
+              std::vector<std::uint8_t>(assets.warning.begin(), assets.warning.begin() + 100));
+}
+
+TEST_F(LoadEboot, DiscTagWithNulGivesShortFirstPiece)
+{
+    const auto path = build({}, AssetSlots::withoutAssets());
+    auto loaded = loadEboot(path);
+    ASSERT_TRUE(loaded.ok());
+    patch(path, loaded.value().offsets.DataPsarOffset + 0x400 + 3, {0});
+    auto again = loadEboot(path);
+    ASSERT_TRUE(again.ok());
+    EXPECT_EQ(again.value().gameCode, "SL12345");
+}
+
+TEST_F(LoadEboot, TitleRoomWithoutNulGives127Bytes)
+{
+    const auto path = build({}, AssetSlots::withoutAssets());
+    patch(path, SFO_TITLE_POSITION, std::vector<std::uint8_t>(128, 'Z'));
+    auto loaded = loadEboot(path);
+    ASSERT_TRUE(loaded.ok());
+    EXPECT_EQ(loaded.value().title, std::string(127, 'Z'));
+}
+
+TEST_F(LoadEboot, MalformedTitleBytesAreReplaced)
+{
+    const auto path = build({}, AssetSlots::withoutAssets());
+    patch(path, SFO_TITLE_POSITION, {'A', 0xE4, 0xB8, 0});
+    auto loaded = loadEboot(path);
+    ASSERT_TRUE(loaded.ok());
+    EXPECT_EQ(loaded.value().title, "A\xEF\xBF\xBD\xEF\xBF\xBD");
+}
+
+TEST_F(LoadEboot, IndexWithoutZeroEntryCountsNoBlocks)
+{
+    const auto path = build(std::vector<std::uint8_t>(100, 1), AssetSlots::withoutAssets());
+    auto loaded = loadEboot(path);
+    ASSERT_TRUE(loaded.ok());
+    auto file = test::readFile(path);
+    const std::size_t index = loaded.value().offsets.DataPsarOffset + 0x4000;
+    for (std::size_t i = 0; i < 32256; ++i)
+        writeU32Le(file, index + 32 * i + 4, 100);
+    test::writeFile(path, file);
+    auto again = loadEboot(path);
+    ASSERT_TRUE(again.ok());
+    EXPECT_EQ(again.value().blockCount, 0u);
+}
+
+TEST_F(LoadEboot, SystemLayoutNeedsTheTemplateSfo)
+{
+    const auto path = build({}, AssetSlots::withoutAssets());
+    patch(path, SFO_KEY_TABLE_POSITION, {'X'}); // BOOTABLE -> XOOTABLE
+    auto loaded = loadEboot(path);
+    ASSERT_TRUE(loaded.ok());
+    EXPECT_FALSE(loaded.value().systemLayout);
+}
+
+struct HostileCase {
+    const char *name;
+    std::function<std::vector<std::uint8_t>(std::vector<std::uint8_t>)> damage;
+    ErrorCode expected;
+};
+
+class LoadHostile : public LoadEboot, public ::testing::WithParamInterface<HostileCase> {};
+
+TEST_P(LoadHostile, RefusedWithAClearError)
+{
+    const auto path = build(test::mixedImage(2 * ISO_BLOCK_SIZE), fullAssets());
+    test::writeFile(path, GetParam().damage(test::readFile(path)));
+    auto loaded = loadEboot(path);
+    ASSERT_FALSE(loaded.ok());
+    EXPECT_EQ(loaded.error().code, GetParam().expected);
+    EXPECT_NE(loaded.error().message.find(path.string()), std::string::npos);
+}
+
+std::vector<std::uint8_t> withU32(std::vector<std::uint8_t> f, std::size_t at, std::uint32_t v)
+{
+    writeU32Le(f, at, v);
+    return f;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, LoadHostile,
+    ::testing::Values(
+        HostileCase{"zeroLength", [](auto) { return std::vector<std::uint8_t>{}; }, ErrorCode::BadPackage},
+        HostileCase{"randomBytes", [](auto) { return test::randomBytes(50000, 3); }, ErrorCode::BadPackage},
+        HostileCase{"onlyTheHead", [](auto f) { f.resize(984); return f; }, ErrorCode::BadPackage},
+        HostileCase{"endsInsideTheIndex", [](auto f) { f.resize(40000); return f; }, ErrorCode::BadPackage},
+        HostileCase{"psarPastTheEnd", [](auto f) { return withU32(f, 36, 0xFFFFFFF0); }, ErrorCode::BadPackage},
+        HostileCase{"psarNotPsiso", [](auto f) { return withU32(f, 36, 0); }, ErrorCode::BadPackage}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(LoadEbootMissing, MissingFileIsAnOpenError)
+{
+    auto loaded = loadEboot("/nonexistent/EBOOT.PBP");
+    ASSERT_FALSE(loaded.ok());
+    EXPECT_EQ(loaded.error().code, ErrorCode::OpenSource);
+}
+
+} // namespace
+} // namespace ebf

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "eboot/build_eboot.h"
+
+#include "disc_images.h"
+#include "png_maker.h"
+#include "temp_dir.h"
+
+#include <gtest/gtest.h>
+
+namespace ebf {
+
+/// Slot sizes instead of raw bytes when a comparison of slots fails.
+inline void PrintTo(const AssetSlots &a, std::ostream *os)
+{
+    *os << "{icon0 " << a.icon0.size() << ", icon1 " << a.icon1.size() << ", pic0 " << a.pic0.size() << ", pic1 "
+        << a.pic1.size() << ", snd0 " << a.snd0.size() << ", warning " << a.warning.size() << " bytes}";
+}
+
+} // namespace ebf
+
+namespace ebf::test {
+
+/// Builds packages into a temporary folder for tests that read, update or
+/// unpack them.
+class PackageFixture : public ::testing::Test {
+protected:
+    /// Assets of every kind; ICON0 is a real PNG so it survives loading.
+    static AssetSlots fullAssets()
+    {
+        AssetSlots a;
+        a.icon0 = makePng(144, 80, 1);
+        a.icon1 = randomBytes(3000, 2);
+        a.pic0 = makePng(31, 18, 3);
+        a.pic1 = makePng(48, 27, 4);
+        a.snd0 = randomBytes(5000, 5);
+        a.warning = makePng(48, 27, 6);
+        return a;
+    }
+
+    /// Builds `image` with `assets` and returns the package's path.
+    std::filesystem::path build(const std::vector<std::uint8_t> &image, const AssetSlots &assets,
+                                const std::string &title = "Test Game", std::vector<TocEntry> toc = {},
+                                bool compress = true)
+    {
+        writeFile(m_dir / "game.bin", image);
+        BuildRequest r;
+        r.source = m_dir / "game.bin";
+        r.outputBase = m_dir / "out";
+        std::filesystem::create_directories(r.outputBase);
+        r.title = title;
+        r.gameCode = "SLES12345";
+        r.toc = std::move(toc);
+        r.assets = assets;
+        r.compression = [compress] { return CompressionSetting{compress, 9}; };
+        NullProgress progress;
+        auto outcome = buildEboot(r, progress);
+        EXPECT_TRUE(outcome.ok()) << (outcome.ok() ? "" : outcome.error().message);
+        return r.outputBase / "SLES12345" / "EBOOT.PBP";
+    }
+
+    static std::vector<std::uint8_t> padded(std::vector<std::uint8_t> image)
+    {
+        image.resize((image.size() + ISO_BLOCK_SIZE - 1) / ISO_BLOCK_SIZE * ISO_BLOCK_SIZE, 0);
+        return image;
+    }
+
+    TempDir m_dir;
+};
+
+} // namespace ebf::test

@@ -1,0 +1,205 @@
+#include "eboot/extract_eboot.h"
+#include "eboot/update_eboot.h"
+#include "formats/byte_order.h"
+#include "formats/param_sfo.h"
+
+#include "package_fixture.h"
+#include "package_reader.h"
+
+#include <gtest/gtest.h>
+
+namespace ebf {
+namespace {
+
+class UpdateEboot : public test::PackageFixture {
+protected:
+    void SetUp() override
+    {
+        m_image = test::mixedImage(5 * ISO_BLOCK_SIZE + 100, 12);
+        m_assets = fullAssets();
+        m_path = build(m_image, m_assets);
+        m_loaded = load();
+    }
+    LoadedPackage load()
+    {
+        auto loaded = loadEboot(m_path);
+        EXPECT_TRUE(loaded.ok()) << (loaded.ok() ? "" : loaded.error().message);
+        return loaded.ok() ? std::move(loaded).value() : LoadedPackage{};
+    }
+    UpdateRequest request(AssetSlots assets, std::string title = "Test Game")
+    {
+        return UpdateRequest{std::move(title), "SLES12345", std::move(assets)};
+    }
+    std::vector<std::uint8_t> extracted(const LoadedPackage &p)
+    {
+        NullProgress progress;
+        auto outcome = extractDiscImage(p, p.assets, m_dir / "back.bin", m_dir / "assets", progress);
+        EXPECT_TRUE(outcome.ok()) << (outcome.ok() ? "" : outcome.error().message);
+        return test::readFile(m_dir / "back.bin");
+    }
+
+    std::vector<std::uint8_t> m_image;
+    AssetSlots m_assets;
+    std::filesystem::path m_path;
+    LoadedPackage m_loaded;
+};
+
+TEST_F(UpdateEboot, InPlaceWithSmallerAssetsAndNewTitle)
+{
+    std::filesystem::create_directories(m_dir / "assets");
+    const auto before = test::readFile(m_path);
+    AssetSlots next = m_assets;
+    next.pic1 = test::makePng(20, 10, 7); // smaller
+    next.snd0.clear();
+    next.icon1.clear();
+    next.warning = test::makePng(60, 40, 8); // another size
+    const std::string title(127, 'N');
+    ASSERT_EQ(planUpdate(m_loaded, next), UpdatePlan::InPlace);
+    ASSERT_TRUE(updateEbootInPlace(m_loaded, request(next, title)).ok());
+
+    const LoadedPackage after = load();
+    // PIC1 is now the last present section: a reader counts the old bytes
+    // up to DATA.PSP to it, behind the new picture.
+    AssetSlots expected = next;
+    expected.pic1 = after.assets.pic1;
+    EXPECT_EQ(after.assets, expected);
+    ASSERT_EQ(after.assets.pic1.size(), m_loaded.offsets.DataPspOffset - after.offsets.Pic1Offset);
+    EXPECT_TRUE(std::equal(next.pic1.begin(), next.pic1.end(), after.assets.pic1.begin()));
+    EXPECT_EQ(after.title, title);
+    EXPECT_EQ(after.offsets.DataPsarOffset, m_loaded.offsets.DataPsarOffset);
+    EXPECT_EQ(after.offsets.DataPspOffset, m_loaded.offsets.DataPspOffset);
+    // Removed sections point at DATA.PSP.
+    EXPECT_EQ(after.offsets.Icon1Offset, m_loaded.offsets.DataPspOffset);
+    EXPECT_EQ(after.offsets.Snd0Offset, m_loaded.offsets.DataPspOffset);
+    const auto file = test::readFile(m_path);
+    EXPECT_EQ(test::u32At(file, 192), 128u);
+    const auto parsed = test::parsePackage(file);
+    EXPECT_EQ(parsed.psisoTitle, title);
+    EXPECT_EQ(parsed.warning, next.warning);
+    EXPECT_EQ(file.size(), m_loaded.offsets.StartDatOffset + 80 + next.warning.size() + 4976);
+    // The bytes between the new end of the sections and DATA.PSP stay as they were.
+    const std::size_t sectionsEnd = 984 + next.icon0.size() + next.pic0.size() + next.pic1.size();
+    EXPECT_TRUE(std::equal(file.begin() + sectionsEnd, file.begin() + m_loaded.offsets.DataPspOffset,
+                           before.begin() + sectionsEnd));
+    EXPECT_EQ(extracted(after), padded(m_image));
+}
+
+TEST_F(UpdateEboot, RoomTestAtTheExactLimit)
+{
+    AssetSlots exact = m_assets;
+    const std::size_t room = m_loaded.offsets.DataPspOffset - m_loaded.offsets.Icon0Offset;
+    const std::size_t others = exact.icon0.size() + exact.icon1.size() + exact.pic0.size() + exact.pic1.size();
+    exact.snd0.assign(room - others, 0x55);
+    EXPECT_EQ(planUpdate(m_loaded, exact), UpdatePlan::InPlace);
+    exact.snd0.push_back(0x55);
+    EXPECT_EQ(planUpdate(m_loaded, exact), UpdatePlan::NeedsRepack);
+    // Refused by the in-place path itself, with the package untouched.
+    const auto before = test::readFile(m_path);
+    EXPECT_FALSE(updateEbootInPlace(m_loaded, request(exact)).ok());
+    EXPECT_EQ(test::readFile(m_path), before);
+}
+
+TEST_F(UpdateEboot, ForeignLayoutNeedsRepack)
+{
+    LoadedPackage foreign = m_loaded;
+    foreign.systemLayout = false;
+    EXPECT_EQ(planUpdate(foreign, m_assets), UpdatePlan::NeedsRepack);
+}
+
+TEST_F(UpdateEboot, RepackWithLargerIconKeepsEveryBlock)
+{
+    const auto oldFile = test::readFile(m_path);
+    const auto oldParsed = test::parsePackage(oldFile);
+    AssetSlots next = m_assets;
+    next.icon0 = test::makePng(144, 80, 99);
+    next.pic1 = test::makePng(480, 272, 5); // far larger than the room
+    ASSERT_EQ(planUpdate(m_loaded, next), UpdatePlan::NeedsRepack);
+    NullProgress progress;
+    auto outcome = repackEboot(m_loaded, request(next, "Repacked"), m_dir.path(), progress);
+    ASSERT_TRUE(outcome.ok()) << outcome.error().message;
+
+    const auto file = test::readFile(m_path);
+    const auto parsed = test::parsePackage(file);
+    EXPECT_EQ(parsed.offsets[7] % 16, 0u);
+    EXPECT_NE(parsed.offsets[7], oldParsed.offsets[7]);
+    EXPECT_EQ(parsed.index, oldParsed.index);
+    EXPECT_EQ(parsed.image, oldParsed.image);
+    const std::size_t oldArea = oldParsed.offsets[7] + 0x100000;
+    const std::size_t newArea = parsed.offsets[7] + 0x100000;
+    const std::size_t storedBytes = parsed.startDatRelative - 0x100000;
+    EXPECT_TRUE(std::equal(file.begin() + newArea, file.begin() + newArea + storedBytes, oldFile.begin() + oldArea));
+    EXPECT_EQ(parsed.sfoTitle, "Repacked");
+    EXPECT_EQ(parsed.psisoTitle, "Repacked");
+    EXPECT_FALSE(std::filesystem::exists(m_path.string() + ".OLD"));
+    EXPECT_TRUE(outcome.value().keysWritten);
+    EXPECT_EQ(test::readFile(m_dir / "keys.bin").size(), 16u);
+
+    // The package is loaded again, so a further update works on the new offsets.
+    const LoadedPackage &reloaded = outcome.value().reloaded;
+    EXPECT_EQ(reloaded.offsets.DataPsarOffset, parsed.offsets[7]);
+    EXPECT_EQ(reloaded.assets, next);
+    AssetSlots smaller = next;
+    smaller.snd0.clear();
+    ASSERT_TRUE(updateEbootInPlace(reloaded, request(smaller, "Again")).ok());
+    const LoadedPackage again = load();
+    EXPECT_EQ(again.title, "Again");
+    EXPECT_EQ(extracted(again), padded(m_image));
+}
+
+TEST_F(UpdateEboot, RepackStopsWhenOldNameIsTaken)
+{
+    const auto before = test::readFile(m_path);
+    const std::filesystem::path backup = m_path.string() + ".OLD";
+    test::writeFile(backup, {1, 2, 3});
+    AssetSlots next = m_assets;
+    next.pic1 = test::randomBytes(200000, 1);
+    NullProgress progress;
+    auto outcome = repackEboot(m_loaded, request(next), m_dir.path(), progress);
+    ASSERT_FALSE(outcome.ok());
+    EXPECT_EQ(outcome.error().code, ErrorCode::BackupExists);
+    EXPECT_EQ(test::readFile(m_path), before);
+    EXPECT_EQ(test::readFile(backup), (std::vector<std::uint8_t>{1, 2, 3}));
+}
+
+TEST_F(UpdateEboot, FailedRepackPutsTheOldPackageBack)
+{
+    class StopAtOnce final : public ProgressSink {
+    public:
+        void setRange(std::uint64_t) override {}
+        void setPosition(std::uint64_t) override {}
+        bool cancelled() const override { return true; }
+    } stop;
+    const auto before = test::readFile(m_path);
+    const auto folderBefore = test::listFolder(m_path.parent_path());
+    AssetSlots next = m_assets;
+    next.pic1 = test::randomBytes(200000, 1);
+    auto outcome = repackEboot(m_loaded, request(next), m_dir.path(), stop);
+    ASSERT_FALSE(outcome.ok());
+    EXPECT_EQ(outcome.error().code, ErrorCode::Cancelled);
+    EXPECT_EQ(test::readFile(m_path), before);
+    EXPECT_EQ(test::listFolder(m_path.parent_path()), folderBefore);
+}
+
+TEST_F(UpdateEboot, StartDatInsideTheBlocksIsRefused)
+{
+    auto file = test::readFile(m_path);
+    writeU32Le(file, m_loaded.offsets.DataPsarOffset + 0x0C, 0x100000 + 10);
+    test::writeFile(m_path, file);
+    const LoadedPackage damaged = load();
+    EXPECT_EQ(updateEbootInPlace(damaged, request(m_assets)).error().code, ErrorCode::BadPackage);
+    NullProgress progress;
+    EXPECT_EQ(repackEboot(damaged, request(m_assets), m_dir.path(), progress).error().code, ErrorCode::BadPackage);
+    EXPECT_EQ(test::readFile(m_path), file);
+}
+
+TEST_F(UpdateEboot, InvalidCodeChangesNothing)
+{
+    const auto before = test::readFile(m_path);
+    UpdateRequest r = request(m_assets);
+    r.gameCode = "SCUS9447a";
+    EXPECT_EQ(updateEbootInPlace(m_loaded, r).error().code, ErrorCode::InvalidGameCode);
+    EXPECT_EQ(test::readFile(m_path), before);
+}
+
+} // namespace
+} // namespace ebf

@@ -4,6 +4,8 @@
 #include "terminal_progress.h"
 
 #include "common/messages.h"
+#include "disc/ccd_import.h"
+#include "disc/disc_probe.h"
 #include "eboot/build_eboot.h"
 #include "eboot/output_folder.h"
 #include "formats/block_codec.h"
@@ -12,33 +14,68 @@
 
 #include <iostream>
 #include <memory>
+#include <optional>
 
 namespace ebf::cli {
 
 namespace {
 
+constexpr const char *DEFAULT_TITLE = "Playstation Game";
+constexpr const char *DEFAULT_CODE = "SCUS94476";
+
 struct BuildOptions {
     std::string image;
     std::string output = ".";
-    std::string title = "Playstation Game";
-    std::string code = "SCUS94476";
+    std::optional<std::string> title;
+    std::optional<std::string> code;
+    bool noAuto = false;
+    bool noCcd = false;
+    std::optional<std::string> ccd;
     int level = MAX_COMPRESSION_LEVEL;
     bool noCompress = false;
     bool quiet = false;
     AssetOptions assets;
 };
 
+int fail(const Error &error)
+{
+    std::cerr << errorText(error) << '\n';
+    return EXIT_FAILED;
+}
+
 int runBuild(const BuildOptions &o)
 {
     BuildRequest request;
     request.source = o.image;
     request.outputBase = o.output;
-    request.title = o.title;
-    request.gameCode = o.code;
-    if (Status st = applyAssetOptions(o.assets, request.assets); !st) {
-        std::cerr << errorText(st.error()) << '\n';
-        return EXIT_FAILED;
+    request.title = o.title.value_or(DEFAULT_TITLE);
+    request.gameCode = o.code.value_or(DEFAULT_CODE);
+    // What the disc says fills whatever the command line left open.
+    const ProbeResult probe = probeDiscImage(o.image);
+    if (!o.noAuto) {
+        if (!o.title && probe.title)
+            request.title = *probe.title;
+        if (!o.code && probe.gameCode)
+            request.gameCode = *probe.gameCode;
     }
+    if (probe.cookedSectors)
+        std::cerr << text::COOKED_IMAGE_WARNING << '\n';
+    std::optional<std::filesystem::path> ccd;
+    if (o.ccd) {
+        if (!std::filesystem::is_regular_file(*o.ccd))
+            return fail(Error{ErrorCode::OpenSource, *o.ccd});
+        ccd = *o.ccd;
+    } else if (!o.noCcd) {
+        ccd = findCcdFor(o.image);
+    }
+    if (ccd) {
+        auto toc = importCcdToc(*ccd);
+        if (!toc)
+            return fail(Error{toc.error().code, ccd->string() + ": " + toc.error().message});
+        request.toc = std::move(toc).value();
+    }
+    if (Status st = applyAssetOptions(o.assets, request.assets); !st)
+        return fail(st.error());
     const CompressionSetting setting{!o.noCompress, o.level};
     request.compression = [setting] { return setting; };
 
@@ -66,8 +103,13 @@ Command addBuildCommand(CLI::App &app)
     cmd->add_option("-o,--output", options->output, "folder in which the game-code folder is made")
         ->type_name("DIR")
         ->capture_default_str();
-    cmd->add_option("-t,--title", options->title, "game title (UTF-8)")->capture_default_str();
-    cmd->add_option("-c,--code", options->code, "game code, e.g. SLES12345")->capture_default_str();
+    cmd->add_option("-t,--title", options->title, "game title (UTF-8); default: detected, else \"Playstation Game\"");
+    cmd->add_option("-c,--code", options->code, "game code, e.g. SLES12345; default: detected, else SCUS94476");
+    cmd->add_flag("--no-auto", options->noAuto, "do not detect title and code from the disc");
+    CLI::Option *noCcd = cmd->add_flag("--no-ccd", options->noCcd, "ignore a CloneCD .ccd file beside the image");
+    cmd->add_option("--ccd", options->ccd, "take the table of contents from this .ccd file")
+        ->type_name("FILE")
+        ->excludes(noCcd);
     cmd->add_option("-l,--level", options->level, "compression level")
         ->check(CLI::Range(MIN_COMPRESSION_LEVEL, MAX_COMPRESSION_LEVEL))
         ->capture_default_str();

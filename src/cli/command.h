@@ -20,5 +20,6 @@ Command addBuildCommand(CLI::App &app);
 Command addInfoCommand(CLI::App &app);
 Command addUpdateCommand(CLI::App &app);
 Command addExtractCommand(CLI::App &app);
+Command addProbeCommand(CLI::App &app);
 
 } // namespace ebf::cli

@@ -44,7 +44,7 @@ TEST_F(CliBuild, WritesPackageAndKeysIntoTheCodeFolder)
 
 TEST_F(CliBuild, DefaultsToCurrentTitleCodeAndFullCompression)
 {
-    const auto run = test::runCli({"build", path("game.bin"), "-o", path("out"), "-q"});
+    const auto run = test::runCli({"build", path("game.bin"), "-o", path("out"), "-q", "--no-auto"});
     ASSERT_EQ(run.status, 0) << run.err;
     const auto p = test::parsePackage(test::readFile(m_dir / "out" / "SCUS94476" / "EBOOT.PBP"));
     EXPECT_EQ(p.sfoTitle, "Playstation Game");

@@ -30,6 +30,9 @@ std::string errorText(const Error &error)
     case ErrorCode::TooManyTocEntries:
         headline = text::TOO_MANY_TOC_ENTRIES;
         break;
+    case ErrorCode::BadControlFile:
+        headline = text::BAD_CONTROL_FILE;
+        break;
     case ErrorCode::ImageTooLarge:
         headline = text::IMAGE_TOO_LARGE;
         break;

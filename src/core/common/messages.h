@@ -30,12 +30,15 @@ inline constexpr std::string_view GAME_CODE_REFUSAL =
 inline constexpr std::string_view READ_FAILED = "读取文件失败!";
 inline constexpr std::string_view WRITE_FAILED = "写入文件失败!";
 inline constexpr std::string_view TOO_MANY_TOC_ENTRIES = "目录条目过多: 目录区最多容纳 102 条!";
+inline constexpr std::string_view BAD_CONTROL_FILE = "CCD 文件有误: 目录条目数不能为负数!";
 inline constexpr std::string_view IMAGE_TOO_LARGE = "镜像文件过大: 最多 32255 块 (1213820160 字节)!";
 inline constexpr std::string_view CANCELLED = "操作已取消!";
 inline constexpr std::string_view INVALID_INPUT = "无效的输入!";
 inline constexpr std::string_view BAD_PACKAGE = "无法读取此 EBOOT.PBP: 文件已损坏或不是本程序能读取的格式!";
 inline constexpr std::string_view BACKUP_EXISTS = "无法重新打包: 备份文件 (.OLD) 已存在, 请先移走或删除它!";
 inline constexpr std::string_view CANNOT_WRITE_ASSET = "无法写入文件: ";
+inline constexpr std::string_view COOKED_IMAGE_WARNING =
+    "警告: 这是 2048 字节扇区的 ISO 镜像, PSP 无法启动由它生成的 EBOOT.PBP (需要 2352 字节扇区的原始镜像)。";
 } // namespace text
 
 /// The text a user sees for `error`: the program's message for its code,

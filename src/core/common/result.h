@@ -20,6 +20,7 @@ enum class ErrorCode {
     Compression,       ///< zlib refused to deflate a block
     Decompression,     ///< a stored block does not inflate
     TooManyTocEntries, ///< the table of contents does not fit its area
+    BadControlFile,    ///< a .ccd file whose entry count makes no sense
     ImageTooLarge,     ///< the disc image needs more blocks than the index holds
     InvalidGameCode,   ///< the game code fails the code rules
     InvalidArgument,   ///< a value outside what an operation accepts

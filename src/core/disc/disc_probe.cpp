@@ -1,0 +1,159 @@
+#include "disc/disc_probe.h"
+
+#include "disc/title.h"
+#include "formats/byte_order.h"
+#include "io/file.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <vector>
+
+namespace ebf {
+
+namespace {
+
+constexpr std::uint32_t USER_DATA_SIZE = 2048;
+constexpr std::uint32_t PVD_SECTOR = 16;
+constexpr std::size_t PVD_VOLUME_ID = 40;
+constexpr std::size_t PVD_VOLUME_ID_SIZE = 32;
+constexpr std::size_t PVD_ROOT_RECORD = 156;
+constexpr std::size_t RECORD_LENGTH = 0;
+constexpr std::size_t RECORD_EXTENT = 2;
+constexpr std::size_t RECORD_DATA_LENGTH = 10;
+constexpr std::size_t RECORD_NAME = 33;
+constexpr std::size_t RECORD_READ = 43; // fixed part and the first ten name bytes
+constexpr std::size_t SYSTEM_CNF_MAX = 2048;
+/// A root directory of a CD holds a few sectors; this bounds a hostile one.
+constexpr std::uint32_t MAX_DIRECTORY_SECTORS = 1024;
+constexpr std::uint64_t COOKED_SIGNATURE_POSITION = 16 * 2048 + 1;
+
+/// Where the user data of a logical sector lies in the file.
+struct Geometry {
+    std::uint32_t sectorSize;
+    std::uint32_t dataOffset;
+    std::uint64_t userData(std::uint64_t sector) const { return sector * sectorSize + dataOffset; }
+};
+
+constexpr Geometry RAW_MODE2{2352, 24};
+constexpr Geometry COOKED{2048, 0};
+
+/// Reads what the file holds at `position`, up to `length` bytes.
+std::vector<std::uint8_t> readUpTo(const File &file, std::uint64_t position, std::size_t length)
+{
+    std::vector<std::uint8_t> bytes(length);
+    auto got = file.readAt(position, bytes);
+    bytes.resize(got ? got.value() : 0);
+    return bytes;
+}
+
+bool isSystemCnf(std::span<const std::uint8_t> name)
+{
+    static constexpr char WANTED[] = "system.cnf";
+    std::size_t length = 0;
+    while (length < name.size() && name[length] != 0)
+        ++length;
+    if (length != sizeof WANTED - 1)
+        return false;
+    for (std::size_t i = 0; i < length; ++i) {
+        char c = static_cast<char>(name[i]);
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+        if (c != WANTED[i])
+            return false;
+    }
+    return true;
+}
+
+std::optional<std::string> trimmedVolumeId(std::span<const std::uint8_t> id)
+{
+    auto blank = [](std::uint8_t b) { return b <= 0x20; };
+    auto first = std::find_if_not(id.begin(), id.end(), blank);
+    auto last = std::find_if_not(id.rbegin(), id.rend(), blank).base();
+    if (first >= last)
+        return std::nullopt;
+    return sanitizeUtf8(std::string(first, last));
+}
+
+/// Walks the root directory sector by sector; returns the SYSTEM.CNF record.
+std::optional<std::array<std::uint8_t, RECORD_READ>> findSystemCnf(const File &file, const Geometry &g,
+                                                                   std::uint32_t extent, std::uint32_t length)
+{
+    const auto sectors = static_cast<std::uint32_t>(
+        std::min<std::uint64_t>(MAX_DIRECTORY_SECTORS, (std::uint64_t{length} + USER_DATA_SIZE - 1) / USER_DATA_SIZE));
+    for (std::uint32_t s = 0; s < sectors; ++s) {
+        const auto data = readUpTo(file, g.userData(std::uint64_t{extent} + s), USER_DATA_SIZE);
+        if (data.empty())
+            break; // the end of the file ends the walk
+        const std::size_t usable =
+            static_cast<std::size_t>(std::min<std::uint64_t>(data.size(), std::uint64_t{length} - std::uint64_t{s} * USER_DATA_SIZE));
+        std::size_t at = 0;
+        // Records never span a sector; a zero length byte ends this sector's records.
+        while (at < usable && data[at + RECORD_LENGTH] != 0) {
+            const std::size_t recordLength = data[at + RECORD_LENGTH];
+            if (at + RECORD_READ <= data.size() && isSystemCnf(std::span(data).subspan(at + RECORD_NAME, 10))) {
+                std::array<std::uint8_t, RECORD_READ> record{};
+                std::copy_n(data.begin() + static_cast<std::ptrdiff_t>(at), RECORD_READ, record.begin());
+                return record;
+            }
+            at += recordLength;
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<std::string> gameCodeFromSystemCnf(const std::string &text)
+{
+    const std::size_t drive = text.find("cdrom:");
+    const std::size_t dot = text.find('.', drive == std::string::npos ? 0 : drive);
+    if (dot == std::string::npos)
+        return std::nullopt;
+    // Positions are counted from 1 as in the boot line's own rule: a piece
+    // that would start before the text starts at its first character.
+    const long p = static_cast<long>(dot) + 1;
+    auto piece = [&text](long start1, std::size_t count) {
+        const std::size_t from = static_cast<std::size_t>(std::max(start1, 1L) - 1);
+        return from < text.size() ? text.substr(from, count) : std::string();
+    };
+    std::string code = piece(p - 8, 4) + piece(p - 3, 3) + piece(p + 1, 2);
+    for (char &c : code) {
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    }
+    return code;
+}
+
+ProbeResult probeDiscImage(const std::filesystem::path &image)
+{
+    ProbeResult result;
+    auto opened = File::openRead(image);
+    if (!opened)
+        return result;
+    const File &file = opened.value();
+
+    const auto signature = readUpTo(file, COOKED_SIGNATURE_POSITION, 5);
+    result.cookedSectors = signature.size() == 5 && std::memcmp(signature.data(), "CD001", 5) == 0;
+    const Geometry g = result.cookedSectors ? COOKED : RAW_MODE2;
+
+    const auto pvd = readUpTo(file, g.userData(PVD_SECTOR), USER_DATA_SIZE);
+    if (pvd.size() >= PVD_VOLUME_ID + PVD_VOLUME_ID_SIZE)
+        result.title = trimmedVolumeId(std::span(pvd).subspan(PVD_VOLUME_ID, PVD_VOLUME_ID_SIZE));
+    if (pvd.size() < PVD_ROOT_RECORD + RECORD_DATA_LENGTH + 4)
+        return result;
+
+    const std::uint32_t rootExtent = readU32Le(pvd, PVD_ROOT_RECORD + RECORD_EXTENT);
+    const std::uint32_t rootLength = readU32Le(pvd, PVD_ROOT_RECORD + RECORD_DATA_LENGTH);
+    const auto record = findSystemCnf(file, g, rootExtent, rootLength);
+    if (!record)
+        return result;
+
+    const std::uint32_t extent = readU32Le(*record, RECORD_EXTENT);
+    const std::uint32_t length = readU32Le(*record, RECORD_DATA_LENGTH);
+    const auto bytes = readUpTo(file, g.userData(extent), std::min<std::size_t>(length, SYSTEM_CNF_MAX));
+    result.gameCode = gameCodeFromSystemCnf(std::string(bytes.begin(), bytes.end()));
+    return result;
+}
+
+} // namespace ebf

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace ebf {
+
+/// What a disc image tells about itself. Either field may be missing; the
+/// caller keeps its own value for a field the probe did not find.
+struct ProbeResult {
+    std::optional<std::string> title;    ///< the volume identifier, trimmed; UTF-8
+    std::optional<std::string> gameCode; ///< cut from SYSTEM.CNF's boot line; not validated
+    /// The image is ISO 9660 with 2,048-byte sectors ("CD001" at 32,769),
+    /// which the PSP cannot boot; packages need raw 2,352-byte sectors.
+    bool cookedSectors = false;
+};
+
+/// Reads the volume identifier of the primary volume descriptor and the
+/// boot line of SYSTEM.CNF in the root directory. Never fails: a file that
+/// cannot be opened, is too short or holds no such things gives an empty
+/// result. Every read is bounded by the file; the root directory is walked
+/// across all its sectors up to its recorded length; at most 2,048 bytes
+/// of SYSTEM.CNF are read.
+ProbeResult probeDiscImage(const std::filesystem::path &image);
+
+/// The game code cut out of a SYSTEM.CNF text: the first "." at or after
+/// "cdrom:" (anywhere when that is missing), then 4 characters from 8 before
+/// it, 3 from 3 before it, 2 after it, in capitals. nullopt without a ".".
+std::optional<std::string> gameCodeFromSystemCnf(const std::string &text);
+
+} // namespace ebf

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ebf::test {
+
+/// What a generated disc image holds.
+struct DiscSpec {
+    std::string volumeId = "MY GAME";                             ///< blank-padded to 32 bytes
+    std::optional<std::string> systemCnf = "BOOT = cdrom:\\SLES_123.45;1\r\nTCB = 4\r\nEVENT = 10\r\n";
+    std::string cnfName = "SYSTEM.CNF;1";
+    bool cnfInSecondDirectorySector = false; ///< fill the first directory sector with other records
+    bool cookedSectors = false;              ///< 2,048-byte sectors instead of raw 2,352-byte ones
+    std::uint32_t sectors = 32;
+};
+
+/// A small ISO 9660 disc image: a primary volume descriptor at sector 16, a
+/// root directory at sector 20 ("." and ".." and the files) and SYSTEM.CNF
+/// at sector 24. Raw sectors carry sync, header, subheader and filled
+/// error-correction bytes as on a real Mode 2 disc.
+std::vector<std::uint8_t> makeDiscImage(const DiscSpec &spec);
+
+} // namespace ebf::test

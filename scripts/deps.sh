@@ -8,6 +8,8 @@ EBF_PACKAGES=(
   zlib1g-dev libpng-dev
   libcli11-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev
+  qt6-base-dev qt6-base-dev-tools libgl-dev
+  fonts-wqy-microhei fonts-dejavu-core
 )
 
 ebf_missing_packages() {

@@ -26,9 +26,10 @@ struct AssetOptions {
 /// Adds --icon0, --icon1, --pic0, --pic1, --snd0 and --warning to `command`.
 void addAssetOptions(CLI::App &command, AssetOptions &options);
 
-/// Applies `options` to `slots`: files are read whole, "none" empties a slot
-/// (ICON0 gets the empty-icon marker). On failure (a file that cannot be
-/// read or is too large) `slots` is left as it was.
+/// Applies `options` to `slots`: pictures are imported as PNG, ICON1 and
+/// SND0 files are taken whole, "none" empties a slot (ICON0 gets the
+/// empty-icon marker). On failure (a file that cannot be read or decoded)
+/// `slots` is left as it was.
 Status applyAssetOptions(const AssetOptions &options, AssetSlots &slots);
 
 } // namespace ebf::cli

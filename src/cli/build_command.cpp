@@ -50,6 +50,7 @@ int runBuild(const BuildOptions &o)
     request.outputBase = o.output;
     request.title = o.title.value_or(DEFAULT_TITLE);
     request.gameCode = o.code.value_or(DEFAULT_CODE);
+    request.assets = AssetSlots::defaults();
     // What the disc says fills whatever the command line left open.
     const ProbeResult probe = probeDiscImage(o.image);
     if (!o.noAuto) {

@@ -5,6 +5,7 @@
 
 #include "disc_images.h"
 #include "package_reader.h"
+#include "png_maker.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -63,9 +64,9 @@ TEST_F(CliBuild, NoCompressStoresEveryBlockRaw)
 
 TEST_F(CliBuild, AssetFilesGoIntoTheirSections)
 {
-    const auto icon = test::randomBytes(300, 1);
+    const auto icon = test::makePng(144, 80, 1);
     const auto snd = test::randomBytes(4000, 2);
-    const auto warning = test::randomBytes(777, 3);
+    const auto warning = test::makePng(480, 272, 3);
     test::writeFile(m_dir / "icon.png", icon);
     test::writeFile(m_dir / "snd0.at3", snd);
     test::writeFile(m_dir / "warn.png", warning);
@@ -77,12 +78,19 @@ TEST_F(CliBuild, AssetFilesGoIntoTheirSections)
     EXPECT_FALSE(p.sections[1].has_value());
     EXPECT_EQ(p.sections[4], snd);
     EXPECT_EQ(p.warning, warning);
+    // Slots without an option keep the default pictures.
+    const auto pic0 = TemplateSet::defaultPic0();
+    EXPECT_EQ(p.sections[2], std::vector<std::uint8_t>(pic0.begin(), pic0.end()));
 
-    const auto none = test::runCli({"build", path("game.bin"), "-o", path("out"), "--icon0", "none"});
+    const auto none = test::runCli({"build", path("game.bin"), "-o", path("out"), "--icon0", "none", "--pic0", "none",
+                                    "--pic1", "none", "--warning", "none"});
     ASSERT_EQ(none.status, 0) << none.err;
     const auto q = test::parsePackage(test::readFile(m_dir / "out" / "SCUS94476" / "EBOOT.PBP"));
     const auto marker = TemplateSet::emptyIconMarker();
     EXPECT_EQ(q.sections[0], std::vector<std::uint8_t>(marker.begin(), marker.end()));
+    EXPECT_FALSE(q.sections[2].has_value());
+    EXPECT_FALSE(q.sections[3].has_value());
+    EXPECT_TRUE(q.warning.empty());
 }
 
 TEST_F(CliBuild, SecondBuildInOneProcessEqualsAFreshProcess)
@@ -95,6 +103,7 @@ TEST_F(CliBuild, SecondBuildInOneProcessEqualsAFreshProcess)
     big.title = std::string(127, 'x');
     big.gameCode = "SLUS00001";
     big.toc.assign(20, TocEntry{1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
+    big.assets = AssetSlots::withoutAssets();
     NullProgress progress;
     ASSERT_TRUE(buildEboot(big, progress).ok());
 
@@ -103,6 +112,7 @@ TEST_F(CliBuild, SecondBuildInOneProcessEqualsAFreshProcess)
     small.outputBase = big.outputBase;
     small.title = "Small";
     small.gameCode = "SLES12345";
+    small.assets = AssetSlots::defaults();
     ASSERT_TRUE(buildEboot(small, progress).ok());
 
     const auto run = test::runCli({"build", path("game.bin"), "-o", path("out"), "-c", "SLES12345", "-t", "Small"});
@@ -148,6 +158,45 @@ INSTANTIATE_TEST_SUITE_P(
         BadCall{"missingAsset", {"build", "@/game.bin", "-o", "@/out", "--pic1", "@/nope.png"}, 1, "无法打开文件!"},
         BadCall{"outputIsAFile", {"build", "@/game.bin", "-o", "@/game.bin"}, 1, "无法创建 EBOOT.PBP!"}),
     [](const auto &info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace ebf
+
+namespace ebf {
+namespace {
+
+const std::filesystem::path DATA = EBF_TEST_DATA;
+
+TEST_F(CliBuild, BitmapAndJpegPicturesBecomePngInThePackage)
+{
+    const auto run = test::runCli({"build", path("game.bin"), "-o", path("out"), "--pic0", (DATA / "small24.bmp").string(),
+                                   "--pic1", (DATA / "small.jpg").string(), "--icon0", (DATA / "small.png").string()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const auto p = test::parsePackage(test::readFile(m_dir / "out" / "SCUS94476" / "EBOOT.PBP"));
+    EXPECT_EQ(p.sections[0], test::readFile(DATA / "small.png"));
+    for (std::size_t s : {2, 3}) {
+        ASSERT_TRUE(p.sections[s].has_value());
+        const auto &png = *p.sections[s];
+        ASSERT_GT(png.size(), 24u);
+        EXPECT_EQ(std::string(png.begin() + 1, png.begin() + 4), "PNG") << s;
+        EXPECT_EQ(png[19], 24); // width from IHDR
+        EXPECT_EQ(png[23], 16); // height
+    }
+}
+
+class CliBadPicture : public CliBuild, public ::testing::WithParamInterface<const char *> {};
+
+TEST_P(CliBadPicture, RefusedWithTheFileNamed)
+{
+    const std::string file = (DATA / GetParam()).string();
+    const auto run = test::runCli({"build", path("game.bin"), "-o", path("out"), "--warning", file});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("无法读取图片!"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(GetParam()), std::string::npos) << run.err;
+    EXPECT_TRUE(test::listFolder(m_dir / "out").empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, CliBadPicture, ::testing::Values("png_inside.bmp", "truncated.png", "empty.png"));
 
 } // namespace
 } // namespace ebf

@@ -46,7 +46,8 @@ TEST_F(CliPackage, InfoJsonReportsWhatWasBuilt)
     EXPECT_EQ(j["sections"]["ICON0"]["offset"], 984);
     EXPECT_EQ(j["sections"]["ICON0"]["length"], test::makePng(144, 80, 2).size());
     EXPECT_EQ(j["sections"]["PIC1"]["present"], true);
-    EXPECT_EQ(j["sections"]["PIC0"]["present"], false);
+    EXPECT_EQ(j["sections"]["PIC0"]["present"], true); // the default picture
+    EXPECT_EQ(j["sections"]["ICON1"]["present"], false);
     EXPECT_EQ(j["sections"]["DATA.PSAR"]["offset"].get<std::uint32_t>() % 16, 0u);
     EXPECT_TRUE(j["toc"].empty());
 }
@@ -108,7 +109,9 @@ TEST_F(CliPackage, ExtractWritesImageAndAssetsAndRefusesToOverwrite)
     auto expected = m_image;
     expected.resize(5 * 37632, 0);
     EXPECT_EQ(test::readFile(m_dir / "back.bin"), expected);
-    EXPECT_EQ(test::listFolder(m_dir / "assets"), (std::vector<std::string>{"icon0.png", "pic1.png"}));
+    EXPECT_EQ(test::listFolder(m_dir / "assets"),
+              (std::vector<std::string>{"icon0.png", "pic0.png", "pic1.png", "warning.png"}));
+    EXPECT_EQ(test::readFile(m_dir / "assets" / "pic1.png"), test::makePng(480, 272, 4));
 
     const auto again = test::runCli({"extract", m_package, "-o", path("back.bin")});
     EXPECT_EQ(again.status, 1);

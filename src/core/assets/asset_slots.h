@@ -1,9 +1,20 @@
 #pragma once
 
+#include "common/result.h"
+
+#include <array>
 #include <cstdint>
+#include <filesystem>
 #include <vector>
 
 namespace ebf {
+
+/// Names of the six slots.
+enum class AssetSlot { Icon0, Icon1, Pic0, Pic1, Snd0, Warning };
+
+/// Every slot, in the order a package stores them (the warning picture last).
+inline constexpr std::array<AssetSlot, 6> ALL_ASSET_SLOTS{AssetSlot::Icon0, AssetSlot::Icon1, AssetSlot::Pic0,
+                                                          AssetSlot::Pic1,  AssetSlot::Snd0,  AssetSlot::Warning};
 
 /// The six optional contents of a package, each the bytes of one file as
 /// they go into the package. Length 0 means absent, except `icon0`, which
@@ -18,8 +29,26 @@ struct AssetSlots {
 
     /// Slots with no assets at all: the marker in `icon0`, the rest empty.
     static AssetSlots withoutAssets();
+    /// The start state of a new package: the default icon, PIC0, PIC1 and
+    /// warning pictures (copies), no ICON1, no SND0.
+    static AssetSlots defaults();
+
+    std::vector<std::uint8_t> &operator[](AssetSlot slot);
+    const std::vector<std::uint8_t> &operator[](AssetSlot slot) const;
+
+    /// Empties a slot; ICON0 gets the empty-icon marker.
+    void clear(AssetSlot slot);
+    /// True when a slot holds nothing a package would carry as content
+    /// (ICON0: only the marker).
+    bool isEmpty(AssetSlot slot) const;
+    /// Fills a slot with the whole file at `path`, taken as it is (the way
+    /// ICON1 and SND0 are set). On failure the slot keeps its bytes.
+    Status setFromFile(AssetSlot slot, const std::filesystem::path &path);
 
     bool operator==(const AssetSlots &) const = default;
 };
+
+/// Largest file a slot takes.
+inline constexpr std::uint64_t MAX_ASSET_FILE_SIZE = 256ull * 1024 * 1024;
 
 } // namespace ebf

@@ -36,6 +36,9 @@ std::string errorText(const Error &error)
     case ErrorCode::ImageTooLarge:
         headline = text::IMAGE_TOO_LARGE;
         break;
+    case ErrorCode::BadPicture:
+        headline = text::BAD_PICTURE;
+        break;
     case ErrorCode::InvalidGameCode:
         headline = text::GAME_CODE_REFUSAL;
         break;

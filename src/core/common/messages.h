@@ -32,6 +32,7 @@ inline constexpr std::string_view WRITE_FAILED = "写入文件失败!";
 inline constexpr std::string_view TOO_MANY_TOC_ENTRIES = "目录条目过多: 目录区最多容纳 102 条!";
 inline constexpr std::string_view BAD_CONTROL_FILE = "CCD 文件有误: 目录条目数不能为负数!";
 inline constexpr std::string_view IMAGE_TOO_LARGE = "镜像文件过大: 最多 32255 块 (1213820160 字节)!";
+inline constexpr std::string_view BAD_PICTURE = "无法读取图片!";
 inline constexpr std::string_view CANCELLED = "操作已取消!";
 inline constexpr std::string_view INVALID_INPUT = "无效的输入!";
 inline constexpr std::string_view BAD_PACKAGE = "无法读取此 EBOOT.PBP: 文件已损坏或不是本程序能读取的格式!";

@@ -22,6 +22,7 @@ enum class ErrorCode {
     TooManyTocEntries, ///< the table of contents does not fit its area
     BadControlFile,    ///< a .ccd file whose entry count makes no sense
     ImageTooLarge,     ///< the disc image needs more blocks than the index holds
+    BadPicture,        ///< a picture that cannot be imported
     InvalidGameCode,   ///< the game code fails the code rules
     InvalidArgument,   ///< a value outside what an operation accepts
     Cancelled,         ///< the user stopped the operation

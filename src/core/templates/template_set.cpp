@@ -21,6 +21,14 @@ extern const unsigned char pgd_data[];
 extern const std::size_t pgd_size;
 extern const unsigned char keys_data[];
 extern const std::size_t keys_size;
+extern const unsigned char default_icon0_data[];
+extern const std::size_t default_icon0_size;
+extern const unsigned char default_pic0_data[];
+extern const std::size_t default_pic0_size;
+extern const unsigned char default_pic1_data[];
+extern const std::size_t default_pic1_size;
+extern const unsigned char default_warning_data[];
+extern const std::size_t default_warning_size;
 } // namespace ebf::embedded
 
 namespace ebf {
@@ -75,6 +83,26 @@ std::span<const std::uint8_t> TemplateSet::keysBlob()
 std::span<const std::uint8_t> TemplateSet::emptyIconMarker()
 {
     return EMPTY_ICON_MARKER;
+}
+
+std::span<const std::uint8_t> TemplateSet::defaultIcon0()
+{
+    return bytes(embedded::default_icon0_data, embedded::default_icon0_size);
+}
+
+std::span<const std::uint8_t> TemplateSet::defaultPic0()
+{
+    return bytes(embedded::default_pic0_data, embedded::default_pic0_size);
+}
+
+std::span<const std::uint8_t> TemplateSet::defaultPic1()
+{
+    return bytes(embedded::default_pic1_data, embedded::default_pic1_size);
+}
+
+std::span<const std::uint8_t> TemplateSet::defaultWarning()
+{
+    return bytes(embedded::default_warning_data, embedded::default_warning_size);
 }
 
 } // namespace ebf

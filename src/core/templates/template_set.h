@@ -25,6 +25,13 @@ public:
     static std::span<const std::uint8_t> keysBlob();
     /// What the Icon0 slot holds when there is no icon, 8 bytes.
     static std::span<const std::uint8_t> emptyIconMarker();
+
+    /// The pictures a new package starts with: 8-bit RGBA PNG files of
+    /// 144 x 80, 310 x 180, 480 x 272 and 480 x 272 pixels.
+    static std::span<const std::uint8_t> defaultIcon0();
+    static std::span<const std::uint8_t> defaultPic0();
+    static std::span<const std::uint8_t> defaultPic1();
+    static std::span<const std::uint8_t> defaultWarning();
 };
 
 } // namespace ebf

@@ -1,0 +1,89 @@
+#include "picture_import.h"
+
+#include "io/file.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QImage>
+#include <QImageReader>
+#include <QImageWriter>
+
+#include <algorithm>
+#include <string>
+
+namespace ebf {
+
+namespace {
+
+std::string lowerExtension(const std::filesystem::path &path)
+{
+    // The text from the last '.' of the file name on.
+    const std::string name = path.filename().string();
+    const std::size_t dot = name.rfind('.');
+    std::string ext = dot == std::string::npos ? std::string() : name.substr(dot);
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : char(c); });
+    return ext;
+}
+
+/// The decoder an extension names, or nullptr for a type we do not import.
+const char *decoderFor(const std::string &ext)
+{
+    if (ext == ".png")
+        return "png";
+    if (ext == ".bmp")
+        return "bmp";
+    if (ext == ".jpg" || ext == ".jpeg")
+        return "jpeg";
+    if (ext == ".ico")
+        return "ico";
+    return nullptr;
+}
+
+Error badPicture(const std::filesystem::path &path, const std::string &why)
+{
+    return Error{ErrorCode::BadPicture, path.string() + ": " + why};
+}
+
+} // namespace
+
+Result<std::vector<std::uint8_t>> convertPictureToPng(const std::filesystem::path &path)
+{
+    const std::string ext = lowerExtension(path);
+    const char *decoder = decoderFor(ext);
+    if (decoder == nullptr)
+        return badPicture(path, "pictures of type \"" + ext + "\" cannot be imported (use PNG, BMP, JPEG or ICO)");
+
+    auto bytes = readWholeFile(path, MAX_PICTURE_FILE_SIZE);
+    if (!bytes)
+        return bytes.error();
+    if (bytes.value().empty())
+        return badPicture(path, "the file is empty");
+
+    QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char *>(bytes.value().data()),
+                                              static_cast<qsizetype>(bytes.value().size()));
+    QBuffer input(&data);
+    input.open(QIODevice::ReadOnly);
+    // The decoder comes from the extension only; a file whose content is of
+    // another type fails here instead of being guessed.
+    QImageReader reader(&input, decoder);
+    reader.setAutoDetectImageFormat(false);
+    reader.setDecideFormatFromContent(false);
+    reader.setAllocationLimit(PICTURE_ALLOCATION_LIMIT_MB);
+    const QImage image = reader.read();
+    if (image.isNull())
+        return badPicture(path, reader.errorString().toStdString());
+
+    if (ext == ".png")
+        return std::move(bytes).value();
+
+    QByteArray png;
+    QBuffer output(&png);
+    output.open(QIODevice::WriteOnly);
+    QImageWriter writer(&output, "png");
+    if (!writer.write(image))
+        return badPicture(path, "cannot encode as PNG: " + writer.errorString().toStdString());
+    return std::vector<std::uint8_t>(png.begin(), png.end());
+}
+
+} // namespace ebf

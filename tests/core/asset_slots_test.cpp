@@ -1,0 +1,140 @@
+#include "assets/asset_slots.h"
+#include "assets/png_check.h"
+#include "eboot/build_eboot.h"
+#include "templates/template_set.h"
+
+#include "package_reader.h"
+#include "png_maker.h"
+#include "temp_dir.h"
+
+#include <gtest/gtest.h>
+
+namespace ebf {
+namespace {
+
+std::vector<std::uint8_t> copy(std::span<const std::uint8_t> s)
+{
+    return {s.begin(), s.end()};
+}
+
+struct PngShape {
+    std::uint32_t width, height;
+    std::uint8_t bitDepth, colourType;
+};
+
+PngShape shapeOf(std::span<const std::uint8_t> png)
+{
+    auto be = [&](std::size_t at) {
+        return std::uint32_t(png[at]) << 24 | std::uint32_t(png[at + 1]) << 16 | std::uint32_t(png[at + 2]) << 8 | png[at + 3];
+    };
+    return {be(16), be(20), png[24], png[25]};
+}
+
+TEST(AssetSlots, StartStateHoldsTheDefaultPictures)
+{
+    const AssetSlots slots = AssetSlots::defaults();
+    EXPECT_EQ(slots.icon0, copy(TemplateSet::defaultIcon0()));
+    EXPECT_EQ(slots.pic0, copy(TemplateSet::defaultPic0()));
+    EXPECT_EQ(slots.pic1, copy(TemplateSet::defaultPic1()));
+    EXPECT_EQ(slots.warning, copy(TemplateSet::defaultWarning()));
+    EXPECT_TRUE(slots.icon1.empty());
+    EXPECT_TRUE(slots.snd0.empty());
+}
+
+TEST(AssetSlots, DefaultPicturesAreRgbaPngsOfTheirSizes)
+{
+    const struct {
+        std::span<const std::uint8_t> png;
+        std::uint32_t w, h;
+    } cases[] = {{TemplateSet::defaultIcon0(), 144, 80},
+                 {TemplateSet::defaultPic0(), 310, 180},
+                 {TemplateSet::defaultPic1(), 480, 272},
+                 {TemplateSet::defaultWarning(), 480, 272}};
+    for (const auto &c : cases) {
+        ASSERT_TRUE(isDecodablePng(c.png));
+        const PngShape s = shapeOf(c.png);
+        EXPECT_EQ(s.width, c.w);
+        EXPECT_EQ(s.height, c.h);
+        EXPECT_EQ(s.bitDepth, 8);
+        EXPECT_EQ(s.colourType, 6); // RGBA
+    }
+}
+
+class ClearSlot : public ::testing::TestWithParam<AssetSlot> {};
+
+TEST_P(ClearSlot, EmptiesOnlyThatSlot)
+{
+    AssetSlots slots = AssetSlots::defaults();
+    slots.icon1 = {1, 2, 3};
+    slots.snd0 = {4, 5};
+    const AssetSlots before = slots;
+    slots.clear(GetParam());
+    EXPECT_TRUE(slots.isEmpty(GetParam()));
+    for (AssetSlot other : ALL_ASSET_SLOTS) {
+        if (other != GetParam()) {
+            EXPECT_EQ(slots[other], before[other]);
+        }
+    }
+    if (GetParam() == AssetSlot::Icon0)
+        EXPECT_EQ(slots.icon0, copy(TemplateSet::emptyIconMarker()));
+    else
+        EXPECT_TRUE(slots[GetParam()].empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(EverySlot, ClearSlot, ::testing::ValuesIn(ALL_ASSET_SLOTS));
+
+TEST(AssetSlots, SetFromFileTakesTheWholeFileOrNothing)
+{
+    test::TempDir dir;
+    test::writeFile(dir / "a.pmf", {9, 9, 9});
+    test::writeFile(dir / "empty.at3", {});
+    AssetSlots slots = AssetSlots::defaults();
+    ASSERT_TRUE(slots.setFromFile(AssetSlot::Icon1, dir / "a.pmf").ok());
+    EXPECT_EQ(slots.icon1, (std::vector<std::uint8_t>{9, 9, 9}));
+    // An empty file is taken: the slot is then empty and no section is written.
+    ASSERT_TRUE(slots.setFromFile(AssetSlot::Snd0, dir / "empty.at3").ok());
+    EXPECT_TRUE(slots.snd0.empty());
+    Status missing = slots.setFromFile(AssetSlot::Icon1, dir / "none.pmf");
+    ASSERT_FALSE(missing.ok());
+    EXPECT_EQ(missing.error().code, ErrorCode::OpenSource);
+    EXPECT_EQ(slots.icon1, (std::vector<std::uint8_t>{9, 9, 9}));
+    ASSERT_TRUE(slots.setFromFile(AssetSlot::Icon0, dir / "empty.at3").ok());
+    EXPECT_EQ(slots.icon0, copy(TemplateSet::emptyIconMarker()));
+}
+
+TEST(AssetSlots, PackageBuiltWithDefaultsCarriesThemAtTheirPlaces)
+{
+    test::TempDir dir;
+    test::writeFile(dir / "game.bin", std::vector<std::uint8_t>(1000, 1));
+    BuildRequest r;
+    r.source = dir / "game.bin";
+    r.outputBase = dir.path();
+    r.title = "T";
+    r.gameCode = "SLES12345";
+    r.assets = AssetSlots::defaults();
+    NullProgress progress;
+    ASSERT_TRUE(buildEboot(r, progress).ok());
+    const auto p = test::parsePackage(test::readFile(dir / "SLES12345" / "EBOOT.PBP"));
+    EXPECT_EQ(p.sections[0], copy(TemplateSet::defaultIcon0()));
+    EXPECT_FALSE(p.sections[1].has_value());
+    EXPECT_EQ(p.sections[2], copy(TemplateSet::defaultPic0()));
+    EXPECT_EQ(p.sections[3], copy(TemplateSet::defaultPic1()));
+    EXPECT_FALSE(p.sections[4].has_value());
+    EXPECT_EQ(p.warning, copy(TemplateSet::defaultWarning()));
+    EXPECT_EQ(p.offsets[3], 984 + TemplateSet::defaultIcon0().size()); // PIC0 right after ICON0
+}
+
+TEST(PngCheck, AcceptsWholePngsOnly)
+{
+    const auto png = test::makePng(30, 20);
+    EXPECT_TRUE(isDecodablePng(png));
+    EXPECT_FALSE(isDecodablePng(std::vector<std::uint8_t>(png.begin(), png.end() - 30)));
+    auto damaged = png;
+    damaged[40] ^= 0xFF; // inside IDAT: the checksum no longer fits
+    EXPECT_FALSE(isDecodablePng(damaged));
+    EXPECT_FALSE(isDecodablePng(copy(TemplateSet::emptyIconMarker())));
+    EXPECT_FALSE(isDecodablePng({}));
+}
+
+} // namespace
+} // namespace ebf

@@ -1,0 +1,157 @@
+#include "picture_import.h"
+
+#include "png_maker.h"
+#include "temp_dir.h"
+
+#include <QBuffer>
+#include <QGuiApplication>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <zlib.h>
+
+namespace ebf {
+namespace {
+
+QImage decode(const std::vector<std::uint8_t> &png)
+{
+    return QImage::fromData(reinterpret_cast<const uchar *>(png.data()), static_cast<int>(png.size()), "PNG");
+}
+
+bool isPng(const std::vector<std::uint8_t> &bytes)
+{
+    static const std::uint8_t SIGNATURE[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    return bytes.size() > 8 && std::equal(std::begin(SIGNATURE), std::end(SIGNATURE), bytes.begin());
+}
+
+class PictureImport : public ::testing::Test {
+protected:
+    std::filesystem::path save(const QImage &image, const std::string &name, const char *format)
+    {
+        const auto path = m_dir / name;
+        EXPECT_TRUE(image.save(QString::fromStdString(path.string()), format));
+        return path;
+    }
+    static QImage sample(int w, int h)
+    {
+        QImage image(w, h, QImage::Format_RGB888);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                image.setPixelColor(x, y, QColor(x * 7 % 256, y * 5 % 256, 128));
+        return image;
+    }
+    test::TempDir m_dir;
+};
+
+TEST_F(PictureImport, PngIsKeptByteForByteWhateverTheExtensionCase)
+{
+    const auto png = test::makePng(50, 40, 2);
+    for (const char *name : {"icon.png", "ICON.PNG", "Icon.Png"}) {
+        test::writeFile(m_dir / name, png);
+        auto out = convertPictureToPng(m_dir / name);
+        ASSERT_TRUE(out.ok()) << out.error().message;
+        EXPECT_EQ(out.value(), png) << name;
+    }
+}
+
+struct ConvertCase {
+    const char *name;
+    const char *file;
+    const char *format;
+};
+
+class PictureConvert : public PictureImport, public ::testing::WithParamInterface<ConvertCase> {};
+
+TEST_P(PictureConvert, BecomesPngOfTheSameSize)
+{
+    const auto path = save(sample(97, 61), GetParam().file, GetParam().format);
+    auto out = convertPictureToPng(path);
+    ASSERT_TRUE(out.ok()) << out.error().message;
+    ASSERT_TRUE(isPng(out.value()));
+    const QImage image = decode(out.value());
+    EXPECT_EQ(image.size(), QSize(97, 61));
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, PictureConvert,
+                         ::testing::Values(ConvertCase{"bmp24", "pic.bmp", "BMP"}, ConvertCase{"jpg", "pic.jpg", "JPEG"},
+                                           ConvertCase{"jpeg", "pic.JPEG", "JPEG"}, ConvertCase{"ico", "pic.ico", "ICO"}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(PictureImport, BmpKeepsItsPixels)
+{
+    const QImage original = sample(20, 10);
+    auto out = convertPictureToPng(save(original, "p.bmp", "BMP"));
+    ASSERT_TRUE(out.ok());
+    EXPECT_EQ(decode(out.value()).convertToFormat(QImage::Format_RGB888), original);
+}
+
+/// A PNG whose header declares `w` x `h` pixels, with valid checksums.
+std::vector<std::uint8_t> pngDeclaring(std::uint32_t w, std::uint32_t h)
+{
+    auto png = test::makePng(1, 1);
+    for (int i = 0; i < 4; ++i) {
+        png[16 + i] = static_cast<std::uint8_t>(w >> (24 - 8 * i));
+        png[20 + i] = static_cast<std::uint8_t>(h >> (24 - 8 * i));
+    }
+    const uLong crc = crc32(0, png.data() + 12, 17);
+    for (int i = 0; i < 4; ++i)
+        png[29 + i] = static_cast<std::uint8_t>(crc >> (24 - 8 * i));
+    return png;
+}
+
+struct RefusalCase {
+    const char *name;
+    const char *file;
+    std::function<std::vector<std::uint8_t>()> content; ///< nullptr: no file at all
+    ErrorCode expected;
+};
+
+class PictureRefusal : public PictureImport, public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(PictureRefusal, ClearErrorNamingTheFile)
+{
+    const auto path = m_dir / GetParam().file;
+    if (GetParam().content)
+        test::writeFile(path, GetParam().content());
+    auto out = convertPictureToPng(path);
+    ASSERT_FALSE(out.ok());
+    EXPECT_EQ(out.error().code, GetParam().expected);
+    EXPECT_NE(out.error().message.find(GetParam().file), std::string::npos) << out.error().message;
+}
+
+std::vector<std::uint8_t> bmpBytes()
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImage(8, 8, QImage::Format_RGB888).save(&buffer, "BMP");
+    return {bytes.begin(), bytes.end()};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, PictureRefusal,
+    ::testing::Values(
+        RefusalCase{"truncatedPng", "cut.png", [] { auto p = test::makePng(40, 40); p.resize(p.size() / 2); return p; }, ErrorCode::BadPicture},
+        RefusalCase{"zeroBytes", "empty.png", [] { return std::vector<std::uint8_t>{}; }, ErrorCode::BadPicture},
+        RefusalCase{"pngNamedBmp", "real.bmp", [] { return test::makePng(10, 10); }, ErrorCode::BadPicture},
+        RefusalCase{"bmpNamedPng", "real.png", bmpBytes, ErrorCode::BadPicture},
+        RefusalCase{"hugeDeclared", "huge.png", [] { return pngDeclaring(20000, 20000); }, ErrorCode::BadPicture},
+        RefusalCase{"metafile", "drawing.wmf", [] { return std::vector<std::uint8_t>(100, 1); }, ErrorCode::BadPicture},
+        RefusalCase{"unknownExtension", "anim.gif", [] { return std::vector<std::uint8_t>(100, 1); }, ErrorCode::BadPicture},
+        RefusalCase{"noExtension", "picture", [] { return test::makePng(5, 5); }, ErrorCode::BadPicture},
+        RefusalCase{"missingFile", "gone.png", nullptr, ErrorCode::OpenSource}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace ebf
+
+int main(int argc, char **argv)
+{
+    // Tests run without a display, in CI and while CTest lists them.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

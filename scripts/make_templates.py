@@ -80,6 +80,15 @@ def startdat_head():
     return head + b"\0" * (80 - len(head))
 
 
+def doc_head():
+    head = bytearray(132)
+    head[0:4] = b"DOC "
+    struct.pack_into("<II", head, 4, 0x00010000, 0x00010000)
+    head[12:21] = TEMPLATE_CODE
+    head[128:132] = b"\xff\xff\xff\xff"
+    return bytes(head)
+
+
 def placeholder(signature, size):
     blob = signature + PLACEHOLDER_NOTE
     return blob + b"\0" * (size - len(blob))
@@ -91,6 +100,7 @@ def main():
         "pbp_head.bin": pbp_head(),
         "psar_head_prefix.bin": psar_head_prefix(),
         "startdat_head.bin": startdat_head(),
+        "doc_head.bin": doc_head(),
         "data_psp.bin": placeholder(b"~PSP", 29248),
         "pgd.bin": placeholder(b"\0PGD", 4976),
         # A fixed, obviously made-up key.

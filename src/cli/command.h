@@ -21,5 +21,6 @@ Command addInfoCommand(CLI::App &app);
 Command addUpdateCommand(CLI::App &app);
 Command addExtractCommand(CLI::App &app);
 Command addProbeCommand(CLI::App &app);
+Command addManualCommand(CLI::App &app);
 
 } // namespace ebf::cli

@@ -145,13 +145,3 @@ INSTANTIATE_TEST_SUITE_P(
 
 } // namespace
 } // namespace ebf
-
-int main(int argc, char **argv)
-{
-    // Tests run without a display, in CI and while CTest lists them.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

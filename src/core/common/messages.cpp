@@ -15,6 +15,15 @@ std::string errorText(const Error &error)
     case ErrorCode::CreateImage:
         headline = text::CANNOT_CREATE_ISO;
         break;
+    case ErrorCode::CreateManual:
+        headline = text::CANNOT_CREATE_MANUAL;
+        break;
+    case ErrorCode::EmptyPageList:
+        headline = text::EMPTY_PAGE_LIST;
+        break;
+    case ErrorCode::PageTooLarge:
+        headline = text::PAGE_TOO_LARGE;
+        break;
     case ErrorCode::BadPackage:
         headline = text::BAD_PACKAGE;
         break;

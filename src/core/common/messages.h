@@ -21,6 +21,8 @@ inline constexpr std::string_view BUILD_SUCCESS_AFTER_FOLDER = ", 复制到记�
 inline constexpr std::string_view UPDATE_SUCCESS = "修改已经写入文件, 复制到PSP记忆棒进行游戏!";
 inline constexpr std::string_view REPACK_QUESTION = "新的图标/pmf/at3大小大于原来之和.\r\n必须重新打包, 是否继续?";
 inline constexpr std::string_view EXTRACT_SUCCESS = "镜像文件解压完毕!";
+inline constexpr std::string_view CANNOT_CREATE_MANUAL = "无法创建 DOCUMENT.DAT!";
+inline constexpr std::string_view EMPTY_PAGE_LIST = "列表中没有文件!";
 
 inline constexpr std::string_view GAME_CODE_REFUSAL =
     "错误的游戏代码, 正确格式: XXXXZZZZZ\r\n XXXX should be one of the following ones:\r\n   SCUS\r\n   SLUS\r\n"
@@ -33,6 +35,7 @@ inline constexpr std::string_view TOO_MANY_TOC_ENTRIES = "目录条目过多: �
 inline constexpr std::string_view BAD_CONTROL_FILE = "CCD 文件有误: 目录条目数不能为负数!";
 inline constexpr std::string_view IMAGE_TOO_LARGE = "镜像文件过大: 最多 32255 块 (1213820160 字节)!";
 inline constexpr std::string_view BAD_PICTURE = "无法读取图片!";
+inline constexpr std::string_view PAGE_TOO_LARGE = "文本页面过长, 请把文本分成几个文件!";
 inline constexpr std::string_view CANCELLED = "操作已取消!";
 inline constexpr std::string_view INVALID_INPUT = "无效的输入!";
 inline constexpr std::string_view BAD_PACKAGE = "无法读取此 EBOOT.PBP: 文件已损坏或不是本程序能读取的格式!";

@@ -13,6 +13,9 @@ enum class ErrorCode {
     OpenSource,        ///< an input file cannot be opened ("无法打开文件!")
     CreateOutput,      ///< EBOOT.PBP cannot be created ("无法创建 EBOOT.PBP!")
     CreateImage,       ///< the extracted image cannot be created ("无法创建 ISO 文件!")
+    CreateManual,      ///< DOCUMENT.DAT cannot be created ("无法创建 DOCUMENT.DAT!")
+    EmptyPageList,     ///< a manual without pages ("列表中没有文件!")
+    PageTooLarge,      ///< a text page taller than a picture can be
     BadPackage,        ///< a file that is no package this program can read
     BackupExists,      ///< a repack finds the package's .OLD name taken
     ReadFailed,        ///< a read of an input failed or came up short

@@ -19,6 +19,8 @@ extern const unsigned char startdat_head_data[];
 extern const std::size_t startdat_head_size;
 extern const unsigned char pgd_data[];
 extern const std::size_t pgd_size;
+extern const unsigned char doc_head_data[];
+extern const std::size_t doc_head_size;
 extern const unsigned char keys_data[];
 extern const std::size_t keys_size;
 extern const unsigned char default_icon0_data[];
@@ -78,6 +80,12 @@ std::span<const std::uint8_t> TemplateSet::keysBlob()
 {
     assert(embedded::keys_size == KEYS_SIZE);
     return bytes(embedded::keys_data, embedded::keys_size);
+}
+
+std::span<const std::uint8_t> TemplateSet::docHeadTemplate()
+{
+    assert(embedded::doc_head_size == 132);
+    return bytes(embedded::doc_head_data, embedded::doc_head_size);
 }
 
 std::span<const std::uint8_t> TemplateSet::emptyIconMarker()

@@ -23,6 +23,8 @@ public:
     static std::span<const std::uint8_t> pgdBlob();
     /// The contents of keys.bin, 16 bytes.
     static std::span<const std::uint8_t> keysBlob();
+    /// The header of DOCUMENT.DAT, 132 bytes.
+    static std::span<const std::uint8_t> docHeadTemplate();
     /// What the Icon0 slot holds when there is no icon, 8 bytes.
     static std::span<const std::uint8_t> emptyIconMarker();
 

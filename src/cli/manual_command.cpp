@@ -1,0 +1,109 @@
+#include "command.h"
+#include "exit_codes.h"
+
+#include "common/messages.h"
+#include "eboot/output_folder.h"
+#include "manual_pages.h"
+
+#include <CLI/CLI.hpp>
+
+#include <QGuiApplication>
+
+#include <iostream>
+#include <memory>
+#include <regex>
+
+namespace ebf::cli {
+
+namespace {
+
+struct ManualOptions {
+    std::string code;
+    std::string output = ".";
+    std::vector<std::string> files;
+    std::string font = "sans-serif";
+    int fontSize = 11;
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    bool strikeout = false;
+    std::string textColor = "#000000";
+    std::string background = "#FFFFFF";
+};
+
+TextPageStyle styleFrom(const ManualOptions &o)
+{
+    TextPageStyle style = TextPageStyle::defaults();
+    style.font = QFont(QString::fromStdString(o.font));
+    style.font.setPixelSize(o.fontSize);
+    style.font.setBold(o.bold);
+    style.font.setItalic(o.italic);
+    style.font.setUnderline(o.underline);
+    style.font.setStrikeOut(o.strikeout);
+    style.textColor = QColor(QString::fromStdString(o.textColor));
+    style.background = QColor(QString::fromStdString(o.background));
+    return style;
+}
+
+/// Qt's own notes (a missing runtime folder and the like) are no business
+/// of a command-line user; only its errors are shown.
+void quietQtMessages(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        std::cerr << message.toStdString() << '\n';
+}
+
+int runManual(const ManualOptions &o)
+{
+    qInstallMessageHandler(quietQtMessages);
+    // Text pages are drawn with fonts, which need a GUI application object;
+    // a command line has no window, so it draws off screen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    int argc = 1;
+    char name[] = "ebootforge-cli";
+    char *argv[] = {name, nullptr};
+    QGuiApplication app(argc, argv);
+
+    std::vector<std::filesystem::path> pages(o.files.begin(), o.files.end());
+    RenderingPageProducer producer(styleFrom(o));
+    auto outcome = buildDocumentDat(o.code, pages, o.output, producer);
+    if (!outcome) {
+        std::cerr << errorText(outcome.error()) << '\n';
+        return EXIT_FAILED;
+    }
+    for (const auto &missing : outcome.value().missing)
+        std::cerr << missing.string() << ": 文件不存在, 此页为空\n";
+    std::cout << manualSuccessText(folderForDisplay(outcome.value().outputFolder)) << '\n';
+    return EXIT_OK;
+}
+
+} // namespace
+
+Command addManualCommand(CLI::App &app)
+{
+    auto options = std::make_shared<ManualOptions>();
+    CLI::App *cmd = app.add_subcommand("manual", "Build the game manual DOCUMENT.DAT from pictures and text files");
+    cmd->add_option("-c,--code", options->code, "game code; the manual goes to DIR/CODE/DOCUMENT.DAT")->required();
+    cmd->add_option("-o,--output", options->output, "base folder")->type_name("DIR")->capture_default_str();
+    cmd->add_option("FILE", options->files, "pages in order: .png taken as it is, .txt rendered, other pictures converted");
+    cmd->add_option("--font", options->font, "font family of text pages")->capture_default_str();
+    cmd->add_option("--font-size", options->fontSize, "font size in pixels")
+        ->check(CLI::Range(4, 200))
+        ->capture_default_str();
+    cmd->add_flag("--bold", options->bold);
+    cmd->add_flag("--italic", options->italic);
+    cmd->add_flag("--underline", options->underline);
+    cmd->add_flag("--strikeout", options->strikeout);
+    const CLI::Validator colour(
+        [](const std::string &value) {
+            return std::regex_match(value, std::regex("#[0-9A-Fa-f]{6}")) ? std::string()
+                                                                          : std::string("expected #RRGGBB");
+        },
+        "#RRGGBB");
+    cmd->add_option("--text-color", options->textColor, "colour of the text")->check(colour)->capture_default_str();
+    cmd->add_option("--background", options->background, "background colour")->check(colour)->capture_default_str();
+    return {cmd, [options] { return runManual(*options); }};
+}
+
+} // namespace ebf::cli

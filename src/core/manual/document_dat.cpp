@@ -1,0 +1,137 @@
+#include "manual/document_dat.h"
+
+#include "disc/game_code.h"
+#include "eboot/output_folder.h"
+#include "formats/byte_order.h"
+#include "io/file.h"
+#include "templates/template_set.h"
+
+#include <algorithm>
+#include <limits>
+#include <optional>
+
+namespace ebf {
+
+namespace {
+
+/// Largest page read from a PNG file.
+constexpr std::uint64_t MAX_PAGE_FILE_SIZE = 256ull * 1024 * 1024;
+
+std::string lowerExtension(const std::filesystem::path &path)
+{
+    const std::string name = path.filename().string();
+    const std::size_t dot = name.rfind('.');
+    std::string ext = dot == std::string::npos ? std::string() : name.substr(dot);
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : char(c); });
+    return ext;
+}
+
+Error onPage(const Error &error, const std::filesystem::path &page)
+{
+    // The message names the page even when the cause did not.
+    const std::string name = page.string();
+    if (error.message.find(name) != std::string::npos)
+        return error;
+    return Error{error.code, name + ": " + error.message};
+}
+
+/// The page's PNG bytes, or nullopt for an entry that stays empty.
+Result<std::optional<std::vector<std::uint8_t>>> pageBytes(const std::filesystem::path &page, PageProducer &producer)
+{
+    using Page = std::optional<std::vector<std::uint8_t>>;
+    const std::string ext = lowerExtension(page);
+    if (ext == ".png") {
+        // Copied whatever it holds; a file that cannot be read leaves the entry zero.
+        auto bytes = readWholeFile(page, MAX_PAGE_FILE_SIZE);
+        if (!bytes) {
+            if (bytes.error().code == ErrorCode::OpenSource)
+                return Page{};
+            return onPage(bytes.error(), page);
+        }
+        return Page{std::move(bytes).value()};
+    }
+    if (ext == ".txt") {
+        auto rendered = producer.renderTextPage(page);
+        if (!rendered) {
+            // An unreadable text gives an empty page at the current position.
+            if (rendered.error().code == ErrorCode::OpenSource)
+                return Page{std::vector<std::uint8_t>{}};
+            return onPage(rendered.error(), page);
+        }
+        return Page{std::move(rendered).value()};
+    }
+    auto converted = producer.convertPicture(page);
+    if (!converted)
+        return onPage(converted.error(), page);
+    return Page{std::move(converted).value()};
+}
+
+} // namespace
+
+Result<ManualOutcome> buildDocumentDat(std::string_view code, const std::vector<std::filesystem::path> &pages,
+                                       const std::filesystem::path &outputBase, PageProducer &producer)
+{
+    if (!isValidGameCode(code))
+        return Error{ErrorCode::InvalidGameCode, {}};
+    // Checked before the file is made, so an existing manual is not emptied.
+    if (pages.empty())
+        return Error{ErrorCode::EmptyPageList, {}};
+
+    ManualOutcome outcome;
+    outcome.outputFolder = outputFolder(outputBase, code);
+    outcome.file = outcome.outputFolder / "DOCUMENT.DAT";
+    outcome.pageCount = static_cast<std::uint32_t>(pages.size());
+
+    auto pending = PendingFile::create(outcome.file, ErrorCode::CreateManual);
+    if (!pending)
+        return pending.error();
+    File &out = pending.value().file();
+
+    const auto templ = TemplateSet::docHeadTemplate();
+    std::vector<std::uint8_t> head(templ.begin(), templ.end());
+    std::copy(code.begin(), code.end(), head.begin() + DOC_CODE_FIELD);
+    head[DOC_LIST_SIZE_FLAG_FIELD] = pages.size() >= DOC_LARGE_LIST ? 1 : 0;
+    head.resize(DOC_INDEX_FIELD);
+    writeU32Le(head, DOC_COUNT_FIELD, outcome.pageCount);
+    std::vector<std::uint8_t> index(DOC_INDEX_ENTRY_SIZE * pages.size() + DOC_INDEX_GAP, 0);
+    if (Status st = out.writeAt(0, head); !st)
+        return st.error();
+    if (Status st = out.writeAt(DOC_INDEX_FIELD, index); !st)
+        return st.error();
+
+    std::uint64_t position = DOC_INDEX_FIELD + index.size();
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        std::error_code ec;
+        if (!std::filesystem::exists(pages[i], ec)) {
+            outcome.missing.push_back(pages[i]);
+            continue;
+        }
+        auto bytes = pageBytes(pages[i], producer);
+        if (!bytes)
+            return bytes.error();
+        if (!bytes.value())
+            continue;
+        const std::vector<std::uint8_t> &png = *bytes.value();
+        if (position + png.size() > std::numeric_limits<std::uint32_t>::max())
+            return Error{ErrorCode::InvalidArgument, pages[i].string() + ": the manual would pass 4 GiB"};
+        const std::size_t entry = i * DOC_INDEX_ENTRY_SIZE;
+        writeU32Le(index, entry + DOC_INDEX_ENTRY_OFFSET, static_cast<std::uint32_t>(position));
+        writeU32Le(index, entry + DOC_INDEX_ENTRY_SIZE_FIELD, static_cast<std::uint32_t>(png.size()));
+        if (Status st = out.writeAt(position, png); !st)
+            return onPage(st.error(), pages[i]);
+        position += png.size();
+    }
+    if (Status st = out.writeAt(DOC_INDEX_FIELD, index); !st)
+        return st.error();
+    if (Status st = pending.value().commit(); !st)
+        return st.error();
+    return outcome;
+}
+
+std::string manualSuccessText(const std::string &folder)
+{
+    return folder + "DOCUMENT.DAT 生成完毕!";
+}
+
+} // namespace ebf

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "common/result.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ebf {
+
+// DOCUMENT.DAT: a 132-byte header, the page count, one 128-byte index entry
+// per page, 8 zero bytes, then the pages' PNG bytes back to back.
+
+inline constexpr std::size_t DOC_HEADER_SIZE = 132;
+inline constexpr std::size_t DOC_CODE_FIELD = 12;
+inline constexpr std::size_t DOC_LIST_SIZE_FLAG_FIELD = 28;
+inline constexpr std::size_t DOC_COUNT_FIELD = 132;
+inline constexpr std::size_t DOC_INDEX_FIELD = 136;
+inline constexpr std::size_t DOC_INDEX_ENTRY_SIZE = 128;
+inline constexpr std::size_t DOC_INDEX_ENTRY_OFFSET = 0;
+inline constexpr std::size_t DOC_INDEX_ENTRY_SIZE_FIELD = 12;
+inline constexpr std::size_t DOC_INDEX_GAP = 8;
+/// From this many pages on, the header's list-size flag is 1.
+inline constexpr std::size_t DOC_LARGE_LIST = 1000;
+
+/// Makes the PNG bytes of pages that are not PNG files already. Implemented
+/// on the picture toolkit, outside the core.
+class PageProducer {
+public:
+    virtual ~PageProducer() = default;
+    /// A text file rendered as one page. ErrorCode::OpenSource when the file
+    /// cannot be read (the page is then left empty); any other error stops
+    /// the manual.
+    virtual Result<std::vector<std::uint8_t>> renderTextPage(const std::filesystem::path &path) = 0;
+    /// A picture file converted to PNG; any error stops the manual.
+    virtual Result<std::vector<std::uint8_t>> convertPicture(const std::filesystem::path &path) = 0;
+};
+
+/// Where a manual went.
+struct ManualOutcome {
+    std::filesystem::path outputFolder;
+    std::filesystem::path file; ///< outputFolder / "DOCUMENT.DAT"
+    std::uint32_t pageCount = 0;
+    std::vector<std::filesystem::path> missing; ///< listed files that did not exist (empty index entries)
+};
+
+/// Writes DOCUMENT.DAT for `code` into outputFolder(outputBase, code), one
+/// page per entry of `pages` in order: .png files copied as they are, .txt
+/// files rendered, any other file converted as a picture (extensions in any
+/// letter case). A listed file that does not exist gets an all-zero entry.
+///
+/// Refuses before anything is created: InvalidGameCode, EmptyPageList. The
+/// file is written under a temporary name and renamed when complete; on any
+/// failure (CreateManual, a page that cannot be made, a write error) the
+/// temporary file goes, an earlier DOCUMENT.DAT stays, and the error names
+/// the page's file.
+Result<ManualOutcome> buildDocumentDat(std::string_view code, const std::vector<std::filesystem::path> &pages,
+                                       const std::filesystem::path &outputBase, PageProducer &producer);
+
+/// "<folder>DOCUMENT.DAT 生成完毕!"; `folder` already ends in a separator.
+std::string manualSuccessText(const std::string &folder);
+
+} // namespace ebf

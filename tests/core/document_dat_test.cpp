@@ -1,0 +1,196 @@
+#include "formats/byte_order.h"
+#include "manual/document_dat.h"
+#include "manual/page_text.h"
+#include "templates/template_set.h"
+
+#include "temp_dir.h"
+
+#include <gtest/gtest.h>
+
+namespace ebf {
+namespace {
+
+/// Pages made of fixed bytes, or failures, without a picture toolkit.
+class FakeProducer final : public PageProducer {
+public:
+    std::vector<std::uint8_t> textPage{'T', 'X', 'T'};
+    std::optional<Error> textError;
+    std::optional<Error> pictureError;
+    int textCalls = 0;
+    Result<std::vector<std::uint8_t>> renderTextPage(const std::filesystem::path &) override
+    {
+        ++textCalls;
+        if (textError)
+            return *textError;
+        return textPage;
+    }
+    Result<std::vector<std::uint8_t>> convertPicture(const std::filesystem::path &) override
+    {
+        if (pictureError)
+            return *pictureError;
+        return std::vector<std::uint8_t>{'P', 'I', 'C'};
+    }
+};
+
+class DocumentDat : public ::testing::Test {
+protected:
+    std::filesystem::path file(const std::string &name, std::size_t size, std::uint8_t fill)
+    {
+        test::writeFile(m_dir / name, std::vector<std::uint8_t>(size, fill));
+        return m_dir / name;
+    }
+    Result<ManualOutcome> build(const std::vector<std::filesystem::path> &pages, const std::string &code = "SLES12345")
+    {
+        return buildDocumentDat(code, pages, m_dir / "out", m_producer);
+    }
+    std::vector<std::uint8_t> written() { return test::readFile(m_dir / "out" / "SLES12345" / "DOCUMENT.DAT"); }
+    static std::pair<std::uint32_t, std::uint32_t> entry(const std::vector<std::uint8_t> &d, std::size_t i)
+    {
+        return {readU32Le(d, 136 + 128 * i), readU32Le(d, 136 + 128 * i + 12)};
+    }
+
+    test::TempDir m_dir;
+    FakeProducer m_producer;
+};
+
+TEST_F(DocumentDat, WorkedExampleWithAMissingPage)
+{
+    const auto a = file("a.png", 100, 0xAA);
+    const auto b = file("b.PNG", 50, 0xBB);
+    auto outcome = build({a, m_dir / "gone.png", b});
+    ASSERT_TRUE(outcome.ok()) << outcome.error().message;
+    const auto d = written();
+    ASSERT_EQ(d.size(), 678u);
+    EXPECT_EQ(std::string(d.begin(), d.begin() + 4), "DOC ");
+    EXPECT_EQ(std::string(d.begin() + 12, d.begin() + 21), "SLES12345");
+    EXPECT_EQ(d[28], 0);
+    EXPECT_EQ(readU32Le(d, 128), 0xFFFFFFFFu);
+    EXPECT_EQ(readU32Le(d, 132), 3u);
+    EXPECT_EQ(entry(d, 0), std::make_pair(528u, 100u));
+    EXPECT_EQ(entry(d, 1), std::make_pair(0u, 0u));
+    EXPECT_EQ(entry(d, 2), std::make_pair(628u, 50u));
+    EXPECT_TRUE(std::all_of(d.begin() + 136 + 384, d.begin() + 528, [](auto x) { return x == 0; }));
+    EXPECT_EQ(d[528], 0xAA);
+    EXPECT_EQ(d[628], 0xBB);
+    EXPECT_EQ(outcome.value().missing, std::vector<std::filesystem::path>{m_dir / "gone.png"});
+    // The rest of the header is the template's.
+    const auto templ = TemplateSet::docHeadTemplate();
+    EXPECT_TRUE(std::equal(templ.begin() + 21, templ.end(), d.begin() + 21));
+}
+
+class ListSizeFlag : public DocumentDat, public ::testing::WithParamInterface<std::pair<std::size_t, std::uint8_t>> {};
+
+TEST_P(ListSizeFlag, SetFromAThousandPagesOn)
+{
+    const auto page = file("p.png", 1, 1);
+    ASSERT_TRUE(build(std::vector<std::filesystem::path>(GetParam().first, page)).ok());
+    const auto d = written();
+    EXPECT_EQ(d[28], GetParam().second);
+    EXPECT_EQ(readU32Le(d, 132), GetParam().first);
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, ListSizeFlag,
+                         ::testing::Values(std::make_pair(std::size_t{999}, std::uint8_t{0}),
+                                           std::make_pair(std::size_t{1000}, std::uint8_t{1})));
+
+TEST_F(DocumentDat, ExtensionsChooseTheProducerWhateverTheirCase)
+{
+    const auto t = file("notes.TXT", 5, 't');
+    const auto u = file("more.Txt", 5, 't');
+    const auto p = file("scan.bmp", 5, 'b');
+    const auto n = file("noextension", 5, 'n');
+    ASSERT_TRUE(build({t, p, u, n}).ok());
+    const auto d = written();
+    const std::size_t first = 144 + 128 * 4;
+    EXPECT_EQ(std::string(d.begin() + first, d.end()), "TXTPICTXTPIC");
+    EXPECT_EQ(m_producer.textCalls, 2);
+}
+
+TEST_F(DocumentDat, SameFileTwiceGivesTwoPages)
+{
+    const auto a = file("a.png", 10, 7);
+    ASSERT_TRUE(build({a, a}).ok());
+    const auto d = written();
+    EXPECT_EQ(entry(d, 0), std::make_pair(400u, 10u));
+    EXPECT_EQ(entry(d, 1), std::make_pair(410u, 10u));
+}
+
+TEST_F(DocumentDat, UnreadableTextGivesAnEmptyPageAtItsPosition)
+{
+    const auto t = file("a.txt", 3, 'x');
+    const auto a = file("b.png", 10, 7);
+    m_producer.textError = Error{ErrorCode::OpenSource, "no"};
+    ASSERT_TRUE(build({t, a}).ok());
+    const auto d = written();
+    EXPECT_EQ(entry(d, 0), std::make_pair(400u, 0u));
+    EXPECT_EQ(entry(d, 1), std::make_pair(400u, 10u));
+}
+
+TEST_F(DocumentDat, RefusalsCreateNothing)
+{
+    auto empty = build({});
+    ASSERT_FALSE(empty.ok());
+    EXPECT_EQ(empty.error().code, ErrorCode::EmptyPageList);
+    auto badCode = build({file("a.png", 1, 1)}, "SCUS9447a");
+    ASSERT_FALSE(badCode.ok());
+    EXPECT_EQ(badCode.error().code, ErrorCode::InvalidGameCode);
+    EXPECT_FALSE(std::filesystem::exists(m_dir / "out"));
+}
+
+TEST_F(DocumentDat, EmptyListKeepsAnEarlierManual)
+{
+    ASSERT_TRUE(build({file("a.png", 10, 1)}).ok());
+    const auto before = written();
+    EXPECT_FALSE(build({}).ok());
+    EXPECT_EQ(written(), before);
+}
+
+TEST_F(DocumentDat, PageThatCannotBeMadeStopsAndKeepsTheEarlierManual)
+{
+    ASSERT_TRUE(build({file("a.png", 10, 1)}).ok());
+    const auto before = written();
+    m_producer.pictureError = Error{ErrorCode::BadPicture, "does not decode"};
+    const auto bad = file("broken.bmp", 10, 2);
+    auto outcome = build({file("c.png", 20, 3), bad});
+    ASSERT_FALSE(outcome.ok());
+    EXPECT_EQ(outcome.error().code, ErrorCode::BadPicture);
+    EXPECT_NE(outcome.error().message.find(bad.string()), std::string::npos);
+    EXPECT_EQ(written(), before);
+    EXPECT_EQ(test::listFolder(m_dir / "out" / "SLES12345"), std::vector<std::string>{"DOCUMENT.DAT"});
+}
+
+TEST_F(DocumentDat, CodeIsRewrittenEveryTime)
+{
+    const auto a = file("a.png", 1, 1);
+    ASSERT_TRUE(buildDocumentDat("SCUS94476", {a}, m_dir / "out", m_producer).ok());
+    ASSERT_TRUE(buildDocumentDat("SLPS01234", {a}, m_dir / "out", m_producer).ok());
+    const auto d = test::readFile(m_dir / "out" / "SLPS01234" / "DOCUMENT.DAT");
+    EXPECT_EQ(std::string(d.begin() + 12, d.begin() + 21), "SLPS01234");
+}
+
+struct TextCase {
+    const char *name;
+    std::vector<std::uint8_t> bytes;
+    std::string utf8;
+};
+
+class PageText : public ::testing::TestWithParam<TextCase> {};
+
+TEST_P(PageText, DecodesUtf8OrGb18030)
+{
+    EXPECT_EQ(decodePageText(GetParam().bytes), GetParam().utf8);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Encodings, PageText,
+    ::testing::Values(TextCase{"ascii", {'a', 'b', '\r', '\n'}, "ab\r\n"},
+                      TextCase{"utf8", {0xE4, 0xB8, 0xAD, 0xE6, 0x96, 0x87}, "中文"},
+                      TextCase{"utf8WithBom", {0xEF, 0xBB, 0xBF, 'x'}, "x"},
+                      TextCase{"gbk", {0xD6, 0xD0, 0xCE, 0xC4}, "中文"},
+                      TextCase{"gbkWithAscii", {'A', 0xD6, 0xD0, ' ', 0xCE, 0xC4}, "A中 文"},
+                      TextCase{"gbkCutShort", {'A', 0xD6}, "A\xEF\xBF\xBD"},
+                      TextCase{"empty", {}, ""}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace ebf

@@ -156,6 +156,21 @@ QImage warning(const QString &cjk)
     return img;
 }
 
+/// The program's 48 x 48 icon: the mark alone on a rounded tile.
+QImage appIcon()
+{
+    QImage img = canvas(48, 48);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath tile;
+    tile.addRoundedRect(QRectF(1, 1, 46, 46), 9, 9);
+    p.setClipPath(tile);
+    backdrop(p, img.rect(), false);
+    p.setClipping(false);
+    drawMark(p, QPointF(23, 25), 16);
+    return img;
+}
+
 bool save(const QImage &image, const QString &path)
 {
     if (!image.save(path, "PNG", 0)) {
@@ -171,10 +186,11 @@ bool save(const QImage &image, const QString &path)
 int main(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: make_default_pictures OUTPUT_FOLDER\n");
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: make_default_pictures TEMPLATE_FOLDER ICON_FOLDER\n");
         return 2;
     }
+    const QDir iconFolder(QString::fromLocal8Bit(argv[2]));
     const QDir out(QString::fromLocal8Bit(argv[1]));
     const QString cjk = "WenQuanYi Micro Hei";
     const QString latin = "DejaVu Sans";
@@ -184,5 +200,6 @@ int main(int argc, char **argv)
     ok = save(pic0(latin, cjk), out.filePath("default_pic0.png")) && ok;
     ok = save(pic1(), out.filePath("default_pic1.png")) && ok;
     ok = save(warning(cjk), out.filePath("default_warning.png")) && ok;
+    ok = save(appIcon(), iconFolder.filePath("ebootforge.png")) && ok;
     return ok ? 0 : 1;
 }

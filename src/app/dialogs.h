@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QMessageBox>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class QWidget;
+
+namespace ebf {
+
+/// Every dialog the windows open goes through here, so tests can answer
+/// them without a person.
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+
+    /// An existing file to open; empty when cancelled. `filter` in Qt's form
+    /// ("Name (*.a *.b);;Other (*.c)"), the first entry chosen.
+    virtual QString openFile(QWidget *parent, const QString &filter) = 0;
+    /// Several existing files; empty when cancelled.
+    virtual QStringList openFiles(QWidget *parent, const QString &filter) = 0;
+    /// A file to write, confirmed when it exists; `defaultSuffix` is added
+    /// to a name without one. Empty when cancelled.
+    virtual QString saveFile(QWidget *parent, const QString &filter, const QString &defaultSuffix) = 0;
+    /// A modal message without icon: OK, or Yes and No for a question.
+    virtual QMessageBox::StandardButton message(QWidget *parent, const QString &caption, const QString &text,
+                                                QMessageBox::StandardButtons buttons = QMessageBox::Ok) = 0;
+    /// The application's report of an error that ended an action: a stop
+    /// icon, the error's text, the application's name as caption.
+    virtual void errorReport(QWidget *parent, const QString &text) = 0;
+    virtual std::optional<QFont> font(QWidget *parent, const QFont &initial) = 0;
+    virtual std::optional<QColor> colour(QWidget *parent, const QColor &initial) = 0;
+};
+
+/// The real dialogs of the windowing toolkit.
+class QtDialogs : public Dialogs {
+public:
+    QString openFile(QWidget *parent, const QString &filter) override;
+    QStringList openFiles(QWidget *parent, const QString &filter) override;
+    QString saveFile(QWidget *parent, const QString &filter, const QString &defaultSuffix) override;
+    QMessageBox::StandardButton message(QWidget *parent, const QString &caption, const QString &text,
+                                        QMessageBox::StandardButtons buttons) override;
+    void errorReport(QWidget *parent, const QString &text) override;
+    std::optional<QFont> font(QWidget *parent, const QFont &initial) override;
+    std::optional<QColor> colour(QWidget *parent, const QColor &initial) override;
+};
+
+} // namespace ebf

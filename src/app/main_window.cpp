@@ -1,0 +1,461 @@
+#include "main_window.h"
+
+#include "dialogs.h"
+#include "manual_window.h"
+#include "texts.h"
+
+#include "common/messages.h"
+#include "disc/ccd_import.h"
+#include "disc/disc_probe.h"
+#include "disc/game_code.h"
+#include "eboot/build_eboot.h"
+#include "eboot/extract_eboot.h"
+#include "eboot/output_folder.h"
+#include "formats/block_codec.h"
+#include "picture_import.h"
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QIntValidator>
+#include <QStandardPaths>
+
+#include <memory>
+
+namespace ebf {
+
+namespace {
+
+std::filesystem::path toPath(const QString &path)
+{
+    return std::filesystem::path(path.toStdString());
+}
+
+QString extensionOf(const QString &path)
+{
+    const QString name = QFileInfo(path).fileName();
+    const qsizetype dot = name.lastIndexOf('.');
+    return dot < 0 ? QString() : name.mid(dot);
+}
+
+bool showPng(QLabel *view, const std::vector<std::uint8_t> &bytes)
+{
+    QImage image;
+    if (bytes.empty() || !image.loadFromData(bytes.data(), static_cast<int>(bytes.size()), "PNG"))
+        return false;
+    view->setPixmap(QPixmap::fromImage(image));
+    return true;
+}
+
+} // namespace
+
+TMain::TMain(Dialogs &dialogs, QString programFolder, QWidget *parent)
+    : QWidget(parent), m_dialogs(dialogs), m_programFolder(std::move(programFolder))
+{
+    m_ui.setupUi(this);
+    setWindowTitle(QStringLiteral("ebootforge %1").arg(QStringLiteral(EBF_VERSION)));
+    setFixedSize(506, 500);
+    setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+
+    QFont bold = font();
+    bold.setFamilies({QStringLiteral("Courier New"), QStringLiteral("DejaVu Sans Mono")});
+    bold.setPixelSize(12);
+    bold.setBold(true);
+    m_ui.BtnGO->setFont(bold);
+    m_ui.BtnExt->setFont(bold);
+    m_ui.TxtComp->setValidator(new QIntValidator(MIN_COMPRESSION_LEVEL, MAX_COMPRESSION_LEVEL, this));
+    m_ui.TxtSel->setTextFormat(Qt::PlainText);
+
+    connect(m_ui.BtnSel, &QPushButton::clicked, this, &TMain::BtnSelClick);
+    connect(m_ui.BtnGO, &QPushButton::clicked, this, &TMain::BtnGOClick);
+    connect(m_ui.BtnIcon, &QPushButton::clicked, this, &TMain::BtnIconClick);
+    connect(m_ui.Button1, &QPushButton::clicked, this, &TMain::Button1Click);
+    connect(m_ui.BtnPic, &QPushButton::clicked, this, &TMain::BtnPicClick);
+    connect(m_ui.Button2, &QPushButton::clicked, this, &TMain::Button2Click);
+    connect(m_ui.Button3, &QPushButton::clicked, this, &TMain::Button3Click);
+    connect(m_ui.Button4, &QPushButton::clicked, this, &TMain::Button4Click);
+    connect(m_ui.Button5, &QPushButton::clicked, this, &TMain::Button5Click);
+    connect(m_ui.Button6, &QPushButton::clicked, this, &TMain::Button6Click);
+    connect(m_ui.BtnExt, &QPushButton::clicked, this, &TMain::BtnExtClick);
+    connect(m_ui.CheckComp, &QCheckBox::clicked, this, &TMain::CheckCompClick);
+    connect(m_ui.BtnMake, &QPushButton::clicked, this, &TMain::BtnMakeClick);
+    connect(m_ui.UDComp, &QSpinBox::valueChanged, this, [this](int level) {
+        m_level = level;
+        if (m_ui.TxtComp->text() != QString::number(level))
+            m_ui.TxtComp->setText(QString::number(level));
+    });
+    connect(m_ui.TxtComp, &QLineEdit::textEdited, this, &TMain::syncLevelFromText);
+    connect(m_ui.TxtComp, &QLineEdit::editingFinished, this,
+            [this] { m_ui.TxtComp->setText(QString::number(m_ui.UDComp->value())); });
+    connect(&m_jobs, &JobRunner::rangeChanged, m_ui.ConvPer, [this](int maximum) {
+        m_ui.ConvPer->setRange(0, maximum);
+    });
+    connect(&m_jobs, &JobRunner::positionChanged, m_ui.ConvPer, &QProgressBar::setValue);
+    connect(&m_jobs, &JobRunner::busyChanged, this, &TMain::setBusy);
+
+    m_docM = new TDocM(
+        m_dialogs, [this] { return m_ui.TxtCode->text(); }, [this] { return outputBase(); }, this);
+    FormCreate();
+}
+
+TMain::~TMain() = default;
+
+void TMain::FormCreate()
+{
+    m_slots = AssetSlots::defaults();
+    for (AssetSlot slot : {AssetSlot::Icon0, AssetSlot::Pic1, AssetSlot::Warning, AssetSlot::Pic0})
+        showSlot(slot);
+    m_sourceIsEboot = false;
+}
+
+std::filesystem::path TMain::outputBase() const
+{
+    const QFileInfo program(m_programFolder);
+    if (program.isDir() && program.isWritable())
+        return toPath(program.absoluteFilePath());
+    // An installed program's folder is not the user's to write; packages
+    // then go to the documents folder.
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QDir().mkpath(documents);
+    return toPath(documents);
+}
+
+QLabel *TMain::viewFor(AssetSlot slot) const
+{
+    switch (slot) {
+    case AssetSlot::Icon0:
+        return m_ui.ImgICON;
+    case AssetSlot::Pic0:
+        return m_ui.ImgPic0;
+    case AssetSlot::Pic1:
+        return m_ui.ImgPIC;
+    case AssetSlot::Warning:
+        return m_ui.ImgWarn;
+    case AssetSlot::Icon1:
+    case AssetSlot::Snd0:
+        break;
+    }
+    return nullptr;
+}
+
+void TMain::showSlot(AssetSlot slot)
+{
+    QLabel *view = viewFor(slot);
+    if (!showPng(view, m_slots[slot]))
+        view->clear();
+}
+
+AssetSlot TMain::activePageSlot() const
+{
+    switch (m_ui.PicPage->currentIndex()) {
+    case 0:
+        return AssetSlot::Pic1;
+    case 1:
+        return AssetSlot::Pic0;
+    default:
+        return AssetSlot::Warning;
+    }
+}
+
+void TMain::reportError(const Error &error)
+{
+    const QString text = qText(errorText(error));
+    // What the codec and the picture loader refuse ends an action the way
+    // an unexpected error would; the rest are the operations' own failures.
+    if (error.code == ErrorCode::Compression || error.code == ErrorCode::Decompression ||
+        error.code == ErrorCode::BadPicture)
+        m_dialogs.errorReport(this, text);
+    else
+        m_dialogs.message(this, qText(text::CAPTION_ERROR), text);
+}
+
+void TMain::setSourceKind(SourceKind kind)
+{
+    const bool eboot = kind == SourceKind::Eboot;
+    m_ui.BtnGO->setText(eboot ? CAPTION_UPDATE : CAPTION_BUILD);
+    m_ui.BtnExt->setVisible(eboot);
+    m_ui.CheckComp->setEnabled(!eboot);
+    m_ui.TxtComp->setEnabled(!eboot);
+    m_ui.UDComp->setEnabled(!eboot);
+}
+
+void TMain::BtnSelClick()
+{
+    const QString path = m_dialogs.openFile(this, OPEN_DIALOG_FILTER);
+    if (path.isEmpty())
+        return;
+    if (extensionOf(path).compare(QStringLiteral(".PBP"), Qt::CaseInsensitive) == 0) {
+        loadEboot(path);
+        return;
+    }
+    m_ui.TxtSel->setText(path);
+    m_ui.BtnGO->setVisible(true);
+    m_sourceIsEboot = false;
+    setSourceKind(SourceKind::DiscImage);
+    if (m_ui.CheckAuto->isChecked())
+        probeDiscImage(path);
+}
+
+void TMain::loadEboot(const QString &path)
+{
+    auto loaded = ebf::loadEboot(toPath(path));
+    if (!loaded) {
+        // The window stays as it was: nothing may work on a package that
+        // could not be read.
+        reportError(loaded.error());
+        return;
+    }
+    m_ui.TxtSel->setText(path);
+    m_ui.BtnGO->setVisible(true);
+    m_sourceIsEboot = true;
+    setSourceKind(SourceKind::Eboot);
+    m_loaded = std::move(loaded).value();
+    m_slots = m_loaded->assets;
+    showSlot(AssetSlot::Icon0);
+    showSlot(AssetSlot::Pic0);
+    showSlot(AssetSlot::Pic1);
+    // The warning view keeps its picture when the package has none.
+    showPng(m_ui.ImgWarn, m_slots.warning);
+    m_ui.TxtCode->setText(QString::fromStdString(m_loaded->gameCode));
+    m_ui.TxtTitle->setText(QString::fromStdString(m_loaded->title));
+}
+
+void TMain::probeDiscImage(const QString &path)
+{
+    const ProbeResult probe = ebf::probeDiscImage(toPath(path));
+    if (probe.title)
+        m_ui.TxtTitle->setText(QString::fromStdString(*probe.title));
+    if (probe.gameCode)
+        m_ui.TxtCode->setText(QString::fromStdString(*probe.gameCode));
+}
+
+void TMain::CheckCompClick()
+{
+    const bool on = m_ui.CheckComp->isChecked();
+    m_compress = on;
+    m_ui.TxtComp->setEnabled(on);
+    m_ui.UDComp->setEnabled(on);
+}
+
+void TMain::syncLevelFromText()
+{
+    bool ok = false;
+    const int level = m_ui.TxtComp->text().toInt(&ok);
+    if (ok && level >= MIN_COMPRESSION_LEVEL && level <= MAX_COMPRESSION_LEVEL)
+        m_ui.UDComp->setValue(level);
+}
+
+void TMain::BtnGOClick()
+{
+    if (!isValidGameCode(m_ui.TxtCode->text().toStdString())) {
+        m_dialogs.message(this, qText(text::CAPTION_ERROR), qText(text::GAME_CODE_REFUSAL));
+        return;
+    }
+    if (m_sourceIsEboot)
+        startUpdate();
+    else
+        startBuild();
+}
+
+void TMain::startBuild()
+{
+    BuildRequest request;
+    request.source = toPath(m_ui.TxtSel->text());
+    request.outputBase = outputBase();
+    request.title = m_ui.TxtTitle->text().toStdString();
+    request.gameCode = m_ui.TxtCode->text().toStdString();
+    request.assets = m_slots;
+    request.compression = [this] { return CompressionSetting{m_compress.load(), m_level.load()}; };
+    if (const auto ccd = findCcdFor(request.source)) {
+        auto toc = importCcdToc(*ccd);
+        if (!toc) {
+            reportError(Error{toc.error().code, ccd->string() + ": " + toc.error().message});
+            return;
+        }
+        request.toc = std::move(toc).value();
+    }
+    const bool cooked = ebf::probeDiscImage(request.source).cookedSectors;
+
+    auto result = std::make_shared<std::optional<Result<BuildOutcome>>>();
+    m_jobs.start([request, result](ProgressSink &progress) { *result = buildEboot(request, progress); },
+                 [this, result, cooked] {
+                     const Result<BuildOutcome> &outcome = **result;
+                     if (!outcome) {
+                         reportError(outcome.error());
+                         return;
+                     }
+                     QString text = qText(buildSuccessText(folderForDisplay(outcome.value().outputFolder)));
+                     if (cooked)
+                         text += QStringLiteral("\n\n") + qText(text::COOKED_IMAGE_WARNING);
+                     m_dialogs.message(this, qText(text::CAPTION_SUCCESS), text);
+                 });
+}
+
+void TMain::startUpdate()
+{
+    if (!m_loaded)
+        return;
+    const UpdateRequest request{m_ui.TxtTitle->text().toStdString(), m_ui.TxtCode->text().toStdString(), m_slots};
+    if (planUpdate(*m_loaded, request.assets) == UpdatePlan::NeedsRepack) {
+        const auto answer = m_dialogs.message(this, qText(text::CAPTION_WARNING), qText(text::REPACK_QUESTION),
+                                              QMessageBox::Yes | QMessageBox::No);
+        if (answer == QMessageBox::Yes)
+            startRepack(request);
+        return;
+    }
+    if (Status st = updateEbootInPlace(*m_loaded, request); !st) {
+        reportError(st.error());
+        return;
+    }
+    // The offsets stay; the file's length and tail moved with the warning picture.
+    if (auto reloaded = ebf::loadEboot(m_loaded->path))
+        m_loaded = std::move(reloaded).value();
+    m_dialogs.message(this, qText(text::CAPTION_SUCCESS), qText(text::UPDATE_SUCCESS));
+}
+
+void TMain::startRepack(const UpdateRequest &request)
+{
+    const LoadedPackage package = *m_loaded;
+    const std::filesystem::path keysFolder = outputFolder(outputBase(), request.gameCode);
+    auto result = std::make_shared<std::optional<Result<RepackOutcome>>>();
+    m_jobs.start(
+        [package, request, keysFolder, result](ProgressSink &progress) {
+            *result = repackEboot(package, request, keysFolder, progress);
+        },
+        [this, result, keysFolder] {
+            const Result<RepackOutcome> &outcome = **result;
+            if (!outcome) {
+                reportError(outcome.error());
+                return;
+            }
+            // Further updates and extractions work on the new layout.
+            m_loaded = outcome.value().reloaded;
+            m_dialogs.message(this, qText(text::CAPTION_SUCCESS), qText(buildSuccessText(folderForDisplay(keysFolder))));
+        });
+}
+
+void TMain::BtnExtClick()
+{
+    if (!m_loaded)
+        return;
+    const QString image = m_dialogs.saveFile(this, SAVE_ISO_FILTER, QStringLiteral("ISO"));
+    if (image.isEmpty())
+        return;
+    const LoadedPackage package = *m_loaded;
+    const AssetSlots assets = m_slots;
+    const std::filesystem::path folder = toPath(QFileInfo(m_ui.TxtSel->text()).absolutePath());
+    const std::filesystem::path target = toPath(image);
+    auto result = std::make_shared<std::optional<Result<ExtractOutcome>>>();
+    m_jobs.start(
+        [package, assets, folder, target, result](ProgressSink &progress) {
+            *result = extractDiscImage(package, assets, target, folder, progress);
+        },
+        [this, result] {
+            const Result<ExtractOutcome> &outcome = **result;
+            if (!outcome) {
+                reportError(outcome.error());
+                return;
+            }
+            QString text = qText(text::EXTRACT_SUCCESS);
+            for (const AssetWriteFailure &failure : outcome.value().assetFailures)
+                text += QStringLiteral("\n") + qText(text::CANNOT_WRITE_ASSET) + QString::fromStdString(failure.path.string());
+            m_dialogs.message(this, qText(text::CAPTION_SUCCESS), text);
+        });
+}
+
+void TMain::importPicture(AssetSlot slot)
+{
+    const QString path = m_dialogs.openFile(this, OPEN_PNG_FILTER);
+    if (path.isEmpty())
+        return;
+    auto png = convertPictureToPng(toPath(path));
+    if (!png) {
+        reportError(png.error());
+        return;
+    }
+    m_slots[slot] = std::move(png).value();
+    showSlot(slot);
+}
+
+void TMain::BtnIconClick()
+{
+    importPicture(AssetSlot::Icon0);
+}
+
+void TMain::BtnPicClick()
+{
+    importPicture(activePageSlot());
+}
+
+void TMain::Button1Click()
+{
+    m_slots.clear(AssetSlot::Icon0);
+    m_ui.ImgICON->clear();
+}
+
+void TMain::Button2Click()
+{
+    const AssetSlot slot = activePageSlot();
+    m_slots.clear(slot);
+    viewFor(slot)->clear();
+}
+
+void TMain::setWholeFile(AssetSlot slot, QLabel *label, const QString &filter)
+{
+    const QString path = m_dialogs.openFile(this, filter);
+    if (path.isEmpty())
+        return;
+    if (Status st = m_slots.setFromFile(slot, toPath(path)); !st) {
+        reportError(st.error());
+        return;
+    }
+    label->setText(LABEL_LOADED);
+}
+
+void TMain::Button3Click()
+{
+    setWholeFile(AssetSlot::Icon1, m_ui.TxtIcon1, OPEN_PMF_FILTER);
+}
+
+void TMain::Button4Click()
+{
+    setWholeFile(AssetSlot::Snd0, m_ui.TxtSnd0, OPEN_AT3_FILTER);
+}
+
+void TMain::Button6Click()
+{
+    m_slots.clear(AssetSlot::Icon1);
+    m_ui.TxtIcon1->setText(LABEL_NOT_SET);
+}
+
+void TMain::Button5Click()
+{
+    m_slots.clear(AssetSlot::Snd0);
+    m_ui.TxtSnd0->setText(LABEL_NOT_SET);
+}
+
+void TMain::BtnMakeClick()
+{
+    m_docM->exec();
+}
+
+void TMain::setBusy(bool busy)
+{
+    // While a job runs, nothing may start another one or change its inputs.
+    for (QWidget *w : std::initializer_list<QWidget *>{m_ui.BtnGO, m_ui.BtnExt, m_ui.BtnSel, m_ui.BtnIcon,
+                                                       m_ui.Button1, m_ui.BtnPic, m_ui.Button2, m_ui.Button3,
+                                                       m_ui.Button4, m_ui.Button5, m_ui.Button6, m_ui.BtnMake})
+        w->setEnabled(!busy);
+}
+
+void TMain::closeEvent(QCloseEvent *event)
+{
+    // Closing asks nothing: a running job is stopped and removes its
+    // unfinished file before the window goes.
+    m_jobs.cancelAndWait();
+    event->accept();
+}
+
+} // namespace ebf

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "assets/asset_slots.h"
+#include "eboot/load_eboot.h"
+#include "eboot/update_eboot.h"
+#include "job_runner.h"
+#include "ui_MainFrm.h"
+
+#include <QWidget>
+
+#include <atomic>
+#include <filesystem>
+#include <optional>
+
+namespace ebf {
+
+class Dialogs;
+class TDocM;
+
+/// The main window: choose a disc image or a package, name it, give it
+/// pictures, and build, update or unpack. Long work runs on a worker while
+/// the window stays responsive; the buttons that would start other work
+/// are disabled meanwhile.
+class TMain : public QWidget {
+    Q_OBJECT
+public:
+    /// `dialogs` outlives the window. `programFolder` is where packages go
+    /// (in a folder named after the game code); when it cannot be written,
+    /// the user's documents folder is used instead.
+    TMain(Dialogs &dialogs, QString programFolder, QWidget *parent = nullptr);
+    ~TMain() override;
+
+    const AssetSlots &assetSlots() const { return m_slots; }
+    bool sourceIsEboot() const { return m_sourceIsEboot; }
+    const std::optional<LoadedPackage> &loadedEboot() const { return m_loaded; }
+    bool isBusy() const { return m_jobs.isBusy(); }
+    TDocM &manualWindow() { return *m_docM; }
+    /// The folder in which game-code folders are made.
+    std::filesystem::path outputBase() const;
+
+public slots:
+    void BtnSelClick();
+    void BtnGOClick();
+    void BtnIconClick();
+    void Button1Click();
+    void BtnPicClick();
+    void Button2Click();
+    void Button3Click();
+    void Button4Click();
+    void Button6Click();
+    void Button5Click();
+    void BtnExtClick();
+    void CheckCompClick();
+    void BtnMakeClick();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    enum class SourceKind { DiscImage, Eboot };
+
+    void FormCreate();
+    void setSourceKind(SourceKind kind);
+    void loadEboot(const QString &path);
+    void probeDiscImage(const QString &path);
+    void startBuild();
+    void startUpdate();
+    void startRepack(const UpdateRequest &request);
+    void setBusy(bool busy);
+    void showSlot(AssetSlot slot);
+    void importPicture(AssetSlot slot);
+    void setWholeFile(AssetSlot slot, QLabel *label, const QString &filter);
+    AssetSlot activePageSlot() const;
+    QLabel *viewFor(AssetSlot slot) const;
+    void reportError(const Error &error);
+    void syncLevelFromText();
+
+    Ui::TMain m_ui;
+    Dialogs &m_dialogs;
+    QString m_programFolder;
+    TDocM *m_docM = nullptr;
+    AssetSlots m_slots;
+    bool m_sourceIsEboot = false;
+    std::optional<LoadedPackage> m_loaded;
+    JobRunner m_jobs;
+    // Read by the building thread before every block.
+    std::atomic<bool> m_compress{true};
+    std::atomic<int> m_level{9};
+};
+
+} // namespace ebf

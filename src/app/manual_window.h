@@ -1,0 +1,56 @@
+#pragma once
+
+#include "list_moves.h"
+#include "text_page.h"
+#include "ui_DocMFrm.h"
+
+#include <QDialog>
+
+#include <filesystem>
+#include <functional>
+
+namespace ebf {
+
+class Dialogs;
+
+/// The manual window: an ordered list of pictures and text files, the font
+/// and background of the text pages, and the button that writes
+/// DOCUMENT.DAT. Created once; closing only hides it, so the list, font and
+/// colour last for the whole run.
+class TDocM : public QDialog {
+    Q_OBJECT
+public:
+    /// `gameCode` gives the main window's code when the manual is written;
+    /// `outputBase` the folder in which the game-code folder is made.
+    TDocM(Dialogs &dialogs, std::function<QString()> gameCode, std::function<std::filesystem::path()> outputBase,
+          QWidget *parent = nullptr);
+
+    QStringList pageList() const;
+    const TextPageStyle &style() const { return m_style; }
+
+public slots:
+    void BtnPicClick();
+    void BtnRemClick();
+    void BtnUpClick();
+    void BtnDownClick();
+    void BtnGOClick();
+    void BtnFontClick();
+    void BtnBgClick();
+    void FormShow();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void paintSwatch();
+    std::vector<ListEntry> entries() const;
+    void setEntries(const std::vector<ListEntry> &entries);
+
+    Ui::TDocM m_ui;
+    Dialogs &m_dialogs;
+    std::function<QString()> m_gameCode;
+    std::function<std::filesystem::path()> m_outputBase;
+    TextPageStyle m_style = TextPageStyle::defaults();
+};
+
+} // namespace ebf

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+
+#include <string>
+#include <string_view>
+
+namespace ebf {
+
+/// The program's texts (kept as UTF-8 in the core) as Qt strings.
+inline QString qText(std::string_view utf8)
+{
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+// Filters of the file dialogs. Both letter cases are listed because file
+// names on this system are case-sensitive.
+inline const QString OPEN_DIALOG_FILTER = QStringLiteral(
+    "All Supported (*.ISO *.BIN *.IMG *.PBP *.iso *.bin *.img *.pbp);;CD Images (*.ISO *.BIN *.IMG *.iso *.bin "
+    "*.img);;PSP Packed Bootable (*.PBP *.pbp)");
+inline const QString OPEN_PNG_FILTER =
+    QStringLiteral("Supported files (*.bmp *.jpg *.jpeg *.png *.ico *.BMP *.JPG *.JPEG *.PNG *.ICO)");
+inline const QString OPEN_PMF_FILTER = QStringLiteral("PMF Files (*.pmf *.PMF)");
+inline const QString OPEN_AT3_FILTER = QStringLiteral("AT3 Files (*.at3 *.AT3)");
+inline const QString SAVE_ISO_FILTER = QStringLiteral("CD Images (*.ISO *.BIN *.IMG *.iso *.bin *.img)");
+inline const QString OPEN_PAGE_FILTER = QStringLiteral(
+    "Supported files(*.bmp;*.jpg;*.png;*.txt) (*.bmp *.jpg *.png *.txt *.BMP *.JPG *.PNG *.TXT);;Picture "
+    "files(*.bmp;*.jpg;*.png) (*.bmp *.jpg *.png *.BMP *.JPG *.PNG);;Text files(*.txt) (*.txt *.TXT)");
+
+inline const QString LABEL_NOT_SET = QStringLiteral("未设置");
+inline const QString LABEL_LOADED = QStringLiteral("已加载");
+inline const QString CAPTION_BUILD = QStringLiteral("开始转换!");
+inline const QString CAPTION_UPDATE = QStringLiteral("应用修改!");
+
+} // namespace ebf

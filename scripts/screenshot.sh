@@ -7,15 +7,15 @@ source scripts/deps.sh
 EBF_PACKAGES+=(xvfb xauth)
 ebf_install_deps
 cmake -S . -B build -G Ninja >/dev/null
-cmake --build build --target ebootforge-screenshot make_bench_image ebootforge-cli >/dev/null
+cmake --build build --target ebootforge-screenshot make_bench_image ebootforge-cli
 work=$(mktemp -d)
 trap 'rm -rf "$work"; [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null || true' EXIT
 # A disc image whose volume name and SYSTEM.CNF the window fills in.
-build/bin/make_bench_image "$work/FINAL_GAME.BIN" 2 >/dev/null
+build/bin/make_bench_image "$work/DEMO.BIN" 2 >/dev/null
 mkdir -p docs
 display=:97
 Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
 sleep 1
-DISPLAY=$display QT_QPA_PLATFORM=xcb build/bin/ebootforge-screenshot docs "$work/FINAL_GAME.BIN"
+DISPLAY=$display QT_QPA_PLATFORM=xcb build/bin/ebootforge-screenshot docs "$work/DEMO.BIN"
 ls -l docs/main_window.png docs/manual_window.png

@@ -1,0 +1,392 @@
+#include "fake_dialogs.h"
+#include "main_window.h"
+#include "manual_window.h"
+
+#include "eboot/build_eboot.h"
+#include "templates/template_set.h"
+
+#include "disc_images.h"
+#include "iso_maker.h"
+#include "package_reader.h"
+#include "png_maker.h"
+#include "temp_dir.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProcess>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTest>
+
+#include <memory>
+
+using namespace ebf;
+
+namespace {
+
+std::vector<std::uint8_t> copy(std::span<const std::uint8_t> s)
+{
+    return {s.begin(), s.end()};
+}
+
+QString q(const std::filesystem::path &p)
+{
+    return QString::fromStdString(p.string());
+}
+
+} // namespace
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<test::TempDir> m_dir;
+    std::unique_ptr<test::FakeDialogs> m_dialogs;
+    std::unique_ptr<TMain> m_window;
+
+    template <class T>
+    T *child(const char *name)
+    {
+        T *w = m_window->findChild<T *>(name);
+        if (!w)
+            qFatal("no control %s", name);
+        return w;
+    }
+    void choose(const std::filesystem::path &path)
+    {
+        m_dialogs->openAnswers.enqueue(q(path));
+        QTest::mouseClick(child<QPushButton>("BtnSel"), Qt::LeftButton);
+    }
+    void start()
+    {
+        QTest::mouseClick(child<QPushButton>("BtnGO"), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_window->isBusy(), 30000);
+    }
+    std::filesystem::path disc(const std::string &name = "GAME.BIN")
+    {
+        test::DiscSpec spec;
+        spec.volumeId = "SILENT HILL";
+        spec.sectors = 40;
+        const auto path = *m_dir / name;
+        test::writeFile(path, test::makeDiscImage(spec));
+        return path;
+    }
+    std::filesystem::path package(const AssetSlots &assets = AssetSlots::defaults())
+    {
+        BuildRequest r;
+        r.source = disc("SOURCE.BIN");
+        r.outputBase = m_dir->path();
+        r.title = "寂静岭";
+        r.gameCode = "SLUS00707";
+        r.assets = assets;
+        NullProgress progress;
+        const auto outcome = buildEboot(r, progress);
+        if (!outcome)
+            qFatal("cannot build a package");
+        const auto path = m_dir->path() / "pkg" / "EBOOT.PBP";
+        std::filesystem::create_directories(path.parent_path());
+        std::filesystem::rename(outcome.value().package, path);
+        return path;
+    }
+    std::filesystem::path out() const { return m_dir->path() / "program"; }
+
+private slots:
+    void init()
+    {
+        m_dir = std::make_unique<test::TempDir>();
+        std::filesystem::create_directories(out());
+        m_dialogs = std::make_unique<test::FakeDialogs>();
+        m_window = std::make_unique<TMain>(*m_dialogs, q(out()));
+        m_window->show();
+    }
+    void cleanup()
+    {
+        m_window.reset();
+        m_dialogs.reset();
+        m_dir.reset();
+    }
+
+    void startState()
+    {
+        QVERIFY(!child<QPushButton>("BtnGO")->isVisible());
+        QVERIFY(!child<QPushButton>("BtnExt")->isVisible());
+        QVERIFY(child<QLabel>("TxtSel")->text().isEmpty());
+        QVERIFY(child<QCheckBox>("CheckComp")->isChecked());
+        QVERIFY(child<QCheckBox>("CheckAuto")->isChecked());
+        QCOMPARE(child<QSpinBox>("UDComp")->value(), 9);
+        QCOMPARE(child<QLineEdit>("TxtComp")->text(), QString("9"));
+        QCOMPARE(child<QLineEdit>("TxtTitle")->text(), QString("Playstation Game"));
+        QCOMPARE(child<QLineEdit>("TxtCode")->text(), QString("SCUS94476"));
+        QCOMPARE(child<QLabel>("TxtIcon1")->text(), QString("未设置"));
+        QCOMPARE(child<QLabel>("TxtSnd0")->text(), QString("未设置"));
+        QVERIFY(m_window->assetSlots() == AssetSlots::defaults());
+        QVERIFY(!child<QLabel>("ImgICON")->pixmap().isNull());
+        QVERIFY(!m_window->sourceIsEboot());
+        QCOMPARE(m_window->size(), QSize(506, 500));
+        QVERIFY(m_window->windowTitle().startsWith("ebootforge "));
+    }
+
+    void modeFollowsExtension_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("eboot");
+        QTest::newRow("x.PBP") << "x.PBP" << true;
+        QTest::newRow("EBOOT.pbp") << "EBOOT.pbp" << true;
+        QTest::newRow("x.PBP.BIN") << "x.PBP.BIN" << false;
+        QTest::newRow("no extension") << "GAME" << false;
+    }
+    void modeFollowsExtension()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, eboot);
+        const auto source = package();
+        const auto path = m_dir->path() / name.toStdString();
+        std::filesystem::copy_file(source, path);
+        choose(path);
+        QCOMPARE(m_window->sourceIsEboot(), eboot);
+        QVERIFY(child<QPushButton>("BtnGO")->isVisible());
+        QCOMPARE(child<QPushButton>("BtnGO")->text(), eboot ? QString("应用修改!") : QString("开始转换!"));
+        QCOMPARE(child<QPushButton>("BtnExt")->isVisible(), eboot);
+        QCOMPARE(child<QCheckBox>("CheckComp")->isEnabled(), !eboot);
+        QCOMPARE(child<QSpinBox>("UDComp")->isEnabled(), !eboot);
+        QCOMPARE(child<QLabel>("TxtSel")->text(), q(path));
+    }
+
+    void probeFillsFieldsUnlessAutoIsOff()
+    {
+        child<QCheckBox>("CheckAuto")->setChecked(false);
+        choose(disc());
+        QCOMPARE(child<QLineEdit>("TxtTitle")->text(), QString("Playstation Game"));
+        QCOMPARE(child<QLineEdit>("TxtCode")->text(), QString("SCUS94476"));
+        child<QCheckBox>("CheckAuto")->setChecked(true);
+        choose(disc());
+        QCOMPARE(child<QLineEdit>("TxtTitle")->text(), QString("SILENT HILL"));
+        QCOMPARE(child<QLineEdit>("TxtCode")->text(), QString("SLES12345"));
+    }
+
+    void cancelledChoiceKeepsEverything()
+    {
+        choose(disc());
+        child<QLineEdit>("TxtTitle")->setText("Mine");
+        QTest::mouseClick(child<QPushButton>("BtnSel"), Qt::LeftButton); // no answer queued: cancelled
+        QCOMPARE(child<QLineEdit>("TxtTitle")->text(), QString("Mine"));
+        QCOMPARE(child<QLabel>("TxtSel")->text(), q(*m_dir / "GAME.BIN"));
+    }
+
+    void uncheckedCompressionStoresRawBlocks()
+    {
+        QTest::mouseClick(child<QCheckBox>("CheckComp"), Qt::LeftButton);
+        QVERIFY(!child<QCheckBox>("CheckComp")->isChecked());
+        QVERIFY(!child<QSpinBox>("UDComp")->isEnabled());
+        choose(disc());
+        // Choosing an image enables the level again; the box still says no.
+        QVERIFY(child<QSpinBox>("UDComp")->isEnabled());
+        QVERIFY(child<QLineEdit>("TxtComp")->isEnabled());
+        start();
+        const auto p = test::parsePackage(test::readFile(out() / "SLES12345" / "EBOOT.PBP"));
+        QVERIFY(!p.index.empty());
+        for (const auto &entry : p.index)
+            QCOMPARE(entry.second, 37632u);
+    }
+
+    void levelStaysWithinOneToNine()
+    {
+        auto *text = child<QLineEdit>("TxtComp");
+        auto *spin = child<QSpinBox>("UDComp");
+        text->setFocus();
+        text->selectAll();
+        QTest::keyClicks(text, "0");
+        QTest::keyClick(text, Qt::Key_Return);
+        QCOMPARE(spin->value(), 9);
+        text->selectAll();
+        QTest::keyClicks(text, "4");
+        QTest::keyClick(text, Qt::Key_Return);
+        QCOMPARE(spin->value(), 4);
+        spin->stepBy(20);
+        QCOMPARE(spin->value(), 9);
+        QCOMPARE(text->text(), QString("9"));
+    }
+
+    void invalidCodeIsRefusedAndNothingWritten()
+    {
+        choose(disc());
+        child<QLineEdit>("TxtCode")->setText("SCUS9447a");
+        QTest::mouseClick(child<QPushButton>("BtnGO"), Qt::LeftButton);
+        QVERIFY(!m_window->isBusy());
+        QCOMPARE(m_dialogs->last().caption, QString("错误"));
+        QVERIFY(m_dialogs->last().text.startsWith("错误的游戏代码, 正确格式: XXXXZZZZZ\r\n"));
+        QVERIFY(test::listFolder(out()).empty());
+
+        const auto pkg = package();
+        const auto before = test::readFile(pkg);
+        choose(pkg);
+        child<QLineEdit>("TxtCode")->setText("SCUS9447a");
+        QTest::mouseClick(child<QPushButton>("BtnGO"), Qt::LeftButton);
+        QVERIFY(m_dialogs->last().text.startsWith("错误的游戏代码"));
+        QVERIFY(test::readFile(pkg) == before);
+    }
+
+    void buildEqualsTheCommandLine()
+    {
+        const auto image = disc();
+        choose(image);
+        child<QLineEdit>("TxtTitle")->setText("寂静岭 Silent Hill");
+        start();
+        QCOMPARE(m_dialogs->last().caption, QString("成功"));
+        const QString folder = q(std::filesystem::canonical(out()) / "SLES12345") + "/";
+        QCOMPARE(m_dialogs->last().text, QString("EBOOT.PBP 和 keys.bin 创建于 %1, 复制到记忆棒进行游戏!").arg(folder));
+        QCOMPARE(child<QProgressBar>("ConvPer")->value(), child<QProgressBar>("ConvPer")->maximum());
+
+        QProcess cli;
+        cli.start(EBF_CLI, {"build", q(image), "-o", q(*m_dir / "cli"), "-t", "寂静岭 Silent Hill", "-q"});
+        QVERIFY(cli.waitForFinished(30000));
+        QCOMPARE(cli.exitCode(), 0);
+        QVERIFY(test::readFile(out() / "SLES12345" / "EBOOT.PBP") ==
+                test::readFile(*m_dir / "cli" / "SLES12345" / "EBOOT.PBP"));
+        QVERIFY(test::readFile(out() / "SLES12345" / "keys.bin").size() == 16);
+    }
+
+    void loadFillsFieldsAndSlots()
+    {
+        AssetSlots assets = AssetSlots::defaults();
+        assets.icon1 = {1, 2, 3};
+        assets.snd0 = {4, 5, 6, 7};
+        assets.pic1 = test::makePng(48, 27, 9);
+        choose(package(assets));
+        QCOMPARE(child<QLineEdit>("TxtTitle")->text(), QString("寂静岭"));
+        QCOMPARE(child<QLineEdit>("TxtCode")->text(), QString("SLUS00707"));
+        QVERIFY(m_window->assetSlots() == assets);
+        QCOMPARE(child<QLabel>("ImgPIC")->pixmap().size(), QSize(48, 27));
+        // The labels speak of the buttons, not of what a package held.
+        QCOMPARE(child<QLabel>("TxtIcon1")->text(), QString("未设置"));
+    }
+
+    void failedLoadKeepsThePreviousState()
+    {
+        choose(disc());
+        const AssetSlots before = m_window->assetSlots();
+        test::writeFile(*m_dir / "broken.PBP", test::randomBytes(5000));
+        choose(*m_dir / "broken.PBP");
+        QVERIFY(!m_window->sourceIsEboot());
+        QCOMPARE(child<QPushButton>("BtnGO")->text(), QString("开始转换!"));
+        QCOMPARE(child<QLabel>("TxtSel")->text(), q(*m_dir / "GAME.BIN"));
+        QVERIFY(m_window->assetSlots() == before);
+        QCOMPARE(m_dialogs->last().caption, QString("错误"));
+    }
+
+    void updateInPlaceThenRepackAfterYes()
+    {
+        const auto pkg = package();
+        choose(pkg);
+        child<QLineEdit>("TxtTitle")->setText("New Title");
+        QTest::mouseClick(child<QPushButton>("Button1"), Qt::LeftButton); // remove the icon: smaller
+        start();
+        QCOMPARE(m_dialogs->last().text, QString("修改已经写入文件, 复制到PSP记忆棒进行游戏!"));
+        auto p = test::parsePackage(test::readFile(pkg));
+        QCOMPARE(QString::fromStdString(p.sfoTitle), QString("New Title"));
+        QVERIFY(p.sections[0] == copy(TemplateSet::emptyIconMarker()));
+
+        // A far larger picture does not fit: No changes nothing, Yes repacks.
+        const auto before = test::readFile(pkg);
+        test::writeFile(*m_dir / "big.png", test::makePng(480, 272, 3));
+        m_dialogs->openAnswers.enqueue(q(*m_dir / "big.png"));
+        QTest::mouseClick(child<QPushButton>("BtnIcon"), Qt::LeftButton);
+        m_dialogs->questionAnswers.enqueue(QMessageBox::No);
+        start();
+        QCOMPARE(m_dialogs->last().caption, QString("警告"));
+        QVERIFY(test::readFile(pkg) == before);
+        m_dialogs->questionAnswers.enqueue(QMessageBox::Yes);
+        start();
+        QCOMPARE(m_dialogs->last().caption, QString("成功"));
+        p = test::parsePackage(test::readFile(pkg));
+        QVERIFY(p.sections[0] == test::makePng(480, 272, 3));
+        QCOMPARE(p.image, test::parsePackage(before).image);
+        QVERIFY(!std::filesystem::exists(pkg.string() + ".OLD"));
+        // The window works on the rewritten package from now on.
+        QCOMPARE(m_window->loadedEboot()->offsets.DataPsarOffset, p.offsets[7]);
+        child<QLineEdit>("TxtTitle")->setText("Third");
+        start();
+        QCOMPARE(QString::fromStdString(test::parsePackage(test::readFile(pkg)).sfoTitle), QString("Third"));
+    }
+
+    void extractionThroughSaveDialog()
+    {
+        const auto pkg = package();
+        choose(pkg);
+        m_dialogs->saveAnswers.enqueue(q(*m_dir / "back.iso"));
+        QTest::mouseClick(child<QPushButton>("BtnExt"), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_window->isBusy(), 30000);
+        QCOMPARE(m_dialogs->last().text, QString("镜像文件解压完毕!"));
+        auto image = test::readFile(*m_dir / "SOURCE.BIN");
+        image.resize((image.size() + 37631) / 37632 * 37632, 0);
+        QVERIFY(test::readFile(*m_dir / "back.iso") == image);
+        QVERIFY(std::filesystem::exists(pkg.parent_path() / "warning.png"));
+        QVERIFY(m_dialogs->filters.last().startsWith("CD Images"));
+    }
+
+    void picturesGoToTheActiveTab()
+    {
+        test::writeFile(*m_dir / "p.png", test::makePng(20, 10, 5));
+        child<QTabWidget>("PicPage")->setCurrentIndex(2);
+        m_dialogs->openAnswers.enqueue(q(*m_dir / "p.png"));
+        QTest::mouseClick(child<QPushButton>("BtnPic"), Qt::LeftButton);
+        QVERIFY(m_window->assetSlots().warning == test::makePng(20, 10, 5));
+        QVERIFY(m_window->assetSlots().pic0 == copy(TemplateSet::defaultPic0()));
+        child<QTabWidget>("PicPage")->setCurrentIndex(1);
+        QTest::mouseClick(child<QPushButton>("Button2"), Qt::LeftButton);
+        QVERIFY(m_window->assetSlots().pic0.empty());
+        QVERIFY(child<QLabel>("ImgPic0")->pixmap().isNull());
+        QVERIFY(!m_window->assetSlots().warning.empty());
+
+        // A picture that does not decode changes nothing and is reported.
+        test::writeFile(*m_dir / "bad.png", {1, 2, 3});
+        child<QTabWidget>("PicPage")->setCurrentIndex(0);
+        m_dialogs->openAnswers.enqueue(q(*m_dir / "bad.png"));
+        QTest::mouseClick(child<QPushButton>("BtnPic"), Qt::LeftButton);
+        QVERIFY(m_dialogs->last().errorReport);
+        QVERIFY(m_window->assetSlots().pic1 == copy(TemplateSet::defaultPic1()));
+    }
+
+    void icon1AndSnd0SetAndRemove()
+    {
+        test::writeFile(*m_dir / "i.pmf", {1, 1});
+        test::writeFile(*m_dir / "s.at3", {2, 2, 2});
+        m_dialogs->openAnswers.enqueue(q(*m_dir / "i.pmf"));
+        QTest::mouseClick(child<QPushButton>("Button3"), Qt::LeftButton);
+        m_dialogs->openAnswers.enqueue(q(*m_dir / "s.at3"));
+        QTest::mouseClick(child<QPushButton>("Button4"), Qt::LeftButton);
+        QCOMPARE(child<QLabel>("TxtIcon1")->text(), QString("已加载"));
+        QCOMPARE(child<QLabel>("TxtSnd0")->text(), QString("已加载"));
+        QCOMPARE(m_window->assetSlots().snd0.size(), std::size_t(3));
+        QTest::mouseClick(child<QPushButton>("Button5"), Qt::LeftButton);
+        QCOMPARE(child<QLabel>("TxtSnd0")->text(), QString("未设置"));
+        QVERIFY(m_window->assetSlots().snd0.empty());
+        QCOMPARE(m_window->assetSlots().icon1.size(), std::size_t(2));
+        QTest::mouseClick(child<QPushButton>("Button6"), Qt::LeftButton);
+        QVERIFY(m_window->assetSlots().icon1.empty());
+        QCOMPARE(child<QLabel>("TxtIcon1")->text(), QString("未设置"));
+    }
+
+    void closingDuringABuildLeavesNoPackage()
+    {
+        test::writeFile(*m_dir / "BIG.BIN", test::randomBytes(60u << 20, 3)); // slow to deflate
+        child<QCheckBox>("CheckAuto")->setChecked(false);
+        choose(*m_dir / "BIG.BIN");
+        QTest::mouseClick(child<QPushButton>("BtnGO"), Qt::LeftButton);
+        QVERIFY(m_window->isBusy());
+        QVERIFY(!child<QPushButton>("BtnSel")->isEnabled());
+        QVERIFY(!child<QPushButton>("BtnMake")->isEnabled());
+        m_window->close();
+        QVERIFY(!m_window->isBusy());
+        const auto folder = out() / "SCUS94476";
+        QVERIFY(!std::filesystem::exists(folder) || test::listFolder(folder).empty());
+        QVERIFY(m_dialogs->shown.isEmpty());
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "main_window_test.moc"

@@ -1,0 +1,197 @@
+#include "fake_dialogs.h"
+#include "list_moves.h"
+#include "main_window.h"
+#include "manual_window.h"
+
+#include "png_maker.h"
+#include "temp_dir.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+using namespace ebf;
+
+Q_DECLARE_METATYPE(std::vector<ebf::ListEntry>)
+
+namespace {
+
+/// "A,B,C" with the letters in `selected` selected.
+std::vector<ListEntry> listOf(const QString &names, const QString &selected)
+{
+    std::vector<ListEntry> out;
+    for (const QString &n : names.split(','))
+        out.push_back({n, selected.contains(n)});
+    return out;
+}
+
+QString q(const std::filesystem::path &p)
+{
+    return QString::fromStdString(p.string());
+}
+
+} // namespace
+
+class TestManualWindow : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<test::TempDir> m_dir;
+    std::unique_ptr<test::FakeDialogs> m_dialogs;
+    std::unique_ptr<TMain> m_main;
+
+    TDocM &manual() { return m_main->manualWindow(); }
+    template <class T>
+    T *child(const char *name)
+    {
+        T *w = manual().findChild<T *>(name);
+        if (!w)
+            qFatal("no control %s", name);
+        return w;
+    }
+    void click(const char *name) { QTest::mouseClick(child<QPushButton>(name), Qt::LeftButton); }
+    void addPages(const QStringList &pages)
+    {
+        m_dialogs->openManyAnswers.enqueue(pages);
+        click("BtnPic");
+    }
+
+private slots:
+    void init()
+    {
+        m_dir = std::make_unique<test::TempDir>();
+        m_dialogs = std::make_unique<test::FakeDialogs>();
+        m_main = std::make_unique<TMain>(*m_dialogs, q(m_dir->path()));
+        manual().show();
+    }
+    void cleanup()
+    {
+        m_main.reset();
+        m_dialogs.reset();
+        m_dir.reset();
+    }
+
+    void moves_data()
+    {
+        QTest::addColumn<bool>("up");
+        QTest::addColumn<QString>("names");
+        QTest::addColumn<QString>("selected");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("run up") << true << "A,B,C,D,E" << "CD" << "A,C,D,B,E";
+        QTest::newRow("run up again") << true << "A,C,D,B,E" << "CD" << "C,D,A,B,E";
+        QTest::newRow("run at the top stays") << true << "C,D,A,B,E" << "CD" << "C,D,A,B,E";
+        QTest::newRow("top entry stays, other run moves") << true << "A,B,C" << "AC" << "A,C,B";
+        QTest::newRow("run down") << false << "A,B,C,D,E" << "BC" << "A,D,B,C,E";
+        QTest::newRow("run at the bottom stays") << false << "A,B,C" << "BC" << "A,B,C";
+        QTest::newRow("two runs down") << false << "A,B,C,D,E" << "AD" << "B,A,C,E,D";
+        QTest::newRow("nothing selected") << true << "A,B" << "" << "A,B";
+    }
+    void moves()
+    {
+        QFETCH(bool, up);
+        QFETCH(QString, names);
+        QFETCH(QString, selected);
+        QFETCH(QString, expected);
+        auto list = listOf(names, selected);
+        up ? moveSelectedUp(list) : moveSelectedDown(list);
+        QStringList got;
+        for (const ListEntry &e : list) {
+            got << e.text;
+            QCOMPARE(e.selected, selected.contains(e.text)); // the selection moves with the entries
+        }
+        QCOMPARE(got.join(','), expected);
+    }
+
+    void buttonsMoveTheListEntries()
+    {
+        addPages({"A", "B", "C", "D", "E"});
+        auto *list = child<QListWidget>("FileList");
+        list->item(2)->setSelected(true);
+        list->item(3)->setSelected(true);
+        click("BtnUp");
+        QCOMPARE(manual().pageList().join(','), QString("A,C,D,B,E"));
+        QVERIFY(list->item(1)->isSelected() && list->item(2)->isSelected() && !list->item(3)->isSelected());
+        click("BtnDown");
+        click("BtnDown");
+        QCOMPARE(manual().pageList().join(','), QString("A,B,E,C,D"));
+    }
+
+    void addAndRemoveEntries()
+    {
+        addPages({"/a.png", "/b.txt", "/c.png"});
+        addPages({"/a.png"});
+        QCOMPARE(manual().pageList(), QStringList({"/a.png", "/b.txt", "/c.png", "/a.png"}));
+        click("BtnPic"); // cancelled
+        QCOMPARE(manual().pageList().size(), 4);
+        auto *list = child<QListWidget>("FileList");
+        list->item(0)->setSelected(true);
+        list->item(2)->setSelected(true);
+        click("BtnRem");
+        QCOMPARE(manual().pageList(), QStringList({"/b.txt", "/a.png"}));
+        click("BtnRem"); // nothing selected
+        QCOMPARE(manual().pageList().size(), 2);
+    }
+
+    void fontAndColourSurviveReopening()
+    {
+        QFont chosen("DejaVu Serif");
+        chosen.setPixelSize(20);
+        m_dialogs->fontAnswer = chosen;
+        click("BtnFont");
+        QCOMPARE(child<QLabel>("TxtFont")->text(), QString("DejaVu Serif"));
+        m_dialogs->colourAnswer = QColor(10, 20, 30);
+        click("BtnBg");
+        m_dialogs->fontAnswer.reset();
+        m_dialogs->colourAnswer.reset();
+        click("BtnFont"); // cancelled: the choice stays
+        click("BtnBg");
+        click("BtnCancel");
+        QVERIFY(!manual().isVisible());
+        manual().show();
+        QCOMPARE(child<QLabel>("TxtFont")->text(), QString("DejaVu Serif"));
+        QCOMPARE(manual().style().font.pixelSize(), 20);
+        QCOMPARE(manual().style().background, QColor(10, 20, 30));
+        QCOMPARE(child<QLabel>("ImgBg")->pixmap().toImage().pixelColor(3, 3), QColor(10, 20, 30));
+    }
+
+    void writesTheManualForTheMainWindowsCode()
+    {
+        test::writeFile(m_dir->path() / "a.png", test::makePng(30, 30));
+        const std::string text = "第一页\r\nPage one";
+        test::writeFile(m_dir->path() / "b.txt", std::vector<std::uint8_t>(text.begin(), text.end()));
+        addPages({q(m_dir->path() / "a.png"), q(m_dir->path() / "b.txt")});
+        m_main->findChild<QLineEdit *>("TxtCode")->setText("SLPS01234");
+        click("BtnGO");
+        QCOMPARE(m_dialogs->last().caption, QString("成功"));
+        const auto file = m_dir->path() / "SLPS01234" / "DOCUMENT.DAT";
+        QCOMPARE(m_dialogs->last().text, q(std::filesystem::canonical(file.parent_path())) + "/DOCUMENT.DAT 生成完毕!");
+        const auto d = test::readFile(file);
+        QCOMPARE(std::string(d.begin() + 12, d.begin() + 21), std::string("SLPS01234"));
+        QVERIFY(manual().isVisible());
+        QCOMPARE(manual().pageList().size(), 2);
+    }
+
+    void refusalsWriteNothing()
+    {
+        addPages({q(m_dir->path() / "a.png")});
+        m_main->findChild<QLineEdit *>("TxtCode")->setText("SCUS9447a");
+        click("BtnGO");
+        QVERIFY(m_dialogs->last().text.startsWith("错误的游戏代码"));
+        QCOMPARE(m_dialogs->last().caption, QString("错误"));
+        auto *list = child<QListWidget>("FileList");
+        list->selectAll();
+        click("BtnRem");
+        m_main->findChild<QLineEdit *>("TxtCode")->setText("SLES12345");
+        click("BtnGO");
+        QCOMPARE(m_dialogs->last().text, QString("列表中没有文件!"));
+        QVERIFY(test::listFolder(m_dir->path()).empty());
+    }
+};
+
+QTEST_MAIN(TestManualWindow)
+#include "manual_window_test.moc"

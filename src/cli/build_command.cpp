@@ -32,6 +32,7 @@ struct BuildOptions {
     bool noCcd = false;
     std::optional<std::string> ccd;
     int level = MAX_COMPRESSION_LEVEL;
+    unsigned jobs = 0;
     bool noCompress = false;
     bool quiet = false;
     AssetOptions assets;
@@ -79,6 +80,7 @@ int runBuild(const BuildOptions &o)
         return fail(st.error());
     const CompressionSetting setting{!o.noCompress, o.level};
     request.compression = [setting] { return setting; };
+    request.jobs = o.jobs;
 
     installInterruptHandler();
     TerminalProgress progress(o.quiet);
@@ -115,6 +117,8 @@ Command addBuildCommand(CLI::App &app)
         ->check(CLI::Range(MIN_COMPRESSION_LEVEL, MAX_COMPRESSION_LEVEL))
         ->capture_default_str();
     cmd->add_flag("--no-compress", options->noCompress, "store every block uncompressed");
+    cmd->add_option("-j,--jobs", options->jobs, "deflating threads (default: one per hardware thread)")
+        ->check(CLI::Range(1u, 256u));
     addAssetOptions(*cmd, options->assets);
     cmd->add_flag("-q,--quiet", options->quiet, "no progress bar");
     return {cmd, [options] { return runBuild(*options); }};

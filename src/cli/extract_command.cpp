@@ -20,6 +20,7 @@ struct ExtractOptions {
     std::string image;
     std::optional<std::string> assetsDir;
     bool force = false;
+    unsigned jobs = 0;
     bool quiet = false;
 };
 
@@ -40,7 +41,7 @@ int runExtract(const ExtractOptions &o)
 
     installInterruptHandler();
     TerminalProgress progress(o.quiet);
-    auto outcome = extractDiscImage(loaded.value(), loaded.value().assets, o.image, assetsFolder, progress);
+    auto outcome = extractDiscImage(loaded.value(), loaded.value().assets, o.image, assetsFolder, progress, o.jobs);
     progress.finish();
     if (!outcome) {
         std::cerr << errorText(outcome.error()) << '\n';
@@ -63,6 +64,8 @@ Command addExtractCommand(CLI::App &app)
     cmd->add_option("--assets-dir", options->assetsDir, "folder for the asset files (default: beside the package)")
         ->type_name("DIR");
     cmd->add_flag("--force", options->force, "replace an existing IMAGE");
+    cmd->add_option("-j,--jobs", options->jobs, "inflating threads (default: one per hardware thread)")
+        ->check(CLI::Range(1u, 256u));
     cmd->add_flag("-q,--quiet", options->quiet, "no progress bar");
     return {cmd, [options] { return runExtract(*options); }};
 }

@@ -82,7 +82,7 @@ Result<BuildOutcome> buildEbootFrom(ImageSource &source, const BuildRequest &req
     storeDiscTag(header, request.gameCode);
     storeToc(header, request.toc);
     auto image = writePsisoImage(out, offsets.value().dataPsar, header, source, request.assets.warning,
-                                 request.compression, progress);
+                                 request.compression, progress, request.jobs);
     if (!image)
         return image.error();
 

@@ -24,6 +24,7 @@ struct BuildRequest {
     std::vector<TocEntry> toc;        ///< at most PSISO_TOC_MAX_ENTRIES
     AssetSlots assets = AssetSlots::withoutAssets();
     CompressionQuery compression; ///< empty: deflate every block at level 9
+    unsigned jobs = 0;            ///< deflating threads; 0: one per hardware thread
 };
 
 /// Where a successful build put its files.

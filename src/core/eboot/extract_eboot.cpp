@@ -1,5 +1,6 @@
 #include "eboot/extract_eboot.h"
 
+#include "common/ordered_pipeline.h"
 #include "formats/block_codec.h"
 #include "formats/pbp.h"
 #include "formats/psiso.h"
@@ -13,7 +14,7 @@ namespace ebf {
 namespace {
 
 Status writeImage(const LoadedPackage &package, const File &file, File &out, ExtractOutcome &outcome,
-                  ProgressSink &progress)
+                  ProgressSink &progress, unsigned jobs)
 {
     auto size = file.size();
     if (!size)
@@ -33,35 +34,67 @@ Status writeImage(const LoadedPackage &package, const File &file, File &out, Ext
         count = 0;
 
     progress.setRange(count);
-    std::vector<std::uint8_t> stored(ISO_BLOCK_SIZE);
+    // Blocks travel in batches: fewer thread hand-overs and one write each.
+    constexpr std::size_t PER_BATCH = 16;
+    struct Batch {
+        std::size_t first = 0;
+        std::size_t count = 0;
+        std::vector<std::uint8_t> stored = std::vector<std::uint8_t>(PER_BATCH * ISO_BLOCK_SIZE);
+        std::array<std::uint32_t, PER_BATCH> lengths{};
+        std::array<bool, PER_BATCH> raw{};
+        BlockInflater inflater;
+        std::vector<std::uint8_t> image; ///< the inflated blocks back to back
+    };
+    // Reading and writing in order here, inflating on every core.
+    const unsigned workers = effectiveJobs(jobs);
+    std::vector<Batch> batches(workers <= 1 ? 1 : 2 * workers + 2);
     std::uint64_t written = 0;
-    for (std::uint32_t i = 0; i < count; ++i) {
-        progress.setPosition(i);
-        if (progress.cancelled())
-            return Error{ErrorCode::Cancelled, {}};
-        const IsoIndexEntry entry = loadIndexEntry(header, i);
-        const std::uint64_t at = psar + PSISO_HEADER_SIZE + entry.offset;
-        const bool raw = entry.length >= ISO_BLOCK_SIZE;
-        const std::uint32_t length = raw ? ISO_BLOCK_SIZE : entry.length;
-        if (at + length > size.value())
-            return Error{ErrorCode::BadPackage, package.path.string() + ": block " + std::to_string(i) +
-                                                    " lies beyond the end of the file"};
-        const auto bytes = std::span(stored).first(length);
-        if (Status st = file.readExactAt(at, bytes); !st)
-            return st;
-        if (raw) {
-            if (Status st = out.writeAt(written, bytes); !st)
+    const std::function<Status(std::size_t, Batch &)> read = [&](std::size_t b, Batch &batch) -> Status {
+        batch.first = b * PER_BATCH;
+        batch.count = std::min<std::size_t>(PER_BATCH, count - batch.first);
+        for (std::size_t k = 0; k < batch.count; ++k) {
+            const std::size_t i = batch.first + k;
+            progress.setPosition(i);
+            if (progress.cancelled())
+                return Error{ErrorCode::Cancelled, {}};
+            const IsoIndexEntry entry = loadIndexEntry(header, i);
+            const std::uint64_t at = psar + PSISO_HEADER_SIZE + entry.offset;
+            batch.raw[k] = entry.length >= ISO_BLOCK_SIZE;
+            batch.lengths[k] = batch.raw[k] ? ISO_BLOCK_SIZE : entry.length;
+            if (at + batch.lengths[k] > size.value())
+                return Error{ErrorCode::BadPackage, package.path.string() + ": block " + std::to_string(i) +
+                                                        " lies beyond the end of the file"};
+            if (Status st = file.readExactAt(at, std::span(batch.stored).subspan(k * ISO_BLOCK_SIZE, batch.lengths[k]));
+                !st)
                 return st;
-            written += bytes.size();
-            continue;
         }
-        auto inflated = decompressBlock(bytes, ISO_BLOCK_SIZE);
-        if (!inflated)
-            return Error{inflated.error().code, inflated.error().message + " (block " + std::to_string(i) + ")"};
-        if (Status st = out.writeAt(written, inflated.value()); !st)
+        return {};
+    };
+    const std::function<Status(Batch &)> inflate = [](Batch &batch) -> Status {
+        batch.image.clear();
+        for (std::size_t k = 0; k < batch.count; ++k) {
+            const auto bytes = std::span<const std::uint8_t>(batch.stored).subspan(k * ISO_BLOCK_SIZE, batch.lengths[k]);
+            if (batch.raw[k]) {
+                batch.image.insert(batch.image.end(), bytes.begin(), bytes.end());
+                continue;
+            }
+            auto inflated = batch.inflater.inflate(bytes, ISO_BLOCK_SIZE);
+            if (!inflated)
+                return Error{inflated.error().code,
+                             inflated.error().message + " (block " + std::to_string(batch.first + k) + ")"};
+            batch.image.insert(batch.image.end(), inflated.value().begin(), inflated.value().end());
+        }
+        return {};
+    };
+    const std::function<Status(std::size_t, Batch &)> write = [&](std::size_t, Batch &batch) -> Status {
+        if (Status st = out.writeAt(written, batch.image); !st)
             return st;
-        written += inflated.value().size();
-    }
+        written += batch.image.size();
+        return {};
+    };
+    const std::size_t batchCount = (count + PER_BATCH - 1) / PER_BATCH;
+    if (Status st = runOrderedPipeline<Batch>(batchCount, workers, batches, read, inflate, write); !st)
+        return st;
     progress.setPosition(count);
     outcome.blockCount = count;
     outcome.imageBytes = written;
@@ -99,7 +132,8 @@ void writeAssets(const AssetSlots &a, const std::filesystem::path &folder, Extra
 
 Result<ExtractOutcome> extractDiscImage(const LoadedPackage &package, const AssetSlots &assets,
                                         const std::filesystem::path &image,
-                                        const std::filesystem::path &assetsFolder, ProgressSink &progress)
+                                        const std::filesystem::path &assetsFolder, ProgressSink &progress,
+                                        unsigned jobs)
 {
     ExtractOutcome outcome;
     auto source = File::openRead(package.path, ErrorCode::OpenSource);
@@ -108,7 +142,7 @@ Result<ExtractOutcome> extractDiscImage(const LoadedPackage &package, const Asse
     auto pending = PendingFile::create(image, ErrorCode::CreateImage);
     if (!pending)
         return pending.error();
-    if (Status st = writeImage(package, source.value(), pending.value().file(), outcome, progress); !st)
+    if (Status st = writeImage(package, source.value(), pending.value().file(), outcome, progress, jobs); !st)
         return st.error();
     (void)source.value().close();
     if (Status st = pending.value().commit(); !st)

@@ -35,9 +35,11 @@ struct ExtractOutcome {
 /// damaged block stops the extraction with the codec's error, removes the
 /// incomplete image and writes no asset files. Fails with OpenSource,
 /// CreateImage, ReadFailed, WriteFailed, Decompression, BadPackage (a block
-/// outside the file) or Cancelled.
+/// outside the file) or Cancelled. Blocks are inflated by `jobs` threads
+/// (0: one per hardware thread).
 Result<ExtractOutcome> extractDiscImage(const LoadedPackage &package, const AssetSlots &assets,
                                         const std::filesystem::path &image,
-                                        const std::filesystem::path &assetsFolder, ProgressSink &progress);
+                                        const std::filesystem::path &assetsFolder, ProgressSink &progress,
+                                        unsigned jobs = 0);
 
 } // namespace ebf

@@ -1,5 +1,6 @@
 #include "eboot/package_writer.h"
 
+#include "common/ordered_pipeline.h"
 #include "formats/block_codec.h"
 #include "formats/byte_order.h"
 #include "formats/param_sfo.h"
@@ -8,6 +9,7 @@
 #include "templates/template_set.h"
 
 #include <algorithm>
+#include <array>
 #include <cassert>
 #include <limits>
 #include <string>
@@ -90,9 +92,28 @@ Result<std::uint64_t> writeStartDatTail(File &out, std::uint64_t position, std::
     return position + PGD_SIZE;
 }
 
+namespace {
+
+/// Blocks handed from stage to stage together: fewer thread hand-overs and
+/// one write for all of them.
+constexpr std::size_t BLOCKS_PER_BATCH = 16;
+
+/// A batch of blocks on its way from the image to the package.
+struct BlockBatch {
+    std::size_t first = 0; ///< index of the first block
+    std::size_t count = 0;
+    std::vector<std::uint8_t> raw = std::vector<std::uint8_t>(BLOCKS_PER_BATCH * ISO_BLOCK_SIZE);
+    std::array<CompressionSetting, BLOCKS_PER_BATCH> settings{};
+    BlockDeflater deflater;
+    std::vector<std::uint8_t> stored;                     ///< the blocks as they go into the package
+    std::array<std::uint32_t, BLOCKS_PER_BATCH> lengths{}; ///< stored length of each block
+};
+
+} // namespace
+
 Result<PsisoImageInfo> writePsisoImage(File &out, std::uint64_t base, std::vector<std::uint8_t> &header,
                                        ImageSource &source, std::span<const std::uint8_t> warning,
-                                       const CompressionQuery &compression, ProgressSink &progress)
+                                       const CompressionQuery &compression, ProgressSink &progress, unsigned jobs)
 {
     assert(header.size() == PSISO_HEADER_SIZE);
     const std::uint64_t blocks = blocksFor(source.size());
@@ -106,35 +127,61 @@ Result<PsisoImageInfo> writePsisoImage(File &out, std::uint64_t base, std::vecto
 
     progress.setRange(blocks);
     const std::uint64_t blockArea = base + PSISO_HEADER_SIZE;
-    std::vector<std::uint8_t> block(ISO_BLOCK_SIZE);
     std::uint64_t stored = 0;
-    for (std::uint64_t i = 0; i < blocks; ++i) {
-        progress.setPosition(i);
-        if (progress.cancelled())
-            return Error{ErrorCode::Cancelled, {}};
 
-        auto got = source.read(block);
-        if (!got)
-            return got.error();
-        // The last block is zero-filled up to the full block size.
-        std::fill(block.begin() + static_cast<std::ptrdiff_t>(got.value()), block.end(), 0);
-
-        const CompressionSetting setting = compression ? compression() : CompressionSetting{};
-        std::vector<std::uint8_t> deflated;
-        if (setting.enabled) {
-            auto packed = compressBlock(block, setting.level);
-            if (!packed)
-                return packed.error();
-            deflated = std::move(packed).value();
+    // Reading and writing stay in block order on this thread; deflating,
+    // the costly part, runs on every core. A few batches per worker are in
+    // flight, never the whole image.
+    const unsigned workers = effectiveJobs(jobs);
+    std::vector<BlockBatch> batches(workers <= 1 ? 1 : 2 * workers + 2);
+    const std::size_t batchCount = (blocks + BLOCKS_PER_BATCH - 1) / BLOCKS_PER_BATCH;
+    const std::function<Status(std::size_t, BlockBatch &)> read = [&](std::size_t b, BlockBatch &batch) -> Status {
+        batch.first = b * BLOCKS_PER_BATCH;
+        batch.count = static_cast<std::size_t>(std::min<std::uint64_t>(BLOCKS_PER_BATCH, blocks - batch.first));
+        for (std::size_t k = 0; k < batch.count; ++k) {
+            progress.setPosition(batch.first + k);
+            if (progress.cancelled())
+                return Error{ErrorCode::Cancelled, {}};
+            const auto block = std::span(batch.raw).subspan(k * ISO_BLOCK_SIZE, ISO_BLOCK_SIZE);
+            auto got = source.read(block);
+            if (!got)
+                return got.error();
+            // The last block is zero-filled up to the full block size.
+            std::fill(block.begin() + static_cast<std::ptrdiff_t>(got.value()), block.end(), 0);
+            // Asked before every block, in order, so a change applies from the next block on.
+            batch.settings[k] = compression ? compression() : CompressionSetting{};
         }
-        // A block is stored deflated only when that saves at least one byte.
-        const bool useDeflated = setting.enabled && deflated.size() < ISO_BLOCK_SIZE;
-        const std::span<const std::uint8_t> bytes = useDeflated ? std::span<const std::uint8_t>(deflated) : block;
-        if (Status st = out.writeAt(blockArea + stored, bytes); !st)
-            return st.error();
-        storeIndexEntry(header, i, {static_cast<std::uint32_t>(stored), static_cast<std::uint32_t>(bytes.size())});
-        stored += bytes.size();
-    }
+        return {};
+    };
+    const std::function<Status(BlockBatch &)> deflate = [](BlockBatch &batch) -> Status {
+        batch.stored.clear();
+        for (std::size_t k = 0; k < batch.count; ++k) {
+            const auto block = std::span<const std::uint8_t>(batch.raw).subspan(k * ISO_BLOCK_SIZE, ISO_BLOCK_SIZE);
+            std::span<const std::uint8_t> keep = block;
+            if (batch.settings[k].enabled) {
+                auto packed = batch.deflater.compress(block, batch.settings[k].level);
+                if (!packed)
+                    return packed.error();
+                // A block is stored deflated only when that saves at least one byte.
+                if (packed.value().size() < ISO_BLOCK_SIZE)
+                    keep = packed.value();
+            }
+            batch.stored.insert(batch.stored.end(), keep.begin(), keep.end());
+            batch.lengths[k] = static_cast<std::uint32_t>(keep.size());
+        }
+        return {};
+    };
+    const std::function<Status(std::size_t, BlockBatch &)> write = [&](std::size_t, BlockBatch &batch) -> Status {
+        if (Status st = out.writeAt(blockArea + stored, batch.stored); !st)
+            return st;
+        for (std::size_t k = 0; k < batch.count; ++k) {
+            storeIndexEntry(header, batch.first + k, {static_cast<std::uint32_t>(stored), batch.lengths[k]});
+            stored += batch.lengths[k];
+        }
+        return {};
+    };
+    if (Status st = runOrderedPipeline<BlockBatch>(batchCount, workers, batches, read, deflate, write); !st)
+        return st.error();
     progress.setPosition(blocks);
 
     writeU32Le(header, PSISO_STARTDAT_OFFSET_FIELD, static_cast<std::uint32_t>(PSISO_HEADER_SIZE + stored));

@@ -21,8 +21,8 @@ struct CompressionSetting {
     int level = 9;
 };
 
-/// Asked before every block, so a change made while a build runs applies
-/// from the next block on. Must be safe to call from the building thread.
+/// Asked before every block, in block order, so a change made while a build
+/// runs applies from the next block read on. Called on the building thread.
 using CompressionQuery = std::function<CompressionSetting()>;
 
 /// Refuses asset slots whose sizes would push a package's offsets past what
@@ -54,9 +54,12 @@ struct PsisoImageInfo {
 /// tail with `warning`. `base` need not be the package's DATA.PSAR offset,
 /// so several images can share one file. Reports one progress step per
 /// block and stops with ErrorCode::Cancelled when the sink asks to.
+/// Blocks are deflated by `jobs` threads (0: one per hardware thread); the
+/// bytes written are the same for every number of jobs.
 Result<PsisoImageInfo> writePsisoImage(File &out, std::uint64_t base, std::vector<std::uint8_t> &header,
                                        ImageSource &source, std::span<const std::uint8_t> warning,
-                                       const CompressionQuery &compression, ProgressSink &progress);
+                                       const CompressionQuery &compression, ProgressSink &progress,
+                                       unsigned jobs = 0);
 
 /// Number of blocks a disc image of `imageSize` bytes is stored in.
 std::uint64_t blocksFor(std::uint64_t imageSize);

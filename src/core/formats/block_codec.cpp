@@ -1,8 +1,10 @@
 #include "formats/block_codec.h"
 
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <string>
+#include <utility>
 
 namespace ebf {
 
@@ -23,62 +25,52 @@ std::string zlibMessage(int code, const z_stream &stream)
     return text;
 }
 
-/// Ends a deflate or inflate stream on every path out of a codec call.
-class DeflateStream {
-public:
-    explicit DeflateStream(int level)
-    {
-        m_init = deflateInit2(&m_stream, level, Z_DEFLATED, RAW_DEFLATE_WINDOW_BITS, DEFLATE_MEMORY_LEVEL,
-                              Z_DEFAULT_STRATEGY);
-    }
-    ~DeflateStream()
-    {
-        if (m_init == Z_OK)
-            deflateEnd(&m_stream);
-    }
-    DeflateStream(const DeflateStream &) = delete;
-    DeflateStream &operator=(const DeflateStream &) = delete;
-    int initResult() const { return m_init; }
-    z_stream &get() { return m_stream; }
-
-private:
-    z_stream m_stream{};
-    int m_init = Z_STREAM_ERROR;
-};
-
-class InflateStream {
-public:
-    InflateStream() { m_init = inflateInit2(&m_stream, RAW_DEFLATE_WINDOW_BITS); }
-    ~InflateStream()
-    {
-        if (m_init == Z_OK)
-            inflateEnd(&m_stream);
-    }
-    InflateStream(const InflateStream &) = delete;
-    InflateStream &operator=(const InflateStream &) = delete;
-    int initResult() const { return m_init; }
-    z_stream &get() { return m_stream; }
-
-private:
-    z_stream m_stream{};
-    int m_init = Z_STREAM_ERROR;
-};
-
 } // namespace
 
-Result<std::vector<std::uint8_t>> compressBlock(std::span<const std::uint8_t> input, int level)
+struct BlockDeflater::Stream {
+    z_stream zs{};
+    int level = 0; // 0: not initialised
+    std::vector<std::uint8_t> out;
+
+    ~Stream()
+    {
+        if (level != 0)
+            deflateEnd(&zs);
+    }
+};
+
+BlockDeflater::BlockDeflater() : m_stream(new Stream) {}
+
+BlockDeflater::~BlockDeflater()
+{
+    delete m_stream;
+}
+
+BlockDeflater::BlockDeflater(BlockDeflater &&other) noexcept : m_stream(std::exchange(other.m_stream, new Stream)) {}
+
+Result<std::span<const std::uint8_t>> BlockDeflater::compress(std::span<const std::uint8_t> input, int level)
 {
     if (level < MIN_COMPRESSION_LEVEL || level > MAX_COMPRESSION_LEVEL)
         return Error{ErrorCode::InvalidArgument, "compression level " + std::to_string(level) + " is not within 1-9"};
-
-    DeflateStream deflater(level);
-    z_stream &zs = deflater.get();
-    if (deflater.initResult() != Z_OK)
-        return Error{ErrorCode::Compression, zlibMessage(deflater.initResult(), zs)};
+    z_stream &zs = m_stream->zs;
+    if (m_stream->level != level) {
+        if (m_stream->level != 0)
+            deflateEnd(&zs);
+        m_stream->level = 0;
+        zs = z_stream{};
+        const int rc = deflateInit2(&zs, level, Z_DEFLATED, RAW_DEFLATE_WINDOW_BITS, DEFLATE_MEMORY_LEVEL,
+                                    Z_DEFAULT_STRATEGY);
+        if (rc != Z_OK)
+            return Error{ErrorCode::Compression, zlibMessage(rc, zs)};
+        m_stream->level = level;
+    } else if (const int rc = deflateReset(&zs); rc != Z_OK) {
+        return Error{ErrorCode::Compression, zlibMessage(rc, zs)};
+    }
 
     // deflateBound is enough for one Z_FINISH call; the loop still grows the
     // buffer should zlib ever want more.
-    std::vector<std::uint8_t> out(deflateBound(&zs, static_cast<uLong>(input.size())));
+    std::vector<std::uint8_t> &out = m_stream->out;
+    out.resize(deflateBound(&zs, static_cast<uLong>(input.size())));
     zs.next_in = const_cast<Bytef *>(input.data());
     zs.avail_in = static_cast<uInt>(input.size());
     std::size_t produced = 0;
@@ -94,18 +86,57 @@ Result<std::vector<std::uint8_t>> compressBlock(std::span<const std::uint8_t> in
         if (rc != Z_OK && rc != Z_BUF_ERROR)
             return Error{ErrorCode::Compression, zlibMessage(rc, zs)};
     }
-    out.resize(produced);
-    return out;
+    return std::span<const std::uint8_t>(out.data(), produced);
 }
 
-Result<std::vector<std::uint8_t>> decompressBlock(std::span<const std::uint8_t> input, std::size_t expectedSize)
-{
-    InflateStream inflater;
-    z_stream &zs = inflater.get();
-    if (inflater.initResult() != Z_OK)
-        return Error{ErrorCode::Decompression, zlibMessage(inflater.initResult(), zs)};
+struct BlockInflater::Stream {
+    z_stream zs{};
+    bool ready = false;
+    libdeflate_decompressor *fast = libdeflate_alloc_decompressor();
+    std::vector<std::uint8_t> out;
 
-    std::vector<std::uint8_t> out(expectedSize > 0 ? expectedSize : 64 * 1024);
+    ~Stream()
+    {
+        if (ready)
+            inflateEnd(&zs);
+        libdeflate_free_decompressor(fast);
+    }
+};
+
+BlockInflater::BlockInflater() : m_stream(new Stream) {}
+
+BlockInflater::~BlockInflater()
+{
+    delete m_stream;
+}
+
+BlockInflater::BlockInflater(BlockInflater &&other) noexcept : m_stream(std::exchange(other.m_stream, new Stream)) {}
+
+Result<std::span<const std::uint8_t>> BlockInflater::inflate(std::span<const std::uint8_t> input,
+                                                             std::size_t expectedSize)
+{
+    // libdeflate inflates a whole block at once nearly twice as fast as
+    // zlib. Whatever it does not take as it is (a damaged stream, one that
+    // ends early or grows past the expected size) goes to zlib, so results
+    // and error texts are zlib's in every case.
+    if (expectedSize > 0 && m_stream->fast != nullptr) {
+        m_stream->out.resize(expectedSize);
+        std::size_t produced = 0;
+        if (libdeflate_deflate_decompress(m_stream->fast, input.data(), input.size(), m_stream->out.data(),
+                                          expectedSize, &produced) == LIBDEFLATE_SUCCESS)
+            return std::span<const std::uint8_t>(m_stream->out.data(), produced);
+    }
+    z_stream &zs = m_stream->zs;
+    if (!m_stream->ready) {
+        if (const int rc = inflateInit2(&zs, RAW_DEFLATE_WINDOW_BITS); rc != Z_OK)
+            return Error{ErrorCode::Decompression, zlibMessage(rc, zs)};
+        m_stream->ready = true;
+    } else if (const int rc = inflateReset(&zs); rc != Z_OK) {
+        return Error{ErrorCode::Decompression, zlibMessage(rc, zs)};
+    }
+
+    std::vector<std::uint8_t> &out = m_stream->out;
+    out.resize(expectedSize > 0 ? expectedSize : 64 * 1024);
     zs.next_in = const_cast<Bytef *>(input.data());
     zs.avail_in = static_cast<uInt>(input.size());
     std::size_t produced = 0;
@@ -114,7 +145,7 @@ Result<std::vector<std::uint8_t>> decompressBlock(std::span<const std::uint8_t> 
             out.resize(out.size() * 2);
         zs.next_out = out.data() + produced;
         zs.avail_out = static_cast<uInt>(out.size() - produced);
-        const int rc = inflate(&zs, Z_SYNC_FLUSH);
+        const int rc = ::inflate(&zs, Z_SYNC_FLUSH);
         produced = out.size() - zs.avail_out;
         if (rc == Z_STREAM_END)
             break;
@@ -126,8 +157,25 @@ Result<std::vector<std::uint8_t>> decompressBlock(std::span<const std::uint8_t> 
             continue;
         return Error{ErrorCode::Decompression, zlibMessage(rc, zs)};
     }
-    out.resize(produced);
-    return out;
+    return std::span<const std::uint8_t>(out.data(), produced);
+}
+
+Result<std::vector<std::uint8_t>> compressBlock(std::span<const std::uint8_t> input, int level)
+{
+    BlockDeflater deflater;
+    auto bytes = deflater.compress(input, level);
+    if (!bytes)
+        return bytes.error();
+    return std::vector<std::uint8_t>(bytes.value().begin(), bytes.value().end());
+}
+
+Result<std::vector<std::uint8_t>> decompressBlock(std::span<const std::uint8_t> input, std::size_t expectedSize)
+{
+    BlockInflater inflater;
+    auto bytes = inflater.inflate(input, expectedSize);
+    if (!bytes)
+        return bytes.error();
+    return std::vector<std::uint8_t>(bytes.value().begin(), bytes.value().end());
 }
 
 } // namespace ebf

@@ -11,6 +11,45 @@ namespace ebf {
 inline constexpr int MIN_COMPRESSION_LEVEL = 1;
 inline constexpr int MAX_COMPRESSION_LEVEL = 9;
 
+/// A raw deflate stream kept for many blocks: each block is still one
+/// stream of its own, but the stream's memory is reset, not reallocated.
+/// The output is byte for byte that of compressBlock. Not thread-safe; one
+/// per thread.
+class BlockDeflater {
+public:
+    BlockDeflater();
+    ~BlockDeflater();
+    BlockDeflater(const BlockDeflater &) = delete;
+    BlockDeflater &operator=(const BlockDeflater &) = delete;
+    BlockDeflater(BlockDeflater &&other) noexcept;
+
+    /// Deflates `input` at `level` 1..9; the bytes stay valid until the next
+    /// call. Errors as compressBlock.
+    Result<std::span<const std::uint8_t>> compress(std::span<const std::uint8_t> input, int level);
+
+private:
+    struct Stream;
+    Stream *m_stream;
+};
+
+/// A raw inflate stream kept for many blocks, reset between them. Output
+/// and errors as decompressBlock. Not thread-safe; one per thread.
+class BlockInflater {
+public:
+    BlockInflater();
+    ~BlockInflater();
+    BlockInflater(const BlockInflater &) = delete;
+    BlockInflater &operator=(const BlockInflater &) = delete;
+    BlockInflater(BlockInflater &&other) noexcept;
+
+    /// Inflates `input` to its end; the bytes stay valid until the next call.
+    Result<std::span<const std::uint8_t>> inflate(std::span<const std::uint8_t> input, std::size_t expectedSize);
+
+private:
+    struct Stream;
+    Stream *m_stream;
+};
+
 /// Deflates `input` as one finished raw deflate stream (no zlib header or
 /// trailer: window bits -15, memory level 8, default strategy) at `level`
 /// 1..9. Fails with ErrorCode::Compression carrying zlib's message, or

@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# Measures build, extraction and update speed and memory on a generated
+# disc image of about 650 MB, and prints a table of ratios.
+#   bench/run.sh [SIZE_MB]     (default 650; the work folder needs ~3x that)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+size_mb=${1:-650}
+source scripts/deps.sh
+EBF_PACKAGES+=(hyperfine pigz time)
+ebf_install_deps
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build --target ebootforge-cli make_bench_image >/dev/null
+
+cli=$PWD/build/bin/ebootforge-cli
+jobs=$(nproc)
+work=$(mktemp -d "${TMPDIR:-/tmp}/ebf-bench-XXXXXX")
+trap 'rm -rf "$work"' EXIT
+image=$work/GAME.BIN
+build/bin/make_bench_image "$image" "$size_mb"
+build/bin/make_bench_image "$work/SMALL.BIN" 10
+image_bytes=$(stat -c %s "$image")
+
+runs=${EBF_BENCH_RUNS:-3}
+hf() { # name command...
+  local name=$1; shift
+  hyperfine --style none --warmup 1 --runs "$runs" --export-json "$work/$name.json" "$@" >/dev/null
+}
+median() { python3 -c "import json,sys; print(json.load(open(sys.argv[1]))['results'][0]['median'])" "$work/$1.json"; }
+peak_kb() { /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -n 1; }
+
+echo "measuring (image: $image_bytes bytes, $jobs hardware threads, $runs runs each)..." >&2
+hf read "cat $image > /dev/null"
+hf build1 "$cli build $image -o $work/o1 -c SLES12345 -q -l 9 -j 1"
+hf buildN "$cli build $image -o $work/oN -c SLES12345 -q -l 9 -j $jobs"
+hf pigz "pigz -9 -p $jobs -c $image > /dev/null"
+for level in 1 6; do
+  "$cli" build "$image" -o "$work/l$level" -c SLES12345 -q -l "$level"
+done
+package=$work/oN/SLES12345/EBOOT.PBP
+hf cp "cp $image $work/copy.bin"
+hf extract "$cli extract $package -o $work/back.bin --force -q --assets-dir $work"
+"$cli" build "$work/SMALL.BIN" -o "$work/small" -c SLES12345 -q
+hf update_small "$cli update $work/small/SLES12345/EBOOT.PBP -t Small"
+hf update_large "$cli update $package -t Large"
+build_rss=$(peak_kb "$cli" build "$image" -o "$work/rss" -c SLES12345 -q -l 9)
+extract_rss=$(peak_kb "$cli" extract "$package" -o "$work/rss.bin" --force -q --assets-dir "$work")
+
+python3 - "$work" "$image_bytes" "$jobs" "$build_rss" "$extract_rss" <<'PY'
+import json, os, sys
+work, image_bytes, jobs, build_rss, extract_rss = sys.argv[1], int(sys.argv[2]), sys.argv[3], int(sys.argv[4]), int(sys.argv[5])
+m = lambda n: json.load(open(f"{work}/{n}.json"))["results"][0]["median"]
+mb = image_bytes / 1e6
+size = lambda d: os.path.getsize(f"{work}/{d}/SLES12345/EBOOT.PBP")
+print(f"| measure | value | ratio |")
+print(f"|---|---|---|")
+print(f"| read the image (`cat`) | {m('read'):.2f} s ({mb/m('read'):.0f} MB/s) | I/O limit |")
+print(f"| build level 9, 1 job | {m('build1'):.2f} s ({mb/m('build1'):.0f} MB/s) | 1.00x |")
+print(f"| build level 9, {jobs} jobs | {m('buildN'):.2f} s ({mb/m('buildN'):.0f} MB/s) | {m('build1')/m('buildN'):.2f}x the 1-job build |")
+print(f"| `pigz -9 -p {jobs}` on the same bytes | {m('pigz'):.2f} s ({mb/m('pigz'):.0f} MB/s) | build is {m('pigz')/m('buildN'):.2f}x its speed |")
+for level, d in (("1", "l1"), ("6", "l6"), ("9", "oN")):
+    print(f"| package size, level {level} | {size(d)/1e6:.1f} MB | {size(d)/image_bytes:.3f} of the image |")
+print(f"| `cp` of the image | {m('cp'):.2f} s ({mb/m('cp'):.0f} MB/s) | |")
+print(f"| extraction | {m('extract'):.2f} s ({mb/m('extract'):.0f} MB/s) | {m('cp')/m('extract'):.2f}x the speed of `cp` |")
+print(f"| in-place update, 10 MB package | {m('update_small')*1000:.1f} ms | |")
+print(f"| in-place update, {mb:.0f} MB package | {m('update_large')*1000:.1f} ms | {m('update_large')/m('update_small'):.2f}x the small one |")
+print(f"| peak RSS, build | {build_rss/1024:.1f} MB | |")
+print(f"| peak RSS, extraction | {extract_rss/1024:.1f} MB | |")
+PY

@@ -1,0 +1,124 @@
+#pragma once
+
+#include "common/result.h"
+
+#include <condition_variable>
+#include <cstddef>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace ebf {
+
+/// The number of workers to use for `requested` (0: one per hardware thread).
+inline unsigned effectiveJobs(unsigned requested)
+{
+    if (requested > 0)
+        return requested;
+    const unsigned hardware = std::thread::hardware_concurrency();
+    return hardware > 0 ? hardware : 1;
+}
+
+/// Runs `count` items through three stages: `produce` and `consume` on the
+/// calling thread, one item after the other in order, and `transform` on
+/// `jobs` worker threads in between. So reading and writing stay
+/// sequential while the costly middle step runs on every core, and the
+/// output is exactly what a serial run would give. At most `slots` items
+/// are in flight, which bounds the memory. The first failing stage stops
+/// the run; its error is returned once every worker has stopped.
+///
+/// Slot is reused from item to item; each stage gets the slot of its item.
+template <class Slot>
+Status runOrderedPipeline(std::size_t count, unsigned jobs, std::vector<Slot> &slots,
+                          const std::function<Status(std::size_t, Slot &)> &produce,
+                          const std::function<Status(Slot &)> &transform,
+                          const std::function<Status(std::size_t, Slot &)> &consume)
+{
+    if (jobs <= 1 || slots.size() < 2) {
+        for (std::size_t i = 0; i < count; ++i) {
+            Slot &slot = slots.at(0);
+            if (Status st = produce(i, slot); !st)
+                return st;
+            if (Status st = transform(slot); !st)
+                return st;
+            if (Status st = consume(i, slot); !st)
+                return st;
+        }
+        return {};
+    }
+
+    enum class State { Empty, Filled, Working, Done };
+    const std::size_t ring = slots.size();
+    std::vector<State> state(ring, State::Empty);
+    std::vector<Status> outcome(ring);
+    std::mutex mutex;
+    std::condition_variable workReady;
+    std::condition_variable workDone;
+    std::size_t produced = 0;   // items handed to the workers
+    std::size_t transformed = 0; // next item a worker takes
+    bool stop = false;
+
+    auto worker = [&] {
+        std::unique_lock lock(mutex);
+        for (;;) {
+            workReady.wait(lock, [&] { return stop || transformed < produced; });
+            if (stop)
+                return;
+            const std::size_t item = transformed++;
+            const std::size_t at = item % ring;
+            state[at] = State::Working;
+            lock.unlock();
+            Status st = transform(slots[at]);
+            lock.lock();
+            outcome[at] = std::move(st);
+            state[at] = State::Done;
+            workDone.notify_all();
+        }
+    };
+
+    std::vector<std::thread> workers;
+    workers.reserve(jobs);
+    for (unsigned j = 0; j < jobs; ++j)
+        workers.emplace_back(worker);
+    auto finish = [&](Status result) {
+        {
+            std::lock_guard lock(mutex);
+            stop = true;
+        }
+        workReady.notify_all();
+        for (std::thread &t : workers)
+            t.join();
+        return result;
+    };
+
+    std::size_t consumed = 0;
+    while (consumed < count) {
+        // Fill every free slot, then hand the oldest finished item on.
+        while (produced < count && produced - consumed < ring) {
+            const std::size_t at = produced % ring;
+            if (Status st = produce(produced, slots[at]); !st)
+                return finish(st);
+            {
+                std::lock_guard lock(mutex);
+                state[at] = State::Filled;
+                ++produced;
+            }
+            workReady.notify_one();
+        }
+        const std::size_t at = consumed % ring;
+        {
+            std::unique_lock lock(mutex);
+            workDone.wait(lock, [&] { return state[at] == State::Done; });
+            state[at] = State::Empty;
+        }
+        if (!outcome[at])
+            return finish(outcome[at]);
+        if (Status st = consume(consumed, slots[at]); !st)
+            return finish(st);
+        ++consumed;
+    }
+    return finish({});
+}
+
+} // namespace ebf

@@ -1,0 +1,119 @@
+#include "common/ordered_pipeline.h"
+#include "eboot/build_eboot.h"
+
+#include "disc_images.h"
+#include "temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+namespace ebf {
+namespace {
+
+class ParallelBuild : public ::testing::TestWithParam<std::tuple<unsigned, int>> {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_dir = new test::TempDir;
+        // Mixed content so raw and deflated blocks alternate, and a length
+        // that ends inside a block.
+        test::writeFile(*s_dir / "game.bin", test::mixedImage(41 * 37632 + 1234, 77));
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_dir;
+        s_dir = nullptr;
+    }
+    static std::vector<std::uint8_t> build(unsigned jobs, int level, const std::string &folder)
+    {
+        BuildRequest r;
+        r.source = *s_dir / "game.bin";
+        r.outputBase = *s_dir / folder;
+        std::filesystem::create_directories(r.outputBase);
+        r.title = "Parallel";
+        r.gameCode = "SLES12345";
+        r.jobs = jobs;
+        r.compression = [level] { return CompressionSetting{true, level}; };
+        NullProgress progress;
+        auto outcome = buildEboot(r, progress);
+        EXPECT_TRUE(outcome.ok());
+        return test::readFile(r.outputBase / "SLES12345" / "EBOOT.PBP");
+    }
+    static test::TempDir *s_dir;
+};
+
+test::TempDir *ParallelBuild::s_dir = nullptr;
+
+TEST_P(ParallelBuild, PackageIsByteIdenticalToTheSerialBuild)
+{
+    const auto [jobs, level] = GetParam();
+    const std::string tag = std::to_string(jobs) + "-" + std::to_string(level);
+    EXPECT_EQ(build(jobs, level, "parallel" + tag), build(1, level, "serial" + tag));
+}
+
+INSTANTIATE_TEST_SUITE_P(JobsAndLevels, ParallelBuild,
+                         ::testing::Combine(::testing::Values(2u, 3u, 8u), ::testing::Values(1, 6, 9)));
+
+/// Counts calls and can fail or cancel at a chosen item.
+struct PipelineProbe {
+    std::atomic<int> transforms{0};
+    std::vector<std::size_t> produced, consumed;
+};
+
+TEST(OrderedPipeline, KeepsOrderAndStopsAtTheFirstFailure)
+{
+    for (unsigned jobs : {1u, 2u, 4u}) {
+        std::vector<int> slots(jobs == 1 ? 1 : 6);
+        PipelineProbe probe;
+        std::vector<int> output;
+        const std::function<Status(std::size_t, int &)> produce = [&](std::size_t i, int &slot) -> Status {
+            probe.produced.push_back(i);
+            slot = static_cast<int>(i);
+            return {};
+        };
+        const std::function<Status(int &)> transform = [&](int &slot) -> Status {
+            ++probe.transforms;
+            if (slot == 37)
+                return Error{ErrorCode::Compression, "item 37"};
+            slot *= 2;
+            return {};
+        };
+        const std::function<Status(std::size_t, int &)> consume = [&](std::size_t i, int &slot) -> Status {
+            probe.consumed.push_back(i);
+            output.push_back(slot);
+            return {};
+        };
+        Status st = runOrderedPipeline<int>(100, jobs, slots, produce, transform, consume);
+        ASSERT_FALSE(st.ok()) << jobs;
+        EXPECT_EQ(st.error().message, "item 37");
+        ASSERT_EQ(output.size(), 37u) << jobs;
+        for (int i = 0; i < 37; ++i)
+            EXPECT_EQ(output[i], 2 * i);
+        // Never more items in flight than slots.
+        EXPECT_LE(probe.produced.size(), 38u + slots.size());
+    }
+}
+
+TEST(OrderedPipeline, ProduceFailureStopsTheWorkers)
+{
+    std::vector<int> slots(4);
+    int consumedCount = 0;
+    const std::function<Status(std::size_t, int &)> produce = [](std::size_t i, int &) -> Status {
+        if (i == 10)
+            return Error{ErrorCode::ReadFailed, "read 10"};
+        return {};
+    };
+    const std::function<Status(int &)> transform = [](int &) -> Status { return {}; };
+    const std::function<Status(std::size_t, int &)> consume = [&](std::size_t, int &) -> Status {
+        ++consumedCount;
+        return {};
+    };
+    Status st = runOrderedPipeline<int>(1000, 3, slots, produce, transform, consume);
+    ASSERT_FALSE(st.ok());
+    EXPECT_EQ(st.error().code, ErrorCode::ReadFailed);
+    EXPECT_LE(consumedCount, 10);
+}
+
+} // namespace
+} // namespace ebf

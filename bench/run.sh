@@ -37,7 +37,7 @@ for level in 1 6; do
   "$cli" build "$image" -o "$work/l$level" -c SLES12345 -q -l "$level"
 done
 package=$work/oN/SLES12345/EBOOT.PBP
-hf cp "cp $image $work/copy.bin"
+hf cp "cp --reflink=never $image $work/copy.bin"
 hf extract "$cli extract $package -o $work/back.bin --force -q --assets-dir $work"
 "$cli" build "$work/SMALL.BIN" -o "$work/small" -c SLES12345 -q
 hf update_small "$cli update $work/small/SLES12345/EBOOT.PBP -t Small"
@@ -59,7 +59,7 @@ print(f"| build level 9, {jobs} jobs | {m('buildN'):.2f} s ({mb/m('buildN'):.0f}
 print(f"| `pigz -9 -p {jobs}` on the same bytes | {m('pigz'):.2f} s ({mb/m('pigz'):.0f} MB/s) | build is {m('pigz')/m('buildN'):.2f}x its speed |")
 for level, d in (("1", "l1"), ("6", "l6"), ("9", "oN")):
     print(f"| package size, level {level} | {size(d)/1e6:.1f} MB | {size(d)/image_bytes:.3f} of the image |")
-print(f"| `cp` of the image | {m('cp'):.2f} s ({mb/m('cp'):.0f} MB/s) | |")
+print(f"| `cp --reflink=never` of the image | {m('cp'):.2f} s ({mb/m('cp'):.0f} MB/s) | |")
 print(f"| extraction | {m('extract'):.2f} s ({mb/m('extract'):.0f} MB/s) | {m('cp')/m('extract'):.2f}x the speed of `cp` |")
 print(f"| in-place update, 10 MB package | {m('update_small')*1000:.1f} ms | |")
 print(f"| in-place update, {mb:.0f} MB package | {m('update_large')*1000:.1f} ms | {m('update_large')/m('update_small'):.2f}x the small one |")

@@ -10,6 +10,7 @@ EBF_PACKAGES=(
   libgtest-dev libgmock-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev
   fonts-wqy-microhei fonts-dejavu-core
+  clang libclang-rt-14-dev
 )
 
 ebf_missing_packages() {

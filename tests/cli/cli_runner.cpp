@@ -1,7 +1,8 @@
 #include "cli_runner.h"
 
 #include <fcntl.h>
-#include <spawn.h>
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,7 +25,7 @@ std::string slurp(const std::string &path)
 }
 } // namespace
 
-CliRun runCli(const std::vector<std::string> &args)
+CliRun runCli(const std::vector<std::string> &args, const CliLimits &limits)
 {
     char outName[] = "/tmp/ebf-cli-out-XXXXXX";
     char errName[] = "/tmp/ebf-cli-err-XXXXXX";
@@ -40,17 +41,28 @@ CliRun runCli(const std::vector<std::string> &args)
         cargv.push_back(a.data());
     cargv.push_back(nullptr);
 
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, outFd, STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, errFd, STDERR_FILENO);
-    pid_t pid = 0;
-    const int rc = posix_spawn(&pid, EBF_CLI, &actions, nullptr, cargv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
+    const pid_t pid = ::fork();
+    if (pid < 0)
+        throw std::runtime_error("fork failed");
+    if (pid == 0) {
+        ::dup2(outFd, STDOUT_FILENO);
+        ::dup2(errFd, STDERR_FILENO);
+        if (limits.fileSizeLimit) {
+            // A full disk, as far as the program can tell: writes past the
+            // limit fail with EFBIG instead of killing it.
+            ::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{*limits.fileSizeLimit, *limits.fileSizeLimit};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+        }
+        ::execve(EBF_CLI, cargv.data(), environ);
+        ::_exit(127);
+    }
     ::close(outFd);
     ::close(errFd);
-    if (rc != 0)
-        throw std::runtime_error("cannot start " EBF_CLI);
+    if (limits.killAfterMs) {
+        ::usleep(static_cast<useconds_t>(*limits.killAfterMs) * 1000);
+        ::kill(pid, SIGKILL);
+    }
     int status = 0;
     ::waitpid(pid, &status, 0);
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,7 +14,16 @@ struct CliRun {
     std::string err;
 };
 
+/// How a run is set up beyond its arguments.
+struct CliLimits {
+    /// Largest file the program may write (RLIMIT_FSIZE, with SIGXFSZ
+    /// ignored so writes fail the way a full disk makes them fail).
+    std::optional<std::uint64_t> fileSizeLimit;
+    /// Kill the program with SIGKILL after this many milliseconds.
+    std::optional<int> killAfterMs;
+};
+
 /// Runs the command-line program with `args` (no shell involved) and waits.
-CliRun runCli(const std::vector<std::string> &args);
+CliRun runCli(const std::vector<std::string> &args, const CliLimits &limits = {});
 
 } // namespace ebf::test

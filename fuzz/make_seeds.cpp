@@ -1,0 +1,93 @@
+// Writes the seed corpora of the fuzz targets into fuzz/corpus/<target>/.
+//   make_fuzz_seeds FUZZ_FOLDER
+#include "eboot/build_eboot.h"
+#include "formats/block_codec.h"
+
+#include "disc_images.h"
+#include "iso_maker.h"
+#include "png_maker.h"
+#include "temp_dir.h"
+
+#include <cstdio>
+#include <string>
+
+using namespace ebf;
+
+namespace {
+
+void put(const std::filesystem::path &folder, const std::string &name, const std::vector<std::uint8_t> &bytes)
+{
+    std::filesystem::create_directories(folder);
+    test::writeFile(folder / name, bytes);
+}
+
+std::vector<std::uint8_t> text(const std::string &s)
+{
+    return {s.begin(), s.end()};
+}
+
+std::vector<std::uint8_t> package(const std::vector<std::uint8_t> &image, const AssetSlots &assets,
+                                  std::vector<TocEntry> toc)
+{
+    test::TempDir dir;
+    test::writeFile(dir / "x.bin", image);
+    BuildRequest r;
+    r.source = dir / "x.bin";
+    r.outputBase = dir.path();
+    r.title = "Seed";
+    r.gameCode = "SLES12345";
+    r.assets = assets;
+    r.toc = std::move(toc);
+    NullProgress progress;
+    if (!buildEboot(r, progress))
+        std::abort();
+    return test::readFile(dir / "SLES12345" / "EBOOT.PBP");
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc != 2)
+        return 2;
+    const std::filesystem::path corpus = std::filesystem::path(argv[1]) / "corpus";
+
+    AssetSlots small = AssetSlots::withoutAssets();
+    small.icon0 = test::makePng(4, 4, 1);
+    small.pic1 = test::makePng(3, 2, 2);
+    small.snd0 = {1, 2, 3, 4};
+    small.warning = test::makePng(2, 2, 3);
+    const auto empty = package({}, AssetSlots::withoutAssets(), {});
+    const auto blocks = package(test::mixedImage(2 * 37632 + 100, 4), small, {TocEntry{0x41, 0, 0xA0, 0, 0, 0, 0, 1, 0x20, 0}});
+    for (const char *target : {"load_eboot", "extract"}) {
+        put(corpus / target, "empty_image.pbp", empty);
+        put(corpus / target, "three_blocks.pbp", blocks);
+    }
+
+    test::DiscSpec disc;
+    disc.sectors = 26;
+    put(corpus / "probe", "raw.bin", test::makeDiscImage(disc));
+    disc.cnfInSecondDirectorySector = true;
+    disc.sectors = 27;
+    put(corpus / "probe", "second_sector.bin", test::makeDiscImage(disc));
+    test::DiscSpec cooked;
+    cooked.cookedSectors = true;
+    cooked.sectors = 26;
+    put(corpus / "probe", "cooked.iso", test::makeDiscImage(cooked));
+
+    put(corpus / "ccd", "two_tracks.ccd",
+        text("[CloneCD]\nVersion=3\n[Disc]\nTocEntries=4\nSessions=1\n[Entry 0]\nSession=1\nPoint=0xa0\nADR=0x01\n"
+             "Control=0x04\nTrackNo=0\nAMin=0\nASec=0\nAFrame=0\nALBA=-150\nZero=0\nPMin=1\nPSec=32\nPFrame=0\n"
+             "[Entry 1]\nPoint=0xa2\nPMin=72\nPSec=10\nPFrame=3\n[Entry 2]\nPoint=1\nControl=4\nPSec=2\n"
+             "[Entry 3]\nPoint=2\nPMin=65\nPSec=13\nPFrame=66\n"));
+    put(corpus / "ccd", "odd_values.ccd", text("; comment\r\n[Disc]\r\nTocEntries=0x2\r\n[entry 0]\r\nADR=-1\r\nPoint=300\r\n"));
+
+    for (int level : {1, 9}) {
+        auto block = compressBlock(test::mixedImage(37632, static_cast<std::uint32_t>(level)), level);
+        put(corpus / "decompress", "level" + std::to_string(level) + ".deflate", block.value());
+    }
+    auto zeros = compressBlock(std::vector<std::uint8_t>(37632, 0), 9);
+    put(corpus / "decompress", "zeros.deflate", zeros.value());
+    std::printf("seeds written to %s\n", corpus.c_str());
+    return 0;
+}

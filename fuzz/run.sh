@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets with clang (libFuzzer, AddressSanitizer,
+# UndefinedBehaviorSanitizer), replays the kept crash inputs, then fuzzes
+# each target for SECONDS (default 20) from the seeds in fuzz/corpus/.
+#   fuzz/run.sh [SECONDS] [TARGET...]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${1:-20}
+shift || true
+targets=("$@")
+[ ${#targets[@]} -eq 0 ] && targets=(load_eboot extract probe ccd decompress)
+
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DEBF_FUZZ=ON -DEBF_CORE_ONLY=ON -DEBF_SANITIZE=ON -DBUILD_TESTING=OFF >/dev/null
+cmake --build build-fuzz
+
+max_len() {
+  case $1 in
+    load_eboot|extract) echo 1200000 ;; # a package holds a 1 MiB header
+    probe) echo 120000 ;;
+    decompress) echo 40000 ;;
+    *) echo 8192 ;;
+  esac
+}
+
+export ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+for t in "${targets[@]}"; do
+  bin=build-fuzz/bin/fuzz_$t
+  if [ -d "fuzz/regressions/$t" ] && [ -n "$(ls -A "fuzz/regressions/$t")" ]; then
+    echo "== $t: replaying kept crash inputs"
+    "$bin" -runs=1 fuzz/regressions/"$t"/*
+  fi
+  work=$(mktemp -d)
+  echo "== $t: fuzzing for ${seconds}s"
+  # New inputs go to a scratch corpus; the kept seeds stay as they are.
+  "$bin" -max_total_time="$seconds" -max_len="$(max_len "$t")" -rss_limit_mb=2048 -timeout=10 \
+    -print_final_stats=1 -artifact_prefix="$work/" "$work" "fuzz/corpus/$t" 2>&1 | grep -E '^(stat::number_of_executed_units|stat::peak_rss_mb|==|INFO: Running|Done)|ERROR|SUMMARY|Test unit written' || true
+  if ls "$work"/crash-* "$work"/leak-* "$work"/timeout-* "$work"/oom-* >/dev/null 2>&1; then
+    echo "== $t: FAILED; inputs kept in $work" >&2
+    exit 1
+  fi
+  rm -rf "$work"
+done

@@ -1,0 +1,111 @@
+#include "cli_runner.h"
+
+#include "disc_images.h"
+#include "png_maker.h"
+#include "temp_dir.h"
+
+#include <gtest/gtest.h>
+
+namespace ebf {
+namespace {
+
+test::CliLimits fullDiskAt(std::uint64_t bytes)
+{
+    test::CliLimits limits;
+    limits.fileSizeLimit = bytes;
+    return limits;
+}
+
+test::CliLimits killedAfterMs(int ms)
+{
+    test::CliLimits limits;
+    limits.killAfterMs = ms;
+    return limits;
+}
+
+/// Failures from outside the program: a disk that fills up, a process
+/// killed in the middle. Whatever happens, no half-written file takes the
+/// name of a finished one, and an earlier file of that name stays whole.
+class CliFaults : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        test::writeFile(m_dir / "small.bin", test::mixedImage(3 * 37632, 5));
+        // Random bytes do not deflate: the package is as large as the image.
+        test::writeFile(m_dir / "big.bin", test::randomBytes(8u << 20, 6));
+        ASSERT_EQ(test::runCli({"build", path("small.bin"), "-o", path("out"), "-c", "SLES12345"}).status, 0);
+        m_package = m_dir / "out" / "SLES12345" / "EBOOT.PBP";
+        m_before = test::readFile(m_package);
+    }
+    std::string path(const std::string &name) const { return (m_dir / name).string(); }
+    void expectPackageUntouched()
+    {
+        EXPECT_EQ(test::readFile(m_package), m_before);
+        EXPECT_EQ(test::listFolder(m_package.parent_path()), (std::vector<std::string>{"EBOOT.PBP", "keys.bin"}));
+    }
+
+    test::TempDir m_dir;
+    std::filesystem::path m_package;
+    std::vector<std::uint8_t> m_before;
+};
+
+TEST_F(CliFaults, FullDiskDuringBuild)
+{
+    const auto run = test::runCli({"build", path("big.bin"), "-o", path("out"), "-c", "SLES12345"},
+                                  fullDiskAt(4u << 20));
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("写入文件失败!"), std::string::npos) << run.err;
+    EXPECT_EQ(run.out, "");
+    expectPackageUntouched();
+}
+
+TEST_F(CliFaults, FullDiskDuringRepack)
+{
+    test::writeFile(m_dir / "huge.png", test::makePng(1024, 1024, 3));
+    const auto run = test::runCli({"update", m_package.string(), "--pic1", path("huge.png"), "--yes"},
+                                  fullDiskAt(m_before.size() + 1000));
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("写入文件失败!"), std::string::npos) << run.err;
+    // The old package is back under its own name, no .OLD is left.
+    expectPackageUntouched();
+}
+
+TEST_F(CliFaults, FullDiskDuringExtraction)
+{
+    const auto run = test::runCli({"extract", m_package.string(), "-o", path("image.bin"), "--assets-dir", path("assets")},
+                                  fullDiskAt(50000));
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("写入文件失败!"), std::string::npos) << run.err;
+    EXPECT_FALSE(std::filesystem::exists(m_dir / "image.bin"));
+    for (const auto &name : test::listFolder(m_dir.path()))
+        EXPECT_EQ(name.find("image.bin"), std::string::npos) << name;
+}
+
+TEST_F(CliFaults, FullDiskDuringManual)
+{
+    test::writeFile(m_dir / "small.png", test::makePng(8, 8, 1));
+    test::writeFile(m_dir / "large.png", test::randomBytes(3u << 20, 2));
+    ASSERT_EQ(test::runCli({"manual", "-c", "SLES12345", "-o", path("out"), path("small.png")}).status, 0);
+    const auto manual = m_dir / "out" / "SLES12345" / "DOCUMENT.DAT";
+    const auto before = test::readFile(manual);
+    const auto run = test::runCli({"manual", "-c", "SLES12345", "-o", path("out"), path("small.png"), path("large.png")},
+                                  fullDiskAt(1u << 20));
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("写入文件失败!"), std::string::npos) << run.err;
+    EXPECT_EQ(test::readFile(manual), before);
+    EXPECT_EQ(test::listFolder(manual.parent_path()), (std::vector<std::string>{"DOCUMENT.DAT", "EBOOT.PBP", "keys.bin"}));
+}
+
+TEST_F(CliFaults, KilledBuildLeavesTheEarlierPackage)
+{
+    test::writeFile(m_dir / "huge.bin", test::randomBytes(120u << 20, 8));
+    const auto run = test::runCli({"build", path("huge.bin"), "-o", path("out"), "-c", "SLES12345", "-j", "1"},
+                                  killedAfterMs(300));
+    EXPECT_EQ(run.status, 128 + SIGKILL);
+    // The killed process could not remove its temporary file, but the
+    // package's name still holds the earlier, complete package.
+    EXPECT_EQ(test::readFile(m_package), m_before);
+}
+
+} // namespace
+} // namespace ebf

@@ -1,0 +1,142 @@
+#include "cli_runner.h"
+
+#include "disc_images.h"
+#include "iso_maker.h"
+#include "package_reader.h"
+#include "temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace ebf {
+namespace {
+
+void putU32(std::vector<std::uint8_t> &b, std::size_t at, std::uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        b[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+
+/// Files made to hurt: every command ends with a clear message or a
+/// sound result, in bounded time (CTest's timeout) and memory.
+class CliHostile : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        test::writeFile(m_dir / "game.bin", test::mixedImage(3 * 37632, 9));
+        ASSERT_EQ(test::runCli({"build", path("game.bin"), "-o", path("out"), "-c", "SLES12345", "--no-auto"}).status, 0);
+        m_package = test::readFile(m_dir / "out" / "SLES12345" / "EBOOT.PBP");
+        m_psar = test::u32At(m_package, 36);
+    }
+    std::string path(const std::string &name) const { return (m_dir / name).string(); }
+    std::string damaged(const std::function<void(std::vector<std::uint8_t> &)> &change)
+    {
+        auto bytes = m_package;
+        change(bytes);
+        test::writeFile(m_dir / "bad.PBP", bytes);
+        return path("bad.PBP");
+    }
+    static void expectClear(const test::CliRun &run)
+    {
+        EXPECT_TRUE(run.status == 0 || run.status == 1) << run.status;
+        if (run.status == 1) {
+            EXPECT_FALSE(run.err.empty());
+        }
+    }
+
+    test::TempDir m_dir;
+    std::vector<std::uint8_t> m_package;
+    std::uint32_t m_psar = 0;
+};
+
+TEST_F(CliHostile, OffsetsPastTheEnd)
+{
+    const auto pbp = damaged([](auto &b) { putU32(b, 36, 0x7FFFFFF0); });
+    const auto run = test::runCli({"info", pbp});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("无法读取此 EBOOT.PBP"), std::string::npos) << run.err;
+}
+
+TEST_F(CliHostile, OffsetsInReverseOrder)
+{
+    const auto pbp = damaged([](auto &b) {
+        for (std::size_t field = 12; field <= 32; field += 4)
+            putU32(b, field, 30000 - static_cast<std::uint32_t>(field) * 100);
+    });
+    expectClear(test::runCli({"info", pbp}));
+    expectClear(test::runCli({"extract", pbp, "-o", path("x.bin"), "--assets-dir", path("a")}));
+}
+
+TEST_F(CliHostile, IndexWithoutAZeroEntry)
+{
+    const std::uint32_t psar = m_psar;
+    const auto pbp = damaged([psar](auto &b) {
+        for (std::size_t i = 0; i < 32256; ++i)
+            putU32(b, psar + 0x4000 + 32 * i + 4, 100);
+    });
+    const auto info = test::runCli({"info", "--json", pbp});
+    EXPECT_EQ(info.status, 0) << info.err;
+    EXPECT_NE(info.out.find("\"count\": 0"), std::string::npos);
+    std::filesystem::create_directories(m_dir / "a");
+    const auto run = test::runCli({"extract", pbp, "-o", path("x.bin"), "--assets-dir", path("a")});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(std::filesystem::file_size(m_dir / "x.bin"), 0u);
+}
+
+TEST_F(CliHostile, BlockLengthsAboveTheBlockSize)
+{
+    const std::uint32_t psar = m_psar;
+    const auto pbp = damaged([psar](auto &b) {
+        for (std::size_t i = 0; i < 3; ++i)
+            putU32(b, psar + 0x4000 + 32 * i + 4, 0xFFFFFF00);
+    });
+    const auto run = test::runCli({"extract", pbp, "-o", path("x.bin"), "--assets-dir", path("a")});
+    expectClear(run);
+}
+
+TEST_F(CliHostile, RootDirectoryThatPointsAtItself)
+{
+    test::DiscSpec spec;
+    auto image = test::makeDiscImage(spec);
+    // The root directory's extent is the volume descriptor itself, with a
+    // length of 4 GiB: the walk must still end.
+    const std::size_t root = 16 * 2352 + 24 + 156;
+    putU32(image, root + 2, 16);
+    putU32(image, root + 10, 0xFFFFFFFF);
+    test::writeFile(m_dir / "loop.bin", image);
+    const auto run = test::runCli({"probe", path("loop.bin")});
+    EXPECT_EQ(run.status, 0) << run.err;
+}
+
+TEST_F(CliHostile, AbsurdTocEntries)
+{
+    const std::string ccd = "[Disc]\nTocEntries=2147483647\n";
+    test::writeFile(m_dir / "game.ccd", std::vector<std::uint8_t>(ccd.begin(), ccd.end()));
+    const auto run = test::runCli({"build", path("game.bin"), "-o", path("out2")});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("目录条目过多"), std::string::npos) << run.err;
+}
+
+TEST_F(CliHostile, ZeroBytePicture)
+{
+    test::writeFile(m_dir / "zero.png", {});
+    const auto run = test::runCli({"build", path("game.bin"), "-o", path("out2"), "--pic1", path("zero.png")});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("无法读取图片!"), std::string::npos) << run.err;
+}
+
+TEST_F(CliHostile, TenMegabyteTextPage)
+{
+    std::vector<std::uint8_t> text(10u << 20, 'a');
+    for (std::size_t i = 80; i < text.size(); i += 81)
+        text[i] = '\n';
+    test::writeFile(m_dir / "long.txt", text);
+    const auto run = test::runCli({"manual", "-c", "SLES12345", "-o", path("out2"), path("long.txt")});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("文本页面过长"), std::string::npos) << run.err;
+    EXPECT_FALSE(std::filesystem::exists(m_dir / "out2" / "SLES12345" / "DOCUMENT.DAT"));
+}
+
+} // namespace
+} // namespace ebf

@@ -6,10 +6,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 size_mb=${1:-650}
 source scripts/deps.sh
-EBF_PACKAGES+=(hyperfine pigz time)
+EBF_PACKAGES+=(hyperfine pigz time libdeflate-dev)
 ebf_install_deps
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build --target ebootforge-cli make_bench_image >/dev/null
+cmake --build build --target ebootforge-cli make_bench_image inflate_bench >/dev/null
 
 cli=$PWD/build/bin/ebootforge-cli
 jobs=$(nproc)
@@ -44,6 +44,8 @@ hf update_small "$cli update $work/small/SLES12345/EBOOT.PBP -t Small"
 hf update_large "$cli update $package -t Large"
 build_rss=$(peak_kb "$cli" build "$image" -o "$work/rss" -c SLES12345 -q -l 9)
 extract_rss=$(peak_kb "$cli" extract "$package" -o "$work/rss.bin" --force -q --assets-dir "$work")
+echo "inflate, one thread, on the blocks of this image:"
+build/bin/inflate_bench "$image" | tail -n 1
 
 python3 - "$work" "$image_bytes" "$jobs" "$build_rss" "$extract_rss" <<'PY'
 import json, os, sys

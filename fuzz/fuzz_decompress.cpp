@@ -1,5 +1,6 @@
-// DecompressBlock on any bytes: the fast path (libdeflate into the expected
-// block size) and the plain zlib path agree on every input.
+// DecompressBlock on any bytes: the same result whether the output buffer
+// starts at the block size or has to grow from nothing. (A faster inflater
+// was once tried here; it accepted streams zlib refuses, see regressions/.)
 #include "formats/block_codec.h"
 #include "formats/psiso.h"
 

@@ -1,6 +1,5 @@
 #include "formats/block_codec.h"
 
-#include <libdeflate.h>
 #include <zlib.h>
 
 #include <string>
@@ -92,14 +91,12 @@ Result<std::span<const std::uint8_t>> BlockDeflater::compress(std::span<const st
 struct BlockInflater::Stream {
     z_stream zs{};
     bool ready = false;
-    libdeflate_decompressor *fast = libdeflate_alloc_decompressor();
     std::vector<std::uint8_t> out;
 
     ~Stream()
     {
         if (ready)
             inflateEnd(&zs);
-        libdeflate_free_decompressor(fast);
     }
 };
 
@@ -115,17 +112,6 @@ BlockInflater::BlockInflater(BlockInflater &&other) noexcept : m_stream(std::exc
 Result<std::span<const std::uint8_t>> BlockInflater::inflate(std::span<const std::uint8_t> input,
                                                              std::size_t expectedSize)
 {
-    // libdeflate inflates a whole block at once nearly twice as fast as
-    // zlib. Whatever it does not take as it is (a damaged stream, one that
-    // ends early or grows past the expected size) goes to zlib, so results
-    // and error texts are zlib's in every case.
-    if (expectedSize > 0 && m_stream->fast != nullptr) {
-        m_stream->out.resize(expectedSize);
-        std::size_t produced = 0;
-        if (libdeflate_deflate_decompress(m_stream->fast, input.data(), input.size(), m_stream->out.data(),
-                                          expectedSize, &produced) == LIBDEFLATE_SUCCESS)
-            return std::span<const std::uint8_t>(m_stream->out.data(), produced);
-    }
     z_stream &zs = m_stream->zs;
     if (!m_stream->ready) {
         if (const int rc = inflateInit2(&zs, RAW_DEFLATE_WINDOW_BITS); rc != Z_OK)

@@ -12,6 +12,8 @@
 #include "temp_dir.h"
 
 #include <QCheckBox>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -128,6 +130,16 @@ private slots:
         QVERIFY(!m_window->sourceIsEboot());
         QCOMPARE(m_window->size(), QSize(506, 500));
         QVERIFY(m_window->windowTitle().startsWith("ebootforge "));
+    }
+
+    void unwritableProgramFolderFallsBackToDocuments()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        TMain installed(*m_dialogs, q(m_dir->path() / "not-a-folder"));
+        const auto documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        QCOMPARE(q(installed.outputBase()), documents);
+        QVERIFY(QFileInfo(documents).isDir());
+        QCOMPARE(q(m_window->outputBase()), q(out()));
     }
 
     void modeFollowsExtension_data()

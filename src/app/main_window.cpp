@@ -4,6 +4,7 @@
 #include "manual_window.h"
 #include "texts.h"
 
+#include "common/file_names.h"
 #include "common/messages.h"
 #include "disc/ccd_import.h"
 #include "disc/disc_probe.h"
@@ -30,13 +31,6 @@ namespace {
 std::filesystem::path toPath(const QString &path)
 {
     return std::filesystem::path(path.toStdString());
-}
-
-QString extensionOf(const QString &path)
-{
-    const QString name = QFileInfo(path).fileName();
-    const qsizetype dot = name.lastIndexOf('.');
-    return dot < 0 ? QString() : name.mid(dot);
 }
 
 bool showPng(QLabel *view, const std::vector<std::uint8_t> &bytes)
@@ -100,7 +94,11 @@ TMain::TMain(Dialogs &dialogs, QString programFolder, QWidget *parent)
     FormCreate();
 }
 
-TMain::~TMain() = default;
+TMain::~TMain()
+{
+    // The job reads this window's compression settings; it must end first.
+    m_jobs.cancelAndWait();
+}
 
 void TMain::FormCreate()
 {
@@ -186,7 +184,7 @@ void TMain::BtnSelClick()
     const QString path = m_dialogs.openFile(this, OPEN_DIALOG_FILTER);
     if (path.isEmpty())
         return;
-    if (extensionOf(path).compare(QStringLiteral(".PBP"), Qt::CaseInsensitive) == 0) {
+    if (lowerExtension(toPath(path)) == ".pbp") {
         loadEboot(path);
         return;
     }

@@ -1,5 +1,6 @@
 #include "picture_import.h"
 
+#include "common/file_names.h"
 #include "io/file.h"
 
 #include <QBuffer>
@@ -14,17 +15,6 @@
 namespace ebf {
 
 namespace {
-
-std::string lowerExtension(const std::filesystem::path &path)
-{
-    // The text from the last '.' of the file name on.
-    const std::string name = path.filename().string();
-    const std::size_t dot = name.rfind('.');
-    std::string ext = dot == std::string::npos ? std::string() : name.substr(dot);
-    std::transform(ext.begin(), ext.end(), ext.begin(),
-                   [](unsigned char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : char(c); });
-    return ext;
-}
 
 /// The decoder an extension names, or nullptr for a type we do not import.
 const char *decoderFor(const std::string &ext)

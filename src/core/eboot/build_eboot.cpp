@@ -29,18 +29,6 @@ Status checkImageSize(std::uint64_t size)
     return {};
 }
 
-/// keys.bin is written like the package, but its failure only means the
-/// user has to copy a key by hand; it is reported, not fatal.
-bool writeKeys(const std::filesystem::path &path)
-{
-    auto pending = PendingFile::create(path, ErrorCode::WriteFailed);
-    if (!pending)
-        return false;
-    if (!pending.value().file().writeAt(0, TemplateSet::keysBlob()))
-        return false;
-    return pending.value().commit().ok();
-}
-
 } // namespace
 
 Result<BuildOutcome> buildEboot(const BuildRequest &request, ProgressSink &progress)
@@ -91,7 +79,7 @@ Result<BuildOutcome> buildEbootFrom(ImageSource &source, const BuildRequest &req
 
     outcome.blockCount = image.value().blockCount;
     outcome.storedBytes = image.value().storedBytes;
-    outcome.keysWritten = writeKeys(outcome.keys);
+    outcome.keysWritten = writeKeysFile(outcome.keys);
     return outcome;
 }
 

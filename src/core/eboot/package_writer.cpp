@@ -29,6 +29,14 @@ AssetLengths lengthsOf(const AssetSlots &a)
 
 } // namespace
 
+bool writeKeysFile(const std::filesystem::path &path)
+{
+    auto pending = PendingFile::create(path, ErrorCode::WriteFailed);
+    if (!pending || !pending.value().file().writeAt(0, TemplateSet::keysBlob()))
+        return false;
+    return pending.value().commit().ok();
+}
+
 std::uint64_t blocksFor(std::uint64_t imageSize)
 {
     return (imageSize + ISO_BLOCK_SIZE - 1) / ISO_BLOCK_SIZE;

@@ -8,6 +8,7 @@
 #include "io/file.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <span>
 #include <string_view>
@@ -60,6 +61,10 @@ Result<PsisoImageInfo> writePsisoImage(File &out, std::uint64_t base, std::vecto
                                        ImageSource &source, std::span<const std::uint8_t> warning,
                                        const CompressionQuery &compression, ProgressSink &progress,
                                        unsigned jobs = 0);
+
+/// Writes keys.bin at `path` (replacing it). A failure only means the user
+/// must copy a key by hand, so it is answered with false, not an error.
+bool writeKeysFile(const std::filesystem::path &path);
 
 /// Number of blocks a disc image of `imageSize` bytes is stored in.
 std::uint64_t blocksFor(std::uint64_t imageSize);

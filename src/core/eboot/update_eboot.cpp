@@ -49,14 +49,6 @@ std::vector<std::uint8_t> u32Bytes(std::uint32_t value)
     return b;
 }
 
-bool writeKeys(const std::filesystem::path &path)
-{
-    auto pending = PendingFile::create(path, ErrorCode::WriteFailed);
-    if (!pending || !pending.value().file().writeAt(0, TemplateSet::keysBlob()))
-        return false;
-    return pending.value().commit().ok();
-}
-
 } // namespace
 
 UpdatePlan planUpdate(const LoadedPackage &package, const AssetSlots &assets)
@@ -250,7 +242,7 @@ Result<RepackOutcome> repackEboot(const LoadedPackage &package, const UpdateRequ
 
     RepackOutcome outcome;
     outcome.keys = keysFolder / "keys.bin";
-    outcome.keysWritten = writeKeys(outcome.keys);
+    outcome.keysWritten = writeKeysFile(outcome.keys);
     auto reloaded = loadEboot(path);
     if (!reloaded)
         return reloaded.error();

@@ -3,6 +3,7 @@
 #include "disc/game_code.h"
 #include "eboot/output_folder.h"
 #include "formats/byte_order.h"
+#include "common/file_names.h"
 #include "io/file.h"
 #include "templates/template_set.h"
 
@@ -16,16 +17,6 @@ namespace {
 
 /// Largest page read from a PNG file.
 constexpr std::uint64_t MAX_PAGE_FILE_SIZE = 256ull * 1024 * 1024;
-
-std::string lowerExtension(const std::filesystem::path &path)
-{
-    const std::string name = path.filename().string();
-    const std::size_t dot = name.rfind('.');
-    std::string ext = dot == std::string::npos ? std::string() : name.substr(dot);
-    std::transform(ext.begin(), ext.end(), ext.begin(),
-                   [](unsigned char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : char(c); });
-    return ext;
-}
 
 Error onPage(const Error &error, const std::filesystem::path &page)
 {

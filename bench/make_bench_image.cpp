@@ -35,10 +35,10 @@ int main(int argc, char **argv)
         return 1;
     const std::size_t sectors = static_cast<std::size_t>(megabytes) * 1024 * 1024 / SECTOR;
 
-    ebf::test::DiscSpec spec;
-    spec.volumeId = "EBOOTFORGE DEMO";
-    spec.systemCnf = "BOOT = cdrom:\\SCES_012.34;1\r\nTCB = 4\r\nEVENT = 16\r\nSTACK = 801FFFF0\r\n";
-    const auto head = ebf::test::makeDiscImage(spec);
+    ebf::test::DiscSpec layout;
+    layout.volumeId = "EBOOTFORGE DEMO";
+    layout.systemCnf = "BOOT = cdrom:\\SCES_012.34;1\r\nTCB = 4\r\nEVENT = 16\r\nSTACK = 801FFFF0\r\n";
+    const auto head = ebf::test::makeDiscImage(layout);
     if (std::fwrite(head.data(), 1, head.size(), out) != head.size())
         return 1;
 
@@ -46,7 +46,7 @@ int main(int argc, char **argv)
     // mixed generator, so memory stays small for any size.
     std::mt19937 parity(99);
     std::vector<std::uint8_t> raw(SECTOR);
-    for (std::size_t first = spec.sectors; first < sectors; first += 256) {
+    for (std::size_t first = layout.sectors; first < sectors; first += 256) {
         const std::size_t count = std::min<std::size_t>(256, sectors - first);
         const auto user = ebf::test::mixedImage(count * USER, static_cast<std::uint32_t>(first));
         for (std::size_t s = 0; s < count; ++s) {

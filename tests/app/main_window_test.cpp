@@ -70,11 +70,11 @@ private:
     }
     std::filesystem::path disc(const std::string &name = "GAME.BIN")
     {
-        test::DiscSpec spec;
-        spec.volumeId = "SILENT HILL";
-        spec.sectors = 40;
+        test::DiscSpec layout;
+        layout.volumeId = "MISTY VALLEY";
+        layout.sectors = 40;
         const auto path = *m_dir / name;
-        test::writeFile(path, test::makeDiscImage(spec));
+        test::writeFile(path, test::makeDiscImage(layout));
         return path;
     }
     std::filesystem::path package(const AssetSlots &assets = AssetSlots::defaults())
@@ -82,7 +82,7 @@ private:
         BuildRequest r;
         r.source = disc("SOURCE.BIN");
         r.outputBase = m_dir->path();
-        r.title = "寂静岭";
+        r.title = "雾之谷";
         r.gameCode = "SLUS00707";
         r.assets = assets;
         NullProgress progress;
@@ -176,7 +176,7 @@ private slots:
         QCOMPARE(child<QLineEdit>("TxtCode")->text(), QString("SCUS94476"));
         child<QCheckBox>("CheckAuto")->setChecked(true);
         choose(disc());
-        QCOMPARE(child<QLineEdit>("TxtTitle")->text(), QString("SILENT HILL"));
+        QCOMPARE(child<QLineEdit>("TxtTitle")->text(), QString("MISTY VALLEY"));
         QCOMPARE(child<QLineEdit>("TxtCode")->text(), QString("SLES12345"));
     }
 
@@ -246,7 +246,7 @@ private slots:
     {
         const auto image = disc();
         choose(image);
-        child<QLineEdit>("TxtTitle")->setText("寂静岭 Silent Hill");
+        child<QLineEdit>("TxtTitle")->setText("雾之谷 Misty Valley");
         start();
         QCOMPARE(m_dialogs->last().caption, QString("成功"));
         const QString folder = q(std::filesystem::canonical(out()) / "SLES12345") + "/";
@@ -254,7 +254,7 @@ private slots:
         QCOMPARE(child<QProgressBar>("ConvPer")->value(), child<QProgressBar>("ConvPer")->maximum());
 
         QProcess cli;
-        cli.start(EBF_CLI, {"build", q(image), "-o", q(*m_dir / "cli"), "-t", "寂静岭 Silent Hill", "-q"});
+        cli.start(EBF_CLI, {"build", q(image), "-o", q(*m_dir / "cli"), "-t", "雾之谷 Misty Valley", "-q"});
         QVERIFY(cli.waitForFinished(30000));
         QCOMPARE(cli.exitCode(), 0);
         QVERIFY(test::readFile(out() / "SLES12345" / "EBOOT.PBP") ==
@@ -269,7 +269,7 @@ private slots:
         assets.snd0 = {4, 5, 6, 7};
         assets.pic1 = test::makePng(48, 27, 9);
         choose(package(assets));
-        QCOMPARE(child<QLineEdit>("TxtTitle")->text(), QString("寂静岭"));
+        QCOMPARE(child<QLineEdit>("TxtTitle")->text(), QString("雾之谷"));
         QCOMPARE(child<QLineEdit>("TxtCode")->text(), QString("SLUS00707"));
         QVERIFY(m_window->assetSlots() == assets);
         QCOMPARE(child<QLabel>("ImgPIC")->pixmap().size(), QSize(48, 27));

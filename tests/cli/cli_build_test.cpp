@@ -29,13 +29,13 @@ protected:
 
 TEST_F(CliBuild, WritesPackageAndKeysIntoTheCodeFolder)
 {
-    const auto run = test::runCli({"build", path("game.bin"), "-o", path("out"), "-c", "SLES12345", "-t", "最终幻想"});
+    const auto run = test::runCli({"build", path("game.bin"), "-o", path("out"), "-c", "SLES12345", "-t", "星之旅途"});
     ASSERT_EQ(run.status, 0) << run.err;
     const std::string folder = (std::filesystem::canonical(m_dir / "out") / "SLES12345").string() + "/";
     EXPECT_EQ(run.out, "EBOOT.PBP 和 keys.bin 创建于 " + folder + ", 复制到记忆棒进行游戏!\n");
     EXPECT_EQ(run.err, ""); // not a terminal: no progress bar
     const auto p = test::parsePackage(test::readFile(m_dir / "out" / "SLES12345" / "EBOOT.PBP"));
-    EXPECT_EQ(p.sfoTitle, "最终幻想");
+    EXPECT_EQ(p.sfoTitle, "星之旅途");
     EXPECT_EQ(p.sfoDiscId, "SLES12345");
     auto expected = m_image;
     expected.resize(4 * 37632, 0);

@@ -97,8 +97,8 @@ TEST_F(CliHostile, BlockLengthsAboveTheBlockSize)
 
 TEST_F(CliHostile, RootDirectoryThatPointsAtItself)
 {
-    test::DiscSpec spec;
-    auto image = test::makeDiscImage(spec);
+    test::DiscSpec layout;
+    auto image = test::makeDiscImage(layout);
     // The root directory's extent is the volume descriptor itself, with a
     // length of 4 GiB: the walk must still end.
     const std::size_t root = 16 * 2352 + 24 + 156;

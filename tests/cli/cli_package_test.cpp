@@ -22,7 +22,7 @@ protected:
         test::writeFile(m_dir / "small.png", test::makePng(8, 8, 3));
         test::writeFile(m_dir / "big.png", test::makePng(480, 272, 4));
         const auto run = test::runCli({"build", path("game.bin"), "-o", path("out"), "-c", "SLUS00594", "-t",
-                                       "Metal Gear", "--icon0", path("icon.png"), "--pic1", path("big.png")});
+                                       "Iron Tide", "--icon0", path("icon.png"), "--pic1", path("big.png")});
         ASSERT_EQ(run.status, 0) << run.err;
         m_package = (m_dir / "out" / "SLUS00594" / "EBOOT.PBP").string();
     }
@@ -38,7 +38,7 @@ TEST_F(CliPackage, InfoJsonReportsWhatWasBuilt)
     const auto run = test::runCli({"info", "--json", m_package});
     ASSERT_EQ(run.status, 0) << run.err;
     const auto j = nlohmann::json::parse(run.out);
-    EXPECT_EQ(j["title"], "Metal Gear");
+    EXPECT_EQ(j["title"], "Iron Tide");
     EXPECT_EQ(j["gameCode"], "SLUS00594");
     EXPECT_EQ(j["blocks"]["count"], 5);
     EXPECT_EQ(j["blocks"]["imageBytes"], 5 * 37632);
@@ -62,11 +62,11 @@ TEST_F(CliPackage, InfoRefusesAFileThatIsNoPackage)
 
 TEST_F(CliPackage, UpdateInPlaceChangesTitleAndKeepsTheImage)
 {
-    const auto run = test::runCli({"update", m_package, "-t", "合金装备", "--pic1", path("small.png")});
+    const auto run = test::runCli({"update", m_package, "-t", "钢铁浪潮", "--pic1", path("small.png")});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "修改已经写入文件, 复制到PSP记忆棒进行游戏!\n");
     const auto p = test::parsePackage(test::readFile(m_package));
-    EXPECT_EQ(p.sfoTitle, "合金装备");
+    EXPECT_EQ(p.sfoTitle, "钢铁浪潮");
     EXPECT_EQ(p.sfoDiscId, "SLUS00594");
     EXPECT_EQ(p.sections[0], test::makePng(144, 80, 2)); // kept from the package
     auto expected = m_image;

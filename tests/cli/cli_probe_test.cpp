@@ -14,9 +14,9 @@ class CliDetect : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        test::DiscSpec spec;
-        spec.volumeId = "METAL GEAR SOLID";
-        test::writeFile(m_dir / "game.bin", test::makeDiscImage(spec));
+        test::DiscSpec layout;
+        layout.volumeId = "IRON TIDE";
+        test::writeFile(m_dir / "game.bin", test::makeDiscImage(layout));
         std::filesystem::create_directories(m_dir / "out");
     }
     std::string path(const std::string &name) const { return (m_dir / name).string(); }
@@ -36,7 +36,7 @@ TEST_F(CliDetect, BuildTakesTitleAndCodeFromTheDisc)
     const auto run = test::runCli({"build", path("game.bin"), "-o", path("out")});
     ASSERT_EQ(run.status, 0) << run.err;
     const auto p = package("SLES12345");
-    EXPECT_EQ(p.sfoTitle, "METAL GEAR SOLID");
+    EXPECT_EQ(p.sfoTitle, "IRON TIDE");
     EXPECT_EQ(p.discTag, "_SLES_12345");
 }
 
@@ -45,7 +45,7 @@ TEST_F(CliDetect, OptionsAndNoAutoWinOverDetection)
     ASSERT_EQ(test::runCli({"build", path("game.bin"), "-o", path("out"), "-t", "Mine"}).status, 0);
     EXPECT_EQ(package("SLES12345").sfoTitle, "Mine");
     ASSERT_EQ(test::runCli({"build", path("game.bin"), "-o", path("out"), "-c", "SLUS00001"}).status, 0);
-    EXPECT_EQ(package("SLUS00001").sfoTitle, "METAL GEAR SOLID");
+    EXPECT_EQ(package("SLUS00001").sfoTitle, "IRON TIDE");
     ASSERT_EQ(test::runCli({"build", path("game.bin"), "-o", path("out"), "--no-auto"}).status, 0);
     EXPECT_EQ(package("SCUS94476").sfoTitle, "Playstation Game");
 }
@@ -93,9 +93,9 @@ INSTANTIATE_TEST_SUITE_P(Files, CliBadCcd,
 
 TEST_F(CliDetect, CookedSectorImageWarnsAndStillBuilds)
 {
-    test::DiscSpec spec;
-    spec.cookedSectors = true;
-    test::writeFile(m_dir / "cooked.iso", test::makeDiscImage(spec));
+    test::DiscSpec layout;
+    layout.cookedSectors = true;
+    test::writeFile(m_dir / "cooked.iso", test::makeDiscImage(layout));
     const auto run = test::runCli({"build", path("cooked.iso"), "-o", path("out")});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.err.find("2048 字节扇区"), std::string::npos) << run.err;
@@ -108,7 +108,7 @@ TEST_F(CliDetect, ProbeReportsTitleCodeAndCcd)
     const auto run = test::runCli({"probe", path("game.bin"), "--json"});
     ASSERT_EQ(run.status, 0) << run.err;
     const auto j = nlohmann::json::parse(run.out);
-    EXPECT_EQ(j["title"], "METAL GEAR SOLID");
+    EXPECT_EQ(j["title"], "IRON TIDE");
     EXPECT_EQ(j["gameCode"], "SLES12345");
     EXPECT_EQ(j["sectorSize"], 2352);
     EXPECT_EQ(j["tocEntries"], 3);

@@ -20,53 +20,53 @@ protected:
 
 TEST_F(DiscProbe, StandardImageGivesTitleAndCode)
 {
-    test::DiscSpec spec;
-    spec.volumeId = "FINAL FANTASY VII";
-    const ProbeResult r = probe(test::makeDiscImage(spec));
-    EXPECT_EQ(r.title, "FINAL FANTASY VII");
+    test::DiscSpec layout;
+    layout.volumeId = "STAR JOURNEY VII";
+    const ProbeResult r = probe(test::makeDiscImage(layout));
+    EXPECT_EQ(r.title, "STAR JOURNEY VII");
     EXPECT_EQ(r.gameCode, "SLES12345");
     EXPECT_FALSE(r.cookedSectors);
 }
 
 TEST_F(DiscProbe, SystemCnfInTheSecondDirectorySectorIsFound)
 {
-    test::DiscSpec spec;
-    spec.cnfInSecondDirectorySector = true;
-    EXPECT_EQ(probe(test::makeDiscImage(spec)).gameCode, "SLES12345");
+    test::DiscSpec layout;
+    layout.cnfInSecondDirectorySector = true;
+    EXPECT_EQ(probe(test::makeDiscImage(layout)).gameCode, "SLES12345");
 }
 
 TEST_F(DiscProbe, BlankVolumeIdGivesNoTitleButStillACode)
 {
-    test::DiscSpec spec;
-    spec.volumeId = "";
-    const ProbeResult r = probe(test::makeDiscImage(spec));
+    test::DiscSpec layout;
+    layout.volumeId = "";
+    const ProbeResult r = probe(test::makeDiscImage(layout));
     EXPECT_FALSE(r.title.has_value());
     EXPECT_EQ(r.gameCode, "SLES12345");
 }
 
 TEST_F(DiscProbe, NoSystemCnfGivesNoCode)
 {
-    test::DiscSpec spec;
-    spec.systemCnf.reset();
-    const ProbeResult r = probe(test::makeDiscImage(spec));
+    test::DiscSpec layout;
+    layout.systemCnf.reset();
+    const ProbeResult r = probe(test::makeDiscImage(layout));
     EXPECT_EQ(r.title, "MY GAME");
     EXPECT_FALSE(r.gameCode.has_value());
 }
 
 TEST_F(DiscProbe, IdentifierMatchesOnItsFirstTenCharactersOnly)
 {
-    test::DiscSpec spec;
-    spec.cnfName = "system.cnfX;1";
-    EXPECT_EQ(probe(test::makeDiscImage(spec)).gameCode, "SLES12345");
-    spec.cnfName = "SYSTEM.CN"; // nine characters never match
-    EXPECT_FALSE(probe(test::makeDiscImage(spec)).gameCode.has_value());
+    test::DiscSpec layout;
+    layout.cnfName = "system.cnfX;1";
+    EXPECT_EQ(probe(test::makeDiscImage(layout)).gameCode, "SLES12345");
+    layout.cnfName = "SYSTEM.CN"; // nine characters never match
+    EXPECT_FALSE(probe(test::makeDiscImage(layout)).gameCode.has_value());
 }
 
 TEST_F(DiscProbe, CookedSectorImageIsReadAndFlagged)
 {
-    test::DiscSpec spec;
-    spec.cookedSectors = true;
-    const ProbeResult r = probe(test::makeDiscImage(spec));
+    test::DiscSpec layout;
+    layout.cookedSectors = true;
+    const ProbeResult r = probe(test::makeDiscImage(layout));
     EXPECT_TRUE(r.cookedSectors);
     EXPECT_EQ(r.title, "MY GAME");
     EXPECT_EQ(r.gameCode, "SLES12345");

@@ -37,12 +37,12 @@ TEST_F(LoadEboot, GivesBackWhatWasBuilt)
 {
     const AssetSlots assets = fullAssets();
     const std::vector<TocEntry> toc{{0x41, 0, 0xA0, 0, 0, 0, 0, 1, 0x20, 0}, {0x41, 0, 1, 0, 0, 0, 0, 0, 2, 0}};
-    const auto path = build(test::mixedImage(3 * ISO_BLOCK_SIZE + 7), assets, "最终幻想 VII", toc);
+    const auto path = build(test::mixedImage(3 * ISO_BLOCK_SIZE + 7), assets, "星之旅途 VII", toc);
     auto loaded = loadEboot(path);
     ASSERT_TRUE(loaded.ok()) << loaded.error().message;
     const LoadedPackage &p = loaded.value();
     EXPECT_EQ(p.assets, assets);
-    EXPECT_EQ(p.title, "最终幻想 VII");
+    EXPECT_EQ(p.title, "星之旅途 VII");
     EXPECT_EQ(p.gameCode, "SLES12345");
     EXPECT_TRUE(p.systemLayout);
     EXPECT_EQ(p.blockCount, 4u);

@@ -35,11 +35,11 @@ std::vector<std::uint8_t> record(const std::string &name, std::uint32_t extent, 
 
 } // namespace
 
-std::vector<std::uint8_t> makeDiscImage(const DiscSpec &spec)
+std::vector<std::uint8_t> makeDiscImage(const DiscSpec &layout)
 {
     // Build the 2,048-byte user data of each sector first.
-    std::vector<std::vector<std::uint8_t>> user(spec.sectors, std::vector<std::uint8_t>(2048, 0));
-    const std::uint32_t rootSectors = spec.cnfInSecondDirectorySector ? 2 : 1;
+    std::vector<std::vector<std::uint8_t>> user(layout.sectors, std::vector<std::uint8_t>(2048, 0));
+    const std::uint32_t rootSectors = layout.cnfInSecondDirectorySector ? 2 : 1;
 
     auto &pvd = user[16];
     pvd[0] = 1;
@@ -47,8 +47,8 @@ std::vector<std::uint8_t> makeDiscImage(const DiscSpec &spec)
     pvd[6] = 1;
     std::fill(pvd.begin() + 8, pvd.begin() + 40, ' ');
     std::fill(pvd.begin() + 40, pvd.begin() + 72, ' ');
-    std::memcpy(&pvd[40], spec.volumeId.data(), std::min<std::size_t>(spec.volumeId.size(), 32));
-    putBoth32(pvd, 80, spec.sectors);
+    std::memcpy(&pvd[40], layout.volumeId.data(), std::min<std::size_t>(layout.volumeId.size(), 32));
+    putBoth32(pvd, 80, layout.sectors);
     const auto root = record(std::string(1, '\0'), ROOT_SECTOR, rootSectors * 2048, true);
     std::copy(root.begin(), root.end(), pvd.begin() + 156);
     user[17][0] = 255;
@@ -56,13 +56,13 @@ std::vector<std::uint8_t> makeDiscImage(const DiscSpec &spec)
 
     std::vector<std::vector<std::uint8_t>> records{record(std::string(1, '\0'), ROOT_SECTOR, rootSectors * 2048, true),
                                                    record(std::string(1, '\1'), ROOT_SECTOR, rootSectors * 2048, true)};
-    if (spec.cnfInSecondDirectorySector) {
+    if (layout.cnfInSecondDirectorySector) {
         for (int i = 0; i < 60; ++i)
             records.push_back(record("FILLER" + std::to_string(100 + i) + ".DAT;1", FILLER_SECTOR, 10, false));
     }
-    const std::string cnf = spec.systemCnf.value_or("");
-    if (spec.systemCnf)
-        records.push_back(record(spec.cnfName, CNF_SECTOR, static_cast<std::uint32_t>(cnf.size()), false));
+    const std::string cnf = layout.systemCnf.value_or("");
+    if (layout.systemCnf)
+        records.push_back(record(layout.cnfName, CNF_SECTOR, static_cast<std::uint32_t>(cnf.size()), false));
 
     std::uint32_t sector = ROOT_SECTOR;
     std::size_t at = 0;
@@ -78,8 +78,8 @@ std::vector<std::uint8_t> makeDiscImage(const DiscSpec &spec)
     std::copy_n(cnf.begin(), std::min<std::size_t>(cnf.size(), 2048), user[CNF_SECTOR].begin());
 
     std::vector<std::uint8_t> image;
-    for (std::uint32_t s = 0; s < spec.sectors; ++s) {
-        if (spec.cookedSectors) {
+    for (std::uint32_t s = 0; s < layout.sectors; ++s) {
+        if (layout.cookedSectors) {
             image.insert(image.end(), user[s].begin(), user[s].end());
             continue;
         }

@@ -21,6 +21,6 @@ struct DiscSpec {
 /// root directory at sector 20 ("." and ".." and the files) and SYSTEM.CNF
 /// at sector 24. Raw sectors carry sync, header, subheader and filled
 /// error-correction bytes as on a real Mode 2 disc.
-std::vector<std::uint8_t> makeDiscImage(const DiscSpec &spec);
+std::vector<std::uint8_t> makeDiscImage(const DiscSpec &layout);
 
 } // namespace ebf::test

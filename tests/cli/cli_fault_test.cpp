@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace ebf {
 namespace {
 
@@ -94,6 +96,39 @@ TEST_F(CliFaults, FullDiskDuringManual)
     EXPECT_NE(run.err.find("写入文件失败!"), std::string::npos) << run.err;
     EXPECT_EQ(test::readFile(manual), before);
     EXPECT_EQ(test::listFolder(manual.parent_path()), (std::vector<std::string>{"DOCUMENT.DAT", "EBOOT.PBP", "keys.bin"}));
+}
+
+/// Makes a folder immutable (nobody, not even root, may create files in it)
+/// for as long as it lives.
+class ImmutableFolder {
+public:
+    explicit ImmutableFolder(std::filesystem::path folder) : m_folder(std::move(folder))
+    {
+        m_ok = std::system(("chattr +i '" + m_folder.string() + "' 2>/dev/null").c_str()) == 0;
+    }
+    ~ImmutableFolder()
+    {
+        if (m_ok)
+            (void)std::system(("chattr -i '" + m_folder.string() + "'").c_str());
+    }
+    bool ok() const { return m_ok; }
+
+private:
+    std::filesystem::path m_folder;
+    bool m_ok = false;
+};
+
+TEST_F(CliFaults, ReadOnlyOutputFolder)
+{
+    // Permissions do not stop root, who runs CI; the immutable flag does.
+    ImmutableFolder locked(m_package.parent_path());
+    if (!locked.ok())
+        GTEST_SKIP() << "this file system has no immutable flag";
+    const auto run = test::runCli({"build", path("small.bin"), "-o", path("out"), "-c", "SLES12345", "-t", "Other"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("无法创建 EBOOT.PBP!"), std::string::npos) << run.err;
+    EXPECT_EQ(run.out, "");
+    expectPackageUntouched();
 }
 
 TEST_F(CliFaults, KilledBuildLeavesTheEarlierPackage)

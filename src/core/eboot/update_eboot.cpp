@@ -82,29 +82,24 @@ Status updateEbootInPlace(const LoadedPackage &package, const UpdateRequest &req
     titleRoom.push_back(0);
     const std::vector<std::uint8_t> code(request.gameCode.begin(), request.gameCode.end());
     const std::string tag = discTag(request.gameCode);
-    const auto templ = TemplateSet::pbpHeadTemplate();
-    std::vector<std::uint8_t> header(templ.begin(), templ.begin() + PBP_UPDATE_HEADER_SIZE);
     PbpOffsets o = computePbpOffsets({static_cast<std::uint32_t>(a.icon0.size()),
                                       static_cast<std::uint32_t>(a.icon1.size()),
                                       static_cast<std::uint32_t>(a.pic0.size()),
                                       static_cast<std::uint32_t>(a.pic1.size()),
                                       static_cast<std::uint32_t>(a.snd0.size())});
-    // Absent sections point at the package's own DATA.PSP; DATA.PSP and
-    // DATA.PSAR themselves stay where they are.
+    // Absent sections point at the package's own DATA.PSP. Only the first
+    // 32 bytes are written: DATA.PSP and DATA.PSAR stay where they are.
     const std::uint32_t psp = package.offsets.DataPspOffset;
-    if (a.icon1.empty())
-        o.icon1 = psp;
-    if (a.pic0.empty())
-        o.pic0 = psp;
-    if (a.pic1.empty())
-        o.pic1 = psp;
-    if (a.snd0.empty())
-        o.snd0 = psp;
-    writeU32Le(header, PBP_ICON0_FIELD, o.icon0);
-    writeU32Le(header, PBP_ICON1_FIELD, o.icon1);
-    writeU32Le(header, PBP_PIC0_FIELD, o.pic0);
-    writeU32Le(header, PBP_PIC1_FIELD, o.pic1);
-    writeU32Le(header, PBP_SND0_FIELD, o.snd0);
+    const std::pair<std::uint32_t *, const std::vector<std::uint8_t> *> optional[] = {
+        {&o.icon1, &a.icon1}, {&o.pic0, &a.pic0}, {&o.pic1, &a.pic1}, {&o.snd0, &a.snd0}};
+    for (const auto &[offset, slot] : optional) {
+        if (slot->empty())
+            *offset = psp;
+    }
+    const auto templ = TemplateSet::pbpHeadTemplate();
+    std::vector<std::uint8_t> header(templ.begin(), templ.begin() + PBP_HEADER_SIZE);
+    storePbpOffsets(header, o);
+    header.resize(PBP_UPDATE_HEADER_SIZE);
 
     const std::uint32_t w = static_cast<std::uint32_t>(a.warning.size());
     const std::vector<std::pair<std::uint64_t, std::vector<std::uint8_t>>> patches{

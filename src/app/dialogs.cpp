@@ -1,11 +1,25 @@
 #include "dialogs.h"
 
+#include "texts.h"
+
+#include "common/messages.h"
+
 #include <QApplication>
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QFontDialog>
 
 namespace ebf {
+
+void reportFailure(Dialogs &dialogs, QWidget *parent, const Error &error)
+{
+    const QString text = qText(errorText(error));
+    if (error.code == ErrorCode::Compression || error.code == ErrorCode::Decompression ||
+        error.code == ErrorCode::BadPicture)
+        dialogs.errorReport(parent, text);
+    else
+        dialogs.message(parent, qText(text::CAPTION_ERROR), text);
+}
 
 QString QtDialogs::openFile(QWidget *parent, const QString &filter)
 {

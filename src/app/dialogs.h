@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/result.h"
+
 #include <QColor>
 #include <QFont>
 #include <QMessageBox>
@@ -35,6 +37,12 @@ public:
     virtual std::optional<QFont> font(QWidget *parent, const QFont &initial) = 0;
     virtual std::optional<QColor> colour(QWidget *parent, const QColor &initial) = 0;
 };
+
+/// Shows the failure of an action: what the codec and the picture loader
+/// refuse ends it the way an unexpected error would (the application's
+/// error report); the rest are the operations' own failures, in a message
+/// captioned "错误".
+void reportFailure(Dialogs &dialogs, QWidget *parent, const Error &error);
 
 /// The real dialogs of the windowing toolkit.
 class QtDialogs : public Dialogs {

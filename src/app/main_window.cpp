@@ -159,14 +159,7 @@ AssetSlot TMain::activePageSlot() const
 
 void TMain::reportError(const Error &error)
 {
-    const QString text = qText(errorText(error));
-    // What the codec and the picture loader refuse ends an action the way
-    // an unexpected error would; the rest are the operations' own failures.
-    if (error.code == ErrorCode::Compression || error.code == ErrorCode::Decompression ||
-        error.code == ErrorCode::BadPicture)
-        m_dialogs.errorReport(this, text);
-    else
-        m_dialogs.message(this, qText(text::CAPTION_ERROR), text);
+    reportFailure(m_dialogs, this, error);
 }
 
 void TMain::setSourceKind(SourceKind kind)

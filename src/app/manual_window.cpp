@@ -130,11 +130,7 @@ void TDocM::BtnGOClick()
     RenderingPageProducer producer(m_style);
     auto outcome = buildDocumentDat(m_gameCode().toStdString(), pages, m_outputBase(), producer);
     if (!outcome) {
-        const QString text = qText(errorText(outcome.error()));
-        if (outcome.error().code == ErrorCode::BadPicture)
-            m_dialogs.errorReport(this, text);
-        else
-            m_dialogs.message(this, qText(text::CAPTION_ERROR), text);
+        reportFailure(m_dialogs, this, outcome.error());
         return;
     }
     m_dialogs.message(this, qText(text::CAPTION_SUCCESS),

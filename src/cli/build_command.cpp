@@ -1,6 +1,7 @@
 #include "asset_options.h"
 #include "command.h"
 #include "exit_codes.h"
+#include "failure.h"
 #include "terminal_progress.h"
 
 #include "common/messages.h"
@@ -38,12 +39,6 @@ struct BuildOptions {
     AssetOptions assets;
 };
 
-int fail(const Error &error)
-{
-    std::cerr << errorText(error) << '\n';
-    return EXIT_FAILED;
-}
-
 int runBuild(const BuildOptions &o)
 {
     BuildRequest request;
@@ -65,7 +60,7 @@ int runBuild(const BuildOptions &o)
     std::optional<std::filesystem::path> ccd;
     if (o.ccd) {
         if (!std::filesystem::is_regular_file(*o.ccd))
-            return fail(Error{ErrorCode::OpenSource, *o.ccd});
+            return reportFailure(Error{ErrorCode::OpenSource, *o.ccd});
         ccd = *o.ccd;
     } else if (!o.noCcd) {
         ccd = findCcdFor(o.image);
@@ -73,11 +68,11 @@ int runBuild(const BuildOptions &o)
     if (ccd) {
         auto toc = importCcdToc(*ccd);
         if (!toc)
-            return fail(Error{toc.error().code, ccd->string() + ": " + toc.error().message});
+            return reportFailure(Error{toc.error().code, ccd->string() + ": " + toc.error().message});
         request.toc = std::move(toc).value();
     }
     if (Status st = applyAssetOptions(o.assets, request.assets); !st)
-        return fail(st.error());
+        return reportFailure(st.error());
     const CompressionSetting setting{!o.noCompress, o.level};
     request.compression = [setting] { return setting; };
     request.jobs = o.jobs;
@@ -86,10 +81,8 @@ int runBuild(const BuildOptions &o)
     TerminalProgress progress(o.quiet);
     auto outcome = buildEboot(request, progress);
     progress.finish();
-    if (!outcome) {
-        std::cerr << errorText(outcome.error()) << '\n';
-        return outcome.error().code == ErrorCode::Cancelled ? EXIT_INTERRUPTED : EXIT_FAILED;
-    }
+    if (!outcome)
+        return reportFailure(outcome.error());
     if (!outcome.value().keysWritten)
         std::cerr << outcome.value().keys.string() << ": keys.bin 未能写入\n";
     std::cout << buildSuccessText(folderForDisplay(outcome.value().outputFolder)) << '\n';

@@ -1,5 +1,6 @@
 #include "command.h"
 #include "exit_codes.h"
+#include "failure.h"
 #include "terminal_progress.h"
 
 #include "common/messages.h"
@@ -32,10 +33,8 @@ int runExtract(const ExtractOptions &o)
         return EXIT_FAILED;
     }
     auto loaded = loadEboot(o.package);
-    if (!loaded) {
-        std::cerr << errorText(loaded.error()) << '\n';
-        return EXIT_FAILED;
-    }
+    if (!loaded)
+        return reportFailure(loaded.error());
     const std::filesystem::path assetsFolder =
         o.assetsDir ? std::filesystem::path(*o.assetsDir) : std::filesystem::absolute(o.package).parent_path();
 
@@ -43,10 +42,8 @@ int runExtract(const ExtractOptions &o)
     TerminalProgress progress(o.quiet);
     auto outcome = extractDiscImage(loaded.value(), loaded.value().assets, o.image, assetsFolder, progress, o.jobs);
     progress.finish();
-    if (!outcome) {
-        std::cerr << errorText(outcome.error()) << '\n';
-        return outcome.error().code == ErrorCode::Cancelled ? EXIT_INTERRUPTED : EXIT_FAILED;
-    }
+    if (!outcome)
+        return reportFailure(outcome.error());
     for (const AssetWriteFailure &failure : outcome.value().assetFailures)
         std::cerr << text::CANNOT_WRITE_ASSET << failure.path.string() << " (" << failure.reason << ")\n";
     std::cout << text::EXTRACT_SUCCESS << '\n';

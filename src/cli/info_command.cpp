@@ -1,5 +1,6 @@
 #include "command.h"
 #include "exit_codes.h"
+#include "failure.h"
 
 #include "common/messages.h"
 #include "eboot/load_eboot.h"
@@ -111,10 +112,8 @@ void printText(const LoadedPackage &p)
 int runInfo(const InfoOptions &o)
 {
     auto loaded = loadEboot(o.package);
-    if (!loaded) {
-        std::cerr << errorText(loaded.error()) << '\n';
-        return EXIT_FAILED;
-    }
+    if (!loaded)
+        return reportFailure(loaded.error());
     if (o.json)
         printJson(loaded.value());
     else

@@ -1,5 +1,6 @@
 #include "command.h"
 #include "exit_codes.h"
+#include "failure.h"
 
 #include "common/messages.h"
 #include "eboot/output_folder.h"
@@ -68,10 +69,8 @@ int runManual(const ManualOptions &o)
     std::vector<std::filesystem::path> pages(o.files.begin(), o.files.end());
     RenderingPageProducer producer(styleFrom(o));
     auto outcome = buildDocumentDat(o.code, pages, o.output, producer);
-    if (!outcome) {
-        std::cerr << errorText(outcome.error()) << '\n';
-        return EXIT_FAILED;
-    }
+    if (!outcome)
+        return reportFailure(outcome.error());
     for (const auto &missing : outcome.value().missing)
         std::cerr << missing.string() << ": 文件不存在, 此页为空\n";
     std::cout << manualSuccessText(folderForDisplay(outcome.value().outputFolder)) << '\n';

@@ -1,6 +1,7 @@
 #include "asset_options.h"
 #include "command.h"
 #include "exit_codes.h"
+#include "failure.h"
 #include "terminal_progress.h"
 
 #include "common/messages.h"
@@ -28,29 +29,23 @@ struct UpdateOptions {
     bool quiet = false;
 };
 
-int fail(const Error &error)
-{
-    std::cerr << errorText(error) << '\n';
-    return error.code == ErrorCode::Cancelled ? EXIT_INTERRUPTED : EXIT_FAILED;
-}
-
 int runUpdate(const UpdateOptions &o)
 {
     auto loaded = loadEboot(o.package);
     if (!loaded)
-        return fail(loaded.error());
+        return reportFailure(loaded.error());
     const LoadedPackage &package = loaded.value();
 
     // Start from what the package holds, as the window does after loading.
     UpdateRequest request{o.title.value_or(package.title), o.code.value_or(package.gameCode), package.assets};
     if (Status st = applyAssetOptions(o.assets, request.assets); !st)
-        return fail(st.error());
+        return reportFailure(st.error());
     if (!isValidGameCode(request.gameCode))
-        return fail(Error{ErrorCode::InvalidGameCode, {}});
+        return reportFailure(Error{ErrorCode::InvalidGameCode, {}});
 
     if (planUpdate(package, request.assets) == UpdatePlan::InPlace) {
         if (Status st = updateEbootInPlace(package, request); !st)
-            return fail(st.error());
+            return reportFailure(st.error());
         std::cout << text::UPDATE_SUCCESS << '\n';
         return EXIT_OK;
     }
@@ -67,7 +62,7 @@ int runUpdate(const UpdateOptions &o)
     auto repacked = repackEboot(package, request, keysFolder, progress);
     progress.finish();
     if (!repacked)
-        return fail(repacked.error());
+        return reportFailure(repacked.error());
     if (!repacked.value().keysWritten)
         std::cerr << repacked.value().keys.string() << ": keys.bin 未能写入\n";
     std::cout << buildSuccessText(folderForDisplay(keysFolder)) << '\n';

@@ -75,7 +75,7 @@ bool AssetSlots::isEmpty(AssetSlot slot) const
 
 Status AssetSlots::setFromFile(AssetSlot slot, const std::filesystem::path &path)
 {
-    auto bytes = readWholeFile(path, MAX_ASSET_FILE_SIZE);
+    auto bytes = readWholeFile(path, MAX_ASSET_SIZE);
     if (!bytes)
         return bytes.error();
     (*this)[slot] = std::move(bytes).value();

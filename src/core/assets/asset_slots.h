@@ -48,7 +48,7 @@ struct AssetSlots {
     bool operator==(const AssetSlots &) const = default;
 };
 
-/// Largest file a slot takes.
-inline constexpr std::uint64_t MAX_ASSET_FILE_SIZE = 256ull * 1024 * 1024;
+/// Most bytes a slot holds, whether filled from a file or from a package.
+inline constexpr std::uint64_t MAX_ASSET_SIZE = 256ull * 1024 * 1024;
 
 } // namespace ebf

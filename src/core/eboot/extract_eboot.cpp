@@ -27,11 +27,7 @@ Status writeImage(const LoadedPackage &package, const File &file, File &out, Ext
     if (auto got = file.readAt(psar + PSISO_INDEX_FIELD, index); !got)
         return got.error();
 
-    std::uint32_t count = 0;
-    while (count < PSISO_INDEX_ENTRIES && loadIndexEntry(header, count).length != 0)
-        ++count;
-    if (count == PSISO_INDEX_ENTRIES)
-        count = 0;
+    const std::uint32_t count = countIndexedBlocks(header);
 
     progress.setRange(count);
     // Blocks travel in batches: fewer thread hand-overs and one write each.

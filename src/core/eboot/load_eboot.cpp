@@ -33,7 +33,7 @@ Result<std::vector<std::uint8_t>> readSection(const File &file, const PbpOffsets
     const std::uint32_t end = nextSectionOffset(all, own);
     if (end > all.dataPsar)
         return std::vector<std::uint8_t>{};
-    if (end - own > MAX_SECTION_SIZE)
+    if (end - own > MAX_ASSET_SIZE)
         return badPackage(file.path(), "a section of " + std::to_string(end - own) + " bytes");
     std::vector<std::uint8_t> bytes(end - own);
     if (Status st = file.readExactAt(own, bytes); !st)
@@ -144,7 +144,7 @@ Result<LoadedPackage> loadEboot(const std::filesystem::path &path)
             return st.error();
         const std::uint64_t from = startDat + readU32Le(word, 0);
         if (from < warningEnd) {
-            if (warningEnd - from > MAX_SECTION_SIZE)
+            if (warningEnd - from > MAX_ASSET_SIZE)
                 return badPackage(path, "a warning picture of " + std::to_string(warningEnd - from) + " bytes");
             p.assets.warning.resize(warningEnd - from);
             if (Status st = file.readExactAt(from, p.assets.warning); !st)
@@ -157,14 +157,8 @@ Result<LoadedPackage> loadEboot(const std::filesystem::path &path)
     p.systemLayout = o.icon0 == PBP_ICON0_POSITION && hasTemplateSfoLayout(head);
     p.toc = tocFromHeader(header);
 
-    // The index ends at its first zero length; without one it counts as empty.
-    std::uint32_t count = 0;
-    while (count < PSISO_INDEX_ENTRIES && loadIndexEntry(header, count).length != 0)
-        ++count;
-    if (count == PSISO_INDEX_ENTRIES)
-        count = 0;
-    p.blockCount = count;
-    for (std::uint32_t i = 0; i < count; ++i) {
+    p.blockCount = countIndexedBlocks(header);
+    for (std::uint32_t i = 0; i < p.blockCount; ++i) {
         const IsoIndexEntry e = loadIndexEntry(header, i);
         p.storedBytes += e.length;
         p.blockAreaEnd = std::max<std::uint64_t>(p.blockAreaEnd, std::uint64_t{e.offset} + e.length);

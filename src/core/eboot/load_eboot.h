@@ -54,14 +54,12 @@ struct LoadedPackage {
 /// Reads the package at `path`. Every offset is checked against the file's
 /// size before anything is read or allocated; a file whose header points
 /// outside it, whose DATA.PSAR is no PSISOIMG0000 image or whose sections
-/// are absurdly large fails with ErrorCode::BadPackage. A file that cannot
+/// are larger than a slot holds (MAX_ASSET_SIZE) fails with
+/// ErrorCode::BadPackage. A file that cannot
 /// be opened fails with OpenSource.
 ///
 /// A section whose offset equals that of a later section counts as absent
 /// (other tools mark absent sections that way).
 Result<LoadedPackage> loadEboot(const std::filesystem::path &path);
-
-/// Largest asset section or warning picture a package may hold.
-inline constexpr std::uint64_t MAX_SECTION_SIZE = 256ull * 1024 * 1024;
 
 } // namespace ebf

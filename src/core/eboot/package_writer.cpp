@@ -17,17 +17,15 @@
 namespace ebf {
 
 namespace {
-
 constexpr std::uint64_t U32_LIMIT = std::numeric_limits<std::uint32_t>::max();
+} // namespace
 
-AssetLengths lengthsOf(const AssetSlots &a)
+AssetLengths assetLengths(const AssetSlots &a)
 {
     return {static_cast<std::uint32_t>(a.icon0.size()), static_cast<std::uint32_t>(a.icon1.size()),
             static_cast<std::uint32_t>(a.pic0.size()), static_cast<std::uint32_t>(a.pic1.size()),
             static_cast<std::uint32_t>(a.snd0.size())};
 }
-
-} // namespace
 
 bool writeKeysFile(const std::filesystem::path &path)
 {
@@ -65,7 +63,7 @@ Result<PbpOffsets> writePackageHead(File &out, std::string_view titleBytes, std:
     const auto templ = TemplateSet::pbpHeadTemplate();
     std::vector<std::uint8_t> head(templ.begin(), templ.end());
     patchParamSfo(head, titleBytes, code);
-    const PbpOffsets offsets = computePbpOffsets(lengthsOf(assets));
+    const PbpOffsets offsets = computePbpOffsets(assetLengths(assets));
     storePbpOffsets(head, offsets);
 
     if (Status st = out.writeAt(0, head); !st)

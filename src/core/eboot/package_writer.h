@@ -26,6 +26,9 @@ struct CompressionSetting {
 /// runs applies from the next block read on. Called on the building thread.
 using CompressionQuery = std::function<CompressionSetting()>;
 
+/// The lengths of the five asset sections the slots make.
+AssetLengths assetLengths(const AssetSlots &assets);
+
 /// Refuses asset slots whose sizes would push a package's offsets past what
 /// 32-bit offsets hold.
 Status checkAssetSizes(const AssetSlots &assets);

@@ -82,11 +82,7 @@ Status updateEbootInPlace(const LoadedPackage &package, const UpdateRequest &req
     titleRoom.push_back(0);
     const std::vector<std::uint8_t> code(request.gameCode.begin(), request.gameCode.end());
     const std::string tag = discTag(request.gameCode);
-    PbpOffsets o = computePbpOffsets({static_cast<std::uint32_t>(a.icon0.size()),
-                                      static_cast<std::uint32_t>(a.icon1.size()),
-                                      static_cast<std::uint32_t>(a.pic0.size()),
-                                      static_cast<std::uint32_t>(a.pic1.size()),
-                                      static_cast<std::uint32_t>(a.snd0.size())});
+    PbpOffsets o = computePbpOffsets(assetLengths(a));
     // Absent sections point at the package's own DATA.PSP. Only the first
     // 32 bytes are written: DATA.PSP and DATA.PSAR stay where they are.
     const std::uint32_t psp = package.offsets.DataPspOffset;

@@ -53,6 +53,14 @@ IsoIndexEntry loadIndexEntry(std::span<const std::uint8_t> header, std::size_t i
     return {readU32Le(header, at + ISO_INDEX_ENTRY_OFFSET), readU32Le(header, at + ISO_INDEX_ENTRY_LENGTH)};
 }
 
+std::uint32_t countIndexedBlocks(std::span<const std::uint8_t> header)
+{
+    std::uint32_t count = 0;
+    while (count < PSISO_INDEX_ENTRIES && loadIndexEntry(header, count).length != 0)
+        ++count;
+    return count == PSISO_INDEX_ENTRIES ? 0 : count;
+}
+
 void storePsisoTitle(std::span<std::uint8_t> header, std::string_view titleBytes)
 {
     assert(header.size() == PSISO_HEADER_SIZE);

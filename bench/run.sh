@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 size_mb=${1:-650}
 source scripts/deps.sh
-EBF_PACKAGES+=(hyperfine pigz time libdeflate-dev)
+EBF_PACKAGES+=(hyperfine pigz time)
 ebf_install_deps
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build --target ebootforge-cli make_bench_image inflate_bench >/dev/null

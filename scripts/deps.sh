@@ -5,7 +5,7 @@ set -euo pipefail
 
 EBF_PACKAGES=(
   build-essential cmake ninja-build pkg-config
-  zlib1g-dev libpng-dev
+  zlib1g-dev libpng-dev libdeflate-dev
   libcli11-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev

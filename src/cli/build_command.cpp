@@ -106,8 +106,9 @@ Command addBuildCommand(CLI::App &app)
     cmd->add_option("--ccd", options->ccd, "take the table of contents from this .ccd file")
         ->type_name("FILE")
         ->excludes(noCcd);
-    cmd->add_option("-l,--level", options->level, "compression level")
-        ->check(CLI::Range(MIN_COMPRESSION_LEVEL, MAX_COMPRESSION_LEVEL))
+    cmd->add_option("-l,--level", options->level,
+                    "compression level; 10-12 use a stronger, slower compressor for a smaller package")
+        ->check(CLI::Range(MIN_COMPRESSION_LEVEL, MAX_STRONG_COMPRESSION_LEVEL))
         ->capture_default_str();
     cmd->add_flag("--no-compress", options->noCompress, "store every block uncompressed");
     cmd->add_option("-j,--jobs", options->jobs, "deflating threads (default: one per hardware thread)")

@@ -52,6 +52,22 @@ TEST_F(CliBuild, DefaultsToCurrentTitleCodeAndFullCompression)
     EXPECT_LT(p.index.at(0).second, 37632u);
 }
 
+TEST_F(CliBuild, StrongLevelKeepsTheImageInASmallerPackage)
+{
+    for (const char *level : {"9", "12"}) {
+        const auto run = test::runCli({"build", path("game.bin"), "-o", path(std::string("out") + level), "-q",
+                                       "-c", "SLES12345", "-l", level});
+        ASSERT_EQ(run.status, 0) << level << run.err;
+    }
+    const auto zlib9 = test::readFile(m_dir / "out9" / "SLES12345" / "EBOOT.PBP");
+    const auto strong = test::readFile(m_dir / "out12" / "SLES12345" / "EBOOT.PBP");
+    EXPECT_NE(strong, zlib9);
+    EXPECT_LE(strong.size(), zlib9.size());
+    auto expected = m_image;
+    expected.resize(4 * 37632, 0);
+    EXPECT_EQ(test::parsePackage(strong).image, expected);
+}
+
 TEST_F(CliBuild, NoCompressStoresEveryBlockRaw)
 {
     const auto run = test::runCli({"build", path("game.bin"), "-o", path("out"), "--no-compress"});
@@ -150,7 +166,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BadCall{"noImage", {"build", "-o", "@/out"}, 2, "IMAGE"},
         BadCall{"levelZero", {"build", "@/game.bin", "-o", "@/out", "-l", "0"}, 2, "--level"},
-        BadCall{"levelTen", {"build", "@/game.bin", "-o", "@/out", "-l", "10"}, 2, "--level"},
+        BadCall{"levelThirteen", {"build", "@/game.bin", "-o", "@/out", "-l", "13"}, 2, "--level"},
         BadCall{"unknownOption", {"build", "@/game.bin", "-o", "@/out", "--bogus"}, 2, "bogus"},
         BadCall{"noCommand", {}, 2, "subcommand"},
         BadCall{"missingImage", {"build", "@/nothing.bin", "-o", "@/out"}, 1, "无法打开文件!"},

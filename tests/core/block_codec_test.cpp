@@ -7,6 +7,10 @@
 
 #include <zlib.h>
 
+#include <algorithm>
+#include <random>
+#include <string>
+
 namespace ebf {
 namespace {
 
@@ -23,7 +27,55 @@ TEST_P(CodecLevel, RoundTripsAMixedBlock)
     EXPECT_EQ(unpacked.value(), block);
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, CodecLevel, ::testing::Range(1, 10));
+INSTANTIATE_TEST_SUITE_P(Levels, CodecLevel, ::testing::Range(MIN_COMPRESSION_LEVEL, MAX_STRONG_COMPRESSION_LEVEL + 1));
+
+/// Text made of words picked at random: repeats everywhere, but no single
+/// obvious match, so a better parser finds a shorter stream.
+std::vector<std::uint8_t> wordSoup(std::size_t size)
+{
+    static const char *const words[] = {"castle ", "sword ", "dragon ", "potion ", "village ", "north ",
+                                        "gate ",   "key ",   "boss ",   "save ",   "chapter ", "the "};
+    std::mt19937 rng(11);
+    std::vector<std::uint8_t> out;
+    while (out.size() < size) {
+        const std::string w = words[rng() % std::size(words)];
+        out.insert(out.end(), w.begin(), w.end());
+    }
+    out.resize(size);
+    return out;
+}
+
+TEST(BlockCodec, StrongLevelsMakeSmallerBlocksThanZlib)
+{
+    const auto text = wordSoup(ISO_BLOCK_SIZE);
+    auto zlib9 = compressBlock(text, MAX_COMPRESSION_LEVEL);
+    ASSERT_TRUE(zlib9.ok());
+    for (int level = MAX_COMPRESSION_LEVEL + 1; level <= MAX_STRONG_COMPRESSION_LEVEL; ++level) {
+        auto strong = compressBlock(text, level);
+        ASSERT_TRUE(strong.ok()) << level;
+        EXPECT_LT(strong.value().size(), zlib9.value().size()) << level;
+        auto back = decompressBlock(strong.value(), 0);
+        ASSERT_TRUE(back.ok()) << level;
+        EXPECT_EQ(back.value(), text) << level;
+    }
+}
+
+TEST(BlockCodec, ReusedDeflaterMatchesAFreshOneAcrossLevelChanges)
+{
+    // Workers keep one deflater for a whole build; switching between the
+    // zlib and the stronger compressor must leave no state behind.
+    const auto mixed = test::mixedImage(ISO_BLOCK_SIZE, 5);
+    const auto text = wordSoup(ISO_BLOCK_SIZE);
+    BlockDeflater deflater;
+    for (int level : {9, 12, 12, 1, 10, 9, 11}) {
+        for (const auto *input : {&mixed, &text}) {
+            auto reused = deflater.compress(*input, level);
+            auto fresh = compressBlock(*input, level);
+            ASSERT_TRUE(reused.ok() && fresh.ok()) << level;
+            EXPECT_TRUE(std::ranges::equal(reused.value(), fresh.value())) << level;
+        }
+    }
+}
 
 TEST(BlockCodec, OutputIsRawDeflateReadableByZlib)
 {
@@ -67,7 +119,7 @@ TEST(BlockCodec, RandomDataDoesNotShrink)
 TEST(BlockCodec, LevelOutsideRangeIsRefused)
 {
     const std::vector<std::uint8_t> data(100, 1);
-    for (int level : {0, 10, -1}) {
+    for (int level : {0, MAX_STRONG_COMPRESSION_LEVEL + 1, -1}) {
         auto packed = compressBlock(data, level);
         ASSERT_FALSE(packed.ok());
         EXPECT_EQ(packed.error().code, ErrorCode::InvalidArgument);
@@ -109,11 +161,13 @@ TEST(BlockCodec, OutputGrowsBeyondTheExpectedSize)
 
 TEST(BlockCodec, EmptyInputRoundTrips)
 {
-    auto packed = compressBlock({}, 9);
-    ASSERT_TRUE(packed.ok());
-    auto out = decompressBlock(packed.value(), 0);
-    ASSERT_TRUE(out.ok());
-    EXPECT_TRUE(out.value().empty());
+    for (int level : {MAX_COMPRESSION_LEVEL, MAX_STRONG_COMPRESSION_LEVEL}) {
+        auto packed = compressBlock({}, level);
+        ASSERT_TRUE(packed.ok()) << level;
+        auto out = decompressBlock(packed.value(), 0);
+        ASSERT_TRUE(out.ok()) << level;
+        EXPECT_TRUE(out.value().empty()) << level;
+    }
 }
 
 } // namespace

@@ -53,7 +53,7 @@ TEST_P(ParallelBuild, PackageIsByteIdenticalToTheSerialBuild)
 }
 
 INSTANTIATE_TEST_SUITE_P(JobsAndLevels, ParallelBuild,
-                         ::testing::Combine(::testing::Values(2u, 3u, 8u), ::testing::Values(1, 6, 9)));
+                         ::testing::Combine(::testing::Values(2u, 3u, 8u), ::testing::Values(1, 6, 9, 12)));
 
 /// Counts calls and can fail or cancel at a chosen item.
 struct PipelineProbe {

@@ -45,6 +45,7 @@ Status writeImage(const LoadedPackage &package, const File &file, File &out, Ext
     const unsigned workers = effectiveJobs(jobs);
     std::vector<Batch> batches(workers <= 1 ? 1 : 2 * workers + 2);
     std::uint64_t written = 0;
+    WriteBehind writeBehind(out, 0);
     const std::function<Status(std::size_t, Batch &)> read = [&](std::size_t b, Batch &batch) -> Status {
         batch.first = b * PER_BATCH;
         batch.count = std::min<std::size_t>(PER_BATCH, count - batch.first);
@@ -86,6 +87,7 @@ Status writeImage(const LoadedPackage &package, const File &file, File &out, Ext
         if (Status st = out.writeAt(written, batch.image); !st)
             return st;
         written += batch.image.size();
+        writeBehind.wroteUpTo(written);
         return {};
     };
     const std::size_t batchCount = (count + PER_BATCH - 1) / PER_BATCH;

@@ -177,6 +177,7 @@ Result<PsisoImageInfo> writePsisoImage(File &out, std::uint64_t base, std::vecto
         }
         return {};
     };
+    WriteBehind writeBehind(out, blockArea);
     const std::function<Status(std::size_t, BlockBatch &)> write = [&](std::size_t, BlockBatch &batch) -> Status {
         if (Status st = out.writeAt(blockArea + stored, batch.stored); !st)
             return st;
@@ -184,6 +185,7 @@ Result<PsisoImageInfo> writePsisoImage(File &out, std::uint64_t base, std::vecto
             storeIndexEntry(header, batch.first + k, {static_cast<std::uint32_t>(stored), batch.lengths[k]});
             stored += batch.lengths[k];
         }
+        writeBehind.wroteUpTo(blockArea + stored);
         return {};
     };
     if (Status st = runOrderedPipeline<BlockBatch>(batchCount, workers, batches, read, deflate, write); !st)

@@ -16,7 +16,7 @@
 
 namespace ebf {
 
-/// Whether blocks are deflated, and at which level (1..9).
+/// Whether blocks are deflated, and at which level (1..12, see block_codec.h).
 struct CompressionSetting {
     bool enabled = true;
     int level = 9;

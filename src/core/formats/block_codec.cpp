@@ -1,5 +1,6 @@
 #include "formats/block_codec.h"
 
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <string>
@@ -29,14 +30,39 @@ std::string zlibMessage(int code, const z_stream &stream)
 struct BlockDeflater::Stream {
     z_stream zs{};
     int level = 0; // 0: not initialised
+    libdeflate_compressor *strong = nullptr;
+    int strongLevel = 0;
     std::vector<std::uint8_t> out;
 
     ~Stream()
     {
         if (level != 0)
             deflateEnd(&zs);
+        libdeflate_free_compressor(strong);
     }
+
+    Result<std::span<const std::uint8_t>> compressStrong(std::span<const std::uint8_t> input, int wanted);
 };
+
+Result<std::span<const std::uint8_t>> BlockDeflater::Stream::compressStrong(std::span<const std::uint8_t> input,
+                                                                            int wanted)
+{
+    if (strongLevel != wanted) {
+        libdeflate_free_compressor(strong);
+        strong = libdeflate_alloc_compressor(wanted);
+        strongLevel = strong != nullptr ? wanted : 0;
+        if (strong == nullptr)
+            return Error{ErrorCode::Compression, "insufficient memory"};
+    }
+    // The bound is what any input of this size can need, so a zero result
+    // can only be the library failing, not a full buffer.
+    out.resize(libdeflate_deflate_compress_bound(strong, input.size()));
+    const std::size_t produced =
+        libdeflate_deflate_compress(strong, input.data(), input.size(), out.data(), out.size());
+    if (produced == 0)
+        return Error{ErrorCode::Compression, "the compressor produced nothing"};
+    return std::span<const std::uint8_t>(out.data(), produced);
+}
 
 BlockDeflater::BlockDeflater() : m_stream(new Stream) {}
 
@@ -49,8 +75,12 @@ BlockDeflater::BlockDeflater(BlockDeflater &&other) noexcept : m_stream(std::exc
 
 Result<std::span<const std::uint8_t>> BlockDeflater::compress(std::span<const std::uint8_t> input, int level)
 {
-    if (level < MIN_COMPRESSION_LEVEL || level > MAX_COMPRESSION_LEVEL)
-        return Error{ErrorCode::InvalidArgument, "compression level " + std::to_string(level) + " is not within 1-9"};
+    if (level < MIN_COMPRESSION_LEVEL || level > MAX_STRONG_COMPRESSION_LEVEL)
+        return Error{ErrorCode::InvalidArgument,
+                     "compression level " + std::to_string(level) + " is not within 1-" +
+                         std::to_string(MAX_STRONG_COMPRESSION_LEVEL)};
+    if (level > MAX_COMPRESSION_LEVEL)
+        return m_stream->compressStrong(input, level);
     z_stream &zs = m_stream->zs;
     if (m_stream->level != level) {
         if (m_stream->level != 0)

@@ -9,7 +9,12 @@
 namespace ebf {
 
 inline constexpr int MIN_COMPRESSION_LEVEL = 1;
+/// The highest zlib level; the desktop program offers 1..9 only.
 inline constexpr int MAX_COMPRESSION_LEVEL = 9;
+/// Levels above MAX_COMPRESSION_LEVEL, up to this one, use libdeflate's
+/// stronger and slower compressor: smaller blocks, still one finished raw
+/// deflate stream that any inflater (and the console) reads.
+inline constexpr int MAX_STRONG_COMPRESSION_LEVEL = 12;
 
 /// A raw deflate stream kept for many blocks: each block is still one
 /// stream of its own, but the stream's memory is reset, not reallocated.
@@ -23,8 +28,8 @@ public:
     BlockDeflater &operator=(const BlockDeflater &) = delete;
     BlockDeflater(BlockDeflater &&other) noexcept;
 
-    /// Deflates `input` at `level` 1..9; the bytes stay valid until the next
-    /// call. Errors as compressBlock.
+    /// Deflates `input` at `level` 1..12; the bytes stay valid until the
+    /// next call. Errors as compressBlock.
     Result<std::span<const std::uint8_t>> compress(std::span<const std::uint8_t> input, int level);
 
 private:
@@ -51,9 +56,10 @@ private:
 };
 
 /// Deflates `input` as one finished raw deflate stream (no zlib header or
-/// trailer: window bits -15, memory level 8, default strategy) at `level`
-/// 1..9. Fails with ErrorCode::Compression carrying zlib's message, or
-/// InvalidArgument for a level outside 1..9.
+/// trailer). Levels 1..9 are zlib's (window bits -15, memory level 8,
+/// default strategy), byte for byte; levels 10..12 are libdeflate's. Fails
+/// with ErrorCode::Compression carrying the library's message, or
+/// InvalidArgument for a level outside 1..12.
 Result<std::vector<std::uint8_t>> compressBlock(std::span<const std::uint8_t> input, int level);
 
 /// Inflates the raw deflate stream `input` to its end. `expectedSize` is

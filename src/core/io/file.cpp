@@ -156,6 +156,16 @@ Status File::sync()
     return {};
 }
 
+void File::startWriteback(std::uint64_t position, std::uint64_t length) const
+{
+#if defined(__linux__)
+    (void)::sync_file_range(m_fd, static_cast<off_t>(position), static_cast<off_t>(length), SYNC_FILE_RANGE_WRITE);
+#else
+    (void)position;
+    (void)length;
+#endif
+}
+
 Status File::close()
 {
     if (m_fd < 0)

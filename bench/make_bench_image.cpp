@@ -2,7 +2,9 @@
 // screenshots: raw 2,352-byte Mode 2 sectors with sync, header, subheader
 // and error-correction bytes, an ISO 9660 volume with SYSTEM.CNF, then
 // stretches of compressible data, pseudo-random data and zero padding.
-//   make_bench_image OUTPUT SIZE_MB
+// With "words" the user data is text of made-up words instead: repeats
+// everywhere but no long obvious matches, where stronger compressors show.
+//   make_bench_image OUTPUT SIZE_MB [words]
 #include "disc_images.h"
 #include "iso_maker.h"
 
@@ -10,6 +12,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <random>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -21,14 +25,48 @@ std::uint8_t bcd(unsigned v)
     return static_cast<std::uint8_t>((v / 10) << 4 | (v % 10));
 }
 
+/// Text from a vocabulary of 400 made-up words of two to four syllables.
+class WordText {
+public:
+    WordText() : m_rng(7)
+    {
+        static const char *const syllables[] = {"ka", "ri", "to", "mu", "sen", "dra", "gon", "el", "va", "nor",
+                                                "thi", "les", "qua", "zo", "pi", "an", "or", "ex", "ul", "be"};
+        for (int w = 0; w < 400; ++w) {
+            std::string word;
+            for (unsigned n = 2 + m_rng() % 3; n > 0; --n)
+                word += syllables[m_rng() % std::size(syllables)];
+            m_words.push_back(word + (m_rng() % 8 == 0 ? ".\n" : " "));
+        }
+    }
+    std::vector<std::uint8_t> next(std::size_t size)
+    {
+        std::vector<std::uint8_t> out;
+        out.reserve(size + 32);
+        while (out.size() < size) {
+            // A few words come up far more often than the rest, as in real text.
+            const std::size_t pick = m_rng() % 2 == 0 ? m_rng() % 20 : m_rng() % m_words.size();
+            out.insert(out.end(), m_words[pick].begin(), m_words[pick].end());
+        }
+        out.resize(size);
+        return out;
+    }
+
+private:
+    std::mt19937 m_rng;
+    std::vector<std::string> m_words;
+};
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: make_bench_image OUTPUT SIZE_MB\n");
+    if (argc != 3 && !(argc == 4 && std::string(argv[3]) == "words")) {
+        std::fprintf(stderr, "usage: make_bench_image OUTPUT SIZE_MB [words]\n");
         return 2;
     }
+    const bool words = argc == 4;
+    WordText text;
     const long megabytes = std::strtol(argv[2], nullptr, 10);
     std::FILE *out = std::fopen(argv[1], "wb");
     if (out == nullptr || megabytes <= 0)
@@ -48,7 +86,8 @@ int main(int argc, char **argv)
     std::vector<std::uint8_t> raw(SECTOR);
     for (std::size_t first = layout.sectors; first < sectors; first += 256) {
         const std::size_t count = std::min<std::size_t>(256, sectors - first);
-        const auto user = ebf::test::mixedImage(count * USER, static_cast<std::uint32_t>(first));
+        const auto user =
+            words ? text.next(count * USER) : ebf::test::mixedImage(count * USER, static_cast<std::uint32_t>(first));
         for (std::size_t s = 0; s < count; ++s) {
             std::fill(raw.begin(), raw.end(), 0);
             std::fill(raw.begin() + 1, raw.begin() + 11, 0xFF);

@@ -18,30 +18,38 @@ trap 'rm -rf "$work"' EXIT
 image=$work/GAME.BIN
 build/bin/make_bench_image "$image" "$size_mb"
 build/bin/make_bench_image "$work/SMALL.BIN" 10
+build/bin/make_bench_image "$work/WORDS.BIN" 100 words
 image_bytes=$(stat -c %s "$image")
 
 runs=${EBF_BENCH_RUNS:-3}
-hf() { # name command...
-  local name=$1; shift
-  hyperfine --style none --warmup 1 --runs "$runs" --export-json "$work/$name.json" "$@" >/dev/null
+hf() { # name prepare command...: each run starts with the device idle and the output gone
+  local name=$1 prepare=$2; shift 2
+  hyperfine --style none --warmup 1 --runs "$runs" --prepare "sync; $prepare" \
+    --export-json "$work/$name.json" "$@" >/dev/null
 }
 median() { python3 -c "import json,sys; print(json.load(open(sys.argv[1]))['results'][0]['median'])" "$work/$1.json"; }
 peak_kb() { /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -n 1; }
 
 echo "measuring (image: $image_bytes bytes, $jobs hardware threads, $runs runs each)..." >&2
-hf read "cat $image > /dev/null"
-hf build1 "$cli build $image -o $work/o1 -c SLES12345 -q -l 9 -j 1"
-hf buildN "$cli build $image -o $work/oN -c SLES12345 -q -l 9 -j $jobs"
-hf pigz "pigz -9 -p $jobs -c $image > /dev/null"
+hf read true "cat $image > /dev/null"
+hf build1 "rm -rf $work/o1" "$cli build $image -o $work/o1 -c SLES12345 -q -l 9 -j 1"
+hf buildN "rm -rf $work/oN" "$cli build $image -o $work/oN -c SLES12345 -q -l 9 -j $jobs"
+hf pigz true "pigz -9 -p $jobs -c $image > /dev/null"
 for level in 1 6; do
   "$cli" build "$image" -o "$work/l$level" -c SLES12345 -q -l "$level"
 done
 package=$work/oN/SLES12345/EBOOT.PBP
-hf cp "cp --reflink=never $image $work/copy.bin"
-hf extract "$cli extract $package -o $work/back.bin --force -q --assets-dir $work"
+# Extraction flushes the image to the device before giving it its name;
+# plain cp leaves it in memory, so cp is measured both ways.
+hf cp "rm -f $work/copy.bin" "cp --reflink=never $image $work/copy.bin"
+hf cp_sync "rm -f $work/copy.bin" "cp --reflink=never $image $work/copy.bin && sync $work/copy.bin"
+hf extract "rm -f $work/back.bin" "$cli extract $package -o $work/back.bin -q --assets-dir $work"
 "$cli" build "$work/SMALL.BIN" -o "$work/small" -c SLES12345 -q
-hf update_small "$cli update $work/small/SLES12345/EBOOT.PBP -t Small"
-hf update_large "$cli update $package -t Large"
+hf update_small true "$cli update $work/small/SLES12345/EBOOT.PBP -t Small"
+hf update_large true "$cli update $package -t Large"
+for level in 9 10 11 12; do
+  hf "words$level" "rm -rf $work/w$level" "$cli build $work/WORDS.BIN -o $work/w$level -c SLES12345 -q -l $level -j $jobs"
+done
 build_rss=$(peak_kb "$cli" build "$image" -o "$work/rss" -c SLES12345 -q -l 9)
 extract_rss=$(peak_kb "$cli" extract "$package" -o "$work/rss.bin" --force -q --assets-dir "$work")
 echo "inflate, one thread, on the blocks of this image:"
@@ -62,9 +70,20 @@ print(f"| `pigz -9 -p {jobs}` on the same bytes | {m('pigz'):.2f} s ({mb/m('pigz
 for level, d in (("1", "l1"), ("6", "l6"), ("9", "oN")):
     print(f"| package size, level {level} | {size(d)/1e6:.1f} MB | {size(d)/image_bytes:.3f} of the image |")
 print(f"| `cp --reflink=never` of the image | {m('cp'):.2f} s ({mb/m('cp'):.0f} MB/s) | |")
-print(f"| extraction | {m('extract'):.2f} s ({mb/m('extract'):.0f} MB/s) | {m('cp')/m('extract'):.2f}x the speed of `cp` |")
+print(f"| the same `cp`, then `sync` of the copy | {m('cp_sync'):.2f} s ({mb/m('cp_sync'):.0f} MB/s) | |")
+print(f"| extraction (flushed before the rename) | {m('extract'):.2f} s ({mb/m('extract'):.0f} MB/s) | {m('cp_sync')/m('extract'):.2f}x the speed of `cp` + `sync`, {m('cp')/m('extract'):.2f}x that of `cp` |")
 print(f"| in-place update, 10 MB package | {m('update_small')*1000:.1f} ms | |")
 print(f"| in-place update, {mb:.0f} MB package | {m('update_large')*1000:.1f} ms | {m('update_large')/m('update_small'):.2f}x the small one |")
 print(f"| peak RSS, build | {build_rss/1024:.1f} MB | |")
 print(f"| peak RSS, extraction | {extract_rss/1024:.1f} MB | |")
+words = os.path.getsize(f"{work}/WORDS.BIN")
+print()
+print(f"Levels 10-12 (libdeflate) against zlib's 9, {words/1e6:.0f} MB image of made-up words, {jobs} jobs:")
+print()
+print(f"| level | build | package | against level 9 |")
+print(f"|---|---|---|---|")
+for level in (9, 10, 11, 12):
+    t, n = m(f"words{level}"), size(f"w{level}")
+    rel = "" if level == 9 else f"{(n / size('w9') - 1) * 100:+.1f}% size, {t / m('words9'):.2f}x time"
+    print(f"| {level} | {t:.2f} s | {n/1e6:.2f} MB ({n/words:.3f}) | {rel} |")
 PY

@@ -88,6 +88,14 @@ int main(int argc, char **argv)
     }
     auto zeros = compressBlock(std::vector<std::uint8_t>(37632, 0), 9);
     put(corpus / "decompress", "zeros.deflate", zeros.value());
+
+    // A compress seed is a level byte (level - 1) and the bytes to deflate.
+    for (int level : {1, 9, 10, 12}) {
+        std::vector<std::uint8_t> seed{static_cast<std::uint8_t>(level - 1)};
+        const auto block = test::mixedImage(12000, static_cast<std::uint32_t>(level));
+        seed.insert(seed.end(), block.begin(), block.end());
+        put(corpus / "compress", "level" + std::to_string(level) + ".bin", seed);
+    }
     std::printf("seeds written to %s\n", corpus.c_str());
     return 0;
 }

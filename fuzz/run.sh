@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-20}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(load_eboot extract probe ccd decompress)
+[ ${#targets[@]} -eq 0 ] && targets=(load_eboot extract probe ccd decompress compress)
 
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DEBF_FUZZ=ON -DEBF_CORE_ONLY=ON -DEBF_SANITIZE=ON -DBUILD_TESTING=OFF >/dev/null
@@ -18,7 +18,7 @@ max_len() {
   case $1 in
     load_eboot|extract) echo 1200000 ;; # a package holds a 1 MiB header
     probe) echo 120000 ;;
-    decompress) echo 40000 ;;
+    decompress|compress) echo 40000 ;;
     *) echo 8192 ;;
   esac
 }

@@ -58,14 +58,17 @@ build/bin/inflate_bench "$image" | tail -n 1
 python3 - "$work" "$image_bytes" "$jobs" "$build_rss" "$extract_rss" <<'PY'
 import json, os, sys
 work, image_bytes, jobs, build_rss, extract_rss = sys.argv[1], int(sys.argv[2]), sys.argv[3], int(sys.argv[4]), int(sys.argv[5])
-m = lambda n: json.load(open(f"{work}/{n}.json"))["results"][0]["median"]
+r = lambda n: json.load(open(f"{work}/{n}.json"))["results"][0]
+m = lambda n: r(n)["median"]
+fast = lambda n: r(n)["min"]
+cpu = lambda n: r(n)["user"] + r(n)["system"]
 mb = image_bytes / 1e6
 size = lambda d: os.path.getsize(f"{work}/{d}/SLES12345/EBOOT.PBP")
 print(f"| measure | value | ratio |")
 print(f"|---|---|---|")
 print(f"| read the image (`cat`) | {m('read'):.2f} s ({mb/m('read'):.0f} MB/s) | I/O limit |")
-print(f"| build level 9, 1 job | {m('build1'):.2f} s ({mb/m('build1'):.0f} MB/s) | 1.00x |")
-print(f"| build level 9, {jobs} jobs | {m('buildN'):.2f} s ({mb/m('buildN'):.0f} MB/s) | {m('build1')/m('buildN'):.2f}x the 1-job build |")
+print(f"| build level 9, 1 job | {m('build1'):.2f} s ({mb/m('build1'):.0f} MB/s), fastest {fast('build1'):.2f} s, CPU {cpu('build1'):.2f} s | 1.00x |")
+print(f"| build level 9, {jobs} jobs | {m('buildN'):.2f} s ({mb/m('buildN'):.0f} MB/s), fastest {fast('buildN'):.2f} s, CPU {cpu('buildN'):.2f} s | {m('build1')/m('buildN'):.2f}x the 1-job build (fastest runs: {fast('build1')/fast('buildN'):.2f}x) |")
 print(f"| `pigz -9 -p {jobs}` on the same bytes | {m('pigz'):.2f} s ({mb/m('pigz'):.0f} MB/s) | build is {m('pigz')/m('buildN'):.2f}x its speed |")
 for level, d in (("1", "l1"), ("6", "l6"), ("9", "oN")):
     print(f"| package size, level {level} | {size(d)/1e6:.1f} MB | {size(d)/image_bytes:.3f} of the image |")

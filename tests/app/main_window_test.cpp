@@ -221,6 +221,12 @@ private slots:
         spin->stepBy(20);
         QCOMPARE(spin->value(), 9);
         QCOMPARE(text->text(), QString("9"));
+        // The command line's stronger levels 10-12 are not offered here.
+        text->selectAll();
+        QTest::keyClicks(text, "12");
+        QTest::keyClick(text, Qt::Key_Return);
+        QVERIFY(spin->value() <= 9);
+        QVERIFY(text->text().toInt() <= 9);
     }
 
     void invalidCodeIsRefusedAndNothingWritten()

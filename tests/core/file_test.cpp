@@ -1,11 +1,68 @@
 #include "io/file.h"
+#include "io/write_behind.h"
 
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 namespace ebf {
 namespace {
+
+/// Waits until `wb` has flushed `count` times; false after ten seconds.
+bool waitForFlushes(const WriteBehind &wb, unsigned count)
+{
+    for (int i = 0; i < 1000 && wb.flushes() < count; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return wb.flushes() >= count;
+}
+
+TEST(WriteBehind, FlushesWhileTheFileGrowsAndLeavesItsBytesAlone)
+{
+    test::TempDir dir;
+    auto pending = PendingFile::create(dir / "image.bin", ErrorCode::CreateImage);
+    ASSERT_TRUE(pending.ok());
+    File &file = pending.value().file();
+    std::vector<std::uint8_t> expected;
+    {
+        WriteBehind writeBehind(file, 0, 4096, 16384);
+        for (int chunk = 0; chunk < 25; ++chunk) {
+            const std::vector<std::uint8_t> bytes(4096, static_cast<std::uint8_t>(chunk));
+            ASSERT_TRUE(file.writeAt(expected.size(), bytes).ok());
+            expected.insert(expected.end(), bytes.begin(), bytes.end());
+            writeBehind.wroteUpTo(expected.size());
+        }
+        EXPECT_TRUE(waitForFlushes(writeBehind, 1));
+        EXPECT_TRUE(writeBehind.finish().ok());
+    }
+    ASSERT_TRUE(pending.value().commit().ok());
+    EXPECT_EQ(test::readFile(dir / "image.bin"), expected);
+}
+
+TEST(WriteBehind, AFailedFlushIsReportedByFinish)
+{
+    // The system reports a write error once; the final flush of the file
+    // would not see it again, so finish() must hand it on.
+    const File closed;
+    WriteBehind writeBehind(closed, 0, 1, 16);
+    writeBehind.wroteUpTo(32);
+    ASSERT_TRUE(waitForFlushes(writeBehind, 1));
+    const Status first = writeBehind.finish();
+    ASSERT_FALSE(first.ok());
+    EXPECT_EQ(first.error().code, ErrorCode::WriteFailed);
+    EXPECT_FALSE(writeBehind.finish().ok());
+}
+
+TEST(WriteBehind, NothingToFlushBelowOneStep)
+{
+    const File closed;
+    WriteBehind writeBehind(closed, 100, 1u << 20, 1u << 20);
+    writeBehind.wroteUpTo(100 + 1000);
+    EXPECT_TRUE(writeBehind.finish().ok());
+    EXPECT_EQ(writeBehind.flushes(), 0u);
+}
 
 TEST(PendingFile, CommitReplacesTheFinalFileAtOnce)
 {

@@ -5,6 +5,7 @@
 #include "formats/pbp.h"
 #include "formats/psiso.h"
 #include "io/file.h"
+#include "io/write_behind.h"
 
 #include <array>
 #include <utility>
@@ -92,6 +93,8 @@ Status writeImage(const LoadedPackage &package, const File &file, File &out, Ext
     };
     const std::size_t batchCount = (count + PER_BATCH - 1) / PER_BATCH;
     if (Status st = runOrderedPipeline<Batch>(batchCount, workers, batches, read, inflate, write); !st)
+        return st;
+    if (Status st = writeBehind.finish(); !st)
         return st;
     progress.setPosition(count);
     outcome.blockCount = count;

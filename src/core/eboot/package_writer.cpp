@@ -6,6 +6,7 @@
 #include "formats/param_sfo.h"
 #include "formats/psiso.h"
 #include "formats/startdat.h"
+#include "io/write_behind.h"
 #include "templates/template_set.h"
 
 #include <algorithm>
@@ -189,6 +190,8 @@ Result<PsisoImageInfo> writePsisoImage(File &out, std::uint64_t base, std::vecto
         return {};
     };
     if (Status st = runOrderedPipeline<BlockBatch>(batchCount, workers, batches, read, deflate, write); !st)
+        return st.error();
+    if (Status st = writeBehind.finish(); !st)
         return st.error();
     progress.setPosition(blocks);
 

@@ -156,6 +156,13 @@ Status File::sync()
     return {};
 }
 
+Status File::syncData() const
+{
+    if (::fdatasync(m_fd) != 0)
+        return systemError(ErrorCode::WriteFailed, "cannot flush");
+    return {};
+}
+
 void File::startWriteback(std::uint64_t position, std::uint64_t length) const
 {
 #if defined(__linux__)

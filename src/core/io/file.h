@@ -46,6 +46,9 @@ public:
     Status truncate(std::uint64_t length);
     /// Flushes the file's data to the device.
     Status sync();
+    /// Flushes the file's data, not its metadata, to the device. Safe to
+    /// call from another thread while this one writes.
+    Status syncData() const;
     /// Asks the system to start writing `length` bytes at `position` to the
     /// device without waiting, so that a later sync() has less left to do.
     /// Only a hint: does nothing where the system has no such call, and its
@@ -60,30 +63,6 @@ private:
 
     int m_fd = -1;
     std::filesystem::path m_path;
-};
-
-/// Starts the device writes of a file that grows front to back, a step at
-/// a time, so the flush before its rename finds little left to write: the
-/// device then works while the data is still being made, and the file's
-/// bytes never pile up in memory as a whole. Holds a reference to `file`,
-/// which must outlive it.
-class WriteBehind {
-public:
-    static constexpr std::uint64_t STEP = 8u << 20;
-
-    WriteBehind(const File &file, std::uint64_t from) : m_file(file), m_from(from) {}
-    /// The file now holds its bytes up to `end`.
-    void wroteUpTo(std::uint64_t end)
-    {
-        if (end < m_from + STEP)
-            return;
-        m_file.startWriteback(m_from, end - m_from);
-        m_from = end;
-    }
-
-private:
-    const File &m_file;
-    std::uint64_t m_from;
 };
 
 /// Reads a whole file of at most `maxSize` bytes. Fails with OpenSource when

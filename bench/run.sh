@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 size_mb=${1:-650}
 source scripts/deps.sh
-EBF_PACKAGES+=(hyperfine pigz time)
+EBF_PACKAGES+=(hyperfine pigz time valgrind)
 ebf_install_deps
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build --target ebootforge-cli make_bench_image inflate_bench >/dev/null
@@ -19,6 +19,7 @@ image=$work/GAME.BIN
 build/bin/make_bench_image "$image" "$size_mb"
 build/bin/make_bench_image "$work/SMALL.BIN" 10
 build/bin/make_bench_image "$work/WORDS.BIN" 100 words
+build/bin/make_bench_image "$work/TWENTY.BIN" 20
 image_bytes=$(stat -c %s "$image")
 
 runs=${EBF_BENCH_RUNS:-3}
@@ -52,12 +53,21 @@ for level in 9 10 11 12; do
 done
 build_rss=$(peak_kb "$cli" build "$image" -o "$work/rss" -c SLES12345 -q -l 9)
 extract_rss=$(peak_kb "$cli" extract "$package" -o "$work/rss.bin" --force -q --assets-dir "$work")
+# Instructions do not depend on what else the machine is doing: they tell
+# whether the N-job build does more work than the 1-job one, or only waits.
+instructions() { # jobs
+  valgrind --tool=callgrind --callgrind-out-file=/dev/null "$cli" build "$work/TWENTY.BIN" -o "$work/cg$1" \
+    -c SLES12345 -q -l 9 -j "$1" 2>&1 | sed -n 's/.*Collected : //p'
+}
+insn1=$(instructions 1)
+insnN=$(instructions "$jobs")
 echo "inflate, one thread, on the blocks of this image:"
 build/bin/inflate_bench "$image" | tail -n 1
 
-python3 - "$work" "$image_bytes" "$jobs" "$build_rss" "$extract_rss" <<'PY'
+python3 - "$work" "$image_bytes" "$jobs" "$build_rss" "$extract_rss" "$insn1" "$insnN" <<'PY'
 import json, os, sys
 work, image_bytes, jobs, build_rss, extract_rss = sys.argv[1], int(sys.argv[2]), sys.argv[3], int(sys.argv[4]), int(sys.argv[5])
+insn1, insnN = int(sys.argv[6]), int(sys.argv[7])
 r = lambda n: json.load(open(f"{work}/{n}.json"))["results"][0]
 m = lambda n: r(n)["median"]
 fast = lambda n: r(n)["min"]
@@ -69,6 +79,7 @@ print(f"|---|---|---|")
 print(f"| read the image (`cat`) | {m('read'):.2f} s ({mb/m('read'):.0f} MB/s) | I/O limit |")
 print(f"| build level 9, 1 job | {m('build1'):.2f} s ({mb/m('build1'):.0f} MB/s), fastest {fast('build1'):.2f} s, CPU {cpu('build1'):.2f} s | 1.00x |")
 print(f"| build level 9, {jobs} jobs | {m('buildN'):.2f} s ({mb/m('buildN'):.0f} MB/s), fastest {fast('buildN'):.2f} s, CPU {cpu('buildN'):.2f} s | {m('build1')/m('buildN'):.2f}x the 1-job build (fastest runs: {fast('build1')/fast('buildN'):.2f}x) |")
+print(f"| instructions of a build, 20 MB image (callgrind) | 1 job {insn1/1e9:.3f} G, {jobs} jobs {insnN/1e9:.3f} G | {insnN/insn1:.4f}x |")
 print(f"| `pigz -9 -p {jobs}` on the same bytes | {m('pigz'):.2f} s ({mb/m('pigz'):.0f} MB/s) | build is {m('pigz')/m('buildN'):.2f}x its speed |")
 for level, d in (("1", "l1"), ("6", "l6"), ("9", "oN")):
     print(f"| package size, level {level} | {size(d)/1e6:.1f} MB | {size(d)/image_bytes:.3f} of the image |")

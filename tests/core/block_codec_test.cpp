@@ -2,12 +2,14 @@
 #include "formats/psiso.h"
 
 #include "disc_images.h"
+#include "temp_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <zlib.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <random>
 #include <string>
 
@@ -135,6 +137,33 @@ TEST(BlockCodec, DamagedStreamFailsWithZlibText)
     EXPECT_EQ(out.error().code, ErrorCode::Decompression);
     EXPECT_NE(out.error().message.find("data error"), std::string::npos) << out.error().message;
 }
+
+struct DamagedStream {
+    const char *file;
+    const char *zlibText;
+};
+
+class DamagedStreamFile : public ::testing::TestWithParam<DamagedStream> {};
+
+TEST_P(DamagedStreamFile, FailsWithZlibsTextWhereLenientInflatersSucceed)
+{
+    // Found by fuzzing: faster inflaters return bytes for these streams. A
+    // damaged package must stop extraction, so the codec must refuse them.
+    const auto bytes = test::readFile(std::filesystem::path(EBF_TEST_DATA) / GetParam().file);
+    ASSERT_FALSE(bytes.empty());
+    for (std::size_t expected : {std::size_t{0}, std::size_t{ISO_BLOCK_SIZE}}) {
+        auto out = decompressBlock(bytes, expected);
+        ASSERT_FALSE(out.ok());
+        EXPECT_EQ(out.error().code, ErrorCode::Decompression);
+        EXPECT_EQ(out.error().message, std::string("data error: ") + GetParam().zlibText);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(FoundByFuzzing, DamagedStreamFile,
+                         ::testing::Values(DamagedStream{"invalid_bit_length_repeat.deflate",
+                                                         "invalid bit length repeat"},
+                                           DamagedStream{"invalid_literal_length_code.deflate",
+                                                         "invalid literal/length code"}));
 
 TEST(BlockCodec, TruncatedStreamFailsWithBufferError)
 {

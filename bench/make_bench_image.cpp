@@ -13,7 +13,6 @@
 #include <cstdlib>
 #include <random>
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -25,38 +24,6 @@ std::uint8_t bcd(unsigned v)
     return static_cast<std::uint8_t>((v / 10) << 4 | (v % 10));
 }
 
-/// Text from a vocabulary of 400 made-up words of two to four syllables.
-class WordText {
-public:
-    WordText() : m_rng(7)
-    {
-        static const char *const syllables[] = {"ka", "ri", "to", "mu", "sen", "dra", "gon", "el", "va", "nor",
-                                                "thi", "les", "qua", "zo", "pi", "an", "or", "ex", "ul", "be"};
-        for (int w = 0; w < 400; ++w) {
-            std::string word;
-            for (unsigned n = 2 + m_rng() % 3; n > 0; --n)
-                word += syllables[m_rng() % std::size(syllables)];
-            m_words.push_back(word + (m_rng() % 8 == 0 ? ".\n" : " "));
-        }
-    }
-    std::vector<std::uint8_t> next(std::size_t size)
-    {
-        std::vector<std::uint8_t> out;
-        out.reserve(size + 32);
-        while (out.size() < size) {
-            // A few words come up far more often than the rest, as in real text.
-            const std::size_t pick = m_rng() % 2 == 0 ? m_rng() % 20 : m_rng() % m_words.size();
-            out.insert(out.end(), m_words[pick].begin(), m_words[pick].end());
-        }
-        out.resize(size);
-        return out;
-    }
-
-private:
-    std::mt19937 m_rng;
-    std::vector<std::string> m_words;
-};
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -66,7 +33,7 @@ int main(int argc, char **argv)
         return 2;
     }
     const bool words = argc == 4;
-    WordText text;
+    ebf::test::WordText text;
     const long megabytes = std::strtol(argv[2], nullptr, 10);
     std::FILE *out = std::fopen(argv[1], "wb");
     if (out == nullptr || megabytes <= 0)

@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <random>
 #include <string>
 
 namespace ebf {
@@ -31,25 +30,9 @@ TEST_P(CodecLevel, RoundTripsAMixedBlock)
 
 INSTANTIATE_TEST_SUITE_P(Levels, CodecLevel, ::testing::Range(MIN_COMPRESSION_LEVEL, MAX_STRONG_COMPRESSION_LEVEL + 1));
 
-/// Text made of words picked at random: repeats everywhere, but no single
-/// obvious match, so a better parser finds a shorter stream.
-std::vector<std::uint8_t> wordSoup(std::size_t size)
-{
-    static const char *const words[] = {"castle ", "sword ", "dragon ", "potion ", "village ", "north ",
-                                        "gate ",   "key ",   "boss ",   "save ",   "chapter ", "the "};
-    std::mt19937 rng(11);
-    std::vector<std::uint8_t> out;
-    while (out.size() < size) {
-        const std::string w = words[rng() % std::size(words)];
-        out.insert(out.end(), w.begin(), w.end());
-    }
-    out.resize(size);
-    return out;
-}
-
 TEST(BlockCodec, StrongLevelsMakeSmallerBlocksThanZlib)
 {
-    const auto text = wordSoup(ISO_BLOCK_SIZE);
+    const auto text = test::WordText().next(ISO_BLOCK_SIZE);
     auto zlib9 = compressBlock(text, MAX_COMPRESSION_LEVEL);
     ASSERT_TRUE(zlib9.ok());
     for (int level = MAX_COMPRESSION_LEVEL + 1; level <= MAX_STRONG_COMPRESSION_LEVEL; ++level) {
@@ -67,7 +50,7 @@ TEST(BlockCodec, ReusedDeflaterMatchesAFreshOneAcrossLevelChanges)
     // Workers keep one deflater for a whole build; switching between the
     // zlib and the stronger compressor must leave no state behind.
     const auto mixed = test::mixedImage(ISO_BLOCK_SIZE, 5);
-    const auto text = wordSoup(ISO_BLOCK_SIZE);
+    const auto text = test::WordText().next(ISO_BLOCK_SIZE);
     BlockDeflater deflater;
     for (int level : {9, 12, 12, 1, 10, 9, 11}) {
         for (const auto *input : {&mixed, &text}) {

@@ -64,11 +64,11 @@ void WriteBehind::run()
         lock.lock();
         m_flushed = upTo;
         ++m_flushCount;
-        if (!st && m_failure)
-            m_failure = std::move(st);
         // After a failure there is nothing to gain from more flushes.
-        if (!m_failure)
+        if (!st) {
+            m_failure = std::move(st);
             return;
+        }
     }
 }
 

@@ -7,6 +7,7 @@
 #include "iso_maker.h"
 #include "png_maker.h"
 #include "temp_dir.h"
+#include "test_discs.h"
 
 #include <cstdio>
 #include <string>
@@ -27,17 +28,16 @@ std::vector<std::uint8_t> text(const std::string &s)
 }
 
 std::vector<std::uint8_t> package(const std::vector<std::uint8_t> &image, const AssetSlots &assets,
-                                  std::vector<TocEntry> toc)
+                                  std::vector<DiscTrack> tracks)
 {
     test::TempDir dir;
     test::writeFile(dir / "x.bin", image);
     BuildRequest r;
-    r.source = dir / "x.bin";
+    r.disc = test::rawDisc(dir / "x.bin", std::move(tracks));
     r.outputBase = dir.path();
     r.title = "Seed";
     r.gameCode = "SLES12345";
     r.assets = assets;
-    r.toc = std::move(toc);
     NullProgress progress;
     if (!buildEboot(r, progress))
         std::abort();
@@ -58,7 +58,7 @@ int main(int argc, char **argv)
     small.snd0 = {1, 2, 3, 4};
     small.warning = test::makePng(2, 2, 3);
     const auto empty = package({}, AssetSlots::withoutAssets(), {});
-    const auto blocks = package(test::mixedImage(2 * 37632 + 100, 4), small, {TocEntry{0x41, 0, 0xA0, 0, 0, 0, 0, 1, 0x20, 0}});
+    const auto blocks = package(test::mixedImage(2 * 37632 + 100, 4), small, {DiscTrack{}, DiscTrack{2, TrackType::Audio, 20, 20}});
     for (const char *target : {"load_eboot", "extract"}) {
         put(corpus / target, "empty_image.pbp", empty);
         put(corpus / target, "three_blocks.pbp", blocks);
@@ -80,6 +80,10 @@ int main(int argc, char **argv)
              "Control=0x04\nTrackNo=0\nAMin=0\nASec=0\nAFrame=0\nALBA=-150\nZero=0\nPMin=1\nPSec=32\nPFrame=0\n"
              "[Entry 1]\nPoint=0xa2\nPMin=72\nPSec=10\nPFrame=3\n[Entry 2]\nPoint=1\nControl=4\nPSec=2\n"
              "[Entry 3]\nPoint=2\nPMin=65\nPSec=13\nPFrame=66\n"));
+    put(corpus / "ccd", "cloned.ccd",
+        text(test::cloneCdText({DiscTrack{}, DiscTrack{2, TrackType::Audio, 2000, 150},
+                                DiscTrack{3, TrackType::Audio, 3000, 150}},
+                               4000)));
     put(corpus / "ccd", "odd_values.ccd", text("; comment\r\n[Disc]\r\nTocEntries=0x2\r\n[entry 0]\r\nADR=-1\r\nPoint=300\r\n"));
 
     for (int level : {1, 9}) {

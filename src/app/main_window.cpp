@@ -6,8 +6,8 @@
 
 #include "common/file_names.h"
 #include "common/messages.h"
-#include "disc/ccd_import.h"
 #include "disc/disc_probe.h"
+#include "disc/open_disc.h"
 #include "disc/game_code.h"
 #include "eboot/build_eboot.h"
 #include "eboot/extract_eboot.h"
@@ -252,34 +252,43 @@ void TMain::BtnGOClick()
 
 void TMain::startBuild()
 {
+    auto opened = openDisc(toPath(m_ui.TxtSel->text()));
+    if (!opened) {
+        reportError(opened.error());
+        return;
+    }
     BuildRequest request;
-    request.source = toPath(m_ui.TxtSel->text());
+    request.disc = opened.value().disc;
     request.outputBase = outputBase();
     request.title = m_ui.TxtTitle->text().toStdString();
     request.gameCode = m_ui.TxtCode->text().toStdString();
     request.assets = m_slots;
-    request.compression = [this] { return CompressionSetting{m_compress.load(), m_level.load()}; };
-    if (const auto ccd = findCcdFor(request.source)) {
-        auto toc = importCcdToc(*ccd);
-        if (!toc) {
-            reportError(Error{toc.error().code, ccd->string() + ": " + toc.error().message});
-            return;
-        }
-        request.toc = std::move(toc).value();
-    }
-    const bool cooked = ebf::probeDiscImage(request.source).cookedSectors;
+    // Whether any block went in uncompressed; the box may change while the build runs.
+    auto storedBlocks = std::make_shared<std::atomic<bool>>(false);
+    request.compression = [this, storedBlocks] {
+        const CompressionSetting setting{m_compress.load(), m_level.load()};
+        if (!setting.enabled)
+            storedBlocks->store(true);
+        return setting;
+    };
+    QStringList notes;
+    for (const DiscNotice &notice : opened.value().notices)
+        notes << qText(text::LEAD_OUT_MISMATCH) + QLatin1Char('\n') + QString::fromStdString(notice.detail);
 
     auto result = std::make_shared<std::optional<Result<BuildOutcome>>>();
     m_jobs.start([request, result](ProgressSink &progress) { *result = buildEboot(request, progress); },
-                 [this, result, cooked] {
+                 [this, result, notes, storedBlocks] {
                      const Result<BuildOutcome> &outcome = **result;
                      if (!outcome) {
                          reportError(outcome.error());
                          return;
                      }
                      QString text = qText(buildSuccessText(folderForDisplay(outcome.value().outputFolder)));
-                     if (cooked)
-                         text += QStringLiteral("\n\n") + qText(text::COOKED_IMAGE_WARNING);
+                     QStringList all = notes;
+                     if (storedBlocks->load())
+                         all << qText(text::STORED_BLOCKS_WARNING);
+                     for (const QString &note : all)
+                         text += QStringLiteral("\n\n") + note;
                      m_dialogs.message(this, qText(text::CAPTION_SUCCESS), text);
                  });
 }

@@ -5,8 +5,8 @@
 #include "terminal_progress.h"
 
 #include "common/messages.h"
-#include "disc/ccd_import.h"
 #include "disc/disc_probe.h"
+#include "disc/open_disc.h"
 #include "eboot/build_eboot.h"
 #include "eboot/output_folder.h"
 #include "formats/block_codec.h"
@@ -35,20 +35,32 @@ struct BuildOptions {
     int level = MAX_COMPRESSION_LEVEL;
     unsigned jobs = 0;
     bool noCompress = false;
+    bool force = false;
     bool quiet = false;
     AssetOptions assets;
 };
 
 int runBuild(const BuildOptions &o)
 {
+    DiscOpenOptions discOptions;
+    if (o.ccd)
+        discOptions.controlFile = *o.ccd;
+    discOptions.ignoreControlFile = o.noCcd;
+    discOptions.acceptAnyBytes = o.force;
+    auto opened = openDisc(o.image, discOptions);
+    if (!opened)
+        return reportFailure(opened.error());
+    for (const DiscNotice &notice : opened.value().notices)
+        std::cerr << text::LEAD_OUT_MISMATCH << '\n' << notice.detail << '\n';
+
     BuildRequest request;
-    request.source = o.image;
+    request.disc = opened.value().disc;
     request.outputBase = o.output;
     request.title = o.title.value_or(DEFAULT_TITLE);
     request.gameCode = o.code.value_or(DEFAULT_CODE);
     request.assets = AssetSlots::defaults();
     // What the disc says fills whatever the command line left open.
-    const ProbeResult probe = probeDiscImage(o.image);
+    const ProbeResult probe = probeDisc(*request.disc);
     if (!o.noAuto) {
         if (!o.title && probe.title)
             request.title = *probe.title;
@@ -57,23 +69,11 @@ int runBuild(const BuildOptions &o)
     }
     if (probe.cookedSectors)
         std::cerr << text::COOKED_IMAGE_WARNING << '\n';
-    std::optional<std::filesystem::path> ccd;
-    if (o.ccd) {
-        if (!std::filesystem::is_regular_file(*o.ccd))
-            return reportFailure(Error{ErrorCode::OpenSource, *o.ccd});
-        ccd = *o.ccd;
-    } else if (!o.noCcd) {
-        ccd = findCcdFor(o.image);
-    }
-    if (ccd) {
-        auto toc = importCcdToc(*ccd);
-        if (!toc)
-            return reportFailure(Error{toc.error().code, ccd->string() + ": " + toc.error().message});
-        request.toc = std::move(toc).value();
-    }
     if (Status st = applyAssetOptions(o.assets, request.assets); !st)
         return reportFailure(st.error());
-    const CompressionSetting setting{!o.noCompress, o.level};
+    const CompressionSetting setting{!o.noCompress && o.level > 0, o.level > 0 ? o.level : MAX_COMPRESSION_LEVEL};
+    if (!setting.enabled)
+        std::cerr << text::STORED_BLOCKS_WARNING << '\n';
     request.compression = [setting] { return setting; };
     request.jobs = o.jobs;
 
@@ -95,7 +95,7 @@ Command addBuildCommand(CLI::App &app)
 {
     auto options = std::make_shared<BuildOptions>();
     CLI::App *cmd = app.add_subcommand("build", "Build EBOOT.PBP and keys.bin from a raw disc image");
-    cmd->add_option("IMAGE", options->image, "raw disc image (2,352-byte sectors)")->required();
+    cmd->add_option("IMAGE", options->image, "raw disc image (2,352-byte sectors), with its .ccd if any")->required();
     cmd->add_option("-o,--output", options->output, "folder in which the game-code folder is made")
         ->type_name("DIR")
         ->capture_default_str();
@@ -107,10 +107,14 @@ Command addBuildCommand(CLI::App &app)
         ->type_name("FILE")
         ->excludes(noCcd);
     cmd->add_option("-l,--level", options->level,
-                    "compression level; 10-12 use a stronger, slower compressor for a smaller package")
-        ->check(CLI::Range(MIN_COMPRESSION_LEVEL, MAX_STRONG_COMPRESSION_LEVEL))
+                    "compression level; 10-12 use a stronger, slower compressor for a smaller package; "
+                    "0 stores every block uncompressed")
+        ->check(CLI::Range(0, MAX_STRONG_COMPRESSION_LEVEL))
         ->capture_default_str();
     cmd->add_flag("--no-compress", options->noCompress, "store every block uncompressed");
+    cmd->add_flag("--force", options->force,
+                  "build from a file that does not look like a PS1 disc image (no ISO 9660 volume, "
+                  "2,048-byte sectors, empty)");
     cmd->add_option("-j,--jobs", options->jobs, "deflating threads (default: one per hardware thread)")
         ->check(CLI::Range(1u, 256u));
     addAssetOptions(*cmd, options->assets);

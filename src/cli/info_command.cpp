@@ -57,6 +57,46 @@ std::string tocHex(const TocEntry &e)
     return out;
 }
 
+struct TrackRow {
+    unsigned number;
+    const char *type;
+    std::uint32_t start;
+    std::uint32_t length;
+};
+
+/// The disc's sectors as the TOC gives them, else every stored sector.
+std::uint32_t discSectors(const LoadedPackage &p)
+{
+    return p.disc.sectorCount.value_or(p.blockCount * (ISO_BLOCK_SIZE / RAW_SECTOR_SIZE));
+}
+
+std::vector<TrackRow> trackRows(const LoadedPackage &p)
+{
+    std::vector<TrackRow> rows;
+    const auto &tracks = p.disc.tracks;
+    for (std::size_t i = 0; i < tracks.size(); ++i) {
+        const std::uint32_t end = i + 1 < tracks.size() ? tracks[i + 1].start : discSectors(p);
+        rows.push_back({tracks[i].number, tracks[i].type == TrackType::Audio ? "audio" : "data", tracks[i].start,
+                        end > tracks[i].start ? end - tracks[i].start : 0});
+    }
+    return rows;
+}
+
+const char *tocFormName(TocForm form)
+{
+    switch (form) {
+    case TocForm::Standard:
+        return "standard";
+    case TocForm::Empty:
+        return "empty";
+    case TocForm::AbsoluteLeadOut:
+        return "absolute-lead-out";
+    case TocForm::Unrecognised:
+        break;
+    }
+    return "unrecognised";
+}
+
 double ratioOf(const LoadedPackage &p)
 {
     const double image = double(p.blockCount) * ISO_BLOCK_SIZE;
@@ -80,6 +120,11 @@ void printJson(const LoadedPackage &p)
                    {"imageBytes", std::uint64_t{p.blockCount} * ISO_BLOCK_SIZE},
                    {"ratio", ratioOf(p)}};
     j["warningBytes"] = p.assets.warning.size();
+    j["disc"] = {{"tocForm", tocFormName(p.disc.form)},
+                 {"sectors", p.disc.sectorCount ? nlohmann::ordered_json(*p.disc.sectorCount) : nullptr}};
+    j["tracks"] = nlohmann::ordered_json::array();
+    for (const TrackRow &t : trackRows(p))
+        j["tracks"].push_back({{"number", t.number}, {"type", t.type}, {"start", t.start}, {"length", t.length}});
     j["toc"] = nlohmann::ordered_json::array();
     for (const TocEntry &e : p.toc)
         j["toc"].push_back(tocHex(e));
@@ -104,7 +149,14 @@ void printText(const LoadedPackage &p)
     std::printf("image:    %llu bytes\n", static_cast<unsigned long long>(std::uint64_t{p.blockCount} * ISO_BLOCK_SIZE));
     std::printf("ratio:    %.1f%%\n", ratioOf(p) * 100.0);
     std::printf("warning:  %zu bytes\n", p.assets.warning.size());
-    std::printf("TOC:      %zu entries\n", p.toc.size());
+    if (p.disc.sectorCount)
+        std::printf("sectors:  %u\n", *p.disc.sectorCount);
+    else
+        std::printf("sectors:  %u (the TOC does not say; every stored sector)\n", discSectors(p));
+    std::printf("\n%-6s %-6s %10s %10s\n", "track", "type", "start", "length");
+    for (const TrackRow &t : trackRows(p))
+        std::printf("%-6u %-6s %10u %10u\n", t.number, t.type, t.start, t.length);
+    std::printf("\nTOC:      %zu entries (%s)\n", p.toc.size(), tocFormName(p.disc.form));
     for (std::size_t i = 0; i < p.toc.size(); ++i)
         std::printf("  %3zu: %s\n", i, tocHex(p.toc[i]).c_str());
 }

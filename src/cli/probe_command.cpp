@@ -2,9 +2,9 @@
 #include "exit_codes.h"
 
 #include "common/messages.h"
-#include "disc/ccd_import.h"
 #include "disc/disc_probe.h"
-#include "io/file.h"
+#include "disc/open_disc.h"
+#include "failure.h"
 
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
@@ -21,40 +21,58 @@ struct ProbeOptions {
     bool json = false;
 };
 
+const char *trackTypeName(TrackType type)
+{
+    return type == TrackType::Audio ? "audio" : "data";
+}
+
 int runProbe(const ProbeOptions &o)
 {
-    if (!File::openRead(o.image)) {
-        std::cerr << text::CANNOT_OPEN_FILE << '\n' << o.image << '\n';
-        return EXIT_FAILED;
+    // The probe reports what it finds, so any bytes are read; a control
+    // file that does not fit is shown, and the image is read without it.
+    DiscOpenOptions options;
+    options.acceptAnyBytes = true;
+    auto opened = openDisc(o.image, options);
+    std::optional<Error> ccdError;
+    if (!opened && opened.error().code == ErrorCode::BadControlFile) {
+        ccdError = opened.error();
+        options.ignoreControlFile = true;
+        opened = openDisc(o.image, options);
     }
-    const ProbeResult probe = probeDiscImage(o.image);
-    const auto ccd = findCcdFor(o.image);
-    std::optional<Result<std::vector<TocEntry>>> toc;
-    if (ccd)
-        toc = importCcdToc(*ccd);
+    if (!opened)
+        return reportFailure(opened.error());
+    const DiscImage &disc = *opened.value().disc;
+    const ProbeResult probe = probeDisc(disc);
+    const auto &ccd = opened.value().controlFile;
 
     if (o.json) {
         nlohmann::ordered_json j;
         j["title"] = probe.title ? nlohmann::ordered_json(*probe.title) : nullptr;
         j["gameCode"] = probe.gameCode ? nlohmann::ordered_json(*probe.gameCode) : nullptr;
         j["sectorSize"] = probe.cookedSectors ? 2048 : 2352;
+        j["sectors"] = disc.sectorCount();
         j["ccd"] = ccd ? nlohmann::ordered_json(ccd->string()) : nullptr;
-        if (toc && toc->ok())
-            j["tocEntries"] = toc->value().size();
-        else if (toc)
-            j["tocError"] = toc->error().message;
+        if (ccdError)
+            j["ccdError"] = ccdError->message;
+        j["tracks"] = nlohmann::ordered_json::array();
+        for (const DiscTrack &t : disc.tracks())
+            j["tracks"].push_back({{"number", t.number}, {"type", trackTypeName(t.type)}, {"start", t.start},
+                                   {"pregap", t.pregap}});
         std::cout << j.dump(2) << '\n';
         return EXIT_OK;
     }
     std::cout << "游戏标题: " << probe.title.value_or("(未找到)") << '\n';
     std::cout << "游戏ID:   " << probe.gameCode.value_or("(未找到)") << '\n';
-    std::cout << "扇区:     " << (probe.cookedSectors ? 2048 : 2352) << " 字节\n";
-    if (!ccd)
-        std::cout << "CCD:      (无)\n";
-    else if (toc->ok())
-        std::cout << "CCD:      " << ccd->string() << ", " << toc->value().size() << " 个目录条目\n";
+    std::cout << "扇区:     " << (probe.cookedSectors ? 2048 : 2352) << " 字节, " << disc.sectorCount() << " 个\n";
+    if (ccdError)
+        std::cout << "CCD:      " << errorText(*ccdError) << '\n';
+    else if (ccd)
+        std::cout << "CCD:      " << ccd->string() << '\n';
     else
-        std::cout << "CCD:      " << ccd->string() << ": " << toc->error().message << '\n';
+        std::cout << "CCD:      (无)\n";
+    std::cout << "音轨:     " << disc.tracks().size() << '\n';
+    for (const DiscTrack &t : disc.tracks())
+        std::cout << "  " << t.number << ": " << trackTypeName(t.type) << ", 扇区 " << t.start << '\n';
     return EXIT_OK;
 }
 

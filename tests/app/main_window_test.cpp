@@ -10,6 +10,7 @@
 #include "package_reader.h"
 #include "png_maker.h"
 #include "temp_dir.h"
+#include "test_discs.h"
 
 #include <QCheckBox>
 #include <QFileInfo>
@@ -80,7 +81,7 @@ private:
     std::filesystem::path package(const AssetSlots &assets = AssetSlots::defaults())
     {
         BuildRequest r;
-        r.source = disc("SOURCE.BIN");
+        r.disc = test::rawDisc(disc("SOURCE.BIN"));
         r.outputBase = m_dir->path();
         r.title = "雾之谷";
         r.gameCode = "SLUS00707";
@@ -391,7 +392,7 @@ private slots:
 
     void closingDuringABuildLeavesNoPackage()
     {
-        test::writeFile(*m_dir / "BIG.BIN", test::randomBytes(60u << 20, 3)); // slow to deflate
+        test::writeFile(*m_dir / "BIG.BIN", test::asDiscImage(test::randomBytes(60u << 20, 3))); // slow to deflate
         child<QCheckBox>("CheckAuto")->setChecked(false);
         choose(*m_dir / "BIG.BIN");
         QTest::mouseClick(child<QPushButton>("BtnGO"), Qt::LeftButton);

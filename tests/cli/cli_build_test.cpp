@@ -4,9 +4,11 @@
 #include "templates/template_set.h"
 
 #include "disc_images.h"
+#include "iso_maker.h"
 #include "package_reader.h"
 #include "png_maker.h"
 #include "temp_dir.h"
+#include "test_discs.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +19,7 @@ class CliBuild : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_image = test::mixedImage(3 * 37632 + 999, 21);
+        m_image = test::mixedDiscImage(3 * 37632 + 999, 21);
         test::writeFile(m_dir / "game.bin", m_image);
         std::filesystem::create_directories(m_dir / "out");
     }
@@ -112,19 +114,19 @@ TEST_F(CliBuild, AssetFilesGoIntoTheirSections)
 TEST_F(CliBuild, SecondBuildInOneProcessEqualsAFreshProcess)
 {
     BuildRequest big;
-    big.source = m_dir / "big.bin";
-    test::writeFile(big.source, test::mixedImage(9 * 37632, 5));
+    test::writeFile(m_dir / "big.bin", test::mixedImage(9 * 37632, 5));
+    big.disc = test::rawDisc(m_dir / "big.bin", {DiscTrack{}, DiscTrack{2, TrackType::Audio, 40, 40},
+                                                 DiscTrack{3, TrackType::Audio, 80, 40}});
     big.outputBase = m_dir / "inproc";
     std::filesystem::create_directories(big.outputBase);
     big.title = std::string(127, 'x');
     big.gameCode = "SLUS00001";
-    big.toc.assign(20, TocEntry{1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
     big.assets = AssetSlots::withoutAssets();
     NullProgress progress;
     ASSERT_TRUE(buildEboot(big, progress).ok());
 
     BuildRequest small;
-    small.source = m_dir / "game.bin";
+    small.disc = test::rawDisc(m_dir / "game.bin");
     small.outputBase = big.outputBase;
     small.title = "Small";
     small.gameCode = "SLES12345";

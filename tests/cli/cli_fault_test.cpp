@@ -1,6 +1,7 @@
 #include "cli_runner.h"
 
 #include "disc_images.h"
+#include "iso_maker.h"
 #include "png_maker.h"
 #include "temp_dir.h"
 
@@ -32,9 +33,9 @@ class CliFaults : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        test::writeFile(m_dir / "small.bin", test::mixedImage(3 * 37632, 5));
+        test::writeFile(m_dir / "small.bin", test::mixedDiscImage(3 * 37632, 5));
         // Random bytes do not deflate: the package is as large as the image.
-        test::writeFile(m_dir / "big.bin", test::randomBytes(8u << 20, 6));
+        test::writeFile(m_dir / "big.bin", test::asDiscImage(test::randomBytes(8u << 20, 6)));
         ASSERT_EQ(test::runCli({"build", path("small.bin"), "-o", path("out"), "-c", "SLES12345"}).status, 0);
         m_package = m_dir / "out" / "SLES12345" / "EBOOT.PBP";
         m_before = test::readFile(m_package);
@@ -133,7 +134,7 @@ TEST_F(CliFaults, ReadOnlyOutputFolder)
 
 TEST_F(CliFaults, KilledBuildLeavesTheEarlierPackage)
 {
-    test::writeFile(m_dir / "huge.bin", test::randomBytes(120u << 20, 8));
+    test::writeFile(m_dir / "huge.bin", test::asDiscImage(test::randomBytes(120u << 20, 8)));
     const auto run = test::runCli({"build", path("huge.bin"), "-o", path("out"), "-c", "SLES12345", "-j", "1"},
                                   killedAfterMs(300));
     EXPECT_EQ(run.status, 128 + SIGKILL);

@@ -24,7 +24,7 @@ class CliHostile : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        test::writeFile(m_dir / "game.bin", test::mixedImage(3 * 37632, 9));
+        test::writeFile(m_dir / "game.bin", test::mixedDiscImage(3 * 37632, 9));
         ASSERT_EQ(test::runCli({"build", path("game.bin"), "-o", path("out"), "-c", "SLES12345", "--no-auto"}).status, 0);
         m_package = test::readFile(m_dir / "out" / "SLES12345" / "EBOOT.PBP");
         m_psar = test::u32At(m_package, 36);

@@ -1,6 +1,7 @@
 #include "cli_runner.h"
 
 #include "disc_images.h"
+#include "iso_maker.h"
 #include "package_reader.h"
 #include "png_maker.h"
 #include "temp_dir.h"
@@ -16,7 +17,7 @@ class CliPackage : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_image = test::mixedImage(4 * 37632 + 10, 31);
+        m_image = test::mixedDiscImage(4 * 37632 + 10, 31);
         test::writeFile(m_dir / "game.bin", m_image);
         test::writeFile(m_dir / "icon.png", test::makePng(144, 80, 2));
         test::writeFile(m_dir / "small.png", test::makePng(8, 8, 3));

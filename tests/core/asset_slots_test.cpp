@@ -6,6 +6,7 @@
 #include "package_reader.h"
 #include "png_maker.h"
 #include "temp_dir.h"
+#include "test_discs.h"
 
 #include <gtest/gtest.h>
 
@@ -107,7 +108,7 @@ TEST(AssetSlots, PackageBuiltWithDefaultsCarriesThemAtTheirPlaces)
     test::TempDir dir;
     test::writeFile(dir / "game.bin", std::vector<std::uint8_t>(1000, 1));
     BuildRequest r;
-    r.source = dir / "game.bin";
+    r.disc = test::rawDisc(dir / "game.bin");
     r.outputBase = dir.path();
     r.title = "T";
     r.gameCode = "SLES12345";

@@ -1,11 +1,13 @@
 #include "eboot/build_eboot.h"
 #include "formats/byte_order.h"
 #include "formats/param_sfo.h"
+#include "formats/toc.h"
 #include "templates/template_set.h"
 
 #include "disc_images.h"
 #include "package_reader.h"
 #include "temp_dir.h"
+#include "test_discs.h"
 
 #include <gtest/gtest.h>
 
@@ -25,34 +27,6 @@ std::vector<std::uint8_t> bytesOf(std::span<const std::uint8_t> s)
     return {s.begin(), s.end()};
 }
 
-/// A disc image in memory that can fail on a chosen read.
-class MemorySource final : public ImageSource {
-public:
-    explicit MemorySource(std::vector<std::uint8_t> data, std::uint64_t declaredSize = UINT64_MAX,
-                          int failOnRead = -1)
-        : m_data(std::move(data)), m_size(declaredSize == UINT64_MAX ? m_data.size() : declaredSize),
-          m_failOnRead(failOnRead)
-    {
-    }
-    std::uint64_t size() const override { return m_size; }
-    Result<std::size_t> read(std::span<std::uint8_t> out) override
-    {
-        if (m_reads++ == m_failOnRead)
-            return Error{ErrorCode::ReadFailed, "simulated read failure"};
-        const std::size_t n = std::min(out.size(), m_data.size() - m_at);
-        std::copy_n(m_data.begin() + static_cast<std::ptrdiff_t>(m_at), n, out.begin());
-        m_at += n;
-        return n;
-    }
-
-private:
-    std::vector<std::uint8_t> m_data;
-    std::uint64_t m_size;
-    int m_failOnRead;
-    int m_reads = 0;
-    std::size_t m_at = 0;
-};
-
 /// Records what a build reports and can ask it to stop.
 class RecordingProgress final : public ProgressSink {
 public:
@@ -70,7 +44,7 @@ protected:
     {
         test::writeFile(m_dir / "game.bin", image);
         BuildRequest r;
-        r.source = m_dir / "game.bin";
+        r.disc = test::rawDisc(m_dir / "game.bin");
         r.outputBase = m_dir / "out";
         std::filesystem::create_directories(r.outputBase);
         r.title = "Test Game";
@@ -195,23 +169,53 @@ TEST_F(BuildFixture, CompressionIsAskedBeforeEveryBlock)
     EXPECT_LT(p.index[3].second, ISO_BLOCK_SIZE);
 }
 
-TEST_F(BuildFixture, TocEntriesLandAtTheTocAreaAndNothingElseChanges)
+/// A data track and two audio tracks, each audio track with a 2-second pregap.
+std::vector<DiscTrack> dataAndAudio()
 {
-    BuildRequest r = request(std::vector<std::uint8_t>(100, 7));
-    r.toc = {TocEntry{0x41, 0, 0xA0, 0, 0, 0, 0, 1, 0x20, 0}, TocEntry{0x01, 0, 0xA2, 0, 0, 0, 0, 4, 0x32, 0},
-             TocEntry{0x41, 0, 0x01, 0, 0, 0, 0, 0, 2, 0}};
+    return {DiscTrack{1, TrackType::Data, 0, 0}, DiscTrack{2, TrackType::Audio, 40, 150},
+            DiscTrack{3, TrackType::Audio, 300, 150}};
+}
+
+TEST_F(BuildFixture, TracksBecomeTheTocAndTheIndexEndsWithASentinel)
+{
+    BuildRequest r = request({});
+    const auto image = test::mixedImage(500 * RAW_SECTOR_SIZE, 4);
+    r.disc = std::make_shared<test::MemoryDisc>(image, dataAndAudio());
     const auto p = buildAndParse(r);
     std::vector<std::uint8_t> expectedHeader = TemplateSet::psarHeadTemplate();
-    storeToc(expectedHeader, r.toc);
+    storeToc(expectedHeader, encodeToc(dataAndAudio(), 500).value());
     storePsisoTitle(expectedHeader, "Test Game");
     storeDiscTag(expectedHeader, "SLES12345");
-    storeIndexEntry(expectedHeader, 0, {0, p.index.at(0).second});
+    std::uint32_t end = 0;
+    for (std::size_t i = 0; i < p.index.size(); ++i) {
+        storeIndexEntry(expectedHeader, i, {end, p.index[i].second});
+        end += p.index[i].second;
+    }
+    storeIndexEntry(expectedHeader, p.index.size(), {end, 0});
     writeU32Le(expectedHeader, PSISO_STARTDAT_OFFSET_FIELD, p.startDatRelative);
     writeU32Le(expectedHeader, PSISO_PGD_OFFSET_FIELD, p.pgdRelative);
     EXPECT_EQ(p.psisoHeader, expectedHeader);
-    EXPECT_EQ(p.psisoHeader[0x814], 0x41);
-    EXPECT_EQ(p.psisoHeader[0x816], 0x01);
-    EXPECT_EQ(p.psisoHeader[0x81E], 0x00);
+    EXPECT_EQ(p.image, padded(image));
+    EXPECT_EQ(p.indexEndOffset, end);
+    EXPECT_TRUE(p.indexTailAllZero);
+    // The audio tracks at their absolute times: INDEX 01 at sector + 150.
+    const std::vector<std::uint8_t> track3(p.psisoHeader.begin() + 0x800 + 5 * 10, p.psisoHeader.begin() + 0x800 + 6 * 10);
+    EXPECT_EQ(track3, (std::vector<std::uint8_t>{0x01, 0, 0x03, 0x00, 0x04, 0x00, 0, 0x00, 0x06, 0x00}));
+}
+
+TEST_F(BuildFixture, BareImageGetsOneDataTrackOverItsSectors)
+{
+    const auto p = buildAndParse(request(test::mixedImage(2 * ISO_BLOCK_SIZE + 5 * RAW_SECTOR_SIZE, 8)));
+    const std::vector<std::uint8_t> toc(p.psisoHeader.begin() + 0x800, p.psisoHeader.begin() + 0x800 + 40);
+    EXPECT_EQ(toc, (std::vector<std::uint8_t>{0x41, 0, 0xA0, 0, 0, 0, 0, 0x01, 0x20, 0, //
+                                              0x41, 0, 0xA1, 0, 0, 0, 0, 0x01, 0x00, 0, //
+                                              0x41, 0, 0xA2, 0, 0, 0, 0, 0x00, 0x00, 0x37, // 37 sectors
+                                              0x41, 0, 0x01, 0, 0, 0, 0, 0x00, 0x02, 0x00}));
+    EXPECT_TRUE(std::all_of(p.psisoHeader.begin() + 0x800 + 40, p.psisoHeader.begin() + 0xBFC,
+                            [](std::uint8_t b) { return b == 0; }));
+    ASSERT_EQ(p.index.size(), 3u);
+    EXPECT_EQ(p.indexEndOffset, p.index[2].first + p.index[2].second);
+    EXPECT_TRUE(p.indexTailAllZero);
 }
 
 TEST_F(BuildFixture, LongTitleIsCutTo127BytesInBothRooms)
@@ -249,7 +253,9 @@ TEST_F(BuildFixture, AllAssetsReadBackByteForByte)
 TEST_F(BuildFixture, SecondBuildCarriesNothingOfTheFirst)
 {
     BuildRequest big = request(test::mixedImage(6 * ISO_BLOCK_SIZE, 1));
-    big.toc.assign(50, TocEntry{1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
+    big.disc = std::make_shared<test::MemoryDisc>(
+        test::mixedImage(6 * ISO_BLOCK_SIZE, 1),
+        std::vector<DiscTrack>{DiscTrack{}, DiscTrack{2, TrackType::Audio, 40, 40}, DiscTrack{3, TrackType::Audio, 80, 40}});
     big.title = std::string(127, 'B');
     buildAndParse(big);
     BuildRequest small = request(test::mixedImage(ISO_BLOCK_SIZE + 3, 2));
@@ -257,7 +263,9 @@ TEST_F(BuildFixture, SecondBuildCarriesNothingOfTheFirst)
     const auto p = buildAndParse(small);
     EXPECT_EQ(p.index.size(), 2u);
     EXPECT_TRUE(p.indexTailAllZero);
-    EXPECT_TRUE(std::all_of(p.psisoHeader.begin() + 0x800, p.psisoHeader.begin() + 0xBFE,
+    // Four entries of its own one track; nothing of the first build's six.
+    EXPECT_EQ(p.psisoHeader[0x800 + 3 * 10 + 2], 0x01);
+    EXPECT_TRUE(std::all_of(p.psisoHeader.begin() + 0x800 + 4 * 10, p.psisoHeader.begin() + 0xBFC,
                             [](std::uint8_t b) { return b == 0; }));
     // The title room keeps the template's bytes after the new title's NUL.
     const auto templ = TemplateSet::psarHeadTemplate();
@@ -296,22 +304,35 @@ INSTANTIATE_TEST_SUITE_P(
     Inputs, BuildRefusal,
     ::testing::Values(
         RefusalCase{"invalidCode", ErrorCode::InvalidGameCode, [](BuildRequest &r) { r.gameCode = "SCUS9447a"; }},
-        RefusalCase{"tooManyTocEntries", ErrorCode::TooManyTocEntries,
-                    [](BuildRequest &r) { r.toc.resize(103); }},
-        RefusalCase{"missingSource", ErrorCode::OpenSource,
-                    [](BuildRequest &r) { r.source = r.source.parent_path() / "missing.bin"; }},
-        RefusalCase{"sourceIsFolder", ErrorCode::OpenSource,
-                    [](BuildRequest &r) { r.source = r.source.parent_path(); }}),
+        RefusalCase{"noDisc", ErrorCode::InvalidArgument, [](BuildRequest &r) { r.disc = nullptr; }},
+        RefusalCase{"trackBeyondTheDisc", ErrorCode::BadTrackLayout,
+                    [](BuildRequest &r) {
+                        r.disc = std::make_shared<test::MemoryDisc>(
+                            std::vector<std::uint8_t>(1000, 1),
+                            std::vector<DiscTrack>{DiscTrack{}, DiscTrack{2, TrackType::Audio, 1, 0}});
+                    }},
+        RefusalCase{"discPastTheLastTocTime", ErrorCode::ImageTooLarge,
+                    [](BuildRequest &r) {
+                        // 99:59:74 is the last time BCD can spell; the index would hold more.
+                        r.disc = std::make_shared<test::MemoryDisc>(std::vector<std::uint8_t>{}, std::vector<DiscTrack>{},
+                                                                    std::uint64_t{450000} * RAW_SECTOR_SIZE);
+                    }}),
     [](const auto &info) { return std::string(info.param.name); });
 
-TEST_F(BuildFixture, AcceptsExactly102TocEntries)
+TEST_F(BuildFixture, NinetyNineTracksFillTheTocAreaExactly)
 {
+    std::vector<DiscTrack> tracks{DiscTrack{}};
+    for (unsigned n = 2; n <= 99; ++n)
+        tracks.push_back(DiscTrack{n, TrackType::Audio, 10 * n, 0});
     BuildRequest r = request({});
-    r.toc.assign(102, TocEntry{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF});
+    r.disc = std::make_shared<test::MemoryDisc>(std::vector<std::uint8_t>(1000 * RAW_SECTOR_SIZE, 3), tracks);
     const auto p = buildAndParse(r);
-    EXPECT_EQ(p.psisoHeader[0xBFB], 0xFF);
-    EXPECT_EQ(p.psisoHeader[0xBFC], 0x00);
-    EXPECT_EQ(p.psisoHeader[0xBFE], 0x10);
+    EXPECT_EQ(p.psisoHeader[0x800 + 101 * 10 + 2], 0x99); // the last entry is track 99
+    // INDEX 01 at 990 + 150 frames = 00:15:15 in the entry's last three bytes.
+    EXPECT_EQ(p.psisoHeader[0xBF9], 0x00);
+    EXPECT_EQ(p.psisoHeader[0xBFA], 0x15);
+    EXPECT_EQ(p.psisoHeader[0xBFB], 0x15);
+    EXPECT_EQ(test::u32At(p.psisoHeader, 0xBFC), 0x00100000u);
 }
 
 TEST_F(BuildFixture, ImageAboveTheIndexLimitIsRefused)
@@ -319,8 +340,9 @@ TEST_F(BuildFixture, ImageAboveTheIndexLimitIsRefused)
     BuildRequest r = request({});
     NullProgress progress;
     // 32,255 blocks are the most; one byte more needs block 32,256.
-    MemorySource atLimit({}, std::uint64_t{MAX_BLOCKS} * ISO_BLOCK_SIZE + 1);
-    auto outcome = buildEbootFrom(atLimit, r, progress);
+    r.disc = std::make_shared<test::MemoryDisc>(std::vector<std::uint8_t>{}, std::vector<DiscTrack>{},
+                                                std::uint64_t{MAX_BLOCKS} * ISO_BLOCK_SIZE + 1);
+    auto outcome = buildEboot(r, progress);
     ASSERT_FALSE(outcome.ok());
     EXPECT_EQ(outcome.error().code, ErrorCode::ImageTooLarge);
     EXPECT_TRUE(test::listFolder(r.outputBase).empty());
@@ -349,9 +371,10 @@ protected:
 
 TEST_F(BuildFailure, ReadErrorMidwayKeepsTheEarlierPackage)
 {
-    MemorySource failing(test::mixedImage(5 * ISO_BLOCK_SIZE, 6), UINT64_MAX, 2);
+    m_request.disc = std::make_shared<test::MemoryDisc>(test::mixedImage(5 * ISO_BLOCK_SIZE, 6),
+                                                        std::vector<DiscTrack>{}, UINT64_MAX, 2);
     NullProgress progress;
-    auto outcome = buildEbootFrom(failing, m_request, progress);
+    auto outcome = buildEboot(m_request, progress);
     ASSERT_FALSE(outcome.ok());
     EXPECT_EQ(outcome.error().code, ErrorCode::ReadFailed);
     expectEarlierPackageUntouched();
@@ -371,12 +394,10 @@ TEST_F(BuildFailure, ImageThatShrinksWhileReadIsAReadError)
 {
     // An image cut short after its size was taken (a disc image still being
     // copied, a stick pulled out) must not become a package of zero blocks.
-    const auto path = m_request.source;
-    auto source = FileImageSource::open(path);
-    ASSERT_TRUE(source.ok());
-    std::filesystem::resize_file(path, ISO_BLOCK_SIZE);
+    m_request.disc = test::rawDisc(m_dir / "game.bin");
+    std::filesystem::resize_file(m_dir / "game.bin", ISO_BLOCK_SIZE);
     NullProgress progress;
-    auto outcome = buildEbootFrom(*source.value(), m_request, progress);
+    auto outcome = buildEboot(m_request, progress);
     ASSERT_FALSE(outcome.ok());
     EXPECT_EQ(outcome.error().code, ErrorCode::ReadFailed);
     expectEarlierPackageUntouched();

@@ -1,8 +1,7 @@
 #include "disc/ccd_import.h"
-#include "eboot/build_eboot.h"
 
-#include "package_reader.h"
 #include "temp_dir.h"
+#include "test_discs.h"
 
 #include <gtest/gtest.h>
 
@@ -43,58 +42,107 @@ TEST(IniFile, SectionsKeysCommentsAndCase)
     EXPECT_FALSE(ini.value("Disc", "broken line").has_value());
 }
 
-struct TocCase {
+std::vector<DiscTrack> dataAndTwoAudio()
+{
+    return {DiscTrack{1, TrackType::Data, 0, 0}, DiscTrack{2, TrackType::Audio, 20150, 150},
+            DiscTrack{3, TrackType::Audio, 30300, 150}};
+}
+
+TEST(CcdLayout, ReadsTracksPregapsAndLeadOutAsCloneCdWritesThem)
+{
+    auto layout = ccdLayout(IniFile::parse(test::cloneCdText(dataAndTwoAudio(), 40000)));
+    ASSERT_TRUE(layout.ok()) << layout.error().message;
+    EXPECT_EQ(layout.value().tracks, dataAndTwoAudio());
+    EXPECT_EQ(layout.value().leadOut, 40000u);
+}
+
+struct LayoutCase {
     const char *name;
     std::string ccd;
-    std::vector<std::array<std::uint8_t, 10>> expected;
+    std::vector<DiscTrack> tracks;
 };
 
-class CcdToc : public ::testing::TestWithParam<TocCase> {};
+class CcdTracks : public ::testing::TestWithParam<LayoutCase> {};
 
-TEST_P(CcdToc, BuildsTheEntries)
+TEST_P(CcdTracks, AreReadFromTheEntries)
 {
-    auto toc = tocFromCcd(IniFile::parse(GetParam().ccd));
-    ASSERT_TRUE(toc.ok()) << toc.error().message;
-    std::vector<std::array<std::uint8_t, 10>> bytes;
-    for (const TocEntry &e : toc.value())
-        bytes.push_back(e.toBytes());
-    EXPECT_EQ(bytes, GetParam().expected);
+    auto layout = ccdLayout(IniFile::parse(GetParam().ccd));
+    ASSERT_TRUE(layout.ok()) << layout.error().message;
+    EXPECT_EQ(layout.value().tracks, GetParam().tracks);
+}
+
+constexpr const char *HEAD = "[CloneCD]\nVersion=3\n[Disc]\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, CcdTracks,
+    ::testing::Values(
+        // Without PLBA the time counts, less the two seconds before sector 0.
+        LayoutCase{"timesWithoutLba",
+                   std::string(HEAD) + "TocEntries=2\n[Entry 0]\nPoint=1\nControl=4\nPMin=0\nPSec=2\nPFrame=0\n"
+                                       "[Entry 1]\nPoint=2\nPMin=1\nPSec=2\nPFrame=3\n",
+                   {DiscTrack{1, TrackType::Data, 0, 0}, DiscTrack{2, TrackType::Audio, 4503, 0}}},
+        // Only the data bit of Control decides; A0/A1 and session points are no tracks.
+        LayoutCase{"controlBitsAndOtherPoints",
+                   std::string(HEAD) + "TocEntries=4\n[Entry 0]\nPoint=0xa0\nPMin=1\n[Entry 1]\nPoint=0xb0\nPLBA=9\n"
+                                       "[Entry 2]\nPoint=0x01\nControl=0x06\nPLBA=0\n[Entry 3]\nPoint=2\nControl=0x02\nPLBA=77\n",
+                   {DiscTrack{1, TrackType::Data, 0, 0}, DiscTrack{2, TrackType::Audio, 77, 0}}},
+        // Entries in any order; names in any case.
+        LayoutCase{"unorderedEntries",
+                   "[clonecd]\n[DISC]\ntocentries=2\n[entry 0]\npoint=2\nplba=500\n[ENTRY 1]\nPOINT=1\nCONTROL=4\nPLBA=0\n",
+                   {DiscTrack{1, TrackType::Data, 0, 0}, DiscTrack{2, TrackType::Audio, 500, 0}}}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+struct BadCase {
+    const char *name;
+    std::string ccd;
+    const char *why; ///< part of the message
+};
+
+class CcdRefusal : public ::testing::TestWithParam<BadCase> {};
+
+TEST_P(CcdRefusal, SaysWhatIsWrong)
+{
+    auto layout = ccdLayout(IniFile::parse(GetParam().ccd));
+    ASSERT_FALSE(layout.ok());
+    EXPECT_EQ(layout.error().code, ErrorCode::BadControlFile);
+    EXPECT_NE(layout.error().message.find(GetParam().why), std::string::npos) << layout.error().message;
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Files, CcdToc,
+    Files, CcdRefusal,
     ::testing::Values(
-        TocCase{"noDiscSection", "[Entry 0]\nPoint=1\n", {}},
-        TocCase{"zeroEntries", "[Disc]\nTocEntries=0\n[Entry 0]\nPoint=1\n", {}},
-        TocCase{"notANumber", "[Disc]\nTocEntries=three\n", {}},
-        // A missing section gives the defaults: ADR 1, everything else 0.
-        TocCase{"missingEntry", "[Disc]\nTocEntries=2\n[Entry 0]\nADR=1\nPoint=1\n", {{1, 0, 1, 0, 0, 0, 0, 0, 0, 0}, {1, 0, 0, 0, 0, 0, 0, 0, 0, 0}}},
-        // Only the low nibbles of ADR and Control count.
-        TocCase{"nibbles", "[Disc]\nTocEntries=1\n[Entry 0]\nADR=0x11\nControl=0x14\nPoint=0xa2\n", {{0x41, 0, 0xA2, 0, 0, 0, 0, 0, 0, 0}}},
-        TocCase{"decimalPointA0", "[Disc]\nTocEntries=1\n[Entry 0]\nPoint=160\nPMin=1\nPSec=32\n", {{1, 0, 0xA0, 0, 0, 0, 0, 0x01, 0x20, 0}}},
-        // Minutes, seconds, frames and track points in BCD.
-        TocCase{"bcd", "[Disc]\nTocEntries=1\n[Entry 0]\nPoint=12\nAMin=59\nASec=32\nAFrame=74\nPMin=72\nPSec=10\nPFrame=3\n",
-                {{1, 0, 0x12, 0x59, 0x32, 0x74, 0, 0x72, 0x10, 0x03}}},
-        // Values outside 0-99 keep their low eight bits; TrackNo and Zero are never BCD.
-        TocCase{"outOfRange", "[Disc]\nTocEntries=1\n[Entry 0]\nTrackNo=300\nPoint=100\nAMin=-1\nZero=12\nPMin=256\nPFrame=0x1FF\n",
-                {{1, 0x2C, 100, 0xFF, 0, 0, 12, 0x00, 0, 0xFF}}},
-        TocCase{"hexMinutes", "[Disc]\nTocEntries=1\n[Entry 0]\nPMin=0x20\n", {{1, 0, 0, 0, 0, 0, 0, 0x32, 0, 0}}}),
+        BadCase{"noCloneCdSection", "[Disc]\nTocEntries=1\n[Entry 0]\nPoint=1\nPLBA=0\n", "[CloneCD]"},
+        BadCase{"randomText", "\x13\x88garbage\xff\n=\n[", "[CloneCD]"},
+        BadCase{"noCount", std::string(HEAD) + "Sessions=1\n", "no TocEntries"},
+        BadCase{"countNotANumber", std::string(HEAD) + "TocEntries=three\n", "no TocEntries"},
+        BadCase{"negativeCount", std::string(HEAD) + "TocEntries=-1\n", "TocEntries=-1"},
+        BadCase{"zeroCount", std::string(HEAD) + "TocEntries=0\n", "TocEntries=0"},
+        BadCase{"countAboveTheArea", std::string(HEAD) + "TocEntries=103\n", "TocEntries=103"},
+        BadCase{"absurdCount", std::string(HEAD) + "TocEntries=2147483647\n", "TocEntries=2147483647"},
+        BadCase{"missingEntry", std::string(HEAD) + "TocEntries=2\n[Entry 0]\nPoint=1\nPLBA=0\n", "no [Entry 1]"},
+        BadCase{"noTrack", std::string(HEAD) + "TocEntries=1\n[Entry 0]\nPoint=0xa0\n", "no track"},
+        BadCase{"trackWithoutTime", std::string(HEAD) + "TocEntries=1\n[Entry 0]\nPoint=1\n", "no valid time"},
+        BadCase{"negativeStart", std::string(HEAD) + "TocEntries=1\n[Entry 0]\nPoint=1\nPLBA=-5\n", "no valid time"},
+        BadCase{"trackTwice", std::string(HEAD) + "TocEntries=2\n[Entry 0]\nPoint=1\nPLBA=0\n[Entry 1]\nPoint=1\nPLBA=9\n",
+                "listed twice"},
+        BadCase{"trackMissing", std::string(HEAD) + "TocEntries=2\n[Entry 0]\nPoint=1\nPLBA=0\n[Entry 1]\nPoint=3\nPLBA=9\n",
+                "track 2 is missing"},
+        BadCase{"tracksOutOfOrder",
+                std::string(HEAD) + "TocEntries=2\n[Entry 0]\nPoint=1\nPLBA=0\n[Entry 1]\nPoint=2\nPLBA=0\n",
+                "not after track 1"},
+        BadCase{"firstTrackLate", std::string(HEAD) + "TocEntries=1\n[Entry 0]\nPoint=1\nPLBA=16\n", "track 1 starts"}),
     [](const auto &info) { return std::string(info.param.name); });
 
-TEST(CcdToc, NegativeCountIsAClearError)
+TEST(CcdFile, LargerThanAControlFileIsRefusedUnread)
 {
-    auto toc = tocFromCcd(IniFile::parse("[Disc]\nTocEntries=-1\n"));
-    ASSERT_FALSE(toc.ok());
-    EXPECT_EQ(toc.error().code, ErrorCode::BadControlFile);
-}
-
-TEST(CcdToc, CountAboveTheAreaIsRefusedWithoutAllocating)
-{
-    for (const char *count : {"103", "2147483647"}) {
-        auto toc = tocFromCcd(IniFile::parse(std::string("[Disc]\nTocEntries=") + count + "\n"));
-        ASSERT_FALSE(toc.ok());
-        EXPECT_EQ(toc.error().code, ErrorCode::TooManyTocEntries);
-    }
+    test::TempDir dir;
+    std::string text = test::cloneCdText({DiscTrack{}}, 100);
+    text.resize(MAX_CCD_SIZE + 1, '\n');
+    test::writeFile(dir / "big.ccd", std::vector<std::uint8_t>(text.begin(), text.end()));
+    auto layout = readCcdFile(dir / "big.ccd");
+    ASSERT_FALSE(layout.ok());
+    EXPECT_EQ(layout.error().code, ErrorCode::BadControlFile);
+    EXPECT_NE(layout.error().message.find("1 MiB"), std::string::npos);
 }
 
 TEST(CcdPath, LastThreeCharactersBecomeCcd)
@@ -107,42 +155,6 @@ TEST(CcdPath, LastThreeCharactersBecomeCcd)
     EXPECT_EQ(findCcdFor(dir / "x.img2"), dir / "x.iccd");
     EXPECT_EQ(findCcdFor(dir / "UPPER.IMG"), dir / "UPPER.CCD");
     EXPECT_FALSE(findCcdFor(dir / "OTHER.BIN").has_value());
-}
-
-TEST(CcdImport, BuiltPackageCarriesTheBcdTocAndNothingElseChanges)
-{
-    test::TempDir dir;
-    test::writeFile(dir / "game.bin", std::vector<std::uint8_t>(5000, 3));
-    const std::string ccd = "[CloneCD]\nVersion=3\n[Disc]\nTocEntries=5\nSessions=1\n"
-                            "[Entry 0]\nSession=1\nPoint=0xa0\nADR=0x01\nControl=0x04\nTrackNo=0\nAMin=0\nASec=0\nAFrame=0\nALBA=-150\nZero=0\nPMin=1\nPSec=32\nPFrame=0\nPLBA=4350\n"
-                            "[Entry 1]\nSession=1\nPoint=0xa1\nADR=0x01\nControl=0x00\nTrackNo=0\nPMin=2\nPSec=0\nPFrame=0\n"
-                            "[Entry 2]\nSession=1\nPoint=0xa2\nADR=0x01\nControl=0x00\nTrackNo=0\nPMin=72\nPSec=32\nPFrame=45\n"
-                            "[Entry 3]\nSession=1\nPoint=0x01\nADR=0x01\nControl=0x04\nTrackNo=0\nPMin=0\nPSec=2\nPFrame=0\n"
-                            "[Entry 4]\nSession=1\nPoint=0x02\nADR=0x01\nControl=0x00\nTrackNo=0\nPMin=65\nPSec=13\nPFrame=66\n";
-    const std::vector<std::uint8_t> ccdBytes(ccd.begin(), ccd.end());
-    test::writeFile(dir / "game.ccd", ccdBytes);
-    auto toc = importCcdToc(*findCcdFor(dir / "game.bin"));
-    ASSERT_TRUE(toc.ok());
-
-    BuildRequest r;
-    r.source = dir / "game.bin";
-    r.outputBase = dir.path();
-    r.title = "T";
-    r.gameCode = "SLES12345";
-    r.toc = toc.value();
-    NullProgress progress;
-    ASSERT_TRUE(buildEboot(r, progress).ok());
-    const auto p = test::parsePackage(test::readFile(dir / "SLES12345" / "EBOOT.PBP"));
-    const std::vector<std::uint8_t> expected{
-        0x41, 0, 0xA0, 0, 0, 0, 0, 0x01, 0x20, 0x00, // first track 1, disc type 0x20 kept
-        0x01, 0, 0xA1, 0, 0, 0, 0, 0x02, 0x00, 0x00, // last track 2
-        0x01, 0, 0xA2, 0, 0, 0, 0, 0x72, 0x32, 0x45, // lead-out at 72:32:45
-        0x41, 0, 0x01, 0, 0, 0, 0, 0x00, 0x02, 0x00, // track 1 at 00:02:00
-        0x01, 0, 0x02, 0, 0, 0, 0, 0x65, 0x13, 0x66, // track 2 at 65:13:66
-    };
-    EXPECT_EQ(std::vector<std::uint8_t>(p.psisoHeader.begin() + 0x800, p.psisoHeader.begin() + 0x800 + 50), expected);
-    EXPECT_TRUE(std::all_of(p.psisoHeader.begin() + 0x800 + 50, p.psisoHeader.begin() + 0xBFE,
-                            [](std::uint8_t b) { return b == 0; }));
 }
 
 } // namespace

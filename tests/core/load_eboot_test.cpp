@@ -36,8 +36,8 @@ protected:
 TEST_F(LoadEboot, GivesBackWhatWasBuilt)
 {
     const AssetSlots assets = fullAssets();
-    const std::vector<TocEntry> toc{{0x41, 0, 0xA0, 0, 0, 0, 0, 1, 0x20, 0}, {0x41, 0, 1, 0, 0, 0, 0, 0, 2, 0}};
-    const auto path = build(test::mixedImage(3 * ISO_BLOCK_SIZE + 7), assets, "星之旅途 VII", toc);
+    const std::vector<DiscTrack> tracks{DiscTrack{}, DiscTrack{2, TrackType::Audio, 30, 30}};
+    const auto path = build(test::mixedImage(3 * ISO_BLOCK_SIZE + 7), assets, "星之旅途 VII", tracks);
     auto loaded = loadEboot(path);
     ASSERT_TRUE(loaded.ok()) << loaded.error().message;
     const LoadedPackage &p = loaded.value();
@@ -46,7 +46,11 @@ TEST_F(LoadEboot, GivesBackWhatWasBuilt)
     EXPECT_EQ(p.gameCode, "SLES12345");
     EXPECT_TRUE(p.systemLayout);
     EXPECT_EQ(p.blockCount, 4u);
-    EXPECT_EQ(p.toc, toc);
+    // 48 whole sectors and a partial one; the TOC gives both tracks back.
+    EXPECT_EQ(p.toc, encodeToc(tracks, 49).value());
+    EXPECT_EQ(p.disc.form, TocForm::Standard);
+    EXPECT_EQ(p.disc.tracks, tracks);
+    EXPECT_EQ(p.disc.sectorCount, 49u);
     EXPECT_EQ(p.offsets.Icon0Offset, 984u);
     EXPECT_EQ(p.offsets.DataPspOffset - p.offsets.Snd0Offset, assets.snd0.size());
     EXPECT_EQ(p.offsets.WarningEndOffset, p.offsets.StartDatOffset + 80 + assets.warning.size());

@@ -5,6 +5,7 @@
 #include "disc_images.h"
 #include "png_maker.h"
 #include "temp_dir.h"
+#include "test_discs.h"
 
 #include <gtest/gtest.h>
 
@@ -38,19 +39,19 @@ protected:
         return a;
     }
 
-    /// Builds `image` with `assets` and returns the package's path.
+    /// Builds `image` (any bytes, with `tracks`; none: one data track) with
+    /// `assets` and returns the package's path.
     std::filesystem::path build(const std::vector<std::uint8_t> &image, const AssetSlots &assets,
-                                const std::string &title = "Test Game", std::vector<TocEntry> toc = {},
+                                const std::string &title = "Test Game", std::vector<DiscTrack> tracks = {},
                                 bool compress = true)
     {
         writeFile(m_dir / "game.bin", image);
         BuildRequest r;
-        r.source = m_dir / "game.bin";
+        r.disc = rawDisc(m_dir / "game.bin", std::move(tracks));
         r.outputBase = m_dir / "out";
         std::filesystem::create_directories(r.outputBase);
         r.title = title;
         r.gameCode = "SLES12345";
-        r.toc = std::move(toc);
         r.assets = assets;
         r.compression = [compress] { return CompressionSetting{compress, 9}; };
         NullProgress progress;

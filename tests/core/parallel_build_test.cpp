@@ -3,6 +3,7 @@
 
 #include "disc_images.h"
 #include "temp_dir.h"
+#include "test_discs.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +29,7 @@ protected:
     static std::vector<std::uint8_t> build(unsigned jobs, int level, const std::string &folder)
     {
         BuildRequest r;
-        r.source = *s_dir / "game.bin";
+        r.disc = test::rawDisc(*s_dir / "game.bin");
         r.outputBase = *s_dir / folder;
         std::filesystem::create_directories(r.outputBase);
         r.title = "Parallel";

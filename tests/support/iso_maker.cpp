@@ -1,5 +1,9 @@
 #include "iso_maker.h"
 
+#include "disc_images.h"
+
+#include <stdexcept>
+
 #include <algorithm>
 #include <cstring>
 
@@ -98,6 +102,27 @@ std::vector<std::uint8_t> makeDiscImage(const DiscSpec &layout)
         image.insert(image.end(), raw.begin(), raw.end());
     }
     return image;
+}
+
+} // namespace ebf::test
+
+namespace ebf::test {
+
+std::vector<std::uint8_t> asDiscImage(std::vector<std::uint8_t> bytes)
+{
+    DiscSpec spec;
+    spec.volumeId = "";
+    spec.systemCnf = std::nullopt;
+    const auto volume = makeDiscImage(spec);
+    if (bytes.size() < volume.size())
+        throw std::invalid_argument("too small for a disc volume");
+    std::copy(volume.begin(), volume.end(), bytes.begin());
+    return bytes;
+}
+
+std::vector<std::uint8_t> mixedDiscImage(std::size_t size, std::uint32_t seed)
+{
+    return asDiscImage(mixedImage(size, seed));
 }
 
 } // namespace ebf::test

@@ -24,3 +24,16 @@ struct DiscSpec {
 std::vector<std::uint8_t> makeDiscImage(const DiscSpec &layout);
 
 } // namespace ebf::test
+
+namespace ebf::test {
+
+/// mixedImage(size, seed) that opens as a disc: its first 32 sectors are a
+/// small ISO 9660 volume with no volume name and no SYSTEM.CNF, so the
+/// probe finds nothing and the defaults or the options count. `size` must
+/// hold those 32 sectors.
+std::vector<std::uint8_t> mixedDiscImage(std::size_t size, std::uint32_t seed = 1);
+
+/// `bytes` with the same 32 sectors laid over its start.
+std::vector<std::uint8_t> asDiscImage(std::vector<std::uint8_t> bytes);
+
+} // namespace ebf::test

@@ -105,7 +105,11 @@ ParsedPackage parsePackage(const std::vector<std::uint8_t> &file)
     std::size_t count = 0;
     while (count < INDEX_ENTRIES && u32At(p.psisoHeader, INDEX_AT + 32 * count + 4) != 0)
         ++count;
-    p.indexTailAllZero = std::all_of(p.psisoHeader.begin() + static_cast<std::ptrdiff_t>(INDEX_AT + 32 * count),
+    // The entry that ends the index may carry an offset (a sentinel); every
+    // byte after that offset must be zero.
+    if (count < INDEX_ENTRIES)
+        p.indexEndOffset = u32At(p.psisoHeader, INDEX_AT + 32 * count);
+    p.indexTailAllZero = std::all_of(p.psisoHeader.begin() + static_cast<std::ptrdiff_t>(INDEX_AT + 32 * count + 4),
                                      p.psisoHeader.end(), [](std::uint8_t b) { return b == 0; });
     std::uint64_t expectedOffset = 0;
     for (std::size_t i = 0; i < count; ++i) {

@@ -27,7 +27,10 @@ struct ParsedPackage {
     std::string discTag;
     std::string psisoTitle;
     std::vector<std::pair<std::uint32_t, std::uint32_t>> index; ///< offset, length up to the zero entry
-    bool indexTailAllZero = false; ///< every byte of the index after the last block is zero
+    /// Offset field of the entry that ends the index (the first of length
+    /// 0): the end of the last block in a sentinel, 0 in an all-zero entry.
+    std::uint32_t indexEndOffset = 0;
+    bool indexTailAllZero = false; ///< every index byte after indexEndOffset is zero
     std::vector<std::uint8_t> image; ///< the blocks inflated (or raw) back to back
 
     std::vector<std::uint8_t> startDatHead; ///< 80 bytes

@@ -36,8 +36,14 @@ std::string errorText(const Error &error)
     case ErrorCode::WriteFailed:
         headline = text::WRITE_FAILED;
         break;
-    case ErrorCode::TooManyTocEntries:
-        headline = text::TOO_MANY_TOC_ENTRIES;
+    case ErrorCode::NotADiscImage:
+        headline = text::NOT_A_DISC_IMAGE;
+        break;
+    case ErrorCode::CookedImage:
+        headline = text::COOKED_IMAGE;
+        break;
+    case ErrorCode::BadTrackLayout:
+        headline = text::BAD_TRACK_LAYOUT;
         break;
     case ErrorCode::BadControlFile:
         headline = text::BAD_CONTROL_FILE;

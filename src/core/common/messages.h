@@ -31,8 +31,15 @@ inline constexpr std::string_view GAME_CODE_REFUSAL =
 // Texts for failures the program reports beyond the classic ones.
 inline constexpr std::string_view READ_FAILED = "读取文件失败!";
 inline constexpr std::string_view WRITE_FAILED = "写入文件失败!";
-inline constexpr std::string_view TOO_MANY_TOC_ENTRIES = "目录条目过多: 目录区最多容纳 102 条!";
-inline constexpr std::string_view BAD_CONTROL_FILE = "CCD 文件有误: 目录条目数不能为负数!";
+inline constexpr std::string_view BAD_CONTROL_FILE = "CCD 文件有误!";
+inline constexpr std::string_view NOT_A_DISC_IMAGE = "这不是 PS1 光盘镜像!";
+inline constexpr std::string_view COOKED_IMAGE =
+    "这是 2048 字节扇区的 ISO 镜像: 它已丢失 PSP 所需的原始扇区数据, 由它生成的 EBOOT.PBP 无法启动。"
+    "请使用 .bin 文件及其 .cue。";
+inline constexpr std::string_view BAD_TRACK_LAYOUT = "光盘的音轨无法写入目录!";
+inline constexpr std::string_view LEAD_OUT_MISMATCH = "警告: CCD 文件给出的光盘长度与镜像文件不符, 以镜像文件为准。";
+inline constexpr std::string_view STORED_BLOCKS_WARNING =
+    "警告: 不压缩的块无法被基于 PCSX 的模拟器读取, 且有报告称这样的 EBOOT.PBP 在 PSP 上会卡死。";
 inline constexpr std::string_view IMAGE_TOO_LARGE = "镜像文件过大: 最多 32255 块 (1213820160 字节)!";
 inline constexpr std::string_view BAD_PICTURE = "无法读取图片!";
 inline constexpr std::string_view PAGE_TOO_LARGE = "文本页面过长, 请把文本分成几个文件!";

@@ -22,8 +22,10 @@ enum class ErrorCode {
     WriteFailed,       ///< a write failed (a full disk, a lost device)
     Compression,       ///< zlib refused to deflate a block
     Decompression,     ///< a stored block does not inflate
-    TooManyTocEntries, ///< the table of contents does not fit its area
-    BadControlFile,    ///< a .ccd file whose entry count makes no sense
+    BadControlFile,    ///< a .ccd file that is none, or does not fit its image
+    NotADiscImage,     ///< an input that holds no PS1 disc (empty, a folder, no ISO 9660 volume)
+    CookedImage,       ///< an image of 2,048-byte sectors, which lost what the PSP needs
+    BadTrackLayout,    ///< tracks that no table of contents can hold
     ImageTooLarge,     ///< the disc image needs more blocks than the index holds
     BadPicture,        ///< a picture that cannot be imported
     InvalidGameCode,   ///< the game code fails the code rules

@@ -1,27 +1,35 @@
 #include "disc/ccd_import.h"
 
+#include "formats/bcd.h"
 #include "io/file.h"
 
+#include <map>
 #include <string>
 
 namespace ebf {
 
 namespace {
 
-constexpr std::uint64_t MAX_CCD_SIZE = 1 << 20;
-constexpr std::uint8_t POINT_DISC_TYPE = 0xA0;
+constexpr std::int32_t POINT_LEAD_OUT = 0xA2;
+constexpr std::int32_t CONTROL_DATA = 0x04;
 
-std::uint8_t low8(std::int32_t v)
+Error bad(const std::string &why)
 {
-    return static_cast<std::uint8_t>(static_cast<std::uint32_t>(v) & 0xFF);
+    return Error{ErrorCode::BadControlFile, why};
 }
 
-/// 0-99 as binary-coded decimal; anything else keeps its low eight bits.
-std::uint8_t bcd(std::int32_t v)
+/// Where an entry's INDEX 01 lies as a file sector; nullopt when the entry
+/// gives no usable time.
+std::optional<std::int64_t> entryStart(const IniFile &ccd, const std::string &section)
 {
-    if (v >= 0 && v <= 99)
-        return static_cast<std::uint8_t>((v / 10) << 4 | (v % 10));
-    return low8(v);
+    if (ccd.value(section, "PLBA"))
+        return ccd.intValue(section, "PLBA", -1);
+    if (!ccd.value(section, "PMin") && !ccd.value(section, "PSec") && !ccd.value(section, "PFrame"))
+        return std::nullopt;
+    const std::int64_t m = ccd.intValue(section, "PMin", 0);
+    const std::int64_t s = ccd.intValue(section, "PSec", 0);
+    const std::int64_t f = ccd.intValue(section, "PFrame", 0);
+    return (m * 60 + s) * 75 + f - TOC_TWO_SECONDS;
 }
 
 } // namespace
@@ -39,43 +47,75 @@ std::optional<std::filesystem::path> findCcdFor(const std::filesystem::path &ima
     return std::nullopt;
 }
 
-Result<std::vector<TocEntry>> tocFromCcd(const IniFile &ccd)
+Result<CcdLayout> ccdLayout(const IniFile &ccd)
 {
-    const std::int32_t count = ccd.intValue("Disc", "TocEntries", 0);
-    if (count < 0)
-        return Error{ErrorCode::BadControlFile, "TocEntries = " + std::to_string(count)};
-    if (static_cast<std::size_t>(count) > PSISO_TOC_MAX_ENTRIES)
-        return Error{ErrorCode::TooManyTocEntries, "the control file lists " + std::to_string(count) + " entries"};
+    if (!ccd.hasSection("CloneCD"))
+        return bad("no [CloneCD] section: this is not a CloneCD control file");
+    const auto countText = ccd.value("Disc", "TocEntries");
+    const auto count = countText ? parseIniInteger(*countText) : std::nullopt;
+    if (!count)
+        return bad("[Disc] gives no TocEntries");
+    if (*count < 1 || static_cast<std::size_t>(*count) > PSISO_TOC_MAX_ENTRIES)
+        return bad("TocEntries=" + std::to_string(*count) + ", where a disc has 1 to 102 entries");
 
-    std::vector<TocEntry> toc;
-    toc.reserve(static_cast<std::size_t>(count));
-    for (std::int32_t i = 0; i < count; ++i) {
+    CcdLayout layout;
+    std::map<std::int32_t, DiscTrack> tracks;
+    for (std::int32_t i = 0; i < *count; ++i) {
         const std::string section = "Entry " + std::to_string(i);
-        auto get = [&](const char *key, std::int32_t fallback) { return ccd.intValue(section, key, fallback); };
-        const std::int32_t point = get("Point", 0);
-        TocEntry e;
-        e.adrControl = static_cast<std::uint8_t>((get("ADR", 1) & 0x0F) | ((get("Control", 0) & 0x0F) << 4));
-        e.trackNo = low8(get("TrackNo", 0));
-        e.point = point >= 1 && point <= 99 ? bcd(point) : low8(point);
-        e.aMin = bcd(get("AMin", 0));
-        e.aSec = bcd(get("ASec", 0));
-        e.aFrame = bcd(get("AFrame", 0));
-        e.zero = low8(get("Zero", 0));
-        e.pMin = bcd(get("PMin", 0));
-        e.pSec = low8(point) == POINT_DISC_TYPE ? low8(get("PSec", 0)) : bcd(get("PSec", 0));
-        e.pFrame = bcd(get("PFrame", 0));
-        toc.push_back(e);
+        if (!ccd.hasSection(section))
+            return bad("no [" + section + "], although TocEntries=" + std::to_string(*count));
+        const std::int32_t point = ccd.intValue(section, "Point", -1);
+        if (point != POINT_LEAD_OUT && (point < 1 || point > static_cast<std::int32_t>(TOC_MAX_TRACKS)))
+            continue; // A0/A1, and the session entries of multi-session discs
+        const auto start = entryStart(ccd, section);
+        if (!start || *start < 0 || *start > MAX_MSF_FRAMES)
+            return bad("[" + section + "] gives no valid time for point " + std::to_string(point));
+        if (point == POINT_LEAD_OUT) {
+            if (!layout.leadOut)
+                layout.leadOut = static_cast<std::uint32_t>(*start);
+            continue;
+        }
+        const bool data = (ccd.intValue(section, "Control", 0) & CONTROL_DATA) != 0;
+        DiscTrack track{static_cast<unsigned>(point), data ? TrackType::Data : TrackType::Audio,
+                        static_cast<std::uint32_t>(*start), 0};
+        if (!tracks.try_emplace(point, track).second)
+            return bad("track " + std::to_string(point) + " is listed twice");
     }
-    return toc;
+    if (tracks.empty())
+        return bad("the table of contents lists no track");
+
+    for (auto &[number, track] : tracks) {
+        if (track.number != layout.tracks.size() + 1)
+            return bad("track " + std::to_string(layout.tracks.size() + 1) + " is missing");
+        if (!layout.tracks.empty() && track.start <= layout.tracks.back().start)
+            return bad("track " + std::to_string(number) + " starts at sector " + std::to_string(track.start) +
+                       ", not after track " + std::to_string(number - 1));
+        // CloneCD lists the index points of each track in a section of its own.
+        const std::string section = "TRACK " + std::to_string(number);
+        const std::int32_t index0 = ccd.intValue(section, "INDEX 0", -1);
+        const std::int32_t index1 = ccd.intValue(section, "INDEX 1", -1);
+        if (index0 >= 0 && index1 > index0 && static_cast<std::uint32_t>(index1) == track.start) {
+            const std::uint32_t before = layout.tracks.empty() ? track.start : track.start - layout.tracks.back().start;
+            track.pregap = std::min<std::uint32_t>(static_cast<std::uint32_t>(index1 - index0), before);
+        }
+        layout.tracks.push_back(track);
+    }
+    if (layout.tracks.front().start != 0)
+        return bad("track 1 starts at sector " + std::to_string(layout.tracks.front().start) + ", not 0");
+    return layout;
 }
 
-Result<std::vector<TocEntry>> importCcdToc(const std::filesystem::path &ccdPath)
+Result<CcdLayout> readCcdFile(const std::filesystem::path &ccdPath)
 {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(ccdPath, ec);
+    if (!ec && size > MAX_CCD_SIZE)
+        return bad(std::to_string(size) + " bytes, more than a control file holds (1 MiB)");
     auto bytes = readWholeFile(ccdPath, MAX_CCD_SIZE);
     if (!bytes)
-        return std::vector<TocEntry>{};
+        return bytes.error();
     const std::string text(bytes.value().begin(), bytes.value().end());
-    return tocFromCcd(IniFile::parse(text));
+    return ccdLayout(IniFile::parse(text));
 }
 
 } // namespace ebf

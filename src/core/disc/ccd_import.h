@@ -2,7 +2,7 @@
 
 #include "common/result.h"
 #include "disc/ini_file.h"
-#include "formats/psiso.h"
+#include "formats/toc.h"
 
 #include <filesystem>
 #include <optional>
@@ -17,23 +17,31 @@ namespace ebf {
 /// exists.
 std::optional<std::filesystem::path> findCcdFor(const std::filesystem::path &image);
 
-/// The TocEntry records a CloneCD control file lists: TocEntries of section
-/// [Disc], then [Entry 0], [Entry 1], ... with ADR (default 1), Control,
-/// TrackNo, Point, AMin, ASec, AFrame, Zero, PMin, PSec, PFrame (default 0).
-///
-/// The TOC area is read as the disc's Q-subchannel TOC, whose values are
-/// binary-coded decimal, while the file gives plain numbers: AMin, ASec,
-/// AFrame, PMin, PSec, PFrame and a Point that is a track number (1-99) are
-/// stored in BCD (32 becomes 0x32). The PSec of the 0xA0 entry (the
-/// disc-type byte) and every value outside 0-99 keep their low eight bits,
-/// as do ADR/Control, TrackNo and Zero.
-///
-/// A negative TocEntries fails with BadControlFile; more than 102 fails with
-/// TooManyTocEntries. A file that cannot be read lists no entries.
-Result<std::vector<TocEntry>> tocFromCcd(const IniFile &ccd);
+/// The largest control file read; real ones hold a few kilobytes.
+inline constexpr std::uint64_t MAX_CCD_SIZE = 1 << 20;
 
-/// Reads `ccdPath` (at most 1 MiB) and returns tocFromCcd of it; an
-/// unreadable file gives an empty list.
-Result<std::vector<TocEntry>> importCcdToc(const std::filesystem::path &ccdPath);
+/// What a CloneCD control file says about the disc beside it.
+struct CcdLayout {
+    std::vector<DiscTrack> tracks;        ///< numbered 1, 2, ... with rising starts
+    std::optional<std::uint32_t> leadOut; ///< sector where the lead-out (point A2) begins, when listed
+};
+
+/// Reads the tracks of a control file: [Disc] TocEntries, then [Entry 0] ...
+/// [Entry n-1]; each entry whose Point is a track number (1-99) is a track
+/// starting at PLBA, or at PMin:PSec:PFrame minus two seconds when PLBA is
+/// missing, an audio track when the data bit (0x04) of Control is clear. A
+/// [TRACK n] section with INDEX 0 and INDEX 1 gives the pregap stored before
+/// the track.
+///
+/// Fails with BadControlFile, the message saying what is wrong: no
+/// [CloneCD] section, no or an absurd TocEntries, an [Entry] the count
+/// announces but the file lacks, no track, a track listed twice or missing,
+/// tracks out of order.
+Result<CcdLayout> ccdLayout(const IniFile &ccd);
+
+/// Reads `ccdPath` (at most MAX_CCD_SIZE bytes) and returns ccdLayout of it.
+/// A file that cannot be read fails with OpenSource, a larger one with
+/// BadControlFile.
+Result<CcdLayout> readCcdFile(const std::filesystem::path &ccdPath);
 
 } // namespace ebf

@@ -1,8 +1,8 @@
 #include "disc/disc_probe.h"
 
+#include "disc/open_disc.h"
 #include "disc/title.h"
 #include "formats/byte_order.h"
-#include "io/file.h"
 
 #include <algorithm>
 #include <array>
@@ -26,7 +26,6 @@ constexpr std::size_t RECORD_READ = 43; // fixed part and the first ten name byt
 constexpr std::size_t SYSTEM_CNF_MAX = 2048;
 /// A root directory of a CD holds a few sectors; this bounds a hostile one.
 constexpr std::uint32_t MAX_DIRECTORY_SECTORS = 1024;
-constexpr std::uint64_t COOKED_SIGNATURE_POSITION = 16 * 2048 + 1;
 
 /// Where the user data of a logical sector lies in the file.
 struct Geometry {
@@ -35,16 +34,27 @@ struct Geometry {
     std::uint64_t userData(std::uint64_t sector) const { return sector * sectorSize + dataOffset; }
 };
 
+constexpr Geometry RAW_MODE1{2352, 16};
 constexpr Geometry RAW_MODE2{2352, 24};
 constexpr Geometry COOKED{2048, 0};
+/// The mode byte of a raw sector's header.
+constexpr std::size_t RAW_MODE_BYTE = 15;
 
-/// Reads what the file holds at `position`, up to `length` bytes.
-std::vector<std::uint8_t> readUpTo(const File &file, std::uint64_t position, std::size_t length)
+/// Reads what the disc holds at `position`, up to `length` bytes.
+std::vector<std::uint8_t> readUpTo(const DiscImage &disc, std::uint64_t position, std::size_t length)
 {
     std::vector<std::uint8_t> bytes(length);
-    auto got = file.readAt(position, bytes);
+    auto got = readDiscBytes(disc, position, bytes);
     bytes.resize(got ? got.value() : 0);
     return bytes;
+}
+
+Geometry geometryOf(const DiscImage &disc)
+{
+    if (disc.cookedSectors())
+        return COOKED;
+    const auto mode = readUpTo(disc, std::uint64_t{PVD_SECTOR} * RAW_SECTOR_SIZE + RAW_MODE_BYTE, 1);
+    return !mode.empty() && mode[0] == 1 ? RAW_MODE1 : RAW_MODE2;
 }
 
 bool isSystemCnf(std::span<const std::uint8_t> name)
@@ -76,7 +86,7 @@ std::optional<std::string> trimmedVolumeId(std::span<const std::uint8_t> id)
 }
 
 /// Walks the root directory sector by sector; returns the SYSTEM.CNF record.
-std::optional<std::array<std::uint8_t, RECORD_READ>> findSystemCnf(const File &file, const Geometry &g,
+std::optional<std::array<std::uint8_t, RECORD_READ>> findSystemCnf(const DiscImage &file, const Geometry &g,
                                                                    std::uint32_t extent, std::uint32_t length)
 {
     const auto sectors = static_cast<std::uint32_t>(
@@ -127,15 +137,20 @@ std::optional<std::string> gameCodeFromSystemCnf(const std::string &text)
 
 ProbeResult probeDiscImage(const std::filesystem::path &image)
 {
-    ProbeResult result;
-    auto opened = File::openRead(image);
+    DiscOpenOptions options;
+    options.acceptAnyBytes = true;
+    options.ignoreControlFile = true;
+    auto opened = openDisc(image, options);
     if (!opened)
-        return result;
-    const File &file = opened.value();
+        return {};
+    return probeDisc(*opened.value().disc);
+}
 
-    const auto signature = readUpTo(file, COOKED_SIGNATURE_POSITION, 5);
-    result.cookedSectors = signature.size() == 5 && std::memcmp(signature.data(), "CD001", 5) == 0;
-    const Geometry g = result.cookedSectors ? COOKED : RAW_MODE2;
+ProbeResult probeDisc(const DiscImage &file)
+{
+    ProbeResult result;
+    result.cookedSectors = file.cookedSectors();
+    const Geometry g = geometryOf(file);
 
     const auto pvd = readUpTo(file, g.userData(PVD_SECTOR), USER_DATA_SIZE);
     if (pvd.size() >= PVD_VOLUME_ID + PVD_VOLUME_ID_SIZE)

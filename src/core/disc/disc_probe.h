@@ -1,5 +1,7 @@
 #pragma once
 
+#include "disc/disc_image.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -18,11 +20,15 @@ struct ProbeResult {
 };
 
 /// Reads the volume identifier of the primary volume descriptor and the
-/// boot line of SYSTEM.CNF in the root directory. Never fails: a file that
-/// cannot be opened, is too short or holds no such things gives an empty
-/// result. Every read is bounded by the file; the root directory is walked
-/// across all its sectors up to its recorded length; at most 2,048 bytes
-/// of SYSTEM.CNF are read.
+/// boot line of SYSTEM.CNF in the root directory of the disc's data track
+/// (Mode 2 or Mode 1 raw sectors, or 2,048-byte ones). Never fails: a disc
+/// too short or holding no such things gives an empty result. Every read is
+/// bounded by the disc; the root directory is walked across all its sectors
+/// up to its recorded length; at most 2,048 bytes of SYSTEM.CNF are read.
+ProbeResult probeDisc(const DiscImage &disc);
+
+/// probeDisc of the file at `image` opened as it is (any bytes, no control
+/// file); an empty result when it cannot be opened.
 ProbeResult probeDiscImage(const std::filesystem::path &image);
 
 /// The game code cut out of a SYSTEM.CNF text: the first "." at or after

@@ -3,6 +3,7 @@
 #include "disc/game_code.h"
 #include "disc/title.h"
 #include "eboot/output_folder.h"
+#include "formats/toc.h"
 #include "templates/template_set.h"
 
 #include <string>
@@ -15,9 +16,8 @@ Status checkRequest(const BuildRequest &request)
 {
     if (!isValidGameCode(request.gameCode))
         return Error{ErrorCode::InvalidGameCode, {}};
-    if (request.toc.size() > PSISO_TOC_MAX_ENTRIES)
-        return Error{ErrorCode::TooManyTocEntries,
-                     "the table of contents lists " + std::to_string(request.toc.size()) + " entries"};
+    if (!request.disc)
+        return Error{ErrorCode::InvalidArgument, "no disc to build from"};
     return checkAssetSizes(request.assets);
 }
 
@@ -33,27 +33,21 @@ Status checkImageSize(std::uint64_t size)
 
 Result<BuildOutcome> buildEboot(const BuildRequest &request, ProgressSink &progress)
 {
-    // Refuse what cannot be built before the image is even opened.
+    // Refuse what cannot be built before anything is written.
     if (Status st = checkRequest(request); !st)
         return st.error();
-    auto source = FileImageSource::open(request.source);
-    if (!source)
-        return source.error();
-    return buildEbootFrom(*source.value(), request, progress);
-}
-
-Result<BuildOutcome> buildEbootFrom(ImageSource &source, const BuildRequest &request, ProgressSink &progress)
-{
-    if (Status st = checkRequest(request); !st)
+    const DiscImage &disc = *request.disc;
+    if (Status st = checkImageSize(disc.byteSize()); !st)
         return st.error();
-    if (Status st = checkImageSize(source.size()); !st)
-        return st.error();
+    auto toc = encodeToc(disc.tracks(), disc.sectorCount());
+    if (!toc)
+        return Error{toc.error().code, disc.path().string() + ": " + toc.error().message};
 
     BuildOutcome outcome;
     outcome.outputFolder = outputFolder(request.outputBase, request.gameCode);
     outcome.package = outcome.outputFolder / "EBOOT.PBP";
     outcome.keys = outcome.outputFolder / "keys.bin";
-    outcome.imageSize = source.size();
+    outcome.imageSize = disc.byteSize();
 
     auto pending = PendingFile::create(outcome.package, ErrorCode::CreateOutput);
     if (!pending)
@@ -68,7 +62,8 @@ Result<BuildOutcome> buildEbootFrom(ImageSource &source, const BuildRequest &req
     std::vector<std::uint8_t> header = TemplateSet::psarHeadTemplate();
     storePsisoTitle(header, title);
     storeDiscTag(header, request.gameCode);
-    storeToc(header, request.toc);
+    storeToc(header, toc.value());
+    DiscStream source(request.disc);
     auto image = writePsisoImage(out, offsets.value().dataPsar, header, source, request.assets.warning,
                                  request.compression, progress, request.jobs);
     if (!image)

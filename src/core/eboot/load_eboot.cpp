@@ -6,6 +6,7 @@
 #include "formats/param_sfo.h"
 #include "formats/pbp.h"
 #include "formats/startdat.h"
+#include "formats/toc.h"
 #include "io/file.h"
 #include "templates/template_set.h"
 
@@ -60,18 +61,6 @@ std::string titleFromHead(std::span<const std::uint8_t> head)
     for (std::size_t i = 0; i < TITLE_BYTES_MAX && head[SFO_TITLE_POSITION + i] != 0; ++i)
         raw.push_back(static_cast<char>(head[SFO_TITLE_POSITION + i]));
     return sanitizeUtf8(raw);
-}
-
-std::vector<TocEntry> tocFromHeader(std::span<const std::uint8_t> header)
-{
-    std::vector<TocEntry> toc;
-    for (std::size_t i = 0; i < PSISO_TOC_MAX_ENTRIES; ++i) {
-        const auto *b = header.data() + PSISO_TOC_FIELD + i * TocEntry::SIZE;
-        if (std::all_of(b, b + TocEntry::SIZE, [](std::uint8_t x) { return x == 0; }))
-            break;
-        toc.push_back(TocEntry{b[0], b[1], b[2], b[3], b[4], b[5], b[6], b[7], b[8], b[9]});
-    }
-    return toc;
 }
 
 } // namespace
@@ -155,7 +144,7 @@ Result<LoadedPackage> loadEboot(const std::filesystem::path &path)
     p.gameCode = codeFromDiscTag(header);
     p.title = titleFromHead(head);
     p.systemLayout = o.icon0 == PBP_ICON0_POSITION && hasTemplateSfoLayout(head);
-    p.toc = tocFromHeader(header);
+    p.toc = tocEntriesOf(header);
 
     p.blockCount = countIndexedBlocks(header);
     for (std::uint32_t i = 0; i < p.blockCount; ++i) {
@@ -163,6 +152,7 @@ Result<LoadedPackage> loadEboot(const std::filesystem::path &path)
         p.storedBytes += e.length;
         p.blockAreaEnd = std::max<std::uint64_t>(p.blockAreaEnd, std::uint64_t{e.offset} + e.length);
     }
+    p.disc = decodeToc(p.toc, std::uint64_t{p.blockCount} * (ISO_BLOCK_SIZE / RAW_SECTOR_SIZE));
     return p;
 }
 

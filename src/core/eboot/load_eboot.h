@@ -3,6 +3,7 @@
 #include "assets/asset_slots.h"
 #include "common/result.h"
 #include "formats/psiso.h"
+#include "formats/toc.h"
 
 #include <array>
 #include <cstdint>
@@ -49,6 +50,7 @@ struct LoadedPackage {
     std::uint64_t storedBytes = 0;      ///< sum of the stored block lengths
     std::uint64_t blockAreaEnd = 0;     ///< end of the furthest block, relative to the BlockArea
     std::vector<TocEntry> toc;          ///< TOC records up to the first all-zero one
+    DecodedToc disc;                    ///< the tracks and sector count the TOC gives
 };
 
 /// Reads the package at `path`. Every offset is checked against the file's

@@ -195,6 +195,9 @@ Result<PsisoImageInfo> writePsisoImage(File &out, std::uint64_t base, std::vecto
         return st.error();
     progress.setPosition(blocks);
 
+    // Readers that size a block by the next entry's offset need an entry
+    // after the last block; length 0 keeps it the end of the index for all.
+    storeIndexEntry(header, blocks, {static_cast<std::uint32_t>(stored), 0});
     writeU32Le(header, PSISO_STARTDAT_OFFSET_FIELD, static_cast<std::uint32_t>(PSISO_HEADER_SIZE + stored));
     writeU32Le(header, PSISO_PGD_OFFSET_FIELD,
                static_cast<std::uint32_t>(PSISO_HEADER_SIZE + stored + STARTDAT_HEAD_SIZE + warning.size()));

@@ -54,7 +54,8 @@ struct PsisoImageInfo {
 /// Writes one PSISOIMG0000 image at file position `base`: `header` (a 1 MiB
 /// PsisoHeader already holding title, DiscTag and TOC) first, then the
 /// image's blocks stored by the compression query, then the header again
-/// with the block index and the STARTDAT and PGD offsets, then the STARTDAT
+/// with the block index (ended by a sentinel entry: offset = end of the
+/// last block, length 0) and the STARTDAT and PGD offsets, then the STARTDAT
 /// tail with `warning`. `base` need not be the package's DATA.PSAR offset,
 /// so several images can share one file. Reports one progress step per
 /// block and stops with ErrorCode::Cancelled when the sink asks to.

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "common/result.h"
+#include "disc/image_source.h"
+#include "formats/toc.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <span>
+#include <vector>
+
+namespace ebf {
+
+/// A disc as the package stores it: one run of raw 2,352-byte sectors from
+/// file sector 0, with its tracks. Every input format opens to this, so the
+/// probe, the builder and the table of contents never look at files.
+///
+/// Implementations are immutable after opening and their reads may run on
+/// any thread.
+class DiscImage {
+public:
+    virtual ~DiscImage() = default;
+
+    /// The file the user chose (an image, a control file, a cue sheet).
+    virtual const std::filesystem::path &path() const = 0;
+    /// The tracks, numbered from 1, in disc order; at least one.
+    virtual const std::vector<DiscTrack> &tracks() const = 0;
+    /// Bytes of the disc as one stream. A raw image whose size is no whole
+    /// number of sectors keeps its last partial sector, so the package holds
+    /// exactly the user's bytes.
+    virtual std::uint64_t byteSize() const = 0;
+    /// Reads sectors [lba, lba + count) into the first count * 2,352 bytes
+    /// of `out`. The bytes of a partial last sector that the file lacks read
+    /// as zero. Fails with InvalidArgument beyond the last sector and with
+    /// ReadFailed when the underlying file fails or has become shorter.
+    virtual Status readSectors(std::uint32_t lba, std::uint32_t count, std::span<std::uint8_t> out) const = 0;
+    /// An image of 2,048-byte sectors opened on request: its bytes are
+    /// stored as they are, and sector n's user data lies at n * 2,048.
+    virtual bool cookedSectors() const { return false; }
+
+    /// Sectors of the disc, a partial last one included.
+    std::uint32_t sectorCount() const
+    {
+        return static_cast<std::uint32_t>((byteSize() + RAW_SECTOR_SIZE - 1) / RAW_SECTOR_SIZE);
+    }
+};
+
+/// Reads up to out.size() bytes of the disc's stream at `position`; fewer
+/// only at its end. Returns the count read.
+Result<std::size_t> readDiscBytes(const DiscImage &disc, std::uint64_t position, std::span<std::uint8_t> out);
+
+/// The disc's bytes front to back, as the package builder reads them. Keeps
+/// the disc alive while it reads.
+class DiscStream final : public ImageSource {
+public:
+    explicit DiscStream(std::shared_ptr<const DiscImage> disc) : m_disc(std::move(disc)) {}
+    std::uint64_t size() const override { return m_disc->byteSize(); }
+    Result<std::size_t> read(std::span<std::uint8_t> out) override;
+
+private:
+    std::shared_ptr<const DiscImage> m_disc;
+    std::uint64_t m_position = 0;
+};
+
+} // namespace ebf

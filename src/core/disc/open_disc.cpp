@@ -1,0 +1,107 @@
+#include "disc/open_disc.h"
+
+#include "disc/ccd_import.h"
+#include "disc/raw_image.h"
+#include "io/file.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+namespace ebf {
+
+namespace {
+
+constexpr std::uint32_t VOLUME_DESCRIPTOR_SECTOR = 16;
+constexpr std::uint32_t COOKED_SECTOR_SIZE = 2048;
+/// The standard identifier follows the descriptor's type byte.
+constexpr std::size_t STANDARD_ID = 1;
+constexpr std::string_view ISO9660_ID = "CD001";
+/// User data of a raw sector begins after sync and header (Mode 1) or after
+/// sync, header and subheader (Mode 2, every PS1 data track).
+constexpr std::array<std::size_t, 2> RAW_USER_DATA_OFFSETS{16, 24};
+
+bool holdsIdAt(const File &file, std::uint64_t position)
+{
+    std::array<char, ISO9660_ID.size()> id{};
+    auto got = file.readAt(position, std::span(reinterpret_cast<std::uint8_t *>(id.data()), id.size()));
+    return got && got.value() == id.size() && std::string_view(id.data(), id.size()) == ISO9660_ID;
+}
+
+bool isCooked(const File &file)
+{
+    return holdsIdAt(file, std::uint64_t{VOLUME_DESCRIPTOR_SECTOR} * COOKED_SECTOR_SIZE + STANDARD_ID);
+}
+
+bool isRawIso9660(const File &file)
+{
+    return std::any_of(RAW_USER_DATA_OFFSETS.begin(), RAW_USER_DATA_OFFSETS.end(), [&file](std::size_t offset) {
+        return holdsIdAt(file, std::uint64_t{VOLUME_DESCRIPTOR_SECTOR} * RAW_SECTOR_SIZE + offset + STANDARD_ID);
+    });
+}
+
+Error inPath(ErrorCode code, const std::filesystem::path &path, const std::string &why)
+{
+    return Error{code, path.string() + ": " + why};
+}
+
+} // namespace
+
+Result<OpenedDisc> openDisc(const std::filesystem::path &path, const DiscOpenOptions &options)
+{
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec))
+        return inPath(ErrorCode::NotADiscImage, path, "a folder, not a disc image");
+    auto opened = File::openRead(path, ErrorCode::OpenSource);
+    if (!opened)
+        return opened.error();
+    auto size = opened.value().size();
+    if (!size)
+        return Error{ErrorCode::OpenSource, size.error().message};
+
+    bool cooked = false;
+    if (!options.acceptAnyBytes) {
+        if (size.value() == 0)
+            return inPath(ErrorCode::NotADiscImage, path, "the file is empty");
+        if (isCooked(opened.value()))
+            return inPath(ErrorCode::CookedImage, path, "2,048-byte sectors");
+        if (!isRawIso9660(opened.value()))
+            return inPath(ErrorCode::NotADiscImage, path, "no ISO 9660 volume descriptor (CD001) in sector 16");
+    } else {
+        cooked = isCooked(opened.value()) && !isRawIso9660(opened.value());
+    }
+
+    OpenedDisc result;
+    std::vector<DiscTrack> tracks;
+    if (!cooked) {
+        if (options.controlFile)
+            result.controlFile = options.controlFile;
+        else if (!options.ignoreControlFile)
+            result.controlFile = findCcdFor(path);
+    }
+    if (result.controlFile) {
+        auto layout = readCcdFile(*result.controlFile);
+        if (!layout)
+            return inPath(layout.error().code, *result.controlFile, layout.error().message);
+        const auto sectors = static_cast<std::uint32_t>((size.value() + RAW_SECTOR_SIZE - 1) / RAW_SECTOR_SIZE);
+        const DiscTrack &last = layout.value().tracks.back();
+        if (last.number > 1 && last.start >= sectors)
+            return inPath(ErrorCode::BadControlFile, *result.controlFile,
+                          "track " + std::to_string(last.number) + " starts at sector " + std::to_string(last.start) +
+                              ", beyond the image's " + std::to_string(sectors) + " sectors");
+        if (layout.value().leadOut && *layout.value().leadOut != sectors)
+            result.notices.push_back({DiscNotice::Kind::LeadOutMismatch,
+                                      result.controlFile->string() + ": " + std::to_string(*layout.value().leadOut) +
+                                          " sectors, " + path.string() + ": " + std::to_string(sectors) +
+                                          " sectors"});
+        tracks = std::move(layout.value().tracks);
+    }
+
+    auto disc = RawImageDisc::open(path, std::move(tracks), cooked);
+    if (!disc)
+        return disc.error();
+    result.disc = std::move(disc).value();
+    return result;
+}
+
+} // namespace ebf

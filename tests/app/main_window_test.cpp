@@ -14,7 +14,6 @@
 
 #include <QCheckBox>
 #include <QFileInfo>
-#include <QStandardPaths>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -22,6 +21,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStandardPaths>
 #include <QTabWidget>
 #include <QTest>
 
@@ -51,8 +51,7 @@ private:
     std::unique_ptr<test::FakeDialogs> m_dialogs;
     std::unique_ptr<TMain> m_window;
 
-    template <class T>
-    T *child(const char *name)
+    template <class T> T *child(const char *name)
     {
         T *w = m_window->findChild<T *>(name);
         if (!w)
@@ -204,6 +203,51 @@ private slots:
         QVERIFY(!p.index.empty());
         for (const auto &entry : p.index)
             QCOMPARE(entry.second, 37632u);
+        QCOMPARE(m_dialogs->last().caption, QString("成功"));
+        QVERIFY(m_dialogs->last().text.contains("不压缩的块无法被基于 PCSX 的模拟器读取"));
+    }
+
+    void compressedBuildSaysNothingOfStoredBlocks()
+    {
+        choose(disc());
+        start();
+        QCOMPARE(m_dialogs->last().caption, QString("成功"));
+        QVERIFY(!m_dialogs->last().text.contains("PCSX"));
+    }
+
+    void inputThatIsNoDiscIsRefusedWithTheCommandLinesText_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("headline");
+        QTest::newRow("empty") << QByteArray() << QString("这不是 PS1 光盘镜像!");
+        QTest::newRow("random") << QByteArray(1000, 'x') << QString("这不是 PS1 光盘镜像!");
+        QByteArray cooked;
+        test::DiscSpec spec;
+        spec.cookedSectors = true;
+        for (std::uint8_t b : test::makeDiscImage(spec))
+            cooked.append(static_cast<char>(b));
+        QTest::newRow("cooked") << cooked << QString("这是 2048 字节扇区的 ISO 镜像");
+    }
+
+    void inputThatIsNoDiscIsRefusedWithTheCommandLinesText()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, headline);
+        const auto path = *m_dir / "NOT.BIN";
+        test::writeFile(path, std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+        choose(path);
+        child<QLineEdit>("TxtCode")->setText("SLES12345");
+        QTest::mouseClick(child<QPushButton>("BtnGO"), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_window->isBusy(), 30000);
+        QCOMPARE(m_dialogs->last().caption, QString("错误"));
+        QVERIFY2(m_dialogs->last().text.startsWith(headline), qPrintable(m_dialogs->last().text));
+        QVERIFY(!std::filesystem::exists(out()) || test::listFolder(out()).empty());
+
+        QProcess cli;
+        cli.start(EBF_CLI, {"build", q(path), "-o", q(*m_dir / "cli")});
+        QVERIFY(cli.waitForFinished(30000));
+        QCOMPARE(cli.exitCode(), 1);
+        QCOMPARE(QString::fromUtf8(cli.readAllStandardError()).trimmed(), m_dialogs->last().text.trimmed());
     }
 
     void levelStaysWithinOneToNine()

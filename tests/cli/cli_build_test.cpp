@@ -56,28 +56,46 @@ TEST_F(CliBuild, DefaultsToCurrentTitleCodeAndFullCompression)
 
 TEST_F(CliBuild, StrongLevelKeepsTheImageInASmallerPackage)
 {
+    // Plain mixed bytes (built with --force): there level 12 is known to win.
+    const auto image = test::mixedImage(3 * 37632 + 999, 21);
+    test::writeFile(m_dir / "plain.bin", image);
     for (const char *level : {"9", "12"}) {
-        const auto run = test::runCli({"build", path("game.bin"), "-o", path(std::string("out") + level), "-q",
-                                       "-c", "SLES12345", "-l", level});
+        const auto run = test::runCli({"build", path("plain.bin"), "-o", path(std::string("out") + level), "-q", "-c",
+                                       "SLES12345", "-l", level, "--force"});
         ASSERT_EQ(run.status, 0) << level << run.err;
     }
     const auto zlib9 = test::readFile(m_dir / "out9" / "SLES12345" / "EBOOT.PBP");
     const auto strong = test::readFile(m_dir / "out12" / "SLES12345" / "EBOOT.PBP");
     EXPECT_NE(strong, zlib9);
     EXPECT_LE(strong.size(), zlib9.size());
-    auto expected = m_image;
+    auto expected = image;
     expected.resize(4 * 37632, 0);
     EXPECT_EQ(test::parsePackage(strong).image, expected);
 }
 
-TEST_F(CliBuild, NoCompressStoresEveryBlockRaw)
+class CliStoredBuild : public CliBuild, public ::testing::WithParamInterface<const char *> {};
+
+TEST_P(CliStoredBuild, StoresEveryBlockRawAndWarnsOnce)
 {
-    const auto run = test::runCli({"build", path("game.bin"), "-o", path("out"), "--no-compress"});
+    const auto run = test::runCli({"build", path("game.bin"), "-o", path("out"), GetParam()});
     ASSERT_EQ(run.status, 0) << run.err;
+    const std::string warning = "不压缩的块无法被基于 PCSX 的模拟器读取";
+    const auto first = run.err.find(warning);
+    EXPECT_NE(first, std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find(warning, first + 1), std::string::npos) << run.err;
     const auto p = test::parsePackage(test::readFile(m_dir / "out" / "SCUS94476" / "EBOOT.PBP"));
     ASSERT_EQ(p.index.size(), 4u);
     for (const auto &entry : p.index)
         EXPECT_EQ(entry.second, 37632u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Options, CliStoredBuild, ::testing::Values("--no-compress", "-l0"));
+
+TEST_F(CliBuild, CompressedBuildSaysNothingOfStoredBlocks)
+{
+    const auto run = test::runCli({"build", path("game.bin"), "-o", path("out")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
 }
 
 TEST_F(CliBuild, AssetFilesGoIntoTheirSections)
@@ -88,8 +106,8 @@ TEST_F(CliBuild, AssetFilesGoIntoTheirSections)
     test::writeFile(m_dir / "icon.png", icon);
     test::writeFile(m_dir / "snd0.at3", snd);
     test::writeFile(m_dir / "warn.png", warning);
-    const auto run = test::runCli({"build", path("game.bin"), "-o", path("out"), "--icon0", path("icon.png"),
-                                   "--snd0", path("snd0.at3"), "--warning", path("warn.png")});
+    const auto run = test::runCli({"build", path("game.bin"), "-o", path("out"), "--icon0", path("icon.png"), "--snd0",
+                                   path("snd0.at3"), "--warning", path("warn.png")});
     ASSERT_EQ(run.status, 0) << run.err;
     const auto p = test::parsePackage(test::readFile(m_dir / "out" / "SCUS94476" / "EBOOT.PBP"));
     EXPECT_EQ(p.sections[0], icon);
@@ -167,7 +185,7 @@ INSTANTIATE_TEST_SUITE_P(
     Calls, CliBuildBadInput,
     ::testing::Values(
         BadCall{"noImage", {"build", "-o", "@/out"}, 2, "IMAGE"},
-        BadCall{"levelZero", {"build", "@/game.bin", "-o", "@/out", "-l", "0"}, 2, "--level"},
+        BadCall{"levelNegative", {"build", "@/game.bin", "-o", "@/out", "-l", "-1"}, 2, "--level"},
         BadCall{"levelThirteen", {"build", "@/game.bin", "-o", "@/out", "-l", "13"}, 2, "--level"},
         BadCall{"unknownOption", {"build", "@/game.bin", "-o", "@/out", "--bogus"}, 2, "bogus"},
         BadCall{"noCommand", {}, 2, "subcommand"},
@@ -187,8 +205,9 @@ const std::filesystem::path DATA = EBF_TEST_DATA;
 
 TEST_F(CliBuild, BitmapAndJpegPicturesBecomePngInThePackage)
 {
-    const auto run = test::runCli({"build", path("game.bin"), "-o", path("out"), "--pic0", (DATA / "small24.bmp").string(),
-                                   "--pic1", (DATA / "small.jpg").string(), "--icon0", (DATA / "small.png").string()});
+    const auto run =
+        test::runCli({"build", path("game.bin"), "-o", path("out"), "--pic0", (DATA / "small24.bmp").string(), "--pic1",
+                      (DATA / "small.jpg").string(), "--icon0", (DATA / "small.png").string()});
     ASSERT_EQ(run.status, 0) << run.err;
     const auto p = test::parsePackage(test::readFile(m_dir / "out" / "SCUS94476" / "EBOOT.PBP"));
     EXPECT_EQ(p.sections[0], test::readFile(DATA / "small.png"));

@@ -25,7 +25,8 @@ protected:
     void SetUp() override
     {
         test::writeFile(m_dir / "game.bin", test::mixedDiscImage(3 * 37632, 9));
-        ASSERT_EQ(test::runCli({"build", path("game.bin"), "-o", path("out"), "-c", "SLES12345", "--no-auto"}).status, 0);
+        ASSERT_EQ(test::runCli({"build", path("game.bin"), "-o", path("out"), "-c", "SLES12345", "--no-auto"}).status,
+                  0);
         m_package = test::readFile(m_dir / "out" / "SLES12345" / "EBOOT.PBP");
         m_psar = test::u32At(m_package, 36);
     }
@@ -111,11 +112,11 @@ TEST_F(CliHostile, RootDirectoryThatPointsAtItself)
 
 TEST_F(CliHostile, AbsurdTocEntries)
 {
-    const std::string ccd = "[Disc]\nTocEntries=2147483647\n";
+    const std::string ccd = "[CloneCD]\n[Disc]\nTocEntries=2147483647\n";
     test::writeFile(m_dir / "game.ccd", std::vector<std::uint8_t>(ccd.begin(), ccd.end()));
     const auto run = test::runCli({"build", path("game.bin"), "-o", path("out2")});
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.err.find("目录条目过多"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("TocEntries=2147483647"), std::string::npos) << run.err;
 }
 
 TEST_F(CliHostile, ZeroBytePicture)
@@ -137,6 +138,103 @@ TEST_F(CliHostile, TenMegabyteTextPage)
     EXPECT_NE(run.err.find("文本页面过长"), std::string::npos) << run.err;
     EXPECT_FALSE(std::filesystem::exists(m_dir / "out2" / "SLES12345" / "DOCUMENT.DAT"));
 }
+
+struct NotADisc {
+    const char *name;
+    /// Writes the input into the folder and names it; "" for the folder itself.
+    std::function<std::string(const std::filesystem::path &)> make;
+    const char *errContains;
+    int forcedStatus; ///< with --force; -1: not tried (a control file stays refused)
+};
+
+class CliNotADisc : public ::testing::TestWithParam<NotADisc> {
+protected:
+    test::TempDir m_dir;
+};
+
+std::string put(const std::filesystem::path &path, const std::string &bytes)
+{
+    test::writeFile(path, std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+    return path.string();
+}
+
+/// A real disc image with `ccd` beside it.
+std::string discWithCcd(const std::filesystem::path &dir, const std::string &ccd)
+{
+    test::writeFile(dir / "game.bin", test::makeDiscImage(test::DiscSpec{}));
+    put(dir / "game.ccd", ccd);
+    return (dir / "game.bin").string();
+}
+
+TEST_P(CliNotADisc, RefusedWithTheReasonAndNothingWritten)
+{
+    std::string input = GetParam().make(m_dir.path());
+    if (input.empty())
+        input = m_dir.path().string();
+    const auto run = test::runCli({"build", input, "-o", (m_dir / "out").string()});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find(GetParam().errContains), std::string::npos) << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_FALSE(std::filesystem::exists(m_dir / "out"));
+    if (GetParam().forcedStatus >= 0) {
+        const auto forced = test::runCli({"build", input, "-o", (m_dir / "forced").string(), "--force"});
+        EXPECT_EQ(forced.status, GetParam().forcedStatus) << forced.err;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, CliNotADisc,
+    ::testing::Values(
+        NotADisc{"devNull", [](const std::filesystem::path &) { return std::string("/dev/null"); }, "the file is empty",
+                 0},
+        NotADisc{"emptyFile", [](const std::filesystem::path &d) { return put(d / "empty.bin", ""); },
+                 "这不是 PS1 光盘镜像!", 0},
+        NotADisc{"folder", [](const std::filesystem::path &) { return std::string(); }, "a folder", 1},
+        NotADisc{"randomBytes",
+                 [](const std::filesystem::path &d) {
+                     const auto r = test::randomBytes(1000, 3);
+                     return put(d / "r.bin", std::string(r.begin(), r.end()));
+                 },
+                 "CD001", 0},
+        NotADisc{"cueSheet",
+                 [](const std::filesystem::path &d) {
+                     put(d / "game.bin", "");
+                     return put(d / "game.cue",
+                                "FILE \"game.bin\" BINARY\n  TRACK 01 MODE2/2352\n    INDEX 01 00:00:00\n");
+                 },
+                 "CD001", 0},
+        NotADisc{"cookedIso",
+                 [](const std::filesystem::path &d) {
+                     test::DiscSpec spec;
+                     spec.cookedSectors = true;
+                     test::writeFile(d / "game.iso", test::makeDiscImage(spec));
+                     return (d / "game.iso").string();
+                 },
+                 "2048 字节扇区的 ISO 镜像", 0},
+        NotADisc{"ccdRandomBytes",
+                 [](const std::filesystem::path &d) {
+                     const auto r = test::randomBytes(700, 4);
+                     return discWithCcd(d, std::string(r.begin(), r.end()));
+                 },
+                 "[CloneCD]", -1},
+        NotADisc{"ccdWithoutCloneCdSection",
+                 [](const std::filesystem::path &d) {
+                     return discWithCcd(d, "[Disc]\nTocEntries=1\n[Entry 0]\nPoint=1\nPLBA=0\n");
+                 },
+                 "[CloneCD]", -1},
+        NotADisc{"ccdWithoutTheTracksEntry",
+                 [](const std::filesystem::path &d) {
+                     return discWithCcd(d, "[CloneCD]\n[Disc]\nTocEntries=4\n[Entry 0]\nPoint=1\nPLBA=0\n");
+                 },
+                 "no [Entry 1]", -1},
+        NotADisc{"ccdAbsurdCount",
+                 [](const std::filesystem::path &d) { return discWithCcd(d, "[CloneCD]\n[Disc]\nTocEntries=99999\n"); },
+                 "TocEntries=99999", -1},
+        NotADisc{
+            "ccdOverOneMegabyte",
+            [](const std::filesystem::path &d) { return discWithCcd(d, "[CloneCD]\n" + std::string(2u << 20, ';')); },
+            "1 MiB", -1}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace ebf

@@ -50,7 +50,13 @@ TEST_F(CliPackage, InfoJsonReportsWhatWasBuilt)
     EXPECT_EQ(j["sections"]["PIC0"]["present"], true); // the default picture
     EXPECT_EQ(j["sections"]["ICON1"]["present"], false);
     EXPECT_EQ(j["sections"]["DATA.PSAR"]["offset"].get<std::uint32_t>() % 16, 0u);
-    EXPECT_TRUE(j["toc"].empty());
+    // One data track over the image's 4 * 16 sectors and 10 bytes of a 65th.
+    EXPECT_EQ(j["toc"].size(), 4u);
+    EXPECT_EQ(j["disc"]["tocForm"], "standard");
+    EXPECT_EQ(j["disc"]["sectors"], 65);
+    ASSERT_EQ(j["tracks"].size(), 1u);
+    EXPECT_EQ(j["tracks"][0]["type"], "data");
+    EXPECT_EQ(j["tracks"][0]["length"], 65);
 }
 
 TEST_F(CliPackage, InfoRefusesAFileThatIsNoPackage)

@@ -3,6 +3,7 @@
 #include "iso_maker.h"
 #include "package_reader.h"
 #include "temp_dir.h"
+#include "test_discs.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -50,22 +51,34 @@ TEST_F(CliDetect, OptionsAndNoAutoWinOverDetection)
     EXPECT_EQ(package("SCUS94476").sfoTitle, "Playstation Game");
 }
 
-TEST_F(CliDetect, CcdBesideTheImageFillsTheToc)
+TEST_F(CliDetect, CcdBesideTheImageGivesTheTracks)
 {
-    writeText("game.ccd", "[Disc]\nTocEntries=2\n[Entry 0]\nPoint=0xa2\nPMin=12\nPSec=34\nPFrame=56\n"
-                          "[Entry 1]\nControl=4\nPoint=1\nPSec=2\n");
+    const std::vector<DiscTrack> tracks{DiscTrack{}, DiscTrack{2, TrackType::Audio, 26, 26}};
+    writeText("game.ccd", test::cloneCdText(tracks, 32));
     ASSERT_EQ(test::runCli({"build", path("game.bin"), "-o", path("out")}).status, 0);
     const auto p = package("SLES12345");
-    const std::vector<std::uint8_t> expected{1, 0, 0xA2, 0, 0, 0, 0, 0x12, 0x34, 0x56, 0x41, 0, 0x01, 0, 0, 0, 0, 0, 0x02, 0};
-    EXPECT_EQ(std::vector<std::uint8_t>(p.psisoHeader.begin() + 0x800, p.psisoHeader.begin() + 0x814), expected);
+    const std::vector<std::uint8_t> expected{0x01, 0, 0xA2, 0,    0,    0,    0, 0x00, 0x00, 0x32, // 32 sectors
+                                             0x41, 0, 0x01, 0,    0,    0,    0, 0x00, 0x02, 0x00,
+                                             0x01, 0, 0x02, 0x00, 0x00, 0x26, 0, 0x00, 0x02, 0x26};
+    EXPECT_EQ(std::vector<std::uint8_t>(p.psisoHeader.begin() + 0x814, p.psisoHeader.begin() + 0x832), expected);
 
     ASSERT_EQ(test::runCli({"build", path("game.bin"), "-o", path("out"), "--no-ccd"}).status, 0);
-    const auto q = package("SLES12345");
-    EXPECT_TRUE(std::all_of(q.psisoHeader.begin() + 0x800, q.psisoHeader.begin() + 0xBFE, [](auto b) { return b == 0; }));
+    EXPECT_EQ(package("SLES12345").psisoHeader[0x800 + 10 + 7], 0x01); // A1: one track
 
-    writeText("other.ccd", "[Disc]\nTocEntries=1\n[Entry 0]\nPoint=7\n");
+    writeText("other.ccd",
+              test::cloneCdText(
+                  {DiscTrack{}, DiscTrack{2, TrackType::Audio, 20, 0}, DiscTrack{3, TrackType::Audio, 30, 0}}, 32));
     ASSERT_EQ(test::runCli({"build", path("game.bin"), "-o", path("out"), "--ccd", path("other.ccd")}).status, 0);
-    EXPECT_EQ(package("SLES12345").psisoHeader[0x802], 0x07);
+    EXPECT_EQ(package("SLES12345").psisoHeader[0x800 + 10 + 7], 0x03);
+}
+
+TEST_F(CliDetect, CcdLeadOutThatDisagreesWarnsAndTheImageCounts)
+{
+    writeText("game.ccd", test::cloneCdText({DiscTrack{}}, 40));
+    const auto run = test::runCli({"build", path("game.bin"), "-o", path("out")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find("CCD 文件给出的光盘长度与镜像文件不符"), std::string::npos) << run.err;
+    EXPECT_EQ(package("SLES12345").psisoHeader[0x800 + 20 + 9], 0x32); // A2: the image's 32 sectors
 }
 
 struct BadCcd {
@@ -86,32 +99,47 @@ TEST_P(CliBadCcd, StopsBeforeAnythingIsWritten)
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, CliBadCcd,
-                         ::testing::Values(BadCcd{"negative", "[Disc]\nTocEntries=-1\n", "CCD 文件有误"},
-                                           BadCcd{"tooMany", "[Disc]\nTocEntries=103\n", "目录条目过多"},
-                                           BadCcd{"absurd", "[Disc]\nTocEntries=2147483647\n", "目录条目过多"}),
+                         ::testing::Values(BadCcd{"negative", "[CloneCD]\n[Disc]\nTocEntries=-1\n", "TocEntries=-1"},
+                                           BadCcd{"tooMany", "[CloneCD]\n[Disc]\nTocEntries=103\n", "TocEntries=103"},
+                                           BadCcd{"notCloneCd", "[Disc]\nTocEntries=1\n", "[CloneCD]"},
+                                           BadCcd{"noEntry", "[CloneCD]\n[Disc]\nTocEntries=3\n", "no [Entry 0]"},
+                                           BadCcd{"binary", "\x7f\x45\x4c\x46\x02\x01\x01", "CCD 文件有误"}),
                          [](const auto &info) { return std::string(info.param.name); });
 
-TEST_F(CliDetect, CookedSectorImageWarnsAndStillBuilds)
+TEST_F(CliDetect, CookedSectorImageIsRefusedUnlessForced)
 {
     test::DiscSpec layout;
     layout.cookedSectors = true;
     test::writeFile(m_dir / "cooked.iso", test::makeDiscImage(layout));
-    const auto run = test::runCli({"build", path("cooked.iso"), "-o", path("out")});
-    EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_NE(run.err.find("2048 字节扇区"), std::string::npos) << run.err;
+    const auto refused = test::runCli({"build", path("cooked.iso"), "-o", path("out")});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find("请使用 .bin 文件及其 .cue"), std::string::npos) << refused.err;
+    EXPECT_TRUE(test::listFolder(m_dir / "out").empty());
+
+    const auto forced = test::runCli({"build", path("cooked.iso"), "-o", path("out"), "--force"});
+    EXPECT_EQ(forced.status, 0) << forced.err;
+    EXPECT_NE(forced.err.find("2048 字节扇区"), std::string::npos) << forced.err;
     EXPECT_EQ(package("SLES12345").sfoTitle, "MY GAME");
 }
 
 TEST_F(CliDetect, ProbeReportsTitleCodeAndCcd)
 {
-    writeText("game.ccd", "[Disc]\nTocEntries=3\n");
+    writeText("game.ccd", test::cloneCdText({DiscTrack{}, DiscTrack{2, TrackType::Audio, 26, 26}}, 32));
     const auto run = test::runCli({"probe", path("game.bin"), "--json"});
     ASSERT_EQ(run.status, 0) << run.err;
     const auto j = nlohmann::json::parse(run.out);
     EXPECT_EQ(j["title"], "IRON TIDE");
     EXPECT_EQ(j["gameCode"], "SLES12345");
     EXPECT_EQ(j["sectorSize"], 2352);
-    EXPECT_EQ(j["tocEntries"], 3);
+    EXPECT_EQ(j["sectors"], 32);
+    ASSERT_EQ(j["tracks"].size(), 2u);
+    EXPECT_EQ(j["tracks"][1]["type"], "audio");
+    EXPECT_EQ(j["tracks"][1]["start"], 26);
+
+    writeText("game.ccd", "[Disc]\nTocEntries=3\n");
+    const auto bad = nlohmann::json::parse(test::runCli({"probe", path("game.bin"), "--json"}).out);
+    EXPECT_NE(bad["ccdError"].get<std::string>().find("[CloneCD]"), std::string::npos);
+    EXPECT_EQ(bad["tracks"].size(), 1u);
 
     const auto text = test::runCli({"probe", path("game.bin")});
     EXPECT_NE(text.out.find("SLES12345"), std::string::npos);

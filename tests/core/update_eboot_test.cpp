@@ -44,6 +44,33 @@ protected:
     LoadedPackage m_loaded;
 };
 
+TEST_F(UpdateEboot, OlderPackageWithoutSentinelUpdatesRepacksAndExtracts)
+{
+    // Packages built before the sentinel end their index with an all-zero entry.
+    auto file = test::readFile(m_path);
+    const std::size_t sentinel = m_loaded.offsets.DataPsarOffset + PSISO_INDEX_FIELD + 32 * m_loaded.blockCount;
+    std::fill_n(file.begin() + static_cast<std::ptrdiff_t>(sentinel), 32, 0);
+    test::writeFile(m_path, file);
+    m_loaded = load();
+    EXPECT_EQ(m_loaded.blockCount, 6u);
+    EXPECT_EQ(extracted(m_loaded), padded(m_image));
+
+    AssetSlots smaller = m_assets;
+    smaller.snd0.clear();
+    ASSERT_TRUE(updateEbootInPlace(m_loaded, request(smaller, "In place")).ok());
+    EXPECT_EQ(extracted(load()), padded(m_image));
+
+    AssetSlots larger = m_assets;
+    larger.pic1 = test::makePng(480, 272, 5);
+    NullProgress progress;
+    auto outcome = repackEboot(load(), request(larger, "Repacked"), m_dir.path(), progress);
+    ASSERT_TRUE(outcome.ok()) << outcome.error().message;
+    const auto parsed = test::parsePackage(test::readFile(m_path));
+    EXPECT_EQ(parsed.indexEndOffset, 0u); // the index is copied as it was
+    EXPECT_TRUE(parsed.indexTailAllZero);
+    EXPECT_EQ(extracted(outcome.value().reloaded), padded(m_image));
+}
+
 TEST_F(UpdateEboot, InPlaceWithSmallerAssetsAndNewTitle)
 {
     std::filesystem::create_directories(m_dir / "assets");
@@ -123,6 +150,8 @@ TEST_F(UpdateEboot, RepackWithLargerIconKeepsEveryBlock)
     EXPECT_EQ(parsed.offsets[7] % 16, 0u);
     EXPECT_NE(parsed.offsets[7], oldParsed.offsets[7]);
     EXPECT_EQ(parsed.index, oldParsed.index);
+    EXPECT_NE(oldParsed.indexEndOffset, 0u);
+    EXPECT_EQ(parsed.indexEndOffset, oldParsed.indexEndOffset); // the sentinel travels along
     EXPECT_EQ(parsed.image, oldParsed.image);
     const std::size_t oldArea = oldParsed.offsets[7] + 0x100000;
     const std::size_t newArea = parsed.offsets[7] + 0x100000;

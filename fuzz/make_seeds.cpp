@@ -58,7 +58,8 @@ int main(int argc, char **argv)
     small.snd0 = {1, 2, 3, 4};
     small.warning = test::makePng(2, 2, 3);
     const auto empty = package({}, AssetSlots::withoutAssets(), {});
-    const auto blocks = package(test::mixedImage(2 * 37632 + 100, 4), small, {DiscTrack{}, DiscTrack{2, TrackType::Audio, 20, 20}});
+    const auto blocks =
+        package(test::mixedImage(2 * 37632 + 100, 4), small, {DiscTrack{}, DiscTrack{2, TrackType::Audio, 20, 20}});
     for (const char *target : {"load_eboot", "extract"}) {
         put(corpus / target, "empty_image.pbp", empty);
         put(corpus / target, "three_blocks.pbp", blocks);
@@ -81,10 +82,11 @@ int main(int argc, char **argv)
              "[Entry 1]\nPoint=0xa2\nPMin=72\nPSec=10\nPFrame=3\n[Entry 2]\nPoint=1\nControl=4\nPSec=2\n"
              "[Entry 3]\nPoint=2\nPMin=65\nPSec=13\nPFrame=66\n"));
     put(corpus / "ccd", "cloned.ccd",
-        text(test::cloneCdText({DiscTrack{}, DiscTrack{2, TrackType::Audio, 2000, 150},
-                                DiscTrack{3, TrackType::Audio, 3000, 150}},
-                               4000)));
-    put(corpus / "ccd", "odd_values.ccd", text("; comment\r\n[Disc]\r\nTocEntries=0x2\r\n[entry 0]\r\nADR=-1\r\nPoint=300\r\n"));
+        text(test::cloneCdText(
+            {DiscTrack{}, DiscTrack{2, TrackType::Audio, 2000, 150}, DiscTrack{3, TrackType::Audio, 3000, 150}},
+            4000)));
+    put(corpus / "ccd", "odd_values.ccd",
+        text("; comment\r\n[Disc]\r\nTocEntries=0x2\r\n[entry 0]\r\nADR=-1\r\nPoint=300\r\n"));
 
     for (int level : {1, 9}) {
         auto block = compressBlock(test::mixedImage(37632, static_cast<std::uint32_t>(level)), level);

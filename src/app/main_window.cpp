@@ -7,8 +7,8 @@
 #include "common/file_names.h"
 #include "common/messages.h"
 #include "disc/disc_probe.h"
-#include "disc/open_disc.h"
 #include "disc/game_code.h"
+#include "disc/open_disc.h"
 #include "eboot/build_eboot.h"
 #include "eboot/extract_eboot.h"
 #include "eboot/output_folder.h"
@@ -83,9 +83,8 @@ TMain::TMain(Dialogs &dialogs, QString programFolder, QWidget *parent)
     connect(m_ui.TxtComp, &QLineEdit::textEdited, this, &TMain::syncLevelFromText);
     connect(m_ui.TxtComp, &QLineEdit::editingFinished, this,
             [this] { m_ui.TxtComp->setText(QString::number(m_ui.UDComp->value())); });
-    connect(&m_jobs, &JobRunner::rangeChanged, m_ui.ConvPer, [this](int maximum) {
-        m_ui.ConvPer->setRange(0, maximum);
-    });
+    connect(&m_jobs, &JobRunner::rangeChanged, m_ui.ConvPer,
+            [this](int maximum) { m_ui.ConvPer->setRange(0, maximum); });
     connect(&m_jobs, &JobRunner::positionChanged, m_ui.ConvPer, &QProgressBar::setValue);
     connect(&m_jobs, &JobRunner::busyChanged, this, &TMain::setBusy);
 
@@ -320,20 +319,19 @@ void TMain::startRepack(const UpdateRequest &request)
     const LoadedPackage package = *m_loaded;
     const std::filesystem::path keysFolder = outputFolder(outputBase(), request.gameCode);
     auto result = std::make_shared<std::optional<Result<RepackOutcome>>>();
-    m_jobs.start(
-        [package, request, keysFolder, result](ProgressSink &progress) {
-            *result = repackEboot(package, request, keysFolder, progress);
-        },
-        [this, result, keysFolder] {
-            const Result<RepackOutcome> &outcome = **result;
-            if (!outcome) {
-                reportError(outcome.error());
-                return;
-            }
-            // Further updates and extractions work on the new layout.
-            m_loaded = outcome.value().reloaded;
-            m_dialogs.message(this, qText(text::CAPTION_SUCCESS), qText(buildSuccessText(folderForDisplay(keysFolder))));
-        });
+    m_jobs.start([package, request, keysFolder,
+                  result](ProgressSink &progress) { *result = repackEboot(package, request, keysFolder, progress); },
+                 [this, result, keysFolder] {
+                     const Result<RepackOutcome> &outcome = **result;
+                     if (!outcome) {
+                         reportError(outcome.error());
+                         return;
+                     }
+                     // Further updates and extractions work on the new layout.
+                     m_loaded = outcome.value().reloaded;
+                     m_dialogs.message(this, qText(text::CAPTION_SUCCESS),
+                                       qText(buildSuccessText(folderForDisplay(keysFolder))));
+                 });
 }
 
 void TMain::BtnExtClick()
@@ -348,21 +346,20 @@ void TMain::BtnExtClick()
     const std::filesystem::path folder = toPath(QFileInfo(m_ui.TxtSel->text()).absolutePath());
     const std::filesystem::path target = toPath(image);
     auto result = std::make_shared<std::optional<Result<ExtractOutcome>>>();
-    m_jobs.start(
-        [package, assets, folder, target, result](ProgressSink &progress) {
-            *result = extractDiscImage(package, assets, target, folder, progress);
-        },
-        [this, result] {
-            const Result<ExtractOutcome> &outcome = **result;
-            if (!outcome) {
-                reportError(outcome.error());
-                return;
-            }
-            QString text = qText(text::EXTRACT_SUCCESS);
-            for (const AssetWriteFailure &failure : outcome.value().assetFailures)
-                text += QStringLiteral("\n") + qText(text::CANNOT_WRITE_ASSET) + QString::fromStdString(failure.path.string());
-            m_dialogs.message(this, qText(text::CAPTION_SUCCESS), text);
-        });
+    m_jobs.start([package, assets, folder, target, result](
+                     ProgressSink &progress) { *result = extractDiscImage(package, assets, target, folder, progress); },
+                 [this, result] {
+                     const Result<ExtractOutcome> &outcome = **result;
+                     if (!outcome) {
+                         reportError(outcome.error());
+                         return;
+                     }
+                     QString text = qText(text::EXTRACT_SUCCESS);
+                     for (const AssetWriteFailure &failure : outcome.value().assetFailures)
+                         text += QStringLiteral("\n") + qText(text::CANNOT_WRITE_ASSET) +
+                                 QString::fromStdString(failure.path.string());
+                     m_dialogs.message(this, qText(text::CAPTION_SUCCESS), text);
+                 });
 }
 
 void TMain::importPicture(AssetSlot slot)
@@ -444,9 +441,9 @@ void TMain::BtnMakeClick()
 void TMain::setBusy(bool busy)
 {
     // While a job runs, nothing may start another one or change its inputs.
-    for (QWidget *w : std::initializer_list<QWidget *>{m_ui.BtnGO, m_ui.BtnExt, m_ui.BtnSel, m_ui.BtnIcon,
-                                                       m_ui.Button1, m_ui.BtnPic, m_ui.Button2, m_ui.Button3,
-                                                       m_ui.Button4, m_ui.Button5, m_ui.Button6, m_ui.BtnMake})
+    for (QWidget *w : std::initializer_list<QWidget *>{m_ui.BtnGO, m_ui.BtnExt, m_ui.BtnSel, m_ui.BtnIcon, m_ui.Button1,
+                                                       m_ui.BtnPic, m_ui.Button2, m_ui.Button3, m_ui.Button4,
+                                                       m_ui.Button5, m_ui.Button6, m_ui.BtnMake})
         w->setEnabled(!busy);
 }
 

@@ -32,11 +32,10 @@ struct SectionRow {
 std::vector<SectionRow> sectionRows(const LoadedPackage &p)
 {
     const LoadedEboot &o = p.offsets;
-    const std::array<std::uint32_t, 5> offsets{o.Icon0Offset, o.Icon1Offset, o.Pic0Offset, o.Pic1Offset,
-                                               o.Snd0Offset};
+    const std::array<std::uint32_t, 5> offsets{o.Icon0Offset, o.Icon1Offset, o.Pic0Offset, o.Pic1Offset, o.Snd0Offset};
     const std::array<const char *, 5> names{"ICON0", "ICON1", "PIC0", "PIC1", "SND0"};
-    std::vector<SectionRow> rows{{"PARAM.SFO", PBP_PARAM_SFO_POSITION, PBP_ICON0_POSITION - PBP_PARAM_SFO_POSITION,
-                                  true}};
+    std::vector<SectionRow> rows{
+        {"PARAM.SFO", PBP_PARAM_SFO_POSITION, PBP_ICON0_POSITION - PBP_PARAM_SFO_POSITION, true}};
     for (std::size_t i = 0; i < 5; ++i)
         rows.push_back({names[i], offsets[i], p.sectionLengths[i], p.sectionLengths[i] > 0});
     rows.push_back({"DATA.PSP", o.DataPspOffset, DATA_PSP_SIZE, true});
@@ -146,7 +145,8 @@ void printText(const LoadedPackage &p)
     }
     std::printf("\nblocks:   %u\n", p.blockCount);
     std::printf("stored:   %llu bytes\n", static_cast<unsigned long long>(p.storedBytes));
-    std::printf("image:    %llu bytes\n", static_cast<unsigned long long>(std::uint64_t{p.blockCount} * ISO_BLOCK_SIZE));
+    std::printf("image:    %llu bytes\n",
+                static_cast<unsigned long long>(std::uint64_t{p.blockCount} * ISO_BLOCK_SIZE));
     std::printf("ratio:    %.1f%%\n", ratioOf(p) * 100.0);
     std::printf("warning:  %zu bytes\n", p.assets.warning.size());
     if (p.disc.sectorCount)

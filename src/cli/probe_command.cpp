@@ -56,8 +56,8 @@ int runProbe(const ProbeOptions &o)
             j["ccdError"] = ccdError->message;
         j["tracks"] = nlohmann::ordered_json::array();
         for (const DiscTrack &t : disc.tracks())
-            j["tracks"].push_back({{"number", t.number}, {"type", trackTypeName(t.type)}, {"start", t.start},
-                                   {"pregap", t.pregap}});
+            j["tracks"].push_back(
+                {{"number", t.number}, {"type", trackTypeName(t.type)}, {"start", t.start}, {"pregap", t.pregap}});
         std::cout << j.dump(2) << '\n';
         return EXIT_OK;
     }

@@ -54,8 +54,8 @@ protected:
 
 TEST_F(CliFaults, FullDiskDuringBuild)
 {
-    const auto run = test::runCli({"build", path("big.bin"), "-o", path("out"), "-c", "SLES12345"},
-                                  fullDiskAt(4u << 20));
+    const auto run =
+        test::runCli({"build", path("big.bin"), "-o", path("out"), "-c", "SLES12345"}, fullDiskAt(4u << 20));
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("写入文件失败!"), std::string::npos) << run.err;
     EXPECT_EQ(run.out, "");
@@ -75,8 +75,8 @@ TEST_F(CliFaults, FullDiskDuringRepack)
 
 TEST_F(CliFaults, FullDiskDuringExtraction)
 {
-    const auto run = test::runCli({"extract", m_package.string(), "-o", path("image.bin"), "--assets-dir", path("assets")},
-                                  fullDiskAt(50000));
+    const auto run = test::runCli(
+        {"extract", m_package.string(), "-o", path("image.bin"), "--assets-dir", path("assets")}, fullDiskAt(50000));
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("写入文件失败!"), std::string::npos) << run.err;
     EXPECT_FALSE(std::filesystem::exists(m_dir / "image.bin"));
@@ -91,12 +91,13 @@ TEST_F(CliFaults, FullDiskDuringManual)
     ASSERT_EQ(test::runCli({"manual", "-c", "SLES12345", "-o", path("out"), path("small.png")}).status, 0);
     const auto manual = m_dir / "out" / "SLES12345" / "DOCUMENT.DAT";
     const auto before = test::readFile(manual);
-    const auto run = test::runCli({"manual", "-c", "SLES12345", "-o", path("out"), path("small.png"), path("large.png")},
-                                  fullDiskAt(1u << 20));
+    const auto run = test::runCli(
+        {"manual", "-c", "SLES12345", "-o", path("out"), path("small.png"), path("large.png")}, fullDiskAt(1u << 20));
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("写入文件失败!"), std::string::npos) << run.err;
     EXPECT_EQ(test::readFile(manual), before);
-    EXPECT_EQ(test::listFolder(manual.parent_path()), (std::vector<std::string>{"DOCUMENT.DAT", "EBOOT.PBP", "keys.bin"}));
+    EXPECT_EQ(test::listFolder(manual.parent_path()),
+              (std::vector<std::string>{"DOCUMENT.DAT", "EBOOT.PBP", "keys.bin"}));
 }
 
 /// Makes a folder immutable (nobody, not even root, may create files in it)
@@ -135,8 +136,8 @@ TEST_F(CliFaults, ReadOnlyOutputFolder)
 TEST_F(CliFaults, KilledBuildLeavesTheEarlierPackage)
 {
     test::writeFile(m_dir / "huge.bin", test::asDiscImage(test::randomBytes(120u << 20, 8)));
-    const auto run = test::runCli({"build", path("huge.bin"), "-o", path("out"), "-c", "SLES12345", "-j", "1"},
-                                  killedAfterMs(300));
+    const auto run =
+        test::runCli({"build", path("huge.bin"), "-o", path("out"), "-c", "SLES12345", "-j", "1"}, killedAfterMs(300));
     EXPECT_EQ(run.status, 128 + SIGKILL);
     // The killed process could not remove its temporary file, but the
     // package's name still holds the earlier, complete package.

@@ -26,7 +26,8 @@ struct PngShape {
 PngShape shapeOf(std::span<const std::uint8_t> png)
 {
     auto be = [&](std::size_t at) {
-        return std::uint32_t(png[at]) << 24 | std::uint32_t(png[at + 1]) << 16 | std::uint32_t(png[at + 2]) << 8 | png[at + 3];
+        return std::uint32_t(png[at]) << 24 | std::uint32_t(png[at + 1]) << 16 | std::uint32_t(png[at + 2]) << 8 |
+               png[at + 3];
     };
     return {be(16), be(20), png[24], png[25]};
 }

@@ -110,14 +110,14 @@ TEST_P(BuildRoundTrip, PackageReadsBackToThePaddedImage)
     EXPECT_EQ(test::listFolder(r.outputBase / "SLES12345"), (std::vector<std::string>{"EBOOT.PBP", "keys.bin"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Images, BuildRoundTrip,
-    ::testing::Values(RoundTripCase{"empty", 0, true, 9, 0}, RoundTripCase{"oneBlock", 37632, true, 9, 1},
-                      RoundTripCase{"oneBlockAndOneByte", 37633, true, 9, 2},
-                      RoundTripCase{"mixedLevel1", 7 * 37632 + 1000, true, 1, 8},
-                      RoundTripCase{"mixedLevel9", 7 * 37632 + 1000, true, 9, 8},
-                      RoundTripCase{"uncompressed", 3 * 37632 + 5, false, 9, 4}),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Images, BuildRoundTrip,
+                         ::testing::Values(RoundTripCase{"empty", 0, true, 9, 0},
+                                           RoundTripCase{"oneBlock", 37632, true, 9, 1},
+                                           RoundTripCase{"oneBlockAndOneByte", 37633, true, 9, 2},
+                                           RoundTripCase{"mixedLevel1", 7 * 37632 + 1000, true, 1, 8},
+                                           RoundTripCase{"mixedLevel9", 7 * 37632 + 1000, true, 9, 8},
+                                           RoundTripCase{"uncompressed", 3 * 37632 + 5, false, 9, 4}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(BuildFixture, EmptyImageHasNoBlocksAndStartDatRightAfterHeader)
 {
@@ -199,7 +199,8 @@ TEST_F(BuildFixture, TracksBecomeTheTocAndTheIndexEndsWithASentinel)
     EXPECT_EQ(p.indexEndOffset, end);
     EXPECT_TRUE(p.indexTailAllZero);
     // The audio tracks at their absolute times: INDEX 01 at sector + 150.
-    const std::vector<std::uint8_t> track3(p.psisoHeader.begin() + 0x800 + 5 * 10, p.psisoHeader.begin() + 0x800 + 6 * 10);
+    const std::vector<std::uint8_t> track3(p.psisoHeader.begin() + 0x800 + 5 * 10,
+                                           p.psisoHeader.begin() + 0x800 + 6 * 10);
     EXPECT_EQ(track3, (std::vector<std::uint8_t>{0x01, 0, 0x03, 0x00, 0x04, 0x00, 0, 0x00, 0x06, 0x00}));
 }
 
@@ -207,8 +208,8 @@ TEST_F(BuildFixture, BareImageGetsOneDataTrackOverItsSectors)
 {
     const auto p = buildAndParse(request(test::mixedImage(2 * ISO_BLOCK_SIZE + 5 * RAW_SECTOR_SIZE, 8)));
     const std::vector<std::uint8_t> toc(p.psisoHeader.begin() + 0x800, p.psisoHeader.begin() + 0x800 + 40);
-    EXPECT_EQ(toc, (std::vector<std::uint8_t>{0x41, 0, 0xA0, 0, 0, 0, 0, 0x01, 0x20, 0, //
-                                              0x41, 0, 0xA1, 0, 0, 0, 0, 0x01, 0x00, 0, //
+    EXPECT_EQ(toc, (std::vector<std::uint8_t>{0x41, 0, 0xA0, 0, 0, 0, 0, 0x01, 0x20, 0,    //
+                                              0x41, 0, 0xA1, 0, 0, 0, 0, 0x01, 0x00, 0,    //
                                               0x41, 0, 0xA2, 0, 0, 0, 0, 0x00, 0x00, 0x37, // 37 sectors
                                               0x41, 0, 0x01, 0, 0, 0, 0, 0x00, 0x02, 0x00}));
     EXPECT_TRUE(std::all_of(p.psisoHeader.begin() + 0x800 + 40, p.psisoHeader.begin() + 0xBFC,
@@ -253,9 +254,10 @@ TEST_F(BuildFixture, AllAssetsReadBackByteForByte)
 TEST_F(BuildFixture, SecondBuildCarriesNothingOfTheFirst)
 {
     BuildRequest big = request(test::mixedImage(6 * ISO_BLOCK_SIZE, 1));
-    big.disc = std::make_shared<test::MemoryDisc>(
-        test::mixedImage(6 * ISO_BLOCK_SIZE, 1),
-        std::vector<DiscTrack>{DiscTrack{}, DiscTrack{2, TrackType::Audio, 40, 40}, DiscTrack{3, TrackType::Audio, 80, 40}});
+    big.disc =
+        std::make_shared<test::MemoryDisc>(test::mixedImage(6 * ISO_BLOCK_SIZE, 1),
+                                           std::vector<DiscTrack>{DiscTrack{}, DiscTrack{2, TrackType::Audio, 40, 40},
+                                                                  DiscTrack{3, TrackType::Audio, 80, 40}});
     big.title = std::string(127, 'B');
     buildAndParse(big);
     BuildRequest small = request(test::mixedImage(ISO_BLOCK_SIZE + 3, 2));
@@ -302,21 +304,22 @@ TEST_P(BuildRefusal, RefusesBeforeWritingAnything)
 
 INSTANTIATE_TEST_SUITE_P(
     Inputs, BuildRefusal,
-    ::testing::Values(
-        RefusalCase{"invalidCode", ErrorCode::InvalidGameCode, [](BuildRequest &r) { r.gameCode = "SCUS9447a"; }},
-        RefusalCase{"noDisc", ErrorCode::InvalidArgument, [](BuildRequest &r) { r.disc = nullptr; }},
-        RefusalCase{"trackBeyondTheDisc", ErrorCode::BadTrackLayout,
-                    [](BuildRequest &r) {
-                        r.disc = std::make_shared<test::MemoryDisc>(
-                            std::vector<std::uint8_t>(1000, 1),
-                            std::vector<DiscTrack>{DiscTrack{}, DiscTrack{2, TrackType::Audio, 1, 0}});
-                    }},
-        RefusalCase{"discPastTheLastTocTime", ErrorCode::ImageTooLarge,
-                    [](BuildRequest &r) {
-                        // 99:59:74 is the last time BCD can spell; the index would hold more.
-                        r.disc = std::make_shared<test::MemoryDisc>(std::vector<std::uint8_t>{}, std::vector<DiscTrack>{},
-                                                                    std::uint64_t{450000} * RAW_SECTOR_SIZE);
-                    }}),
+    ::testing::Values(RefusalCase{"invalidCode", ErrorCode::InvalidGameCode,
+                                  [](BuildRequest &r) { r.gameCode = "SCUS9447a"; }},
+                      RefusalCase{"noDisc", ErrorCode::InvalidArgument, [](BuildRequest &r) { r.disc = nullptr; }},
+                      RefusalCase{"trackBeyondTheDisc", ErrorCode::BadTrackLayout,
+                                  [](BuildRequest &r) {
+                                      r.disc = std::make_shared<test::MemoryDisc>(
+                                          std::vector<std::uint8_t>(1000, 1),
+                                          std::vector<DiscTrack>{DiscTrack{}, DiscTrack{2, TrackType::Audio, 1, 0}});
+                                  }},
+                      RefusalCase{"discPastTheLastTocTime", ErrorCode::ImageTooLarge,
+                                  [](BuildRequest &r) {
+                                      // 99:59:74 is the last time BCD can spell; the index would hold more.
+                                      r.disc = std::make_shared<test::MemoryDisc>(
+                                          std::vector<std::uint8_t>{}, std::vector<DiscTrack>{},
+                                          std::uint64_t{450000} * RAW_SECTOR_SIZE);
+                                  }}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(BuildFixture, NinetyNineTracksFillTheTocAreaExactly)

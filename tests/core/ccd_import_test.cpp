@@ -20,14 +20,16 @@ TEST_P(IniInteger, ParsesDecimalAndHexOrNothing)
     EXPECT_EQ(parseIniInteger(GetParam().text), GetParam().value) << GetParam().text;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Values, IniInteger,
-    ::testing::Values(IntCase{"0", 0}, IntCase{"42", 42}, IntCase{" 7 ", 7}, IntCase{"-1", -1}, IntCase{"+5", 5},
-                      IntCase{"0xa0", 160}, IntCase{"0XA0", 160}, IntCase{"-0x10", -16},
-                      IntCase{"2147483647", 2147483647}, IntCase{"-2147483648", std::numeric_limits<std::int32_t>::min()},
-                      IntCase{"2147483648", std::nullopt}, IntCase{"99999999999999999999", std::nullopt},
-                      IntCase{"", std::nullopt}, IntCase{"0x", std::nullopt}, IntCase{"12a", std::nullopt},
-                      IntCase{"a0", std::nullopt}, IntCase{"--1", std::nullopt}, IntCase{"1 2", std::nullopt}));
+INSTANTIATE_TEST_SUITE_P(Values, IniInteger,
+                         ::testing::Values(IntCase{"0", 0}, IntCase{"42", 42}, IntCase{" 7 ", 7}, IntCase{"-1", -1},
+                                           IntCase{"+5", 5}, IntCase{"0xa0", 160}, IntCase{"0XA0", 160},
+                                           IntCase{"-0x10", -16}, IntCase{"2147483647", 2147483647},
+                                           IntCase{"-2147483648", std::numeric_limits<std::int32_t>::min()},
+                                           IntCase{"2147483648", std::nullopt},
+                                           IntCase{"99999999999999999999", std::nullopt}, IntCase{"", std::nullopt},
+                                           IntCase{"0x", std::nullopt}, IntCase{"12a", std::nullopt},
+                                           IntCase{"a0", std::nullopt}, IntCase{"--1", std::nullopt},
+                                           IntCase{"1 2", std::nullopt}));
 
 TEST(IniFile, SectionsKeysCommentsAndCase)
 {
@@ -83,13 +85,15 @@ INSTANTIATE_TEST_SUITE_P(
                    {DiscTrack{1, TrackType::Data, 0, 0}, DiscTrack{2, TrackType::Audio, 4503, 0}}},
         // Only the data bit of Control decides; A0/A1 and session points are no tracks.
         LayoutCase{"controlBitsAndOtherPoints",
-                   std::string(HEAD) + "TocEntries=4\n[Entry 0]\nPoint=0xa0\nPMin=1\n[Entry 1]\nPoint=0xb0\nPLBA=9\n"
-                                       "[Entry 2]\nPoint=0x01\nControl=0x06\nPLBA=0\n[Entry 3]\nPoint=2\nControl=0x02\nPLBA=77\n",
+                   std::string(HEAD) +
+                       "TocEntries=4\n[Entry 0]\nPoint=0xa0\nPMin=1\n[Entry 1]\nPoint=0xb0\nPLBA=9\n"
+                       "[Entry 2]\nPoint=0x01\nControl=0x06\nPLBA=0\n[Entry 3]\nPoint=2\nControl=0x02\nPLBA=77\n",
                    {DiscTrack{1, TrackType::Data, 0, 0}, DiscTrack{2, TrackType::Audio, 77, 0}}},
         // Entries in any order; names in any case.
-        LayoutCase{"unorderedEntries",
-                   "[clonecd]\n[DISC]\ntocentries=2\n[entry 0]\npoint=2\nplba=500\n[ENTRY 1]\nPOINT=1\nCONTROL=4\nPLBA=0\n",
-                   {DiscTrack{1, TrackType::Data, 0, 0}, DiscTrack{2, TrackType::Audio, 500, 0}}}),
+        LayoutCase{
+            "unorderedEntries",
+            "[clonecd]\n[DISC]\ntocentries=2\n[entry 0]\npoint=2\nplba=500\n[ENTRY 1]\nPOINT=1\nCONTROL=4\nPLBA=0\n",
+            {DiscTrack{1, TrackType::Data, 0, 0}, DiscTrack{2, TrackType::Audio, 500, 0}}}),
     [](const auto &info) { return std::string(info.param.name); });
 
 struct BadCase {
@@ -123,9 +127,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"noTrack", std::string(HEAD) + "TocEntries=1\n[Entry 0]\nPoint=0xa0\n", "no track"},
         BadCase{"trackWithoutTime", std::string(HEAD) + "TocEntries=1\n[Entry 0]\nPoint=1\n", "no valid time"},
         BadCase{"negativeStart", std::string(HEAD) + "TocEntries=1\n[Entry 0]\nPoint=1\nPLBA=-5\n", "no valid time"},
-        BadCase{"trackTwice", std::string(HEAD) + "TocEntries=2\n[Entry 0]\nPoint=1\nPLBA=0\n[Entry 1]\nPoint=1\nPLBA=9\n",
+        BadCase{"trackTwice",
+                std::string(HEAD) + "TocEntries=2\n[Entry 0]\nPoint=1\nPLBA=0\n[Entry 1]\nPoint=1\nPLBA=9\n",
                 "listed twice"},
-        BadCase{"trackMissing", std::string(HEAD) + "TocEntries=2\n[Entry 0]\nPoint=1\nPLBA=0\n[Entry 1]\nPoint=3\nPLBA=9\n",
+        BadCase{"trackMissing",
+                std::string(HEAD) + "TocEntries=2\n[Entry 0]\nPoint=1\nPLBA=0\n[Entry 1]\nPoint=3\nPLBA=9\n",
                 "track 2 is missing"},
         BadCase{"tracksOutOfOrder",
                 std::string(HEAD) + "TocEntries=2\n[Entry 0]\nPoint=1\nPLBA=0\n[Entry 1]\nPoint=2\nPLBA=0\n",

@@ -200,8 +200,18 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         HostileCase{"zeroLength", [](auto) { return std::vector<std::uint8_t>{}; }, ErrorCode::BadPackage},
         HostileCase{"randomBytes", [](auto) { return test::randomBytes(50000, 3); }, ErrorCode::BadPackage},
-        HostileCase{"onlyTheHead", [](auto f) { f.resize(984); return f; }, ErrorCode::BadPackage},
-        HostileCase{"endsInsideTheIndex", [](auto f) { f.resize(40000); return f; }, ErrorCode::BadPackage},
+        HostileCase{"onlyTheHead",
+                    [](auto f) {
+                        f.resize(984);
+                        return f;
+                    },
+                    ErrorCode::BadPackage},
+        HostileCase{"endsInsideTheIndex",
+                    [](auto f) {
+                        f.resize(40000);
+                        return f;
+                    },
+                    ErrorCode::BadPackage},
         HostileCase{"psarPastTheEnd", [](auto f) { return withU32(f, 36, 0xFFFFFFF0); }, ErrorCode::BadPackage},
         HostileCase{"psarNotPsiso", [](auto f) { return withU32(f, 36, 0); }, ErrorCode::BadPackage}),
     [](const auto &info) { return std::string(info.param.name); });

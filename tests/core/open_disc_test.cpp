@@ -101,14 +101,16 @@ TEST_P(OpenDiscRefusal, RefusesWithTheReasonUnlessForced)
 INSTANTIATE_TEST_SUITE_P(
     Inputs, OpenDiscRefusal,
     ::testing::Values(
-        BadInput{"emptyFile", [](const std::filesystem::path &d) { return written(d / "empty.bin", {}); }, ErrorCode::NotADiscImage, true},
+        BadInput{"emptyFile", [](const std::filesystem::path &d) { return written(d / "empty.bin", {}); },
+                 ErrorCode::NotADiscImage, true},
         BadInput{"folder", [](const std::filesystem::path &d) { return d; }, ErrorCode::NotADiscImage, false},
-        BadInput{"randomBytes", [](const std::filesystem::path &d) { return written(d / "r.bin", test::randomBytes(1000)); },
+        BadInput{"randomBytes",
+                 [](const std::filesystem::path &d) { return written(d / "r.bin", test::randomBytes(1000)); },
                  ErrorCode::NotADiscImage, true},
         BadInput{"cueSheetText",
                  [](const std::filesystem::path &d) {
                      return written(d / "game.cue", textBytes("FILE \"game.bin\" BINARY\n  TRACK 01 MODE2/2352\n"
-                                                        "    INDEX 01 00:00:00\n"));
+                                                              "    INDEX 01 00:00:00\n"));
                  },
                  ErrorCode::NotADiscImage, true},
         BadInput{"cookedIso",
@@ -118,7 +120,8 @@ INSTANTIATE_TEST_SUITE_P(
                      return written(d / "cooked.iso", test::makeDiscImage(spec));
                  },
                  ErrorCode::CookedImage, true},
-        BadInput{"missing", [](const std::filesystem::path &d) { return d / "none.bin"; }, ErrorCode::OpenSource, false}),
+        BadInput{"missing", [](const std::filesystem::path &d) { return d / "none.bin"; }, ErrorCode::OpenSource,
+                 false}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(OpenDisc, ForcedCookedImageIsStoredAsItIsAndStillProbed)
@@ -176,9 +179,9 @@ TEST_F(OpenDisc, LeadOutThatDisagreesIsNoticedAndTheImageWins)
 TEST_F(OpenDisc, ControlFileThatIsNoneOrDoesNotFitIsRefusedWithItsName)
 {
     const auto image = disc();
-    for (const auto &ccd : {test::randomBytes(500), textBytes("[Disc]\nTocEntries=2\n"),
-                            textBytes(test::cloneCdText(
-                                {DiscTrack{}, DiscTrack{2, TrackType::Audio, 400, 150}}, 550))}) {
+    for (const auto &ccd :
+         {test::randomBytes(500), textBytes("[Disc]\nTocEntries=2\n"),
+          textBytes(test::cloneCdText({DiscTrack{}, DiscTrack{2, TrackType::Audio, 400, 150}}, 550))}) {
         put("game.ccd", ccd);
         auto opened = openDisc(image);
         ASSERT_FALSE(opened.ok());
@@ -203,7 +206,8 @@ TEST_F(OpenDisc, PackageFromADataAndAudioDiscCarriesTheTracksAtTheirTimes)
     const auto path = r.outputBase / "SLES12345" / "EBOOT.PBP";
     const auto p = test::parsePackage(test::readFile(path));
     const auto entry = [&p](std::size_t i) {
-        return std::vector<std::uint8_t>(p.psisoHeader.begin() + 0x800 + 10 * i, p.psisoHeader.begin() + 0x80A + 10 * i);
+        return std::vector<std::uint8_t>(p.psisoHeader.begin() + 0x800 + 10 * i,
+                                         p.psisoHeader.begin() + 0x80A + 10 * i);
     };
     EXPECT_EQ(entry(2), (std::vector<std::uint8_t>{0x01, 0, 0xA2, 0, 0, 0, 0, 0x00, 0x05, 0x25})); // 400 sectors
     EXPECT_EQ(entry(4), (std::vector<std::uint8_t>{0x01, 0, 0x02, 0x00, 0x02, 0x50, 0, 0x00, 0x04, 0x50}));

@@ -55,33 +55,32 @@ TEST_P(TocEncoder, WritesTheReadersLayout)
 
 INSTANTIATE_TEST_SUITE_P(
     WorkedExamples, TocEncoder,
-    ::testing::Values(
-        EncodeCase{"singleDataTrack",
-                   {DiscTrack{1, TrackType::Data, 0, 0}},
-                   200000,
-                   {{0x41, 0, 0xA0, 0, 0, 0, 0, 0x01, 0x20, 0x00},
-                    {0x41, 0, 0xA1, 0, 0, 0, 0, 0x01, 0x00, 0x00},
-                    {0x41, 0, 0xA2, 0, 0, 0, 0, 0x44, 0x26, 0x50},
-                    {0x41, 0, 0x01, 0, 0, 0, 0, 0x00, 0x02, 0x00}}},
-        EncodeCase{"dataAndTwoAudioTracks",
-                   {DiscTrack{1, TrackType::Data, 0, 0}, DiscTrack{2, TrackType::Audio, 200150, 150},
-                    DiscTrack{3, TrackType::Audio, 210300, 150}},
-                   218300,
-                   {{0x41, 0, 0xA0, 0, 0, 0, 0, 0x01, 0x20, 0x00},
-                    {0x01, 0, 0xA1, 0, 0, 0, 0, 0x03, 0x00, 0x00},
-                    {0x01, 0, 0xA2, 0, 0, 0, 0, 0x48, 0x30, 0x50},
-                    {0x41, 0, 0x01, 0, 0, 0, 0, 0x00, 0x02, 0x00},
-                    {0x01, 0, 0x02, 0x44, 0x28, 0x50, 0, 0x44, 0x30, 0x50},
-                    {0x01, 0, 0x03, 0x46, 0x44, 0x00, 0, 0x46, 0x46, 0x00}}},
-        // Pregaps other than two seconds do not change the entries.
-        EncodeCase{"shortPregap",
-                   {DiscTrack{1, TrackType::Data, 0, 0}, DiscTrack{2, TrackType::Audio, 1000, 10}},
-                   2000,
-                   {{0x41, 0, 0xA0, 0, 0, 0, 0, 0x01, 0x20, 0x00},
-                    {0x01, 0, 0xA1, 0, 0, 0, 0, 0x02, 0x00, 0x00},
-                    {0x01, 0, 0xA2, 0, 0, 0, 0, 0x00, 0x26, 0x50},
-                    {0x41, 0, 0x01, 0, 0, 0, 0, 0x00, 0x02, 0x00},
-                    {0x01, 0, 0x02, 0x00, 0x13, 0x25, 0, 0x00, 0x15, 0x25}}}),
+    ::testing::Values(EncodeCase{"singleDataTrack",
+                                 {DiscTrack{1, TrackType::Data, 0, 0}},
+                                 200000,
+                                 {{0x41, 0, 0xA0, 0, 0, 0, 0, 0x01, 0x20, 0x00},
+                                  {0x41, 0, 0xA1, 0, 0, 0, 0, 0x01, 0x00, 0x00},
+                                  {0x41, 0, 0xA2, 0, 0, 0, 0, 0x44, 0x26, 0x50},
+                                  {0x41, 0, 0x01, 0, 0, 0, 0, 0x00, 0x02, 0x00}}},
+                      EncodeCase{"dataAndTwoAudioTracks",
+                                 {DiscTrack{1, TrackType::Data, 0, 0}, DiscTrack{2, TrackType::Audio, 200150, 150},
+                                  DiscTrack{3, TrackType::Audio, 210300, 150}},
+                                 218300,
+                                 {{0x41, 0, 0xA0, 0, 0, 0, 0, 0x01, 0x20, 0x00},
+                                  {0x01, 0, 0xA1, 0, 0, 0, 0, 0x03, 0x00, 0x00},
+                                  {0x01, 0, 0xA2, 0, 0, 0, 0, 0x48, 0x30, 0x50},
+                                  {0x41, 0, 0x01, 0, 0, 0, 0, 0x00, 0x02, 0x00},
+                                  {0x01, 0, 0x02, 0x44, 0x28, 0x50, 0, 0x44, 0x30, 0x50},
+                                  {0x01, 0, 0x03, 0x46, 0x44, 0x00, 0, 0x46, 0x46, 0x00}}},
+                      // Pregaps other than two seconds do not change the entries.
+                      EncodeCase{"shortPregap",
+                                 {DiscTrack{1, TrackType::Data, 0, 0}, DiscTrack{2, TrackType::Audio, 1000, 10}},
+                                 2000,
+                                 {{0x41, 0, 0xA0, 0, 0, 0, 0, 0x01, 0x20, 0x00},
+                                  {0x01, 0, 0xA1, 0, 0, 0, 0, 0x02, 0x00, 0x00},
+                                  {0x01, 0, 0xA2, 0, 0, 0, 0, 0x00, 0x26, 0x50},
+                                  {0x41, 0, 0x01, 0, 0, 0, 0, 0x00, 0x02, 0x00},
+                                  {0x01, 0, 0x02, 0x00, 0x13, 0x25, 0, 0x00, 0x15, 0x25}}}),
     [](const auto &info) { return std::string(info.param.name); });
 
 struct RefusalCase {
@@ -115,10 +114,12 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"hundred", hundredTracks(), 30000, ErrorCode::BadTrackLayout},
         RefusalCase{"numberGap", {DiscTrack{1}, DiscTrack{3, TrackType::Audio, 50, 0}}, 100, ErrorCode::BadTrackLayout},
         RefusalCase{"firstNotAtZero", {DiscTrack{1, TrackType::Data, 5, 0}}, 100, ErrorCode::BadTrackLayout},
-        RefusalCase{"notRising", {DiscTrack{1}, DiscTrack{2, TrackType::Audio, 50, 0}, DiscTrack{3, TrackType::Audio, 50, 0}},
-                    100, ErrorCode::BadTrackLayout},
-        RefusalCase{"beyondTheDisc", {DiscTrack{1}, DiscTrack{2, TrackType::Audio, 100, 0}}, 100,
+        RefusalCase{"notRising",
+                    {DiscTrack{1}, DiscTrack{2, TrackType::Audio, 50, 0}, DiscTrack{3, TrackType::Audio, 50, 0}},
+                    100,
                     ErrorCode::BadTrackLayout},
+        RefusalCase{
+            "beyondTheDisc", {DiscTrack{1}, DiscTrack{2, TrackType::Audio, 100, 0}}, 100, ErrorCode::BadTrackLayout},
         RefusalCase{"pastTheLastTime", {DiscTrack{1}}, MAX_MSF_FRAMES + 1, ErrorCode::ImageTooLarge}),
     [](const auto &info) { return std::string(info.param.name); });
 
@@ -194,7 +195,8 @@ TEST(TocDecoder, LeadOutCopiedFromACcdCountsTheLeadIn)
 
 TEST(TocDecoder, UnreadableEntriesGiveOneDataTrack)
 {
-    const Bytes garbage{{0x41, 0, 0xA0, 0, 0, 0, 0, 0x01, 0x20, 0x00}, {0xFF, 0xFF, 0x01, 0xFF, 0xFF, 0xFF, 0, 0xAA, 0xBB, 0xCC}};
+    const Bytes garbage{{0x41, 0, 0xA0, 0, 0, 0, 0, 0x01, 0x20, 0x00},
+                        {0xFF, 0xFF, 0x01, 0xFF, 0xFF, 0xFF, 0, 0xAA, 0xBB, 0xCC}};
     const DecodedToc toc = decodeToc(entriesOf(garbage), 32);
     EXPECT_EQ(toc.form, TocForm::Unrecognised);
     EXPECT_EQ(toc.tracks, (std::vector<DiscTrack>{DiscTrack{}}));

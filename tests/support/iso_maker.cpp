@@ -94,7 +94,7 @@ std::vector<std::uint8_t> makeDiscImage(const DiscSpec &layout)
         raw[12] = bcd(lba / 4500);
         raw[13] = bcd(lba / 75 % 60);
         raw[14] = bcd(lba % 75);
-        raw[15] = 2; // mode 2
+        raw[15] = 2;              // mode 2
         raw[18] = raw[22] = 0x08; // subheader: data, form 1
         std::copy(user[s].begin(), user[s].end(), raw.begin() + 24);
         // Error-correction bytes never read as directory records.

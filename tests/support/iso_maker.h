@@ -9,7 +9,7 @@ namespace ebf::test {
 
 /// What a generated disc image holds.
 struct DiscSpec {
-    std::string volumeId = "MY GAME";                             ///< blank-padded to 32 bytes
+    std::string volumeId = "MY GAME"; ///< blank-padded to 32 bytes
     std::optional<std::string> systemCnf = "BOOT = cdrom:\\SLES_123.45;1\r\nTCB = 4\r\nEVENT = 10\r\n";
     std::string cnfName = "SYSTEM.CNF;1";
     bool cnfInSecondDirectorySector = false; ///< fill the first directory sector with other records

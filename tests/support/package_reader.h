@@ -30,7 +30,7 @@ struct ParsedPackage {
     /// Offset field of the entry that ends the index (the first of length
     /// 0): the end of the last block in a sentinel, 0 in an all-zero entry.
     std::uint32_t indexEndOffset = 0;
-    bool indexTailAllZero = false; ///< every index byte after indexEndOffset is zero
+    bool indexTailAllZero = false;   ///< every index byte after indexEndOffset is zero
     std::vector<std::uint8_t> image; ///< the blocks inflated (or raw) back to back
 
     std::vector<std::uint8_t> startDatHead; ///< 80 bytes

@@ -33,8 +33,8 @@ Status MemoryDisc::readSectors(std::uint32_t lba, std::uint32_t count, std::span
     const std::uint64_t want = std::uint64_t{count} * RAW_SECTOR_SIZE;
     std::fill_n(out.begin(), want, 0);
     if (at < m_bytes.size())
-        std::copy_n(m_bytes.begin() + static_cast<std::ptrdiff_t>(at), std::min<std::uint64_t>(want, m_bytes.size() - at),
-                    out.begin());
+        std::copy_n(m_bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                    std::min<std::uint64_t>(want, m_bytes.size() - at), out.begin());
     return {};
 }
 
@@ -48,9 +48,10 @@ std::string entry(int index, const std::string &point, int control, std::uint32_
 {
     const std::uint32_t abs = lba + 150;
     return "[Entry " + std::to_string(index) + "]\nSession=1\nPoint=" + point + "\nADR=0x01\nControl=0x0" +
-           std::to_string(control) + "\nTrackNo=0\nAMin=0\nASec=0\nAFrame=0\nALBA=-150\nZero=0\nPMin=" +
-           std::to_string(abs / 4500) + "\nPSec=" + std::to_string(abs / 75 % 60) + "\nPFrame=" +
-           std::to_string(abs % 75) + "\nPLBA=" + std::to_string(lba) + "\n";
+           std::to_string(control) +
+           "\nTrackNo=0\nAMin=0\nASec=0\nAFrame=0\nALBA=-150\nZero=0\nPMin=" + std::to_string(abs / 4500) +
+           "\nPSec=" + std::to_string(abs / 75 % 60) + "\nPFrame=" + std::to_string(abs % 75) +
+           "\nPLBA=" + std::to_string(lba) + "\n";
 }
 
 } // namespace
@@ -61,7 +62,8 @@ std::string cloneCdText(const std::vector<DiscTrack> &tracks, std::uint32_t sect
     std::string text = "[CloneCD]\nVersion=3\n[Disc]\nTocEntries=" + std::to_string(3 + tracks.size()) +
                        "\nSessions=1\nDataTracksScrambled=0\nCDTextLength=0\n[Session 1]\nPreGapMode=2\nPreGapSubC=0\n";
     // A0 and A1 carry track numbers and the disc type in PMin/PSec, not times.
-    text += "[Entry 0]\nSession=1\nPoint=0xa0\nADR=0x01\nControl=0x04\nTrackNo=0\nPMin=1\nPSec=32\nPFrame=0\nPLBA=6750\n";
+    text +=
+        "[Entry 0]\nSession=1\nPoint=0xa0\nADR=0x01\nControl=0x04\nTrackNo=0\nPMin=1\nPSec=32\nPFrame=0\nPLBA=6750\n";
     text += "[Entry 1]\nSession=1\nPoint=0xa1\nADR=0x01\nControl=0x0" + std::to_string(control(tracks.back())) +
             "\nTrackNo=0\nPMin=" + std::to_string(tracks.size()) + "\nPSec=0\nPFrame=0\n";
     text += entry(2, "0xa2", control(tracks.back()), sectors);

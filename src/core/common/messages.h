@@ -26,7 +26,8 @@ inline constexpr std::string_view EMPTY_PAGE_LIST = "列表中没有文件!";
 
 inline constexpr std::string_view GAME_CODE_REFUSAL =
     "错误的游戏代码, 正确格式: XXXXZZZZZ\r\n XXXX should be one of the following ones:\r\n   SCUS\r\n   SLUS\r\n"
-    "   SLES\r\n   SCES\r\n   SCED\r\n   SLPS\r\n   SLPM\r\n   SCPS\r\n   SLED\r\n   SLPS\r\n   SIPS\r\n   ESPM\r\n Z 为字母或数字";
+    "   SLES\r\n   SCES\r\n   SCED\r\n   SLPS\r\n   SLPM\r\n   SCPS\r\n   SLED\r\n   SLPS\r\n   SIPS\r\n   ESPM\r\n Z "
+    "为字母或数字";
 
 // Texts for failures the program reports beyond the classic ones.
 inline constexpr std::string_view READ_FAILED = "读取文件失败!";

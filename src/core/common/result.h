@@ -10,27 +10,27 @@ namespace ebf {
 /// What went wrong, in terms the front ends can turn into the program's own
 /// texts. The message of an Error carries the context (a path, zlib's text).
 enum class ErrorCode {
-    OpenSource,        ///< an input file cannot be opened ("无法打开文件!")
-    CreateOutput,      ///< EBOOT.PBP cannot be created ("无法创建 EBOOT.PBP!")
-    CreateImage,       ///< the extracted image cannot be created ("无法创建 ISO 文件!")
-    CreateManual,      ///< DOCUMENT.DAT cannot be created ("无法创建 DOCUMENT.DAT!")
-    EmptyPageList,     ///< a manual without pages ("列表中没有文件!")
-    PageTooLarge,      ///< a text page taller than a picture can be
-    BadPackage,        ///< a file that is no package this program can read
-    BackupExists,      ///< a repack finds the package's .OLD name taken
-    ReadFailed,        ///< a read of an input failed or came up short
-    WriteFailed,       ///< a write failed (a full disk, a lost device)
-    Compression,       ///< zlib refused to deflate a block
-    Decompression,     ///< a stored block does not inflate
-    BadControlFile,    ///< a .ccd file that is none, or does not fit its image
-    NotADiscImage,     ///< an input that holds no PS1 disc (empty, a folder, no ISO 9660 volume)
-    CookedImage,       ///< an image of 2,048-byte sectors, which lost what the PSP needs
-    BadTrackLayout,    ///< tracks that no table of contents can hold
-    ImageTooLarge,     ///< the disc image needs more blocks than the index holds
-    BadPicture,        ///< a picture that cannot be imported
-    InvalidGameCode,   ///< the game code fails the code rules
-    InvalidArgument,   ///< a value outside what an operation accepts
-    Cancelled,         ///< the user stopped the operation
+    OpenSource,      ///< an input file cannot be opened ("无法打开文件!")
+    CreateOutput,    ///< EBOOT.PBP cannot be created ("无法创建 EBOOT.PBP!")
+    CreateImage,     ///< the extracted image cannot be created ("无法创建 ISO 文件!")
+    CreateManual,    ///< DOCUMENT.DAT cannot be created ("无法创建 DOCUMENT.DAT!")
+    EmptyPageList,   ///< a manual without pages ("列表中没有文件!")
+    PageTooLarge,    ///< a text page taller than a picture can be
+    BadPackage,      ///< a file that is no package this program can read
+    BackupExists,    ///< a repack finds the package's .OLD name taken
+    ReadFailed,      ///< a read of an input failed or came up short
+    WriteFailed,     ///< a write failed (a full disk, a lost device)
+    Compression,     ///< zlib refused to deflate a block
+    Decompression,   ///< a stored block does not inflate
+    BadControlFile,  ///< a .ccd file that is none, or does not fit its image
+    NotADiscImage,   ///< an input that holds no PS1 disc (empty, a folder, no ISO 9660 volume)
+    CookedImage,     ///< an image of 2,048-byte sectors, which lost what the PSP needs
+    BadTrackLayout,  ///< tracks that no table of contents can hold
+    ImageTooLarge,   ///< the disc image needs more blocks than the index holds
+    BadPicture,      ///< a picture that cannot be imported
+    InvalidGameCode, ///< the game code fails the code rules
+    InvalidArgument, ///< a value outside what an operation accepts
+    Cancelled,       ///< the user stopped the operation
 };
 
 /// An error code plus a message with context. Plain value type.
@@ -41,8 +41,7 @@ struct Error {
 
 /// Either a value or an Error. Accessing the wrong side is a programming
 /// error and asserts.
-template <class T>
-class [[nodiscard]] Result {
+template <class T> class [[nodiscard]] Result {
 public:
     Result(T value) : m_state(std::move(value)) {}
     Result(Error error) : m_state(std::move(error)) {}

@@ -30,7 +30,8 @@ Result<std::size_t> readDiscBytes(const DiscImage &disc, std::uint64_t position,
         if (Status st = disc.readSectors(lba, 1, sector); !st)
             return st.error();
         const std::size_t n = std::min(left, RAW_SECTOR_SIZE - skip);
-        std::copy_n(sector.begin() + static_cast<std::ptrdiff_t>(skip), n, out.begin() + static_cast<std::ptrdiff_t>(done));
+        std::copy_n(sector.begin() + static_cast<std::ptrdiff_t>(skip), n,
+                    out.begin() + static_cast<std::ptrdiff_t>(done));
         done += n;
     }
     return total;

@@ -95,8 +95,8 @@ std::optional<std::array<std::uint8_t, RECORD_READ>> findSystemCnf(const DiscIma
         const auto data = readUpTo(file, g.userData(std::uint64_t{extent} + s), USER_DATA_SIZE);
         if (data.empty())
             break; // the end of the file ends the walk
-        const std::size_t usable =
-            static_cast<std::size_t>(std::min<std::uint64_t>(data.size(), std::uint64_t{length} - std::uint64_t{s} * USER_DATA_SIZE));
+        const std::size_t usable = static_cast<std::size_t>(
+            std::min<std::uint64_t>(data.size(), std::uint64_t{length} - std::uint64_t{s} * USER_DATA_SIZE));
         std::size_t at = 0;
         // Records never span a sector; a zero length byte ends this sector's records.
         while (at < usable && data[at + RECORD_LENGTH] != 0) {

@@ -92,8 +92,7 @@ Result<OpenedDisc> openDisc(const std::filesystem::path &path, const DiscOpenOpt
         if (layout.value().leadOut && *layout.value().leadOut != sectors)
             result.notices.push_back({DiscNotice::Kind::LeadOutMismatch,
                                       result.controlFile->string() + ": " + std::to_string(*layout.value().leadOut) +
-                                          " sectors, " + path.string() + ": " + std::to_string(sectors) +
-                                          " sectors"});
+                                          " sectors, " + path.string() + ": " + std::to_string(sectors) + " sectors"});
         tracks = std::move(layout.value().tracks);
     }
 

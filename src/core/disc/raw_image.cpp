@@ -15,7 +15,8 @@ Result<std::shared_ptr<RawImageDisc>> RawImageDisc::open(const std::filesystem::
         return Error{ErrorCode::OpenSource, size.error().message};
     if (tracks.empty())
         tracks.push_back(DiscTrack{1, TrackType::Data, 0, 0});
-    return std::shared_ptr<RawImageDisc>(new RawImageDisc(std::move(file).value(), size.value(), std::move(tracks), cooked));
+    return std::shared_ptr<RawImageDisc>(
+        new RawImageDisc(std::move(file).value(), size.value(), std::move(tracks), cooked));
 }
 
 Status RawImageDisc::readSectors(std::uint32_t lba, std::uint32_t count, std::span<std::uint8_t> out) const

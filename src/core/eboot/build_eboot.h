@@ -30,9 +30,9 @@ struct BuildRequest {
 /// Where a successful build put its files.
 struct BuildOutcome {
     std::filesystem::path outputFolder;
-    std::filesystem::path package;  ///< outputFolder / "EBOOT.PBP"
-    std::filesystem::path keys;     ///< outputFolder / "keys.bin"
-    bool keysWritten = false;       ///< keys.bin is not essential to the package
+    std::filesystem::path package; ///< outputFolder / "EBOOT.PBP"
+    std::filesystem::path keys;    ///< outputFolder / "keys.bin"
+    bool keysWritten = false;      ///< keys.bin is not essential to the package
     std::uint32_t blockCount = 0;
     std::uint64_t imageSize = 0;
     std::uint64_t storedBytes = 0;

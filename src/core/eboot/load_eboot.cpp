@@ -98,8 +98,8 @@ Result<LoadedPackage> loadEboot(const std::filesystem::path &path)
 
     p.startDatRelative = readU32Le(header, PSISO_STARTDAT_OFFSET_FIELD);
     const std::uint64_t startDat = psar + p.startDatRelative;
-    const std::uint64_t warningEnd = std::min<std::uint64_t>(psar + readU32Le(header, PSISO_PGD_OFFSET_FIELD),
-                                                             p.fileSize);
+    const std::uint64_t warningEnd =
+        std::min<std::uint64_t>(psar + readU32Le(header, PSISO_PGD_OFFSET_FIELD), p.fileSize);
     p.offsets = LoadedEboot{o.icon0,
                             o.icon1,
                             o.pic0,
@@ -112,8 +112,8 @@ Result<LoadedPackage> loadEboot(const std::filesystem::path &path)
 
     // Sections in header order, each with the offsets of the ones after it.
     const std::array<std::uint32_t, 6> order{o.icon0, o.icon1, o.pic0, o.pic1, o.snd0, o.dataPsp};
-    std::array<std::vector<std::uint8_t> *, 5> slots{&p.assets.icon0, &p.assets.icon1, &p.assets.pic0,
-                                                     &p.assets.pic1, &p.assets.snd0};
+    std::array<std::vector<std::uint8_t> *, 5> slots{&p.assets.icon0, &p.assets.icon1, &p.assets.pic0, &p.assets.pic1,
+                                                     &p.assets.snd0};
     for (std::size_t s = 0; s < slots.size(); ++s) {
         auto bytes = readSection(file, o, order[s], std::span(order).subspan(s + 1));
         if (!bytes)

@@ -43,12 +43,12 @@ std::uint64_t blocksFor(std::uint64_t imageSize)
 
 Status checkAssetSizes(const AssetSlots &a)
 {
-    const std::uint64_t sections = std::uint64_t{a.icon0.size()} + a.icon1.size() + a.pic0.size() + a.pic1.size() +
-                                   a.snd0.size();
+    const std::uint64_t sections =
+        std::uint64_t{a.icon0.size()} + a.icon1.size() + a.pic0.size() + a.pic1.size() + a.snd0.size();
     // DATA.PSAR's offset must stay a 32-bit number after alignment.
     if (PBP_ICON0_POSITION + sections + DATA_PSP_SIZE + DATA_PSAR_ALIGNMENT > U32_LIMIT)
-        return Error{ErrorCode::InvalidArgument, "the icon, pictures and sound add up to " +
-                                                     std::to_string(sections) + " bytes, too many for a package"};
+        return Error{ErrorCode::InvalidArgument, "the icon, pictures and sound add up to " + std::to_string(sections) +
+                                                     " bytes, too many for a package"};
     // The PGD offset, relative to DATA.PSAR, counts the warning picture and
     // the largest image the index can hold.
     const std::uint64_t tail = PSISO_HEADER_SIZE + std::uint64_t{MAX_BLOCKS} * ISO_BLOCK_SIZE + STARTDAT_HEAD_SIZE;
@@ -112,7 +112,7 @@ struct BlockBatch {
     std::vector<std::uint8_t> raw = std::vector<std::uint8_t>(BLOCKS_PER_BATCH * ISO_BLOCK_SIZE);
     std::array<CompressionSetting, BLOCKS_PER_BATCH> settings{};
     BlockDeflater deflater;
-    std::vector<std::uint8_t> stored;                     ///< the blocks as they go into the package
+    std::vector<std::uint8_t> stored;                      ///< the blocks as they go into the package
     std::array<std::uint32_t, BLOCKS_PER_BATCH> lengths{}; ///< stored length of each block
 };
 
@@ -125,8 +125,8 @@ Result<PsisoImageInfo> writePsisoImage(File &out, std::uint64_t base, std::vecto
     assert(header.size() == PSISO_HEADER_SIZE);
     const std::uint64_t blocks = blocksFor(source.size());
     if (blocks > MAX_BLOCKS)
-        return Error{ErrorCode::ImageTooLarge, std::to_string(source.size()) + " bytes need " +
-                                                   std::to_string(blocks) + " blocks"};
+        return Error{ErrorCode::ImageTooLarge,
+                     std::to_string(source.size()) + " bytes need " + std::to_string(blocks) + " blocks"};
 
     // The first header reserves its place; the block index is filled below.
     if (Status st = out.writeAt(base, header); !st)

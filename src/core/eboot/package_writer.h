@@ -63,8 +63,7 @@ struct PsisoImageInfo {
 /// bytes written are the same for every number of jobs.
 Result<PsisoImageInfo> writePsisoImage(File &out, std::uint64_t base, std::vector<std::uint8_t> &header,
                                        ImageSource &source, std::span<const std::uint8_t> warning,
-                                       const CompressionQuery &compression, ProgressSink &progress,
-                                       unsigned jobs = 0);
+                                       const CompressionQuery &compression, ProgressSink &progress, unsigned jobs = 0);
 
 /// Writes keys.bin at `path` (replacing it). A failure only means the user
 /// must copy a key by hand, so it is answered with false, not an error.

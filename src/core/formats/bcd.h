@@ -38,7 +38,8 @@ struct Msf {
 /// `frames` (at most MAX_MSF_FRAMES) as BCD minutes, seconds and frames.
 constexpr Msf framesToMsf(std::uint32_t frames)
 {
-    return {toBcd(frames / FRAMES_PER_MINUTE), toBcd(frames / FRAMES_PER_SECOND % 60), toBcd(frames % FRAMES_PER_SECOND)};
+    return {toBcd(frames / FRAMES_PER_MINUTE), toBcd(frames / FRAMES_PER_SECOND % 60),
+            toBcd(frames % FRAMES_PER_SECOND)};
 }
 
 /// The frame count three BCD bytes spell; nullopt for a bad digit, 60 seconds

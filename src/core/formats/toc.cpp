@@ -17,8 +17,8 @@ std::uint8_t controlOf(TrackType type)
 
 TocEntry entry(std::uint8_t control, std::uint8_t point, Msf index0, Msf index1)
 {
-    return TocEntry{control, 0, point, index0.minute, index0.second, index0.frame, 0,
-                    index1.minute, index1.second, index1.frame};
+    return TocEntry{control,      0, point,         index0.minute, index0.second,
+                    index0.frame, 0, index1.minute, index1.second, index1.frame};
 }
 
 Error badTracks(const std::string &why)

@@ -2,16 +2,21 @@
 # Installs what is missing, builds, and runs ebootforge.
 #   ./run.sh                 opens the desktop program
 #   ./run.sh build game.bin  runs the command-line program with these arguments
+# The build happens in the checkout; the program runs in the caller's folder,
+# so relative paths in the arguments mean what the caller meant.
 set -euo pipefail
-cd "$(dirname "$0")"
+caller=$PWD
+checkout=$(cd "$(dirname "$0")" && pwd)
+cd "$checkout"
 source scripts/deps.sh
 ebf_install_deps
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build >/dev/null
+cd "$caller"
 if [ $# -eq 0 ]; then
-  if [ -x build/bin/ebootforge ]; then
-    exec build/bin/ebootforge
+  if [ -x "$checkout/build/bin/ebootforge" ]; then
+    exec "$checkout/build/bin/ebootforge"
   fi
-  exec build/bin/ebootforge-cli --help
+  exec "$checkout/build/bin/ebootforge-cli" --help
 fi
-exec build/bin/ebootforge-cli "$@"
+exec "$checkout/build/bin/ebootforge-cli" "$@"

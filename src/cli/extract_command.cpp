@@ -27,16 +27,35 @@ struct ExtractOptions {
 
 int runExtract(const ExtractOptions &o)
 {
-    std::error_code ec;
-    if (!o.force && std::filesystem::exists(o.image, ec)) {
-        std::cerr << text::CANNOT_CREATE_ISO << '\n' << o.image << ": 文件已存在 (--force 覆盖)\n";
-        return EXIT_FAILED;
-    }
     auto loaded = loadEboot(o.package);
     if (!loaded)
         return reportFailure(loaded.error());
     const std::filesystem::path assetsFolder =
         o.assetsDir ? std::filesystem::path(*o.assetsDir) : std::filesystem::absolute(o.package).parent_path();
+
+    // Every destination is checked before anything is written, so a refusal
+    // leaves the disk as it was.
+    const auto outputs = extractionOutputs(loaded.value().assets, o.image, assetsFolder);
+    std::error_code ec;
+    for (const auto &output : outputs) {
+        if (std::filesystem::equivalent(output, o.package, ec))
+            return reportFailure(Error{ErrorCode::OutputIsSource, output.string()});
+    }
+    if (!o.force) {
+        std::string taken;
+        for (const auto &output : outputs) {
+            if (std::filesystem::exists(std::filesystem::symlink_status(output, ec)))
+                taken += "\n" + output.string();
+        }
+        if (!taken.empty())
+            return reportFailure(Error{ErrorCode::OutputExists, taken.substr(1)});
+    }
+    // A missing asset folder is made, as a build makes its output folder.
+    if (o.assetsDir) {
+        std::filesystem::create_directories(assetsFolder, ec);
+        if (ec || !std::filesystem::is_directory(assetsFolder))
+            return reportFailure(Error{ErrorCode::WriteFailed, assetsFolder.string() + ": " + ec.message()});
+    }
 
     installInterruptHandler();
     TerminalProgress progress(o.quiet);
@@ -58,9 +77,10 @@ Command addExtractCommand(CLI::App &app)
     CLI::App *cmd = app.add_subcommand("extract", "Write the disc image and the assets out of an EBOOT.PBP");
     cmd->add_option("EBOOT", options->package, "the package")->required();
     cmd->add_option("-o,--output", options->image, "the disc image to write")->type_name("IMAGE")->required();
-    cmd->add_option("--assets-dir", options->assetsDir, "folder for the asset files (default: beside the package)")
+    cmd->add_option("--assets-dir", options->assetsDir,
+                    "folder for the asset files, made when missing (default: beside the package)")
         ->type_name("DIR");
-    cmd->add_flag("--force", options->force, "replace an existing IMAGE");
+    cmd->add_flag("--force", options->force, "replace existing files (never the package itself)");
     cmd->add_option("-j,--jobs", options->jobs, "inflating threads (default: one per hardware thread)")
         ->check(CLI::Range(1u, 256u));
     cmd->add_flag("-q,--quiet", options->quiet, "no progress bar");

@@ -122,11 +122,72 @@ TEST_F(CliPackage, ExtractWritesImageAndAssetsAndRefusesToOverwrite)
 
     const auto again = test::runCli({"extract", m_package, "-o", path("back.bin")});
     EXPECT_EQ(again.status, 1);
-    EXPECT_NE(again.err.find("无法创建 ISO 文件!"), std::string::npos);
+    EXPECT_NE(again.err.find("文件已存在 (--force 覆盖):\n" + path("back.bin")), std::string::npos) << again.err;
     const auto forced = test::runCli({"extract", m_package, "-o", path("back.bin"), "--force"});
     EXPECT_EQ(forced.status, 0) << forced.err;
     // Without --assets-dir the assets go beside the package.
     EXPECT_TRUE(std::filesystem::exists(m_dir / "out" / "SLUS00594" / "icon0.png"));
+}
+
+TEST_F(CliPackage, ExtractRefusesAnyExistingOutputBeforeWritingAnything)
+{
+    // A picture of the user's own beside the package.
+    const auto folder = m_dir / "out" / "SLUS00594";
+    test::writeFile(folder / "pic1.png", {1, 2, 3});
+    const auto run = test::runCli({"extract", m_package, "-o", path("back.bin")});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find((folder / "pic1.png").string()), std::string::npos) << run.err;
+    EXPECT_FALSE(std::filesystem::exists(m_dir / "back.bin"));
+    EXPECT_FALSE(std::filesystem::exists(folder / "icon0.png"));
+    EXPECT_EQ(test::readFile(folder / "pic1.png"), (std::vector<std::uint8_t>{1, 2, 3}));
+
+    const auto forced = test::runCli({"extract", m_package, "-o", path("back.bin"), "--force"});
+    EXPECT_EQ(forced.status, 0) << forced.err;
+    EXPECT_EQ(test::readFile(folder / "pic1.png"), test::makePng(480, 272, 4));
+}
+
+class CliExtractOntoThePackage : public CliPackage, public ::testing::WithParamInterface<const char *> {};
+
+TEST_P(CliExtractOntoThePackage, IsRefusedEvenWithForce)
+{
+    const std::string how = GetParam();
+    std::string target = m_package;
+    if (how == "link") {
+        std::filesystem::create_symlink(m_package, m_dir / "link.PBP");
+        target = path("link.PBP");
+    } else if (how == "otherPath") {
+        target = (m_dir / "out" / ".." / "out" / "SLUS00594" / "EBOOT.PBP").string();
+    } else if (how == "assetsDir") {
+        // icon0.png would land on a package that a user named so.
+        std::filesystem::create_directories(m_dir / "pkg");
+        std::filesystem::copy_file(m_package, m_dir / "pkg" / "icon0.png");
+        m_package = path("pkg/icon0.png");
+        target = path("back.bin");
+    }
+    const auto before = test::readFile(m_package);
+    const auto run = test::runCli({"extract", m_package, "-o", target, "--force"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("输出文件不能是 EBOOT.PBP 本身!"), std::string::npos) << run.err;
+    EXPECT_EQ(test::readFile(m_package), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, CliExtractOntoThePackage, ::testing::Values("same", "link", "otherPath", "assetsDir"));
+
+TEST_F(CliPackage, ExtractMakesAMissingAssetsFolder)
+{
+    const auto run = test::runCli({"extract", m_package, "-o", path("back.bin"), "--assets-dir", path("new/assets")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(test::listFolder(m_dir / "new" / "assets"),
+              (std::vector<std::string>{"icon0.png", "pic0.png", "pic1.png", "warning.png"}));
+}
+
+TEST_F(CliPackage, ExtractChecksTheAssetsFolderBeforeTheImage)
+{
+    test::writeFile(m_dir / "file", {0});
+    const auto run = test::runCli({"extract", m_package, "-o", path("back.bin"), "--assets-dir", path("file/assets")});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("写入文件失败!"), std::string::npos) << run.err;
+    EXPECT_FALSE(std::filesystem::exists(m_dir / "back.bin"));
 }
 
 } // namespace

@@ -83,6 +83,23 @@ TEST_F(ExtractEboot, DamagedBlockStopsWithCodecErrorAndLeavesNothing)
     EXPECT_EQ(test::listFolder(m_dir.path()), (std::vector<std::string>{"assets", "game.bin", "out"}));
 }
 
+TEST_F(ExtractEboot, OutputThatIsThePackageIsRefusedBeforeAnythingIsWritten)
+{
+    const auto path = build(test::mixedImage(2 * ISO_BLOCK_SIZE, 3), fullAssets());
+    const LoadedPackage p = load(path);
+    const auto before = test::readFile(path);
+    std::filesystem::create_directories(m_dir / "assets");
+    std::filesystem::create_symlink(path, m_dir / "link.pbp");
+    for (const auto &image : {path, m_dir / "link.pbp"}) {
+        NullProgress progress;
+        auto outcome = extractDiscImage(p, p.assets, image, m_dir / "assets", progress);
+        ASSERT_FALSE(outcome.ok());
+        EXPECT_EQ(outcome.error().code, ErrorCode::OutputIsSource);
+    }
+    EXPECT_EQ(test::readFile(path), before);
+    EXPECT_TRUE(test::listFolder(m_dir / "assets").empty());
+}
+
 TEST_F(ExtractEboot, EmptyIndexGivesEmptyImageAndStillTheAssets)
 {
     const auto path = build(test::mixedImage(2 * ISO_BLOCK_SIZE), fullAssets());

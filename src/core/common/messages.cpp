@@ -57,6 +57,12 @@ std::string errorText(const Error &error)
     case ErrorCode::InvalidGameCode:
         headline = text::GAME_CODE_REFUSAL;
         break;
+    case ErrorCode::OutputIsSource:
+        headline = text::OUTPUT_IS_SOURCE;
+        break;
+    case ErrorCode::OutputExists:
+        headline = text::OUTPUT_EXISTS;
+        break;
     case ErrorCode::Cancelled:
         headline = text::CANCELLED;
         break;

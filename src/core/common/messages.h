@@ -48,6 +48,8 @@ inline constexpr std::string_view CANCELLED = "操作已取消!";
 inline constexpr std::string_view INVALID_INPUT = "无效的输入!";
 inline constexpr std::string_view BAD_PACKAGE = "无法读取此 EBOOT.PBP: 文件已损坏或不是本程序能读取的格式!";
 inline constexpr std::string_view BACKUP_EXISTS = "无法重新打包: 备份文件 (.OLD) 已存在, 请先移走或删除它!";
+inline constexpr std::string_view OUTPUT_IS_SOURCE = "输出文件不能是 EBOOT.PBP 本身!";
+inline constexpr std::string_view OUTPUT_EXISTS = "文件已存在 (--force 覆盖):";
 inline constexpr std::string_view CANNOT_WRITE_ASSET = "无法写入文件: ";
 inline constexpr std::string_view COOKED_IMAGE_WARNING =
     "警告: 这是 2048 字节扇区的 ISO 镜像, PSP 无法启动由它生成的 EBOOT.PBP (需要 2352 字节扇区的原始镜像)。";

@@ -30,6 +30,8 @@ enum class ErrorCode {
     BadPicture,      ///< a picture that cannot be imported
     InvalidGameCode, ///< the game code fails the code rules
     InvalidArgument, ///< a value outside what an operation accepts
+    OutputIsSource,  ///< an output would replace the file being read
+    OutputExists,    ///< an output file exists and may not be replaced
     Cancelled,       ///< the user stopped the operation
 };
 

@@ -102,7 +102,9 @@ Status writeImage(const LoadedPackage &package, const File &file, File &out, Ext
     return {};
 }
 
-void writeAssets(const AssetSlots &a, const std::filesystem::path &folder, ExtractOutcome &outcome)
+/// The asset files an extraction writes, each with the bytes that go into it.
+std::vector<std::pair<std::filesystem::path, const std::vector<std::uint8_t> *>>
+assetFiles(const AssetSlots &a, const std::filesystem::path &folder)
 {
     const std::array<std::pair<const char *, const std::vector<std::uint8_t> *>, 6> files{{
         {"pic0.png", &a.pic0},
@@ -112,12 +114,19 @@ void writeAssets(const AssetSlots &a, const std::filesystem::path &folder, Extra
         {"icon1.pmf", &a.icon1},
         {"snd0.at3", &a.snd0},
     }};
+    std::vector<std::pair<std::filesystem::path, const std::vector<std::uint8_t> *>> out;
     for (const auto &[name, slot] : files) {
         // The 8-byte empty-icon marker stands for "no icon"; it is no picture.
         const std::size_t emptyUpTo = slot == &a.icon0 ? EMPTY_ICON_MARKER.size() : 0;
-        if (slot->size() <= emptyUpTo)
-            continue;
-        const std::filesystem::path path = folder / name;
+        if (slot->size() > emptyUpTo)
+            out.emplace_back(folder / name, slot);
+    }
+    return out;
+}
+
+void writeAssets(const AssetSlots &a, const std::filesystem::path &folder, ExtractOutcome &outcome)
+{
+    for (const auto &[path, slot] : assetFiles(a, folder)) {
         auto pending = PendingFile::create(path, ErrorCode::WriteFailed);
         Status st = pending ? pending.value().file().writeAt(0, *slot) : Status(pending.error());
         if (st)
@@ -131,11 +140,26 @@ void writeAssets(const AssetSlots &a, const std::filesystem::path &folder, Extra
 
 } // namespace
 
+std::vector<std::filesystem::path> extractionOutputs(const AssetSlots &assets, const std::filesystem::path &image,
+                                                     const std::filesystem::path &assetsFolder)
+{
+    std::vector<std::filesystem::path> out{image};
+    for (const auto &file : assetFiles(assets, assetsFolder))
+        out.push_back(file.first);
+    return out;
+}
+
 Result<ExtractOutcome> extractDiscImage(const LoadedPackage &package, const AssetSlots &assets,
                                         const std::filesystem::path &image,
                                         const std::filesystem::path &assetsFolder, ProgressSink &progress,
                                         unsigned jobs)
 {
+    // Whatever the caller allows to be replaced, the package it reads is never one of them.
+    for (const auto &output : extractionOutputs(assets, image, assetsFolder)) {
+        std::error_code ec;
+        if (std::filesystem::equivalent(output, package.path, ec))
+            return Error{ErrorCode::OutputIsSource, output.string()};
+    }
     ExtractOutcome outcome;
     auto source = File::openRead(package.path, ErrorCode::OpenSource);
     if (!source)

@@ -25,6 +25,12 @@ struct ExtractOutcome {
     std::vector<AssetWriteFailure> assetFailures; ///< reported, the others still written
 };
 
+/// Every file extractDiscImage would write for these assets: `image`, then
+/// the asset files in `assetsFolder`. Lets a caller check them all before
+/// anything is written.
+std::vector<std::filesystem::path> extractionOutputs(const AssetSlots &assets, const std::filesystem::path &image,
+                                                     const std::filesystem::path &assetsFolder);
+
 /// Writes the disc image of `package` to `image` (replacing a file of that
 /// name), every block inflated, then the asset files of `assets`
 /// (pic0.png, icon0.png, pic1.png, warning.png, icon1.pmf, snd0.at3, each
@@ -33,7 +39,9 @@ struct ExtractOutcome {
 ///
 /// The image is written under a temporary name and renamed when complete: a
 /// damaged block stops the extraction with the codec's error, removes the
-/// incomplete image and writes no asset files. Fails with OpenSource,
+/// incomplete image and writes no asset files. An output that is the
+/// package itself (also through a link) fails with OutputIsSource before
+/// anything is written. Fails with OpenSource,
 /// CreateImage, ReadFailed, WriteFailed, Decompression, BadPackage (a block
 /// outside the file) or Cancelled. Blocks are inflated by `jobs` threads
 /// (0: one per hardware thread).

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace ebf {
 namespace {
 
@@ -103,19 +105,51 @@ TEST_F(LoadEboot, SectionSharingTheNextOffsetIsAbsent)
     EXPECT_EQ(loaded.value().assets.pic0, assets.pic0);
 }
 
-TEST_F(LoadEboot, TruncatedWarningIsWhatTheFileStillHolds)
+struct CutCase {
+    const char *name;
+    /// Where the file is cut, from the loaded package of the whole file.
+    std::function<std::uint64_t(const LoadedPackage &)> at;
+};
+
+class LoadTruncated : public LoadEboot, public ::testing::WithParamInterface<CutCase> {};
+
+TEST_P(LoadTruncated, IsRefusedAsDamaged)
 {
-    AssetSlots assets = fullAssets();
-    const auto path = build({}, assets);
+    const auto path = build(test::mixedImage(3 * ISO_BLOCK_SIZE, 2), fullAssets());
     auto full = loadEboot(path);
     ASSERT_TRUE(full.ok());
-    const std::uint64_t cut = full.value().offsets.StartDatOffset + 80 + 100;
-    std::filesystem::resize_file(path, cut);
+    std::filesystem::resize_file(path, GetParam().at(full.value()));
     auto loaded = loadEboot(path);
-    ASSERT_TRUE(loaded.ok());
-    EXPECT_EQ(loaded.value().offsets.WarningEndOffset, cut);
-    EXPECT_EQ(loaded.value().assets.warning,
-              std::vector<std::uint8_t>(assets.warning.begin(), assets.warning.begin() + 100));
+    ASSERT_FALSE(loaded.ok());
+    EXPECT_EQ(loaded.error().code, ErrorCode::BadPackage);
+    const std::string &why = loaded.error().message;
+    EXPECT_TRUE(why.find("beyond the end of the file") != std::string::npos ||
+                why.find("does not fit") != std::string::npos)
+        << why;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cuts, LoadTruncated,
+    ::testing::Values(CutCase{"insideTheTail", [](const LoadedPackage &p) { return p.fileSize - 1; }},
+                      CutCase{
+                          "insideTheWarning",
+                          [](const LoadedPackage &p) { return std::uint64_t{p.offsets.StartDatOffset} + 80 + 100; }},
+                      CutCase{"insideTheStartDatHead",
+                              [](const LoadedPackage &p) { return std::uint64_t{p.offsets.StartDatOffset} + 30; }},
+                      CutCase{"insideTheLastBlock",
+                              [](const LoadedPackage &p) { return std::uint64_t{p.offsets.StartDatOffset} - 5; }}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(LoadEboot, FileWithoutThePbpSignatureIsRefused)
+{
+    const auto path = build({}, AssetSlots::withoutAssets());
+    auto file = test::readFile(path);
+    file[1] = 'X';
+    test::writeFile(path, file);
+    auto loaded = loadEboot(path);
+    ASSERT_FALSE(loaded.ok());
+    EXPECT_EQ(loaded.error().code, ErrorCode::BadPackage);
+    EXPECT_NE(loaded.error().message.find("PBP signature"), std::string::npos);
 }
 
 TEST_F(LoadEboot, DiscTagWithNulGivesShortFirstPiece)

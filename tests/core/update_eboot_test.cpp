@@ -211,10 +211,12 @@ TEST_F(UpdateEboot, FailedRepackPutsTheOldPackageBack)
 
 TEST_F(UpdateEboot, StartDatInsideTheBlocksIsRefused)
 {
-    auto file = test::readFile(m_path);
-    writeU32Le(file, m_loaded.offsets.DataPsarOffset + 0x0C, 0x100000 + 10);
-    test::writeFile(m_path, file);
-    const LoadedPackage damaged = load();
+    // The loader refuses such a file already; the updater must not trust a
+    // record that says so either.
+    const auto file = test::readFile(m_path);
+    LoadedPackage damaged = m_loaded;
+    damaged.startDatRelative = 0x100000 + 10;
+    damaged.offsets.StartDatOffset = damaged.offsets.DataPsarOffset + damaged.startDatRelative;
     EXPECT_EQ(updateEbootInPlace(damaged, request(m_assets)).error().code, ErrorCode::BadPackage);
     NullProgress progress;
     EXPECT_EQ(repackEboot(damaged, request(m_assets), m_dir.path(), progress).error().code, ErrorCode::BadPackage);

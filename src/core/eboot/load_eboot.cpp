@@ -84,6 +84,8 @@ Result<LoadedPackage> loadEboot(const std::filesystem::path &path)
     std::vector<std::uint8_t> head(PBP_HEAD_SIZE);
     if (Status st = file.readExactAt(0, head); !st)
         return st.error();
+    if (!std::equal(PBP_SIGNATURE.begin(), PBP_SIGNATURE.end(), head.begin() + PBP_SIGNATURE_FIELD))
+        return badPackage(path, "no \\0PBP signature at its start");
     const PbpOffsets o = readPbpOffsets(head);
     const std::uint64_t psar = o.dataPsar;
     if (psar + PSISO_HEADER_SIZE > p.fileSize)
@@ -98,8 +100,15 @@ Result<LoadedPackage> loadEboot(const std::filesystem::path &path)
 
     p.startDatRelative = readU32Le(header, PSISO_STARTDAT_OFFSET_FIELD);
     const std::uint64_t startDat = psar + p.startDatRelative;
-    const std::uint64_t warningEnd =
-        std::min<std::uint64_t>(psar + readU32Le(header, PSISO_PGD_OFFSET_FIELD), p.fileSize);
+    const std::uint64_t pgd = psar + readU32Le(header, PSISO_PGD_OFFSET_FIELD);
+    // A file cut short (a copy that stopped, a full memory stick) must not
+    // load as a package with a shorter warning picture or missing blocks.
+    if (startDat + STARTDAT_HEAD_SIZE > p.fileSize)
+        return badPackage(path,
+                          "the STARTDAT head at " + std::to_string(startDat) + " lies beyond the end of the file");
+    if (pgd + PGD_SIZE > p.fileSize)
+        return badPackage(path, "the PGD block at " + std::to_string(pgd) + " lies beyond the end of the file");
+    const std::uint64_t warningEnd = pgd;
     p.offsets = LoadedEboot{o.icon0,
                             o.icon1,
                             o.pic0,
@@ -132,6 +141,12 @@ Result<LoadedPackage> loadEboot(const std::filesystem::path &path)
         if (Status st = file.readExactAt(startDat + STARTDAT_HEAD_SIZE_FIELD, word); !st)
             return st.error();
         const std::uint64_t from = startDat + readU32Le(word, 0);
+        std::array<std::uint8_t, 4> length{};
+        if (Status st = file.readExactAt(startDat + STARTDAT_PICTURE_LENGTH_FIELD, length); !st)
+            return st.error();
+        if (from + readU32Le(length, 0) > p.fileSize)
+            return badPackage(path, "the warning picture of " + std::to_string(readU32Le(length, 0)) +
+                                        " bytes does not fit the file");
         if (from < warningEnd) {
             if (warningEnd - from > MAX_ASSET_SIZE)
                 return badPackage(path, "a warning picture of " + std::to_string(warningEnd - from) + " bytes");
@@ -152,6 +167,9 @@ Result<LoadedPackage> loadEboot(const std::filesystem::path &path)
         p.storedBytes += e.length;
         p.blockAreaEnd = std::max<std::uint64_t>(p.blockAreaEnd, std::uint64_t{e.offset} + e.length);
     }
+    if (psar + PSISO_HEADER_SIZE + p.blockAreaEnd > p.fileSize)
+        return badPackage(path, "block data up to " + std::to_string(psar + PSISO_HEADER_SIZE + p.blockAreaEnd) +
+                                    " lies beyond the end of the file");
     p.disc = decodeToc(p.toc, std::uint64_t{p.blockCount} * (ISO_BLOCK_SIZE / RAW_SECTOR_SIZE));
     return p;
 }

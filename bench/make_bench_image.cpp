@@ -40,7 +40,7 @@ int main(int argc, char **argv)
         return 1;
     const std::size_t sectors = static_cast<std::size_t>(megabytes) * 1024 * 1024 / SECTOR;
 
-    ebf::test::DiscSpec layout;
+    ebf::test::DiscLayout layout;
     layout.volumeId = "EBOOTFORGE DEMO";
     layout.systemCnf = "BOOT = cdrom:\\SCES_012.34;1\r\nTCB = 4\r\nEVENT = 16\r\nSTACK = 801FFFF0\r\n";
     const auto head = ebf::test::makeDiscImage(layout);

@@ -65,13 +65,13 @@ int main(int argc, char **argv)
         put(corpus / target, "three_blocks.pbp", blocks);
     }
 
-    test::DiscSpec disc;
+    test::DiscLayout disc;
     disc.sectors = 26;
     put(corpus / "probe", "raw.bin", test::makeDiscImage(disc));
     disc.cnfInSecondDirectorySector = true;
     disc.sectors = 27;
     put(corpus / "probe", "second_sector.bin", test::makeDiscImage(disc));
-    test::DiscSpec cooked;
+    test::DiscLayout cooked;
     cooked.cookedSectors = true;
     cooked.sectors = 26;
     put(corpus / "probe", "cooked.iso", test::makeDiscImage(cooked));

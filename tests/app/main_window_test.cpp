@@ -70,7 +70,7 @@ private:
     }
     std::filesystem::path disc(const std::string &name = "GAME.BIN")
     {
-        test::DiscSpec layout;
+        test::DiscLayout layout;
         layout.volumeId = "MISTY VALLEY";
         layout.sectors = 40;
         const auto path = *m_dir / name;
@@ -222,9 +222,9 @@ private slots:
         QTest::newRow("empty") << QByteArray() << QString("这不是 PS1 光盘镜像!");
         QTest::newRow("random") << QByteArray(1000, 'x') << QString("这不是 PS1 光盘镜像!");
         QByteArray cooked;
-        test::DiscSpec spec;
-        spec.cookedSectors = true;
-        for (std::uint8_t b : test::makeDiscImage(spec))
+        test::DiscLayout layout;
+        layout.cookedSectors = true;
+        for (std::uint8_t b : test::makeDiscImage(layout))
             cooked.append(static_cast<char>(b));
         QTest::newRow("cooked") << cooked << QString("这是 2048 字节扇区的 ISO 镜像");
     }

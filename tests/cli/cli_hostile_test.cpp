@@ -98,7 +98,7 @@ TEST_F(CliHostile, BlockLengthsAboveTheBlockSize)
 
 TEST_F(CliHostile, RootDirectoryThatPointsAtItself)
 {
-    test::DiscSpec layout;
+    test::DiscLayout layout;
     auto image = test::makeDiscImage(layout);
     // The root directory's extent is the volume descriptor itself, with a
     // length of 4 GiB: the walk must still end.
@@ -161,7 +161,7 @@ std::string put(const std::filesystem::path &path, const std::string &bytes)
 /// A real disc image with `ccd` beside it.
 std::string discWithCcd(const std::filesystem::path &dir, const std::string &ccd)
 {
-    test::writeFile(dir / "game.bin", test::makeDiscImage(test::DiscSpec{}));
+    test::writeFile(dir / "game.bin", test::makeDiscImage(test::DiscLayout{}));
     put(dir / "game.ccd", ccd);
     return (dir / "game.bin").string();
 }
@@ -205,9 +205,9 @@ INSTANTIATE_TEST_SUITE_P(
                  "CD001", 0},
         NotADisc{"cookedIso",
                  [](const std::filesystem::path &d) {
-                     test::DiscSpec spec;
-                     spec.cookedSectors = true;
-                     test::writeFile(d / "game.iso", test::makeDiscImage(spec));
+                     test::DiscLayout layout;
+                     layout.cookedSectors = true;
+                     test::writeFile(d / "game.iso", test::makeDiscImage(layout));
                      return (d / "game.iso").string();
                  },
                  "2048 字节扇区的 ISO 镜像", 0},

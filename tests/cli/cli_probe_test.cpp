@@ -15,7 +15,7 @@ class CliDetect : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        test::DiscSpec layout;
+        test::DiscLayout layout;
         layout.volumeId = "IRON TIDE";
         test::writeFile(m_dir / "game.bin", test::makeDiscImage(layout));
         std::filesystem::create_directories(m_dir / "out");
@@ -108,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(Files, CliBadCcd,
 
 TEST_F(CliDetect, CookedSectorImageIsRefusedUnlessForced)
 {
-    test::DiscSpec layout;
+    test::DiscLayout layout;
     layout.cookedSectors = true;
     test::writeFile(m_dir / "cooked.iso", test::makeDiscImage(layout));
     const auto refused = test::runCli({"build", path("cooked.iso"), "-o", path("out")});

@@ -20,7 +20,7 @@ protected:
 
 TEST_F(DiscProbe, StandardImageGivesTitleAndCode)
 {
-    test::DiscSpec layout;
+    test::DiscLayout layout;
     layout.volumeId = "STAR JOURNEY VII";
     const ProbeResult r = probe(test::makeDiscImage(layout));
     EXPECT_EQ(r.title, "STAR JOURNEY VII");
@@ -30,14 +30,14 @@ TEST_F(DiscProbe, StandardImageGivesTitleAndCode)
 
 TEST_F(DiscProbe, SystemCnfInTheSecondDirectorySectorIsFound)
 {
-    test::DiscSpec layout;
+    test::DiscLayout layout;
     layout.cnfInSecondDirectorySector = true;
     EXPECT_EQ(probe(test::makeDiscImage(layout)).gameCode, "SLES12345");
 }
 
 TEST_F(DiscProbe, BlankVolumeIdGivesNoTitleButStillACode)
 {
-    test::DiscSpec layout;
+    test::DiscLayout layout;
     layout.volumeId = "";
     const ProbeResult r = probe(test::makeDiscImage(layout));
     EXPECT_FALSE(r.title.has_value());
@@ -46,7 +46,7 @@ TEST_F(DiscProbe, BlankVolumeIdGivesNoTitleButStillACode)
 
 TEST_F(DiscProbe, NoSystemCnfGivesNoCode)
 {
-    test::DiscSpec layout;
+    test::DiscLayout layout;
     layout.systemCnf.reset();
     const ProbeResult r = probe(test::makeDiscImage(layout));
     EXPECT_EQ(r.title, "MY GAME");
@@ -55,7 +55,7 @@ TEST_F(DiscProbe, NoSystemCnfGivesNoCode)
 
 TEST_F(DiscProbe, IdentifierMatchesOnItsFirstTenCharactersOnly)
 {
-    test::DiscSpec layout;
+    test::DiscLayout layout;
     layout.cnfName = "system.cnfX;1";
     EXPECT_EQ(probe(test::makeDiscImage(layout)).gameCode, "SLES12345");
     layout.cnfName = "SYSTEM.CN"; // nine characters never match
@@ -64,7 +64,7 @@ TEST_F(DiscProbe, IdentifierMatchesOnItsFirstTenCharactersOnly)
 
 TEST_F(DiscProbe, CookedSectorImageIsReadAndFlagged)
 {
-    test::DiscSpec layout;
+    test::DiscLayout layout;
     layout.cookedSectors = true;
     const ProbeResult r = probe(test::makeDiscImage(layout));
     EXPECT_TRUE(r.cookedSectors);

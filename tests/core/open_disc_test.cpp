@@ -36,9 +36,9 @@ protected:
     }
     std::filesystem::path disc(std::uint32_t sectors = 400)
     {
-        test::DiscSpec spec;
-        spec.sectors = sectors;
-        return put("game.bin", test::makeDiscImage(spec));
+        test::DiscLayout layout;
+        layout.sectors = sectors;
+        return put("game.bin", test::makeDiscImage(layout));
     }
     test::TempDir m_dir;
 };
@@ -56,7 +56,7 @@ TEST_F(OpenDisc, RawImageIsOneDataTrackOverItsSectors)
 
 TEST_F(OpenDisc, PartialLastSectorReadsAsZeros)
 {
-    auto bytes = test::makeDiscImage(test::DiscSpec{});
+    auto bytes = test::makeDiscImage(test::DiscLayout{});
     bytes.resize(bytes.size() + 100, 0x5A);
     auto opened = openDisc(put("odd.bin", bytes));
     ASSERT_TRUE(opened.ok());
@@ -115,9 +115,9 @@ INSTANTIATE_TEST_SUITE_P(
                  ErrorCode::NotADiscImage, true},
         BadInput{"cookedIso",
                  [](const std::filesystem::path &d) {
-                     test::DiscSpec spec;
-                     spec.cookedSectors = true;
-                     return written(d / "cooked.iso", test::makeDiscImage(spec));
+                     test::DiscLayout layout;
+                     layout.cookedSectors = true;
+                     return written(d / "cooked.iso", test::makeDiscImage(layout));
                  },
                  ErrorCode::CookedImage, true},
         BadInput{"missing", [](const std::filesystem::path &d) { return d / "none.bin"; }, ErrorCode::OpenSource,
@@ -126,9 +126,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(OpenDisc, ForcedCookedImageIsStoredAsItIsAndStillProbed)
 {
-    test::DiscSpec spec;
-    spec.cookedSectors = true;
-    const auto bytes = test::makeDiscImage(spec);
+    test::DiscLayout layout;
+    layout.cookedSectors = true;
+    const auto bytes = test::makeDiscImage(layout);
     DiscOpenOptions force;
     force.acceptAnyBytes = true;
     auto opened = openDisc(put("cooked.iso", bytes), force);

@@ -39,7 +39,7 @@ std::vector<std::uint8_t> record(const std::string &name, std::uint32_t extent, 
 
 } // namespace
 
-std::vector<std::uint8_t> makeDiscImage(const DiscSpec &layout)
+std::vector<std::uint8_t> makeDiscImage(const DiscLayout &layout)
 {
     // Build the 2,048-byte user data of each sector first.
     std::vector<std::vector<std::uint8_t>> user(layout.sectors, std::vector<std::uint8_t>(2048, 0));
@@ -110,10 +110,10 @@ namespace ebf::test {
 
 std::vector<std::uint8_t> asDiscImage(std::vector<std::uint8_t> bytes)
 {
-    DiscSpec spec;
-    spec.volumeId = "";
-    spec.systemCnf = std::nullopt;
-    const auto volume = makeDiscImage(spec);
+    DiscLayout layout;
+    layout.volumeId = "";
+    layout.systemCnf = std::nullopt;
+    const auto volume = makeDiscImage(layout);
     if (bytes.size() < volume.size())
         throw std::invalid_argument("too small for a disc volume");
     std::copy(volume.begin(), volume.end(), bytes.begin());

@@ -8,7 +8,7 @@
 namespace ebf::test {
 
 /// What a generated disc image holds.
-struct DiscSpec {
+struct DiscLayout {
     std::string volumeId = "MY GAME"; ///< blank-padded to 32 bytes
     std::optional<std::string> systemCnf = "BOOT = cdrom:\\SLES_123.45;1\r\nTCB = 4\r\nEVENT = 10\r\n";
     std::string cnfName = "SYSTEM.CNF;1";
@@ -21,7 +21,7 @@ struct DiscSpec {
 /// root directory at sector 20 ("." and ".." and the files) and SYSTEM.CNF
 /// at sector 24. Raw sectors carry sync, header, subheader and filled
 /// error-correction bytes as on a real Mode 2 disc.
-std::vector<std::uint8_t> makeDiscImage(const DiscSpec &layout);
+std::vector<std::uint8_t> makeDiscImage(const DiscLayout &layout);
 
 } // namespace ebf::test
 

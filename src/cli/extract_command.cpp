@@ -35,23 +35,11 @@ int runExtract(const ExtractOptions &o)
 
     // Every destination is checked before anything is written, so a refusal
     // leaves the disk as it was.
-    const auto outputs = extractionOutputs(loaded.value().assets, o.image, assetsFolder);
-    std::error_code ec;
-    for (const auto &output : outputs) {
-        if (std::filesystem::equivalent(output, o.package, ec))
-            return reportFailure(Error{ErrorCode::OutputIsSource, output.string()});
-    }
-    if (!o.force) {
-        std::string taken;
-        for (const auto &output : outputs) {
-            if (std::filesystem::exists(std::filesystem::symlink_status(output, ec)))
-                taken += "\n" + output.string();
-        }
-        if (!taken.empty())
-            return reportFailure(Error{ErrorCode::OutputExists, taken.substr(1)});
-    }
+    if (Status st = checkExtractionTargets(loaded.value(), loaded.value().assets, o.image, assetsFolder, o.force); !st)
+        return reportFailure(st.error());
     // A missing asset folder is made, as a build makes its output folder.
     if (o.assetsDir) {
+        std::error_code ec;
         std::filesystem::create_directories(assetsFolder, ec);
         if (ec || !std::filesystem::is_directory(assetsFolder))
             return reportFailure(Error{ErrorCode::WriteFailed, assetsFolder.string() + ": " + ec.message()});

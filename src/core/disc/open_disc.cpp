@@ -96,7 +96,7 @@ Result<OpenedDisc> openDisc(const std::filesystem::path &path, const DiscOpenOpt
         tracks = std::move(layout.value().tracks);
     }
 
-    auto disc = RawImageDisc::open(path, std::move(tracks), cooked);
+    auto disc = RawImageDisc::adopt(std::move(opened).value(), std::move(tracks), cooked);
     if (!disc)
         return disc.error();
     result.disc = std::move(disc).value();

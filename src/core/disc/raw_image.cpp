@@ -10,13 +10,17 @@ Result<std::shared_ptr<RawImageDisc>> RawImageDisc::open(const std::filesystem::
     auto file = File::openRead(path, ErrorCode::OpenSource);
     if (!file)
         return file.error();
-    auto size = file.value().size();
+    return adopt(std::move(file).value(), std::move(tracks), cooked);
+}
+
+Result<std::shared_ptr<RawImageDisc>> RawImageDisc::adopt(File file, std::vector<DiscTrack> tracks, bool cooked)
+{
+    auto size = file.size();
     if (!size)
         return Error{ErrorCode::OpenSource, size.error().message};
     if (tracks.empty())
         tracks.push_back(DiscTrack{1, TrackType::Data, 0, 0});
-    return std::shared_ptr<RawImageDisc>(
-        new RawImageDisc(std::move(file).value(), size.value(), std::move(tracks), cooked));
+    return std::shared_ptr<RawImageDisc>(new RawImageDisc(std::move(file), size.value(), std::move(tracks), cooked));
 }
 
 Status RawImageDisc::readSectors(std::uint32_t lba, std::uint32_t count, std::span<std::uint8_t> out) const

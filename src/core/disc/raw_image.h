@@ -13,6 +13,9 @@ public:
     /// file). Fails with OpenSource when the file cannot be opened.
     static Result<std::shared_ptr<RawImageDisc>> open(const std::filesystem::path &path,
                                                       std::vector<DiscTrack> tracks = {}, bool cooked = false);
+    /// As open, taking over a file already open for reading.
+    static Result<std::shared_ptr<RawImageDisc>> adopt(File file, std::vector<DiscTrack> tracks = {},
+                                                       bool cooked = false);
 
     const std::filesystem::path &path() const override { return m_file.path(); }
     const std::vector<DiscTrack> &tracks() const override { return m_tracks; }

@@ -71,7 +71,8 @@ Status writeImage(const LoadedPackage &package, const File &file, File &out, Ext
     const std::function<Status(Batch &)> inflate = [](Batch &batch) -> Status {
         batch.image.clear();
         for (std::size_t k = 0; k < batch.count; ++k) {
-            const auto bytes = std::span<const std::uint8_t>(batch.stored).subspan(k * ISO_BLOCK_SIZE, batch.lengths[k]);
+            const auto bytes =
+                std::span<const std::uint8_t>(batch.stored).subspan(k * ISO_BLOCK_SIZE, batch.lengths[k]);
             if (batch.raw[k]) {
                 batch.image.insert(batch.image.end(), bytes.begin(), bytes.end());
                 continue;
@@ -140,26 +141,37 @@ void writeAssets(const AssetSlots &a, const std::filesystem::path &folder, Extra
 
 } // namespace
 
-std::vector<std::filesystem::path> extractionOutputs(const AssetSlots &assets, const std::filesystem::path &image,
-                                                     const std::filesystem::path &assetsFolder)
+Status checkExtractionTargets(const LoadedPackage &package, const AssetSlots &assets,
+                              const std::filesystem::path &image, const std::filesystem::path &assetsFolder,
+                              bool replaceExisting)
 {
-    std::vector<std::filesystem::path> out{image};
+    std::vector<std::filesystem::path> outputs{image};
     for (const auto &file : assetFiles(assets, assetsFolder))
-        out.push_back(file.first);
-    return out;
-}
-
-Result<ExtractOutcome> extractDiscImage(const LoadedPackage &package, const AssetSlots &assets,
-                                        const std::filesystem::path &image,
-                                        const std::filesystem::path &assetsFolder, ProgressSink &progress,
-                                        unsigned jobs)
-{
+        outputs.push_back(file.first);
+    std::error_code ec;
     // Whatever the caller allows to be replaced, the package it reads is never one of them.
-    for (const auto &output : extractionOutputs(assets, image, assetsFolder)) {
-        std::error_code ec;
+    for (const auto &output : outputs) {
         if (std::filesystem::equivalent(output, package.path, ec))
             return Error{ErrorCode::OutputIsSource, output.string()};
     }
+    if (replaceExisting)
+        return {};
+    std::string taken;
+    for (const auto &output : outputs) {
+        if (std::filesystem::exists(std::filesystem::symlink_status(output, ec)))
+            taken += (taken.empty() ? "" : "\n") + output.string();
+    }
+    if (!taken.empty())
+        return Error{ErrorCode::OutputExists, taken};
+    return {};
+}
+
+Result<ExtractOutcome> extractDiscImage(const LoadedPackage &package, const AssetSlots &assets,
+                                        const std::filesystem::path &image, const std::filesystem::path &assetsFolder,
+                                        ProgressSink &progress, unsigned jobs)
+{
+    if (Status st = checkExtractionTargets(package, assets, image, assetsFolder, true); !st)
+        return st.error();
     ExtractOutcome outcome;
     auto source = File::openRead(package.path, ErrorCode::OpenSource);
     if (!source)

@@ -25,11 +25,14 @@ struct ExtractOutcome {
     std::vector<AssetWriteFailure> assetFailures; ///< reported, the others still written
 };
 
-/// Every file extractDiscImage would write for these assets: `image`, then
-/// the asset files in `assetsFolder`. Lets a caller check them all before
-/// anything is written.
-std::vector<std::filesystem::path> extractionOutputs(const AssetSlots &assets, const std::filesystem::path &image,
-                                                     const std::filesystem::path &assetsFolder);
+/// Checks every file extractDiscImage would write for these assets (`image`,
+/// then the asset files in `assetsFolder`) before anything is written: none
+/// may be the package itself, also through a link (OutputIsSource), and
+/// unless `replaceExisting` none may exist (OutputExists, the message
+/// listing them one per line).
+Status checkExtractionTargets(const LoadedPackage &package, const AssetSlots &assets,
+                              const std::filesystem::path &image, const std::filesystem::path &assetsFolder,
+                              bool replaceExisting);
 
 /// Writes the disc image of `package` to `image` (replacing a file of that
 /// name), every block inflated, then the asset files of `assets`
@@ -46,8 +49,7 @@ std::vector<std::filesystem::path> extractionOutputs(const AssetSlots &assets, c
 /// outside the file) or Cancelled. Blocks are inflated by `jobs` threads
 /// (0: one per hardware thread).
 Result<ExtractOutcome> extractDiscImage(const LoadedPackage &package, const AssetSlots &assets,
-                                        const std::filesystem::path &image,
-                                        const std::filesystem::path &assetsFolder, ProgressSink &progress,
-                                        unsigned jobs = 0);
+                                        const std::filesystem::path &image, const std::filesystem::path &assetsFolder,
+                                        ProgressSink &progress, unsigned jobs = 0);
 
 } // namespace ebf

@@ -108,7 +108,7 @@ Result<LoadedPackage> loadEboot(const std::filesystem::path &path)
                           "the STARTDAT head at " + std::to_string(startDat) + " lies beyond the end of the file");
     if (pgd + PGD_SIZE > p.fileSize)
         return badPackage(path, "the PGD block at " + std::to_string(pgd) + " lies beyond the end of the file");
-    const std::uint64_t warningEnd = pgd;
+    const std::uint64_t warningEnd = pgd; // the picture runs up to the PGD block
     p.offsets = LoadedEboot{o.icon0,
                             o.icon1,
                             o.pic0,
@@ -136,24 +136,21 @@ Result<LoadedPackage> loadEboot(const std::filesystem::path &path)
         p.assets.icon0.assign(marker.begin(), marker.end());
     }
 
-    if (startDat + STARTDAT_PICTURE_LENGTH_FIELD <= p.fileSize) {
-        std::array<std::uint8_t, 4> word{};
-        if (Status st = file.readExactAt(startDat + STARTDAT_HEAD_SIZE_FIELD, word); !st)
+    // The head lies inside the file (checked above); its picture must too.
+    std::array<std::uint8_t, STARTDAT_HEAD_SIZE> startDatHead{};
+    if (Status st = file.readExactAt(startDat, startDatHead); !st)
+        return st.error();
+    const std::uint64_t from = startDat + readU32Le(startDatHead, STARTDAT_HEAD_SIZE_FIELD);
+    const std::uint32_t pictureLength = readU32Le(startDatHead, STARTDAT_PICTURE_LENGTH_FIELD);
+    if (from + pictureLength > p.fileSize)
+        return badPackage(path,
+                          "the warning picture of " + std::to_string(pictureLength) + " bytes does not fit the file");
+    if (from < warningEnd) {
+        if (warningEnd - from > MAX_ASSET_SIZE)
+            return badPackage(path, "a warning picture of " + std::to_string(warningEnd - from) + " bytes");
+        p.assets.warning.resize(warningEnd - from);
+        if (Status st = file.readExactAt(from, p.assets.warning); !st)
             return st.error();
-        const std::uint64_t from = startDat + readU32Le(word, 0);
-        std::array<std::uint8_t, 4> length{};
-        if (Status st = file.readExactAt(startDat + STARTDAT_PICTURE_LENGTH_FIELD, length); !st)
-            return st.error();
-        if (from + readU32Le(length, 0) > p.fileSize)
-            return badPackage(path, "the warning picture of " + std::to_string(readU32Le(length, 0)) +
-                                        " bytes does not fit the file");
-        if (from < warningEnd) {
-            if (warningEnd - from > MAX_ASSET_SIZE)
-                return badPackage(path, "a warning picture of " + std::to_string(warningEnd - from) + " bytes");
-            p.assets.warning.resize(warningEnd - from);
-            if (Status st = file.readExactAt(from, p.assets.warning); !st)
-                return st.error();
-        }
     }
 
     p.gameCode = codeFromDiscTag(header);

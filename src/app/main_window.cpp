@@ -217,8 +217,14 @@ void TMain::probeDiscImage(const QString &path)
     const ProbeResult probe = ebf::probeDiscImage(toPath(path));
     if (probe.title)
         m_ui.TxtTitle->setText(QString::fromStdString(*probe.title));
-    if (probe.gameCode)
+    if (probe.gameCode && isValidGameCode(*probe.gameCode)) {
         m_ui.TxtCode->setText(QString::fromStdString(*probe.gameCode));
+    } else if (probe.gameCode) {
+        m_ui.TxtCode->setText(QString::fromUtf8(DEFAULT_GAME_CODE.data(), DEFAULT_GAME_CODE.size()));
+        m_dialogs.message(this, qText(text::CAPTION_WARNING),
+                          qText(invalidDiscCodeWarning(probe.bootFile, *probe.gameCode)) + QStringLiteral("\n") +
+                              qText(text::GIVE_CODE_IN_WINDOW));
+    }
 }
 
 void TMain::CheckCompClick()
@@ -240,7 +246,7 @@ void TMain::syncLevelFromText()
 void TMain::BtnGOClick()
 {
     if (!isValidGameCode(m_ui.TxtCode->text().toStdString())) {
-        m_dialogs.message(this, qText(text::CAPTION_ERROR), qText(text::GAME_CODE_REFUSAL));
+        m_dialogs.message(this, qText(text::CAPTION_ERROR), QString::fromStdString(gameCodeRefusalText()));
         return;
     }
     if (m_sourceIsEboot)

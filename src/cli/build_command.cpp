@@ -6,6 +6,7 @@
 
 #include "common/messages.h"
 #include "disc/disc_probe.h"
+#include "disc/game_code.h"
 #include "disc/open_disc.h"
 #include "eboot/build_eboot.h"
 #include "eboot/output_folder.h"
@@ -22,7 +23,6 @@ namespace ebf::cli {
 namespace {
 
 constexpr const char *DEFAULT_TITLE = "Playstation Game";
-constexpr const char *DEFAULT_CODE = "SCUS94476";
 
 struct BuildOptions {
     std::string image;
@@ -57,15 +57,20 @@ int runBuild(const BuildOptions &o)
     request.disc = opened.value().disc;
     request.outputBase = o.output;
     request.title = o.title.value_or(DEFAULT_TITLE);
-    request.gameCode = o.code.value_or(DEFAULT_CODE);
+    request.gameCode = o.code.value_or(std::string(DEFAULT_GAME_CODE));
     request.assets = AssetSlots::defaults();
     // What the disc says fills whatever the command line left open.
     const ProbeResult probe = probeDisc(*request.disc);
     if (!o.noAuto) {
         if (!o.title && probe.title)
             request.title = *probe.title;
-        if (!o.code && probe.gameCode)
+        // A disc that boots PSX.EXE, or a code outside the known prefixes,
+        // must not stop the build: the default stands and the user hears why.
+        if (!o.code && probe.gameCode && isValidGameCode(*probe.gameCode))
             request.gameCode = *probe.gameCode;
+        else if (!o.code && probe.gameCode)
+            std::cerr << invalidDiscCodeWarning(probe.bootFile, *probe.gameCode) << ' ' << text::GIVE_CODE_IN_CLI
+                      << '\n';
     }
     if (probe.cookedSectors)
         std::cerr << text::COOKED_IMAGE_WARNING << '\n';

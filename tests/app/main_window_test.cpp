@@ -180,6 +180,22 @@ private slots:
         QCOMPARE(child<QLineEdit>("TxtCode")->text(), QString("SLES12345"));
     }
 
+    void discWithoutAValidCodeKeepsTheDefaultAndWarns()
+    {
+        child<QLineEdit>("TxtCode")->setText("SLUS00001");
+        test::DiscLayout layout;
+        layout.systemCnf = "BOOT = cdrom:\\PSX.EXE;1\r\n";
+        test::writeFile(*m_dir / "NOCODE.BIN", test::makeDiscImage(layout));
+        choose(*m_dir / "NOCODE.BIN");
+        QCOMPARE(child<QLineEdit>("TxtCode")->text(), QString("SCUS94476"));
+        QCOMPARE(m_dialogs->last().caption, QString("警告"));
+        QVERIFY2(m_dialogs->last().text.contains("cdrom:\\PSX.EXE;1"), qPrintable(m_dialogs->last().text));
+        QVERIFY2(m_dialogs->last().text.contains("游戏代码框"), qPrintable(m_dialogs->last().text));
+        // The build goes ahead under the default code.
+        start();
+        QVERIFY(std::filesystem::exists(out() / "SCUS94476" / "EBOOT.PBP"));
+    }
+
     void cancelledChoiceKeepsEverything()
     {
         choose(disc());

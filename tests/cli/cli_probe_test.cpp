@@ -51,6 +51,40 @@ TEST_F(CliDetect, OptionsAndNoAutoWinOverDetection)
     EXPECT_EQ(package("SCUS94476").sfoTitle, "Playstation Game");
 }
 
+struct DiscCodeCase {
+    const char *bootLine;
+    const char *packageCode;
+    const char *warning; ///< "" when the disc's code is taken
+};
+
+class CliDiscCode : public ::testing::TestWithParam<DiscCodeCase> {
+protected:
+    test::TempDir m_dir;
+};
+
+TEST_P(CliDiscCode, ValidCodeIsTakenOtherwiseTheDefaultStandsWithAWarning)
+{
+    test::DiscLayout layout;
+    layout.systemCnf = std::string("BOOT = ") + GetParam().bootLine + "\r\nTCB = 4\r\n";
+    test::writeFile(m_dir / "game.bin", test::makeDiscImage(layout));
+    const auto run = test::runCli({"build", (m_dir / "game.bin").string(), "-o", (m_dir / "out").string()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const auto p = test::parsePackage(test::readFile(m_dir / "out" / GetParam().packageCode / "EBOOT.PBP"));
+    EXPECT_EQ(p.sfoDiscId, GetParam().packageCode);
+    const std::string warning = GetParam().warning;
+    EXPECT_EQ(run.err, warning.empty() ? "" : warning + " 请用 -c 指定正确的游戏代码。\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BootLines, CliDiscCode,
+    ::testing::Values(
+        DiscCodeCase{"cdrom:\\SCAJ_200.01;1", "SCAJ20001", ""}, DiscCodeCase{"cdrom:\\SLKA_250.06;1", "SLKA25006", ""},
+        DiscCodeCase{"cdrom:\\PBPX_950.01;1", "PBPX95001", ""},
+        DiscCodeCase{"cdrom:\\PSX.EXE;1", "SCUS94476",
+                     "警告: 光盘启动的文件 \"cdrom:\\PSX.EXE;1\" 不含有效的游戏代码, 使用默认代码 SCUS94476。"},
+        DiscCodeCase{"cdrom:\\ABCD_123.45;1", "SCUS94476",
+                     "警告: 光盘启动的文件 \"cdrom:\\ABCD_123.45;1\" 不含有效的游戏代码, 使用默认代码 SCUS94476。"}));
+
 TEST_F(CliDetect, CcdBesideTheImageGivesTheTracks)
 {
     const std::vector<DiscTrack> tracks{DiscTrack{}, DiscTrack{2, TrackType::Audio, 26, 26}};

@@ -75,8 +75,10 @@ TEST_F(DiscProbe, CookedSectorImageIsReadAndFlagged)
 TEST_F(DiscProbe, TruncatedAndEmptyFilesFindNothing)
 {
     const auto image = test::makeDiscImage({});
-    for (std::size_t size : {std::size_t{0}, std::size_t{100}, std::size_t{16 * 2352 + 30}, std::size_t{20 * 2352 + 50}}) {
-        const ProbeResult r = probe(std::vector<std::uint8_t>(image.begin(), image.begin() + static_cast<std::ptrdiff_t>(size)));
+    for (std::size_t size :
+         {std::size_t{0}, std::size_t{100}, std::size_t{16 * 2352 + 30}, std::size_t{20 * 2352 + 50}}) {
+        const ProbeResult r =
+            probe(std::vector<std::uint8_t>(image.begin(), image.begin() + static_cast<std::ptrdiff_t>(size)));
         EXPECT_FALSE(r.gameCode.has_value()) << size;
     }
     // Cut inside the root directory: the title is there, the code is not.
@@ -127,9 +129,16 @@ INSTANTIATE_TEST_SUITE_P(
                       CnfCase{"dotBeforeDrive", "V1.0 BOOT = cdrom:\\SCES_001.23;1", "SCES00123"},
                       CnfCase{"dotNearStart", "AB.CDEFG", "AB.CAB.CD"},
                       CnfCase{"dotNearEnd", "cdrom:\\SLES_123.4", "SLES1234"},
-                      CnfCase{"noDot", "BOOT = cdrom:\\SLES_12345", std::nullopt},
-                      CnfCase{"empty", "", std::nullopt}),
+                      CnfCase{"noDot", "BOOT = cdrom:\\SLES_12345", std::nullopt}, CnfCase{"empty", "", std::nullopt}),
     [](const auto &info) { return std::string(info.param.name); });
+
+TEST(SystemCnf, BootFileIsTheValueOfTheBootLine)
+{
+    EXPECT_EQ(bootFileFromSystemCnf("TCB = 4\r\n  boot\t=  cdrom:\\PSX.EXE;1 \r\nEVENT = 10"), "cdrom:\\PSX.EXE;1");
+    EXPECT_EQ(bootFileFromSystemCnf("BOOT2 = cdrom0:\\X.ELF\nBOOT=cdrom:\\SLUS_000.01;1"), "cdrom:\\SLUS_000.01;1");
+    EXPECT_EQ(bootFileFromSystemCnf("cdrom:\\SLES_123.45;1"), std::nullopt);
+    EXPECT_EQ(bootFileFromSystemCnf(""), std::nullopt);
+}
 
 } // namespace
 } // namespace ebf

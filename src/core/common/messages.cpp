@@ -1,10 +1,13 @@
 #include "common/messages.h"
 
+#include "disc/game_code.h"
+
 namespace ebf {
 
 std::string errorText(const Error &error)
 {
     std::string_view headline;
+    std::string composed;
     switch (error.code) {
     case ErrorCode::OpenSource:
         headline = text::CANNOT_OPEN_FILE;
@@ -55,7 +58,8 @@ std::string errorText(const Error &error)
         headline = text::BAD_PICTURE;
         break;
     case ErrorCode::InvalidGameCode:
-        headline = text::GAME_CODE_REFUSAL;
+        composed = gameCodeRefusalText();
+        headline = composed;
         break;
     case ErrorCode::OutputIsSource:
         headline = text::OUTPUT_IS_SOURCE;
@@ -79,6 +83,34 @@ std::string errorText(const Error &error)
         out += '\n';
         out += error.message;
     }
+    return out;
+}
+
+std::string gameCodeRefusalText()
+{
+    std::string out = "错误的游戏代码, 正确格式: XXXXZZZZZ\r\n XXXX should be one of the following ones:\r\n";
+    for (std::string_view prefix : GAME_CODE_PREFIXES) {
+        out += "   ";
+        out += prefix;
+        out += "\r\n";
+    }
+    out += " Z 为字母或数字";
+    return out;
+}
+
+std::string invalidDiscCodeWarning(const std::optional<std::string> &bootFile, std::string_view probedCode)
+{
+    auto printable = [](std::string_view said) {
+        std::string shown;
+        for (char c : said)
+            shown += c >= 0x20 && c < 0x7F ? c : '?';
+        return shown;
+    };
+    std::string out = bootFile
+                          ? "警告: 光盘启动的文件 \"" + printable(*bootFile) + "\" 不含有效的游戏代码, 使用默认代码 "
+                          : "警告: 光盘给出的游戏代码 \"" + printable(probedCode) + "\" 无效, 使用默认代码 ";
+    out += DEFAULT_GAME_CODE;
+    out += "。";
     return out;
 }
 

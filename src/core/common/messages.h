@@ -2,6 +2,7 @@
 
 #include "common/result.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -23,11 +24,6 @@ inline constexpr std::string_view REPACK_QUESTION = "新的图标/pmf/at3大小�
 inline constexpr std::string_view EXTRACT_SUCCESS = "镜像文件解压完毕!";
 inline constexpr std::string_view CANNOT_CREATE_MANUAL = "无法创建 DOCUMENT.DAT!";
 inline constexpr std::string_view EMPTY_PAGE_LIST = "列表中没有文件!";
-
-inline constexpr std::string_view GAME_CODE_REFUSAL =
-    "错误的游戏代码, 正确格式: XXXXZZZZZ\r\n XXXX should be one of the following ones:\r\n   SCUS\r\n   SLUS\r\n"
-    "   SLES\r\n   SCES\r\n   SCED\r\n   SLPS\r\n   SLPM\r\n   SCPS\r\n   SLED\r\n   SLPS\r\n   SIPS\r\n   ESPM\r\n Z "
-    "为字母或数字";
 
 // Texts for failures the program reports beyond the classic ones.
 inline constexpr std::string_view READ_FAILED = "读取文件失败!";
@@ -53,12 +49,24 @@ inline constexpr std::string_view OUTPUT_EXISTS = "文件已存在 (--force 覆�
 inline constexpr std::string_view CANNOT_WRITE_ASSET = "无法写入文件: ";
 inline constexpr std::string_view COOKED_IMAGE_WARNING =
     "警告: 这是 2048 字节扇区的 ISO 镜像, PSP 无法启动由它生成的 EBOOT.PBP (需要 2352 字节扇区的原始镜像)。";
+inline constexpr std::string_view GIVE_CODE_IN_CLI = "请用 -c 指定正确的游戏代码。";
+inline constexpr std::string_view GIVE_CODE_IN_WINDOW = "请在游戏代码框中填写正确的游戏代码。";
 } // namespace text
 
 /// The text a user sees for `error`: the program's message for its code,
 /// then, on a second line, the context the error carries (a path, zlib's
 /// text). Codec errors show the codec's own text.
 std::string errorText(const Error &error);
+
+/// The refusal of a game code: the expected form, then every accepted
+/// prefix once, one per line.
+std::string gameCodeRefusalText();
+
+/// The warning when the disc's own code is no valid game code: names what
+/// the disc said, its boot file when known, else the code cut from it
+/// (bytes outside printable ASCII shown as '?'), and the default code used
+/// instead. The front end adds how to give one.
+std::string invalidDiscCodeWarning(const std::optional<std::string> &bootFile, std::string_view probedCode);
 
 /// "EBOOT.PBP 和 keys.bin 创建于 <folder>, 复制到记忆棒进行游戏!"; `folder`
 /// already ends in a separator.

@@ -134,6 +134,33 @@ std::optional<std::string> gameCodeFromSystemCnf(const std::string &text)
     return code;
 }
 
+std::optional<std::string> bootFileFromSystemCnf(const std::string &text)
+{
+    auto trim = [](std::string_view v) {
+        const auto first = v.find_first_not_of(" \t");
+        if (first == std::string_view::npos)
+            return std::string_view{};
+        return v.substr(first, v.find_last_not_of(" \t") - first + 1);
+    };
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t end = text.find_first_of("\r\n", at);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string_view line = std::string_view(text).substr(at, end - at);
+        const std::size_t equals = line.find('=');
+        if (equals != std::string_view::npos) {
+            const std::string_view key = trim(line.substr(0, equals));
+            if (key.size() == 4 && std::equal(key.begin(), key.end(), "BOOT", [](char a, char b) {
+                    return (a >= 'a' && a <= 'z' ? static_cast<char>(a - 'a' + 'A') : a) == b;
+                }))
+                return std::string(trim(line.substr(equals + 1)));
+        }
+        at = end + 1;
+    }
+    return std::nullopt;
+}
+
 ProbeResult probeDiscImage(const std::filesystem::path &image)
 {
     DiscOpenOptions options;
@@ -166,7 +193,9 @@ ProbeResult probeDisc(const DiscImage &file)
     const std::uint32_t extent = readU32Le(*record, RECORD_EXTENT);
     const std::uint32_t length = readU32Le(*record, RECORD_DATA_LENGTH);
     const auto bytes = readUpTo(file, g.userData(extent), std::min<std::size_t>(length, SYSTEM_CNF_MAX));
-    result.gameCode = gameCodeFromSystemCnf(std::string(bytes.begin(), bytes.end()));
+    const std::string text(bytes.begin(), bytes.end());
+    result.gameCode = gameCodeFromSystemCnf(text);
+    result.bootFile = bootFileFromSystemCnf(text);
     return result;
 }
 

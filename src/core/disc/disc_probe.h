@@ -14,6 +14,7 @@ namespace ebf {
 struct ProbeResult {
     std::optional<std::string> title;    ///< the volume identifier, trimmed; UTF-8
     std::optional<std::string> gameCode; ///< cut from SYSTEM.CNF's boot line; not validated
+    std::optional<std::string> bootFile; ///< the value of SYSTEM.CNF's BOOT line, as the disc gives it
     /// The image is ISO 9660 with 2,048-byte sectors ("CD001" at 32,769),
     /// which the PSP cannot boot; packages need raw 2,352-byte sectors.
     bool cookedSectors = false;
@@ -35,5 +36,9 @@ ProbeResult probeDiscImage(const std::filesystem::path &image);
 /// "cdrom:" (anywhere when that is missing), then 4 characters from 8 before
 /// it, 3 from 3 before it, 2 after it, in capitals. nullopt without a ".".
 std::optional<std::string> gameCodeFromSystemCnf(const std::string &text);
+
+/// The value of the first "BOOT = value" line of a SYSTEM.CNF text (key
+/// case-insensitive, blanks around both trimmed); nullopt without one.
+std::optional<std::string> bootFileFromSystemCnf(const std::string &text);
 
 } // namespace ebf

@@ -336,7 +336,7 @@ void TMain::startRepack(const UpdateRequest &request)
                      // Further updates and extractions work on the new layout.
                      m_loaded = outcome.value().reloaded;
                      m_dialogs.message(this, qText(text::CAPTION_SUCCESS),
-                                       qText(buildSuccessText(folderForDisplay(keysFolder))));
+                                       qText(repackSuccessText(m_loaded->path, keysFolder)));
                  });
 }
 

@@ -55,8 +55,8 @@ int runUpdate(const UpdateOptions &o)
         return EXIT_FAILED;
     }
     // keys.bin goes beside the package unless a base folder is named.
-    const std::filesystem::path keysFolder = o.output ? outputFolder(*o.output, request.gameCode)
-                                                      : std::filesystem::absolute(o.package).parent_path();
+    const std::filesystem::path keysFolder =
+        o.output ? outputFolder(*o.output, request.gameCode) : std::filesystem::absolute(o.package).parent_path();
     installInterruptHandler();
     TerminalProgress progress(o.quiet);
     auto repacked = repackEboot(package, request, keysFolder, progress);
@@ -65,7 +65,7 @@ int runUpdate(const UpdateOptions &o)
         return reportFailure(repacked.error());
     if (!repacked.value().keysWritten)
         std::cerr << repacked.value().keys.string() << ": keys.bin 未能写入\n";
-    std::cout << buildSuccessText(folderForDisplay(keysFolder)) << '\n';
+    std::cout << repackSuccessText(o.package, keysFolder) << '\n';
     return EXIT_OK;
 }
 

@@ -381,6 +381,9 @@ private slots:
         m_dialogs->questionAnswers.enqueue(QMessageBox::Yes);
         start();
         QCOMPARE(m_dialogs->last().caption, QString("成功"));
+        // keys.bin goes to the program's folder, the package stays where it is.
+        QCOMPARE(m_dialogs->last().text, QString("EBOOT.PBP 已重新打包: %1\nkeys.bin 创建于 %2/, 复制到记忆棒进行游戏!")
+                                             .arg(q(pkg), q(out() / "SLUS00707")));
         p = test::parsePackage(test::readFile(pkg));
         QVERIFY(p.sections[0] == test::makePng(480, 272, 3));
         QCOMPARE(p.image, test::parsePackage(before).image);

@@ -175,6 +175,35 @@ TEST_F(UpdateEboot, RepackWithLargerIconKeepsEveryBlock)
     EXPECT_EQ(extracted(again), padded(m_image));
 }
 
+TEST_F(UpdateEboot, UpdatesThroughALinkWriteIntoTheLinkedPackage)
+{
+    const std::filesystem::path link = m_dir / "linked" / "EBOOT.PBP";
+    std::filesystem::create_directories(link.parent_path());
+    std::filesystem::create_symlink(m_path, link);
+    auto loaded = loadEboot(link);
+    ASSERT_TRUE(loaded.ok()) << loaded.error().message;
+
+    AssetSlots next = m_assets;
+    next.pic1 = test::makePng(480, 272, 5);
+    ASSERT_EQ(planUpdate(loaded.value(), next), UpdatePlan::NeedsRepack);
+    NullProgress progress;
+    auto outcome = repackEboot(loaded.value(), request(next, "Through the link"), m_dir.path(), progress);
+    ASSERT_TRUE(outcome.ok()) << outcome.error().message;
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(test::parsePackage(test::readFile(m_path)).sfoTitle, "Through the link");
+    EXPECT_FALSE(std::filesystem::exists(m_path.string() + ".OLD"));
+    EXPECT_FALSE(std::filesystem::exists(link.string() + ".OLD"));
+    EXPECT_EQ(outcome.value().reloaded.path, link);
+
+    // In place, too, the link stays and the package behind it changes.
+    AssetSlots smaller = next;
+    smaller.pic1 = test::makePng(20, 20, 1);
+    ASSERT_EQ(planUpdate(outcome.value().reloaded, smaller), UpdatePlan::InPlace);
+    ASSERT_TRUE(updateEbootInPlace(outcome.value().reloaded, request(smaller, "Again")).ok());
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(test::parsePackage(test::readFile(m_path)).sfoTitle, "Again");
+}
+
 TEST_F(UpdateEboot, RepackStopsWhenOldNameIsTaken)
 {
     const auto before = test::readFile(m_path);

@@ -1,6 +1,7 @@
 #include "common/messages.h"
 
 #include "disc/game_code.h"
+#include "eboot/output_folder.h"
 
 namespace ebf {
 
@@ -118,6 +119,26 @@ std::string buildSuccessText(const std::string &folder)
 {
     std::string out(text::BUILD_SUCCESS_BEFORE_FOLDER);
     out += folder;
+    out += text::BUILD_SUCCESS_AFTER_FOLDER;
+    return out;
+}
+
+} // namespace ebf
+
+namespace ebf {
+
+std::string repackSuccessText(const std::filesystem::path &package, const std::filesystem::path &keysFolder)
+{
+    std::error_code ec;
+    const auto packageFolder =
+        std::filesystem::weakly_canonical(std::filesystem::absolute(package, ec), ec).parent_path();
+    const auto keys = std::filesystem::weakly_canonical(std::filesystem::absolute(keysFolder, ec), ec);
+    if (packageFolder == keys)
+        return buildSuccessText(folderForDisplay(keys));
+    std::string out = "EBOOT.PBP 已重新打包: ";
+    out += std::filesystem::absolute(package, ec).string();
+    out += "\nkeys.bin 创建于 ";
+    out += folderForDisplay(keysFolder);
     out += text::BUILD_SUCCESS_AFTER_FOLDER;
     return out;
 }

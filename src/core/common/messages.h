@@ -2,6 +2,7 @@
 
 #include "common/result.h"
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -71,5 +72,11 @@ std::string invalidDiscCodeWarning(const std::optional<std::string> &bootFile, s
 /// "EBOOT.PBP 和 keys.bin 创建于 <folder>, 复制到记忆棒进行游戏!"; `folder`
 /// already ends in a separator.
 std::string buildSuccessText(const std::string &folder);
+
+/// What a repack reports: buildSuccessText when keys.bin went beside the
+/// package; otherwise both places, "EBOOT.PBP 已重新打包: <package>" and
+/// "keys.bin 创建于 <keysFolder>", so nobody looks for the package where
+/// only keys.bin is.
+std::string repackSuccessText(const std::filesystem::path &package, const std::filesystem::path &keysFolder);
 
 } // namespace ebf

@@ -35,8 +35,7 @@ Status checkRequest(const UpdateRequest &request)
 Status checkTail(const LoadedPackage &p)
 {
     const std::uint64_t blocksEnd = PSISO_HEADER_SIZE + p.blockAreaEnd;
-    if (p.startDatRelative < blocksEnd ||
-        std::uint64_t{p.offsets.DataPsarOffset} + p.startDatRelative > p.fileSize)
+    if (p.startDatRelative < blocksEnd || std::uint64_t{p.offsets.DataPsarOffset} + p.startDatRelative > p.fileSize)
         return Error{ErrorCode::BadPackage, p.path.string() + ": the STARTDAT offset " +
                                                 std::to_string(p.startDatRelative) + " does not follow the disc image"};
     return {};
@@ -174,7 +173,8 @@ Status writeRepacked(const LoadedPackage &package, const UpdateRequest &request,
         progress.setPosition(step);
         if (progress.cancelled())
             return Error{ErrorCode::Cancelled, {}};
-        const auto piece = std::span(buffer).first(static_cast<std::size_t>(std::min<std::uint64_t>(CHUNK, total - done)));
+        const auto piece =
+            std::span(buffer).first(static_cast<std::size_t>(std::min<std::uint64_t>(CHUNK, total - done)));
         if (Status st = old.readExactAt(oldPsar + PSISO_HEADER_SIZE + done, piece); !st)
             return st;
         if (Status st = out.writeAt(newPsar + PSISO_HEADER_SIZE + done, piece); !st)
@@ -198,9 +198,17 @@ Result<RepackOutcome> repackEboot(const LoadedPackage &package, const UpdateRequ
     if (Status st = checkTail(package); !st)
         return st.error();
 
-    const std::filesystem::path path = package.path;
-    const std::filesystem::path backup = path.string() + ".OLD";
     std::error_code ec;
+    // A package reached through a link is rewritten where it lies: renaming
+    // the link itself would leave the link a plain file and the real
+    // package untouched.
+    std::filesystem::path path = package.path;
+    if (std::filesystem::is_symlink(path, ec)) {
+        path = std::filesystem::canonical(package.path, ec);
+        if (ec)
+            return Error{ErrorCode::OpenSource, package.path.string() + ": " + ec.message()};
+    }
+    const std::filesystem::path backup = path.string() + ".OLD";
     // An older .OLD file would otherwise be taken for this package's copy.
     if (std::filesystem::exists(backup, ec) || std::filesystem::is_symlink(backup, ec))
         return Error{ErrorCode::BackupExists, backup.string()};
@@ -234,7 +242,7 @@ Result<RepackOutcome> repackEboot(const LoadedPackage &package, const UpdateRequ
     RepackOutcome outcome;
     outcome.keys = keysFolder / "keys.bin";
     outcome.keysWritten = writeKeysFile(outcome.keys);
-    auto reloaded = loadEboot(path);
+    auto reloaded = loadEboot(package.path);
     if (!reloaded)
         return reloaded.error();
     outcome.reloaded = std::move(reloaded).value();

@@ -4,6 +4,7 @@
 
 #include "common/messages.h"
 #include "eboot/output_folder.h"
+#include "io/file.h"
 #include "manual_pages.h"
 
 #include <CLI/CLI.hpp>
@@ -56,6 +57,20 @@ void quietQtMessages(QtMsgType type, const QMessageLogContext &, const QString &
 
 int runManual(const ManualOptions &o)
 {
+    if (o.files.empty()) {
+        std::cerr << text::EMPTY_PAGE_LIST << '\n';
+        return EXIT_USAGE;
+    }
+    // A mistyped name must not become a blank page: every page has to be
+    // readable before anything is written.
+    for (const std::string &page : o.files) {
+        std::error_code ec;
+        if (std::filesystem::is_directory(page, ec))
+            return reportFailure(Error{ErrorCode::OpenSource, page + ": is a folder"});
+        auto opened = File::openRead(page);
+        if (!opened)
+            return reportFailure(opened.error());
+    }
     qInstallMessageHandler(quietQtMessages);
     // Text pages are drawn with fonts, which need a GUI application object;
     // a command line has no window, so it draws off screen.
@@ -71,8 +86,6 @@ int runManual(const ManualOptions &o)
     auto outcome = buildDocumentDat(o.code, pages, o.output, producer);
     if (!outcome)
         return reportFailure(outcome.error());
-    for (const auto &missing : outcome.value().missing)
-        std::cerr << missing.string() << ": 文件不存在, 此页为空\n";
     std::cout << manualSuccessText(folderForDisplay(outcome.value().outputFolder)) << '\n';
     return EXIT_OK;
 }
@@ -85,7 +98,8 @@ Command addManualCommand(CLI::App &app)
     CLI::App *cmd = app.add_subcommand("manual", "Build the game manual DOCUMENT.DAT from pictures and text files");
     cmd->add_option("-c,--code", options->code, "game code; the manual goes to DIR/CODE/DOCUMENT.DAT")->required();
     cmd->add_option("-o,--output", options->output, "base folder")->type_name("DIR")->capture_default_str();
-    cmd->add_option("FILE", options->files, "pages in order: .png taken as it is, .txt rendered, other pictures converted");
+    cmd->add_option("FILE", options->files,
+                    "pages in order: .png taken as it is, .txt rendered, other pictures converted");
     cmd->add_option("--font", options->font, "font family of text pages")->capture_default_str();
     cmd->add_option("--font-size", options->fontSize, "font size in pixels")
         ->check(CLI::Range(4, 200))

@@ -41,8 +41,8 @@ TEST_F(CliManual, WritesPagesInTheOrderGiven)
         EXPECT_EQ(std::string(d.begin() + at + 1, d.begin() + at + 4), "PNG");
     }
     const std::uint32_t text = test::u32At(d, 136 + 128);
-    EXPECT_EQ(d[text + 16 + 8], 4); // text page: bit depth 4
-    EXPECT_EQ(d[text + 16 + 9], 3); // palette
+    EXPECT_EQ(d[text + 16 + 8], 4);    // text page: bit depth 4
+    EXPECT_EQ(d[text + 16 + 9], 3);    // palette
     EXPECT_EQ(d[text + 16 + 2], 0x01); // width 480 = 0x1E0
     EXPECT_EQ(d[text + 16 + 3], 0xE0);
 }
@@ -69,11 +69,15 @@ TEST_P(CliManualBad, ClearMessageAndNoFile)
 
 INSTANTIATE_TEST_SUITE_P(
     Calls, CliManualBad,
-    ::testing::Values(BadManual{"noPages", {"-c", "SLES12345"}, 1, "列表中没有文件!"},
+    ::testing::Values(BadManual{"noPages", {"-c", "SLES12345"}, 2, "列表中没有文件!"},
+                      BadManual{"missingPage", {"-c", "SLES12345", "@page.txt", "@missing.txt"}, 1, "missing.txt"},
+                      BadManual{"folderAsPage", {"-c", "SLES12345", "@page.txt", "@."}, 1, "is a folder"},
                       BadManual{"badCode", {"-c", "SCUS9447a", "@page.txt"}, 1, "错误的游戏代码"},
                       BadManual{"noCode", {"@page.txt"}, 2, "--code"},
                       BadManual{"badColour", {"-c", "SLES12345", "--text-color", "red", "@page.txt"}, 2, "#RRGGBB"},
-                      BadManual{"badPicture", {"-c", "SLES12345", "@page.txt", EBF_TEST_DATA "/png_inside.bmp"}, 1,
+                      BadManual{"badPicture",
+                                {"-c", "SLES12345", "@page.txt", EBF_TEST_DATA "/png_inside.bmp"},
+                                1,
                                 "png_inside.bmp"}),
     [](const auto &info) { return std::string(info.param.name); });
 

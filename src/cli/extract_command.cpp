@@ -30,6 +30,7 @@ int runExtract(const ExtractOptions &o)
     auto loaded = loadEboot(o.package);
     if (!loaded)
         return reportFailure(loaded.error());
+    warnAboutPictures(loaded.value());
     const std::filesystem::path assetsFolder =
         o.assetsDir ? std::filesystem::path(*o.assetsDir) : std::filesystem::absolute(o.package).parent_path();
 

@@ -14,4 +14,15 @@ int reportFailure(const Error &error)
     return error.code == ErrorCode::Cancelled ? EXIT_INTERRUPTED : EXIT_FAILED;
 }
 
+void warnAboutPictures(const LoadedPackage &package)
+{
+    for (AssetSlot slot : package.notPng) {
+        const char *section = slot == AssetSlot::Icon0  ? "ICON0"
+                              : slot == AssetSlot::Pic0 ? "PIC0"
+                              : slot == AssetSlot::Pic1 ? "PIC1"
+                                                        : "STARTDAT 警告图片";
+        std::cerr << notPngWarning(section) << '\n';
+    }
+}
+
 } // namespace ebf::cli

@@ -166,6 +166,7 @@ int runInfo(const InfoOptions &o)
     auto loaded = loadEboot(o.package);
     if (!loaded)
         return reportFailure(loaded.error());
+    warnAboutPictures(loaded.value());
     if (o.json)
         printJson(loaded.value());
     else

@@ -1,5 +1,7 @@
 #include "cli_runner.h"
 
+#include "assets/asset_slots.h"
+
 #include "disc_images.h"
 #include "iso_maker.h"
 #include "package_reader.h"
@@ -107,6 +109,25 @@ TEST_F(CliPackage, RepackIntoAnotherFolderSaysWhereEachFileWent)
                            keys.string() + "/, 复制到记忆棒进行游戏!\n");
     EXPECT_EQ(test::listFolder(keys), (std::vector<std::string>{"keys.bin"}));
     EXPECT_EQ(test::parsePackage(test::readFile(m_package)).sections[2], test::makePng(480, 272, 4));
+}
+
+TEST_F(CliPackage, PictureSectionThatIsNoPngIsReportedAndThePackageStillUsable)
+{
+    auto file = test::readFile(m_package);
+    const std::uint32_t pic1 = test::u32At(file, 24);
+    for (int i = 0; i < 4; ++i)
+        file[24 + i] = static_cast<std::uint8_t>((pic1 + 16) >> (8 * i));
+    test::writeFile(m_package, file);
+    const std::string warning = "警告: PIC1 不是 PNG 图片, PSP 不会显示它。\n";
+
+    const auto info = test::runCli({"info", m_package});
+    EXPECT_EQ(info.status, 0) << info.err;
+    EXPECT_EQ(info.err, warning);
+    const auto extract = test::runCli({"extract", m_package, "-o", path("back.bin"), "--assets-dir", path("a")});
+    EXPECT_EQ(extract.status, 0) << extract.err;
+    EXPECT_EQ(extract.err, warning);
+    // PIC0 now runs 16 bytes into PIC1; the file written ends with its IEND.
+    EXPECT_EQ(test::readFile(m_dir / "a" / "pic0.png"), AssetSlots::defaults().pic0);
 }
 
 TEST_F(CliPackage, UpdateRefusesAnInvalidCode)

@@ -1,6 +1,7 @@
 #include "eboot/load_eboot.h"
 #include "formats/byte_order.h"
 #include "formats/param_sfo.h"
+#include "formats/pbp.h"
 #include "templates/template_set.h"
 
 #include "package_fixture.h"
@@ -102,6 +103,48 @@ TEST_F(LoadEboot, SectionSharingTheNextOffsetIsAbsent)
     auto loaded = loadEboot(path);
     ASSERT_TRUE(loaded.ok());
     EXPECT_TRUE(loaded.value().assets.icon1.empty());
+    EXPECT_EQ(loaded.value().assets.pic0, assets.pic0);
+}
+
+TEST_F(LoadEboot, PngAndAt3SectionsEndWhereTheirFilesEnd)
+{
+    AssetSlots assets = fullAssets();
+    assets.snd0 = test::randomBytes(5000, 5);
+    std::copy_n("RIFF", 4, assets.snd0.begin());
+    writeU32Le(assets.snd0, 4, 3000 - 8); // the sound is 3,000 bytes; older bytes follow
+    const auto path = build({}, assets);
+    auto loaded = loadEboot(path);
+    ASSERT_TRUE(loaded.ok()) << loaded.error().message;
+    EXPECT_EQ(loaded.value().sectionLengths[4], 5000u); // the header's view stays visible
+    EXPECT_EQ(loaded.value().assets.snd0, std::vector<std::uint8_t>(assets.snd0.begin(), assets.snd0.begin() + 3000));
+    EXPECT_EQ(loaded.value().assets.pic1, assets.pic1);
+    EXPECT_TRUE(loaded.value().notPng.empty());
+
+    // Older bytes behind a PNG, as a shrinking in-place update leaves them.
+    auto file = test::readFile(path);
+    const std::size_t pic1 = loaded.value().offsets.Pic1Offset;
+    const std::size_t after = pic1 + assets.pic1.size();
+    std::fill(file.begin() + static_cast<std::ptrdiff_t>(after),
+              file.begin() + static_cast<std::ptrdiff_t>(loaded.value().offsets.Snd0Offset), 0xEE);
+    test::writeFile(path, file);
+    patch(path, PBP_SND0_FIELD, u32(loaded.value().offsets.DataPspOffset)); // SND0 absent: PIC1 runs to DATA.PSP
+    auto again = loadEboot(path);
+    ASSERT_TRUE(again.ok()) << again.error().message;
+    EXPECT_TRUE(again.value().assets.snd0.empty());
+    EXPECT_EQ(again.value().assets.pic1, assets.pic1);
+}
+
+TEST_F(LoadEboot, PictureSectionWithoutPngSignatureIsNotedNotRefused)
+{
+    const AssetSlots assets = fullAssets();
+    const auto path = build({}, assets);
+    auto before = loadEboot(path);
+    ASSERT_TRUE(before.ok());
+    EXPECT_TRUE(before.value().notPng.empty());
+    patch(path, PBP_PIC1_FIELD, u32(before.value().offsets.Pic1Offset + 16)); // PIC1 offset shifted by 16
+    auto loaded = loadEboot(path);
+    ASSERT_TRUE(loaded.ok()) << loaded.error().message;
+    EXPECT_EQ(loaded.value().notPng, std::vector<AssetSlot>{AssetSlot::Pic1});
     EXPECT_EQ(loaded.value().assets.pic0, assets.pic0);
 }
 

@@ -85,13 +85,10 @@ TEST_F(UpdateEboot, InPlaceWithSmallerAssetsAndNewTitle)
     ASSERT_TRUE(updateEbootInPlace(m_loaded, request(next, title)).ok());
 
     const LoadedPackage after = load();
-    // PIC1 is now the last present section: a reader counts the old bytes
-    // up to DATA.PSP to it, behind the new picture.
-    AssetSlots expected = next;
-    expected.pic1 = after.assets.pic1;
-    EXPECT_EQ(after.assets, expected);
-    ASSERT_EQ(after.assets.pic1.size(), m_loaded.offsets.DataPspOffset - after.offsets.Pic1Offset);
-    EXPECT_TRUE(std::equal(next.pic1.begin(), next.pic1.end(), after.assets.pic1.begin()));
+    // PIC1 is now the last present section: by the offsets the old bytes up
+    // to DATA.PSP count to it, but the picture read back ends at its IEND.
+    EXPECT_EQ(after.assets, next);
+    EXPECT_EQ(after.sectionLengths[3], m_loaded.offsets.DataPspOffset - after.offsets.Pic1Offset);
     EXPECT_EQ(after.title, title);
     EXPECT_EQ(after.offsets.DataPsarOffset, m_loaded.offsets.DataPsarOffset);
     EXPECT_EQ(after.offsets.DataPspOffset, m_loaded.offsets.DataPspOffset);

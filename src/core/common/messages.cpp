@@ -127,6 +127,11 @@ std::string buildSuccessText(const std::string &folder)
 
 namespace ebf {
 
+std::string notPngWarning(std::string_view section)
+{
+    return "警告: " + std::string(section) + " 不是 PNG 图片, PSP 不会显示它。";
+}
+
 std::string repackSuccessText(const std::filesystem::path &package, const std::filesystem::path &keysFolder)
 {
     std::error_code ec;

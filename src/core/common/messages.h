@@ -73,6 +73,10 @@ std::string invalidDiscCodeWarning(const std::optional<std::string> &bootFile, s
 /// already ends in a separator.
 std::string buildSuccessText(const std::string &folder);
 
+/// The warning for a picture section that is no PNG: "警告: <section> 不是
+/// PNG 图片, PSP 不会显示它。"
+std::string notPngWarning(std::string_view section);
+
 /// What a repack reports: buildSuccessText when keys.bin went beside the
 /// package; otherwise both places, "EBOOT.PBP 已重新打包: <package>" and
 /// "keys.bin 创建于 <keysFolder>", so nobody looks for the package where

@@ -1,6 +1,7 @@
 #include "eboot/load_eboot.h"
 
 #include "assets/png_check.h"
+#include "assets/section_length.h"
 #include "disc/title.h"
 #include "formats/byte_order.h"
 #include "formats/param_sfo.h"
@@ -130,6 +131,20 @@ Result<LoadedPackage> loadEboot(const std::filesystem::path &path)
         *slots[s] = std::move(bytes).value();
         p.sectionLengths[s] = static_cast<std::uint32_t>(slots[s]->size());
     }
+    for (std::vector<std::uint8_t> *png : {&p.assets.icon0, &p.assets.pic0, &p.assets.pic1}) {
+        if (const auto length = pngFileLength(*png))
+            png->resize(*length);
+    }
+    if (const auto length = riffFileLength(p.assets.snd0))
+        p.assets.snd0.resize(*length);
+    const bool iconMarker =
+        std::equal(p.assets.icon0.begin(), p.assets.icon0.end(), EMPTY_ICON_MARKER.begin(), EMPTY_ICON_MARKER.end());
+    if (!p.assets.icon0.empty() && !iconMarker && !hasPngSignature(p.assets.icon0))
+        p.notPng.push_back(AssetSlot::Icon0);
+    if (!p.assets.pic0.empty() && !hasPngSignature(p.assets.pic0))
+        p.notPng.push_back(AssetSlot::Pic0);
+    if (!p.assets.pic1.empty() && !hasPngSignature(p.assets.pic1))
+        p.notPng.push_back(AssetSlot::Pic1);
     // An icon that does not decode is dropped, so an update stores none.
     if (!isDecodablePng(p.assets.icon0)) {
         const auto marker = TemplateSet::emptyIconMarker();
@@ -152,6 +167,9 @@ Result<LoadedPackage> loadEboot(const std::filesystem::path &path)
         if (Status st = file.readExactAt(from, p.assets.warning); !st)
             return st.error();
     }
+
+    if (!p.assets.warning.empty() && !hasPngSignature(p.assets.warning))
+        p.notPng.push_back(AssetSlot::Warning);
 
     p.gameCode = codeFromDiscTag(header);
     p.title = titleFromHead(head);

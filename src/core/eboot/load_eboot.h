@@ -40,6 +40,10 @@ struct LoadedPackage {
     /// Lengths of the ICON0..SND0 sections as the header gives them (0:
     /// absent), before the icon's decode test.
     std::array<std::uint32_t, 5> sectionLengths{};
+    /// Picture slots (ICON0, PIC0, PIC1, the warning picture) whose section
+    /// holds bytes that do not begin with the PNG signature: the PSP shows
+    /// no picture there, the package still plays.
+    std::vector<AssetSlot> notPng;
     std::string gameCode; ///< from the DiscTag; not validated
     std::string title;    ///< UTF-8; malformed bytes shown as U+FFFD
     /// The package has the layout this program writes: ICON0 at 984 and the
@@ -61,7 +65,10 @@ struct LoadedPackage {
 /// be opened fails with OpenSource.
 ///
 /// A section whose offset equals that of a later section counts as absent
-/// (other tools mark absent sections that way).
+/// (other tools mark absent sections that way). A PNG section ends after its
+/// IEND chunk and an AT3 section after the length its RIFF head gives: an
+/// in-place update that shrank a section leaves older bytes behind it,
+/// which belong to no file.
 Result<LoadedPackage> loadEboot(const std::filesystem::path &path);
 
 } // namespace ebf

@@ -23,6 +23,14 @@ inline std::uint32_t readU32Le(std::span<const std::uint8_t> bytes, std::size_t 
            (static_cast<std::uint32_t>(bytes[at + 2]) << 16) | (static_cast<std::uint32_t>(bytes[at + 3]) << 24);
 }
 
+/// Big-endian, as PNG chunks and CHD headers store their integers.
+inline std::uint32_t readU32Be(std::span<const std::uint8_t> bytes, std::size_t at)
+{
+    assert(at + 4 <= bytes.size());
+    return (static_cast<std::uint32_t>(bytes[at]) << 24) | (static_cast<std::uint32_t>(bytes[at + 1]) << 16) |
+           (static_cast<std::uint32_t>(bytes[at + 2]) << 8) | static_cast<std::uint32_t>(bytes[at + 3]);
+}
+
 inline void writeU16Le(std::span<std::uint8_t> bytes, std::size_t at, std::uint16_t value)
 {
     assert(at + 2 <= bytes.size());

@@ -3,6 +3,7 @@
 #include "exit_codes.h"
 #include "failure.h"
 #include "terminal_progress.h"
+#include "title_option.h"
 
 #include "common/messages.h"
 #include "disc/disc_probe.h"
@@ -42,6 +43,9 @@ struct BuildOptions {
 
 int runBuild(const BuildOptions &o)
 {
+    std::optional<std::string> title = o.title;
+    if (const auto stop = checkTitleOption(title))
+        return *stop;
     DiscOpenOptions discOptions;
     if (o.ccd)
         discOptions.controlFile = *o.ccd;
@@ -56,13 +60,13 @@ int runBuild(const BuildOptions &o)
     BuildRequest request;
     request.disc = opened.value().disc;
     request.outputBase = o.output;
-    request.title = o.title.value_or(DEFAULT_TITLE);
+    request.title = title.value_or(DEFAULT_TITLE);
     request.gameCode = o.code.value_or(std::string(DEFAULT_GAME_CODE));
     request.assets = AssetSlots::defaults();
     // What the disc says fills whatever the command line left open.
     const ProbeResult probe = probeDisc(*request.disc);
     if (!o.noAuto) {
-        if (!o.title && probe.title)
+        if (!title && probe.title)
             request.title = *probe.title;
         // A disc that boots PSX.EXE, or a code outside the known prefixes,
         // must not stop the build: the default stands and the user hears why.

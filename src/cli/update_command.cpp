@@ -3,6 +3,7 @@
 #include "exit_codes.h"
 #include "failure.h"
 #include "terminal_progress.h"
+#include "title_option.h"
 
 #include "common/messages.h"
 #include "disc/game_code.h"
@@ -31,13 +32,16 @@ struct UpdateOptions {
 
 int runUpdate(const UpdateOptions &o)
 {
+    std::optional<std::string> title = o.title;
+    if (const auto stop = checkTitleOption(title))
+        return *stop;
     auto loaded = loadEboot(o.package);
     if (!loaded)
         return reportFailure(loaded.error());
     const LoadedPackage &package = loaded.value();
 
     // Start from what the package holds, as the window does after loading.
-    UpdateRequest request{o.title.value_or(package.title), o.code.value_or(package.gameCode), package.assets};
+    UpdateRequest request{title.value_or(package.title), o.code.value_or(package.gameCode), package.assets};
     if (Status st = applyAssetOptions(o.assets, request.assets); !st)
         return reportFailure(st.error());
     if (!isValidGameCode(request.gameCode))

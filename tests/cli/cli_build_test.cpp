@@ -45,6 +45,29 @@ TEST_F(CliBuild, WritesPackageAndKeysIntoTheCodeFolder)
     EXPECT_EQ(test::readFile(m_dir / "out" / "SLES12345" / "keys.bin").size(), 16u);
 }
 
+TEST_F(CliBuild, EmptyTitleIsRefusedAndControlCharactersAreRemoved)
+{
+    const auto empty = test::runCli({"build", path("game.bin"), "-o", path("out"), "-t", ""});
+    EXPECT_EQ(empty.status, 2);
+    EXPECT_EQ(empty.err, "游戏标题不能为空!\n");
+    const auto onlyControls = test::runCli({"build", path("game.bin"), "-o", path("out"), "-t", "\t\r\n"});
+    EXPECT_EQ(onlyControls.status, 2);
+    EXPECT_TRUE(test::listFolder(m_dir / "out").empty());
+
+    const auto run =
+        test::runCli({"build", path("game.bin"), "-o", path("out"), "-c", "SLES12345", "-t", "Iron\tTide\x7F"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "警告: 游戏标题中的控制字符已删除。\n");
+    const auto package = m_dir / "out" / "SLES12345" / "EBOOT.PBP";
+    EXPECT_EQ(test::parsePackage(test::readFile(package)).sfoTitle, "IronTide");
+
+    const auto before = test::readFile(package);
+    const auto update = test::runCli({"update", package.string(), "-t", ""});
+    EXPECT_EQ(update.status, 2);
+    EXPECT_EQ(update.err, "游戏标题不能为空!\n");
+    EXPECT_EQ(test::readFile(package), before);
+}
+
 TEST_F(CliBuild, DefaultsToCurrentTitleCodeAndFullCompression)
 {
     const auto run = test::runCli({"build", path("game.bin"), "-o", path("out"), "-q", "--no-auto"});

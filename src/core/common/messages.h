@@ -50,6 +50,8 @@ inline constexpr std::string_view OUTPUT_EXISTS = "文件已存在 (--force 覆�
 inline constexpr std::string_view CANNOT_WRITE_ASSET = "无法写入文件: ";
 inline constexpr std::string_view COOKED_IMAGE_WARNING =
     "警告: 这是 2048 字节扇区的 ISO 镜像, PSP 无法启动由它生成的 EBOOT.PBP (需要 2352 字节扇区的原始镜像)。";
+inline constexpr std::string_view EMPTY_TITLE = "游戏标题不能为空!";
+inline constexpr std::string_view TITLE_CONTROL_CHARACTERS_REMOVED = "警告: 游戏标题中的控制字符已删除。";
 inline constexpr std::string_view GIVE_CODE_IN_CLI = "请用 -c 指定正确的游戏代码。";
 inline constexpr std::string_view GIVE_CODE_IN_WINDOW = "请在游戏代码框中填写正确的游戏代码。";
 } // namespace text

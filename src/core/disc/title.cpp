@@ -27,8 +27,14 @@ void appendUtf8(std::string &out, char32_t c)
     }
 }
 
-bool isHighSurrogate(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
-bool isLowSurrogate(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
+bool isHighSurrogate(char16_t u)
+{
+    return u >= 0xD800 && u <= 0xDBFF;
+}
+bool isLowSurrogate(char16_t u)
+{
+    return u >= 0xDC00 && u <= 0xDFFF;
+}
 
 /// Length of the valid UTF-8 sequence at the start of `s`, or 0.
 std::size_t validSequenceLength(std::string_view s)
@@ -112,7 +118,21 @@ std::string_view cutUtf8(std::string_view utf8, std::size_t maxBytes)
 
 std::string titleBytes(std::string_view utf8Title)
 {
-    return std::string(cutUtf8(sanitizeUtf8(utf8Title), TITLE_BYTES_MAX));
+    return std::string(cutUtf8(withoutControlCharacters(sanitizeUtf8(utf8Title)), TITLE_BYTES_MAX));
+}
+
+std::string withoutControlCharacters(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    // Bytes below 0x80 never occur inside a multi-byte UTF-8 sequence, so
+    // removing them cannot damage a character.
+    for (char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte != 0x7F)
+            out.push_back(c);
+    }
+    return out;
 }
 
 } // namespace ebf

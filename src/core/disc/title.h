@@ -11,8 +11,8 @@ namespace ebf {
 std::string encodeTitleUtf8(std::u16string_view title);
 
 /// The bytes stored for a title given as UTF-8: malformed sequences are
-/// replaced by U+FFFD, then the text is cut to at most 127 bytes without
-/// splitting a character.
+/// replaced by U+FFFD, control characters removed, then the text is cut to
+/// at most 127 bytes without splitting a character.
 std::string titleBytes(std::string_view utf8Title);
 
 /// The longest prefix of `utf8` of at most `maxBytes` bytes that does not
@@ -23,5 +23,9 @@ std::string_view cutUtf8(std::string_view utf8, std::size_t maxBytes);
 /// overlong forms, surrogates, values above U+10FFFF, a sequence cut short)
 /// by U+FFFD; valid text comes back unchanged.
 std::string sanitizeUtf8(std::string_view bytes);
+
+/// `text` without its control characters (U+0000 to U+001F and U+007F):
+/// the PSP's menu shows them as boxes or cuts the title at a NUL.
+std::string withoutControlCharacters(std::string_view text);
 
 } // namespace ebf

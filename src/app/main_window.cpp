@@ -4,6 +4,7 @@
 #include "manual_window.h"
 #include "texts.h"
 
+#include "assets/png_check.h"
 #include "common/file_names.h"
 #include "common/messages.h"
 #include "disc/disc_probe.h"
@@ -36,7 +37,9 @@ std::filesystem::path toPath(const QString &path)
 bool showPng(QLabel *view, const std::vector<std::uint8_t> &bytes)
 {
     QImage image;
-    if (bytes.empty() || !image.loadFromData(bytes.data(), static_cast<int>(bytes.size()), "PNG"))
+    // Checked quietly first: libpng would print its complaints on stderr.
+    if (bytes.empty() || !isDecodablePng(bytes) ||
+        !image.loadFromData(bytes.data(), static_cast<int>(bytes.size()), "PNG"))
         return false;
     view->setPixmap(QPixmap::fromImage(image));
     return true;

@@ -3,17 +3,36 @@
 
 #include <CLI/CLI.hpp>
 
+#include <QString>
+#include <QtGlobal>
+
+#include <iostream>
+
 #include <vector>
+
+namespace {
+
+/// Qt's own notes (a missing runtime folder, an image decoder's complaint
+/// about a picture we already report) are no business of a command-line
+/// user; only its errors are shown.
+void quietQtMessages(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        std::cerr << message.toStdString() << '\n';
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
+    qInstallMessageHandler(quietQtMessages);
     using namespace ebf::cli;
 
     CLI::App app{"ebootforge-cli: turn PS1 disc images into EBOOT.PBP packages", "ebootforge-cli"};
     app.require_subcommand(1);
     app.set_version_flag("--version", std::string("ebootforge ") + EBF_VERSION);
 
-    const std::vector<Command> commands{addBuildCommand(app), addInfoCommand(app), addUpdateCommand(app),
+    const std::vector<Command> commands{addBuildCommand(app),   addInfoCommand(app),  addUpdateCommand(app),
                                         addExtractCommand(app), addProbeCommand(app), addManualCommand(app)};
 
     try {

@@ -47,14 +47,6 @@ TextPageStyle styleFrom(const ManualOptions &o)
     return style;
 }
 
-/// Qt's own notes (a missing runtime folder and the like) are no business
-/// of a command-line user; only its errors are shown.
-void quietQtMessages(QtMsgType type, const QMessageLogContext &, const QString &message)
-{
-    if (type == QtCriticalMsg || type == QtFatalMsg)
-        std::cerr << message.toStdString() << '\n';
-}
-
 int runManual(const ManualOptions &o)
 {
     if (o.files.empty()) {
@@ -71,7 +63,6 @@ int runManual(const ManualOptions &o)
         if (!opened)
             return reportFailure(opened.error());
     }
-    qInstallMessageHandler(quietQtMessages);
     // Text pages are drawn with fonts, which need a GUI application object;
     // a command line has no window, so it draws off screen.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

@@ -1,5 +1,6 @@
 #include "picture_import.h"
 
+#include "assets/png_check.h"
 #include "common/file_names.h"
 #include "io/file.h"
 
@@ -49,6 +50,11 @@ Result<std::vector<std::uint8_t>> convertPictureToPng(const std::filesystem::pat
         return bytes.error();
     if (bytes.value().empty())
         return badPicture(path, "the file is empty");
+
+    // A damaged PNG is found by the silent check first: handed to Qt, libpng
+    // would print its own lines on stderr beside our message.
+    if (ext == ".png" && !isDecodablePng(bytes.value()))
+        return badPicture(path, "not a complete PNG picture");
 
     QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char *>(bytes.value().data()),
                                               static_cast<qsizetype>(bytes.value().size()));

@@ -6,6 +6,7 @@
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <functional>
 
@@ -38,14 +39,6 @@ protected:
         test::writeFile(m_dir / "bad.PBP", bytes);
         return path("bad.PBP");
     }
-    static void expectClear(const test::CliRun &run)
-    {
-        EXPECT_TRUE(run.status == 0 || run.status == 1) << run.status;
-        if (run.status == 1) {
-            EXPECT_FALSE(run.err.empty());
-        }
-    }
-
     test::TempDir m_dir;
     std::vector<std::uint8_t> m_package;
     std::uint32_t m_psar = 0;
@@ -65,8 +58,17 @@ TEST_F(CliHostile, OffsetsInReverseOrder)
         for (std::size_t field = 12; field <= 32; field += 4)
             putU32(b, field, 30000 - static_cast<std::uint32_t>(field) * 100);
     });
-    expectClear(test::runCli({"info", pbp}));
-    expectClear(test::runCli({"extract", pbp, "-o", path("x.bin"), "--assets-dir", path("a")}));
+    // Each section ends where the next begins; backwards ones hold nothing.
+    const auto info = test::runCli({"info", "--json", pbp});
+    ASSERT_EQ(info.status, 0) << info.err;
+    const auto j = nlohmann::json::parse(info.out);
+    for (const char *section : {"ICON0", "ICON1", "PIC0", "PIC1", "SND0"})
+        EXPECT_FALSE(j["sections"][section]["present"].get<bool>()) << section;
+    // The disc does not depend on the section offsets: it comes back whole.
+    const auto run = test::runCli({"extract", pbp, "-o", path("x.bin"), "--assets-dir", path("a")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(test::readFile(m_dir / "x.bin"), test::parsePackage(m_package).image);
+    EXPECT_EQ(test::listFolder(m_dir / "a"), std::vector<std::string>{"warning.png"});
 }
 
 TEST_F(CliHostile, IndexWithoutAZeroEntry)
@@ -93,7 +95,10 @@ TEST_F(CliHostile, BlockLengthsAboveTheBlockSize)
             putU32(b, psar + 0x4000 + 32 * i + 4, 0xFFFFFF00);
     });
     const auto run = test::runCli({"extract", pbp, "-o", path("x.bin"), "--assets-dir", path("a")});
-    expectClear(run);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("lies beyond the end of the file"), std::string::npos) << run.err;
+    EXPECT_FALSE(std::filesystem::exists(m_dir / "x.bin"));
+    EXPECT_FALSE(std::filesystem::exists(m_dir / "a"));
 }
 
 TEST_F(CliHostile, RootDirectoryThatPointsAtItself)
@@ -106,8 +111,13 @@ TEST_F(CliHostile, RootDirectoryThatPointsAtItself)
     putU32(image, root + 2, 16);
     putU32(image, root + 10, 0xFFFFFFFF);
     test::writeFile(m_dir / "loop.bin", image);
-    const auto run = test::runCli({"probe", path("loop.bin")});
-    EXPECT_EQ(run.status, 0) << run.err;
+    const auto run = test::runCli({"probe", "--json", path("loop.bin")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    // The walk runs from the volume descriptor up to the end of the file and
+    // meets the real directory, with SYSTEM.CNF, on its way.
+    const auto j = nlohmann::json::parse(run.out);
+    EXPECT_EQ(j["title"], "MY GAME");
+    EXPECT_EQ(j["gameCode"], "SLES12345");
 }
 
 TEST_F(CliHostile, AbsurdTocEntries)
@@ -138,6 +148,51 @@ TEST_F(CliHostile, TenMegabyteTextPage)
     EXPECT_NE(run.err.find("文本页面过长"), std::string::npos) << run.err;
     EXPECT_FALSE(std::filesystem::exists(m_dir / "out2" / "SLES12345" / "DOCUMENT.DAT"));
 }
+
+struct NoisyPicture {
+    const char *name;
+    std::function<std::vector<std::uint8_t>()> bytes;
+};
+
+class CliPictureNoise : public ::testing::TestWithParam<NoisyPicture> {
+protected:
+    test::TempDir m_dir;
+};
+
+TEST_P(CliPictureNoise, OnlyOurOwnMessageReachesTheTerminal)
+{
+    test::writeFile(m_dir / "game.bin", test::mixedDiscImage(3 * 37632, 3));
+    const auto picture = m_dir / GetParam().name;
+    test::writeFile(picture, GetParam().bytes());
+    const auto run = test::runCli(
+        {"build", (m_dir / "game.bin").string(), "-o", (m_dir / "out").string(), "--pic1", picture.string()});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(run.err.starts_with("无法读取图片!\n" + picture.string() + ": ")) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 2) << run.err;
+}
+
+std::vector<std::uint8_t> firstHalf(const char *name)
+{
+    auto bytes = test::readFile(std::filesystem::path(EBF_TEST_DATA) / name);
+    bytes.resize(bytes.size() / 2);
+    return bytes;
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, CliPictureNoise,
+                         ::testing::Values(NoisyPicture{"cut.png", [] { return firstHalf("small.png"); }},
+                                           NoisyPicture{"bad-chunk.png",
+                                                        [] {
+                                                            const std::string b =
+                                                                "\x89PNG\r\n\x1a\n garbage garbage garbage";
+                                                            return std::vector<std::uint8_t>(b.begin(), b.end());
+                                                        }},
+                                           NoisyPicture{"cut.jpg", [] { return firstHalf("small.jpg"); }}),
+                         [](const auto &info) {
+                             std::string name = info.param.name;
+                             std::replace(name.begin(), name.end(), '.', '_');
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
+                         });
 
 struct NotADisc {
     const char *name;

@@ -282,12 +282,37 @@ private slots:
         spin->stepBy(20);
         QCOMPARE(spin->value(), 9);
         QCOMPARE(text->text(), QString("9"));
-        // The command line's stronger levels 10-12 are not offered here.
+        // The command line's stronger levels 10-12 are not offered here: the
+        // box holds one digit, so "12" is read as 1, and that is the level
+        // the build deflates with.
         text->selectAll();
         QTest::keyClicks(text, "12");
         QTest::keyClick(text, Qt::Key_Return);
-        QVERIFY(spin->value() <= 9);
-        QVERIFY(text->text().toInt() <= 9);
+        QCOMPARE(text->text(), QString("1"));
+        QCOMPARE(spin->value(), 1);
+
+        const auto image = *m_dir / "MIXED.BIN";
+        test::writeFile(image, test::mixedDiscImage(6 * 37632, 17));
+        child<QCheckBox>("CheckAuto")->setChecked(false);
+        choose(image);
+        start();
+        const auto built = test::parsePackage(test::readFile(out() / "SCUS94476" / "EBOOT.PBP"));
+        auto reference = [&](int level) {
+            BuildRequest r;
+            r.disc = test::rawDisc(image);
+            r.outputBase = *m_dir / ("level" + std::to_string(level));
+            r.title = "Playstation Game";
+            r.gameCode = "SCUS94476";
+            r.assets = AssetSlots::defaults();
+            r.compression = [level] { return CompressionSetting{true, level}; };
+            NullProgress progress;
+            const auto outcome = buildEboot(r, progress);
+            if (!outcome)
+                qFatal("cannot build the reference package");
+            return test::parsePackage(test::readFile(outcome.value().package)).index;
+        };
+        QVERIFY(reference(1) != reference(9)); // the image tells the levels apart
+        QVERIFY(built.index == reference(1));
     }
 
     void invalidCodeIsRefusedAndNothingWritten()

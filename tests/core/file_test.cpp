@@ -5,19 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
-
 namespace ebf {
 namespace {
-
-/// Waits until `wb` has flushed `count` times; false after ten seconds.
-bool waitForFlushes(const WriteBehind &wb, unsigned count)
-{
-    for (int i = 0; i < 1000 && wb.flushes() < count; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    return wb.flushes() >= count;
-}
 
 TEST(WriteBehind, FlushesWhileTheFileGrowsAndLeavesItsBytesAlone)
 {
@@ -34,8 +23,10 @@ TEST(WriteBehind, FlushesWhileTheFileGrowsAndLeavesItsBytesAlone)
             expected.insert(expected.end(), bytes.begin(), bytes.end());
             writeBehind.wroteUpTo(expected.size());
         }
-        EXPECT_TRUE(waitForFlushes(writeBehind, 1));
         EXPECT_TRUE(writeBehind.finish().ok());
+        // How many flushes ran depends on the thread; that one did does not.
+        EXPECT_GE(writeBehind.flushes(), 1u);
+        EXPECT_LE(writeBehind.flushes(), 6u);
     }
     ASSERT_TRUE(pending.value().commit().ok());
     EXPECT_EQ(test::readFile(dir / "image.bin"), expected);
@@ -48,21 +39,34 @@ TEST(WriteBehind, AFailedFlushIsReportedByFinish)
     const File closed;
     WriteBehind writeBehind(closed, 0, 1, 16);
     writeBehind.wroteUpTo(32);
-    ASSERT_TRUE(waitForFlushes(writeBehind, 1));
     const Status first = writeBehind.finish();
     ASSERT_FALSE(first.ok());
     EXPECT_EQ(first.error().code, ErrorCode::WriteFailed);
+    EXPECT_EQ(writeBehind.flushes(), 1u);
     EXPECT_FALSE(writeBehind.finish().ok());
 }
 
-TEST(WriteBehind, NothingToFlushBelowOneStep)
+struct FlushCase {
+    std::uint64_t from;
+    std::uint64_t writtenUpTo;
+    unsigned flushes;
+};
+
+class WriteBehindStep : public ::testing::TestWithParam<FlushCase> {};
+
+TEST_P(WriteBehindStep, FlushesOnceAFullStepIsWritten)
 {
+    // A closed file: a flush that runs fails, which finish() reports.
     const File closed;
-    WriteBehind writeBehind(closed, 100, 1u << 20, 1u << 20);
-    writeBehind.wroteUpTo(100 + 1000);
-    EXPECT_TRUE(writeBehind.finish().ok());
-    EXPECT_EQ(writeBehind.flushes(), 0u);
+    WriteBehind writeBehind(closed, GetParam().from, 1u << 20, 1000);
+    writeBehind.wroteUpTo(GetParam().writtenUpTo);
+    EXPECT_EQ(writeBehind.finish().ok(), GetParam().flushes == 0);
+    EXPECT_EQ(writeBehind.flushes(), GetParam().flushes);
 }
+
+INSTANTIATE_TEST_SUITE_P(Steps, WriteBehindStep,
+                         ::testing::Values(FlushCase{100, 100, 0}, FlushCase{100, 1099, 0}, FlushCase{100, 1100, 1},
+                                           FlushCase{0, 5000, 1}));
 
 TEST(PendingFile, CommitReplacesTheFinalFileAtOnce)
 {

@@ -56,7 +56,8 @@ TEST_P(ParallelBuild, PackageIsByteIdenticalToTheSerialBuild)
 INSTANTIATE_TEST_SUITE_P(JobsAndLevels, ParallelBuild,
                          ::testing::Combine(::testing::Values(2u, 3u, 8u), ::testing::Values(1, 6, 9, 12)));
 
-/// Counts calls and can fail or cancel at a chosen item.
+/// What a pipeline run did: the items produced and consumed, in call order,
+/// and how many transforms ran.
 struct PipelineProbe {
     std::atomic<int> transforms{0};
     std::vector<std::size_t> produced, consumed;

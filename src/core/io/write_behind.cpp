@@ -54,9 +54,12 @@ void WriteBehind::run()
 {
     std::unique_lock lock(m_mutex);
     for (;;) {
-        m_wake.wait(lock, [this] { return m_stop || m_end >= m_flushed + m_flushStep; });
-        // Once stopped, the file's own final flush does the rest.
-        if (m_stop)
+        const auto due = [this] { return m_end >= m_flushed + m_flushStep; };
+        m_wake.wait(lock, [&] { return m_stop || due(); });
+        // A flush that fell due is done even when stopping, so what finish()
+        // reports does not depend on when this thread got to run; below one
+        // step the file's own final flush does the rest.
+        if (!due())
             return;
         const std::uint64_t upTo = m_end;
         lock.unlock();

@@ -33,7 +33,9 @@ public:
 
     /// The file now holds its bytes up to `end`. Called by one thread.
     void wroteUpTo(std::uint64_t end);
-    /// Stops the flushing thread; the first flush failure it met, if any.
+    /// Stops the flushing thread after the flush that is due, if any (at
+    /// least one step written since the last); the first flush failure it
+    /// met, if any.
     Status finish();
     /// How many background flushes have completed, for tests.
     unsigned flushes() const;
@@ -48,11 +50,11 @@ private:
 
     mutable std::mutex m_mutex;
     std::condition_variable m_wake;
-    std::uint64_t m_end;      ///< guarded by m_mutex
-    std::uint64_t m_flushed;  ///< guarded by m_mutex
+    std::uint64_t m_end;       ///< guarded by m_mutex
+    std::uint64_t m_flushed;   ///< guarded by m_mutex
     unsigned m_flushCount = 0; ///< guarded by m_mutex
-    bool m_stop = false;      ///< guarded by m_mutex
-    Status m_failure;         ///< guarded by m_mutex
+    bool m_stop = false;       ///< guarded by m_mutex
+    Status m_failure;          ///< guarded by m_mutex
     std::thread m_thread;
 };
 

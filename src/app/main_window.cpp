@@ -7,6 +7,7 @@
 #include "assets/png_check.h"
 #include "common/file_names.h"
 #include "common/messages.h"
+#include "disc/cue_disc.h"
 #include "disc/disc_probe.h"
 #include "disc/game_code.h"
 #include "disc/open_disc.h"
@@ -183,12 +184,26 @@ void TMain::BtnSelClick()
         loadEboot(path);
         return;
     }
-    m_ui.TxtSel->setText(path);
+    QString chosen = path;
+    // One track file of a several-file set cannot be converted alone: offer
+    // the cue sheet that describes the whole disc.
+    if (lowerExtension(toPath(path)) != ".cue") {
+        if (const auto set = findCueSheetsNaming(toPath(path)).setOf) {
+            const QString cue = QString::fromStdString(set->string());
+            const auto answer = m_dialogs.message(this, qText(text::CAPTION_WARNING),
+                                                  qText(text::PART_OF_DISC_SET) + QStringLiteral("\n") + cue +
+                                                      QStringLiteral("\n\n") + qText(text::OPEN_CUE_SHEET_QUESTION),
+                                                  QMessageBox::Yes | QMessageBox::No);
+            if (answer == QMessageBox::Yes)
+                chosen = cue;
+        }
+    }
+    m_ui.TxtSel->setText(chosen);
     m_ui.BtnGO->setVisible(true);
     m_sourceIsEboot = false;
     setSourceKind(SourceKind::DiscImage);
     if (m_ui.CheckAuto->isChecked())
-        probeDiscImage(path);
+        probeDiscImage(chosen);
 }
 
 void TMain::loadEboot(const QString &path)
@@ -281,7 +296,7 @@ void TMain::startBuild()
     };
     QStringList notes;
     for (const DiscNotice &notice : opened.value().notices)
-        notes << qText(text::LEAD_OUT_MISMATCH) + QLatin1Char('\n') + QString::fromStdString(notice.detail);
+        notes << qText(noticeText(notice));
 
     auto result = std::make_shared<std::optional<Result<BuildOutcome>>>();
     m_jobs.start([request, result](ProgressSink &progress) { *result = buildEboot(request, progress); },

@@ -16,8 +16,8 @@ inline QString qText(std::string_view utf8)
 // Filters of the file dialogs. Both letter cases are listed because file
 // names on this system are case-sensitive.
 inline const QString OPEN_DIALOG_FILTER = QStringLiteral(
-    "All Supported (*.ISO *.BIN *.IMG *.PBP *.iso *.bin *.img *.pbp);;CD Images (*.ISO *.BIN *.IMG *.iso *.bin "
-    "*.img);;PSP Packed Bootable (*.PBP *.pbp)");
+    "All Supported (*.ISO *.BIN *.IMG *.CUE *.PBP *.iso *.bin *.img *.cue *.pbp);;CD Images and Cue Sheets (*.ISO "
+    "*.BIN *.IMG *.CUE *.iso *.bin *.img *.cue);;PSP Packed Bootable (*.PBP *.pbp)");
 inline const QString OPEN_PNG_FILTER =
     QStringLiteral("Supported files (*.bmp *.jpg *.jpeg *.png *.ico *.BMP *.JPG *.JPEG *.PNG *.ICO)");
 inline const QString OPEN_PMF_FILTER = QStringLiteral("PMF Files (*.pmf *.PMF)");

@@ -55,7 +55,7 @@ int runBuild(const BuildOptions &o)
     if (!opened)
         return reportFailure(opened.error());
     for (const DiscNotice &notice : opened.value().notices)
-        std::cerr << text::LEAD_OUT_MISMATCH << '\n' << notice.detail << '\n';
+        std::cerr << noticeText(notice) << '\n';
 
     BuildRequest request;
     request.disc = opened.value().disc;

@@ -112,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
                      return written(d / "game.cue", textBytes("FILE \"game.bin\" BINARY\n  TRACK 01 MODE2/2352\n"
                                                               "    INDEX 01 00:00:00\n"));
                  },
-                 ErrorCode::NotADiscImage, true},
+                 ErrorCode::BadCueSheet, false}, // the file it names is missing
         BadInput{"cookedIso",
                  [](const std::filesystem::path &d) {
                      test::DiscLayout layout;

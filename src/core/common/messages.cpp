@@ -49,6 +49,12 @@ std::string errorText(const Error &error)
     case ErrorCode::BadTrackLayout:
         headline = text::BAD_TRACK_LAYOUT;
         break;
+    case ErrorCode::BadCueSheet:
+        headline = text::BAD_CUE_SHEET;
+        break;
+    case ErrorCode::PartOfDiscSet:
+        headline = text::PART_OF_DISC_SET;
+        break;
     case ErrorCode::BadControlFile:
         headline = text::BAD_CONTROL_FILE;
         break;
@@ -85,6 +91,29 @@ std::string errorText(const Error &error)
         out += error.message;
     }
     return out;
+}
+
+std::string noticeText(const DiscNotice &notice)
+{
+    std::string_view headline;
+    switch (notice.kind) {
+    case DiscNotice::Kind::LeadOutMismatch:
+        headline = text::LEAD_OUT_MISMATCH;
+        break;
+    case DiscNotice::Kind::PaddedLastSector:
+        headline = text::PADDED_LAST_SECTOR;
+        break;
+    case DiscNotice::Kind::FileNameCaseDiffers:
+        headline = text::FILE_NAME_CASE_DIFFERS;
+        break;
+    case DiscNotice::Kind::PregapIgnored:
+        headline = text::PREGAP_IGNORED;
+        break;
+    case DiscNotice::Kind::UnknownCueCommand:
+        headline = text::UNKNOWN_CUE_COMMAND;
+        break;
+    }
+    return std::string(headline) + "\n" + notice.detail;
 }
 
 std::string gameCodeRefusalText()

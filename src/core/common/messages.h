@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/result.h"
+#include "disc/disc_image.h"
 
 #include <filesystem>
 #include <optional>
@@ -30,12 +31,21 @@ inline constexpr std::string_view EMPTY_PAGE_LIST = "列表中没有文件!";
 inline constexpr std::string_view READ_FAILED = "读取文件失败!";
 inline constexpr std::string_view WRITE_FAILED = "写入文件失败!";
 inline constexpr std::string_view BAD_CONTROL_FILE = "CCD 文件有误!";
+inline constexpr std::string_view BAD_CUE_SHEET = "CUE 文件有误!";
+inline constexpr std::string_view OPEN_CUE_SHEET_QUESTION = "是否改为打开这个 CUE 文件?";
+inline constexpr std::string_view PART_OF_DISC_SET =
+    "这个文件只是光盘的一个音轨文件, 不能单独转换。请选择描述整张光盘的 CUE 文件:";
 inline constexpr std::string_view NOT_A_DISC_IMAGE = "这不是 PS1 光盘镜像!";
 inline constexpr std::string_view COOKED_IMAGE =
     "这是 2048 字节扇区的 ISO 镜像: 它已丢失 PSP 所需的原始扇区数据, 由它生成的 EBOOT.PBP 无法启动。"
     "请使用 .bin 文件及其 .cue。";
 inline constexpr std::string_view BAD_TRACK_LAYOUT = "光盘的音轨无法写入目录!";
 inline constexpr std::string_view LEAD_OUT_MISMATCH = "警告: CCD 文件给出的光盘长度与镜像文件不符, 以镜像文件为准。";
+inline constexpr std::string_view PADDED_LAST_SECTOR =
+    "警告: 文件大小不是 2352 字节的整数倍, 最后一个扇区已用零补齐 (较早的镜像常有此情况)。";
+inline constexpr std::string_view FILE_NAME_CASE_DIFFERS = "注意: CUE 文件中的文件名与找到的文件大小写不同:";
+inline constexpr std::string_view PREGAP_IGNORED = "警告: 音轨同时有 PREGAP 和 INDEX 00, 以文件中的前间隙为准:";
+inline constexpr std::string_view UNKNOWN_CUE_COMMAND = "警告: CUE 文件中有无法识别的命令, 已跳过:";
 inline constexpr std::string_view STORED_BLOCKS_WARNING =
     "警告: 不压缩的块无法被基于 PCSX 的模拟器读取, 且有报告称这样的 EBOOT.PBP 在 PSP 上会卡死。";
 inline constexpr std::string_view IMAGE_TOO_LARGE = "镜像文件过大: 最多 32255 块 (1213820160 字节)!";
@@ -60,6 +70,10 @@ inline constexpr std::string_view GIVE_CODE_IN_WINDOW = "请在游戏代码框�
 /// then, on a second line, the context the error carries (a path, zlib's
 /// text). Codec errors show the codec's own text.
 std::string errorText(const Error &error);
+
+/// What the user reads about a notice from opening a disc: the program's
+/// text for its kind, then its detail on a second line.
+std::string noticeText(const DiscNotice &notice);
 
 /// The refusal of a game code: the expected form, then every accepted
 /// prefix once, one per line.

@@ -23,6 +23,8 @@ enum class ErrorCode {
     Compression,     ///< zlib refused to deflate a block
     Decompression,   ///< a stored block does not inflate
     BadControlFile,  ///< a .ccd file that is none, or does not fit its image
+    BadCueSheet,     ///< a cue sheet that is none, names what cannot be read, or no PS1 disc
+    PartOfDiscSet,   ///< a file that is one of several files of a disc; the message is its cue sheet
     NotADiscImage,   ///< an input that holds no PS1 disc (empty, a folder, no ISO 9660 volume)
     CookedImage,     ///< an image of 2,048-byte sectors, which lost what the PSP needs
     BadTrackLayout,  ///< tracks that no table of contents can hold

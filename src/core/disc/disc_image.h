@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace ebf {
@@ -44,6 +45,27 @@ public:
     {
         return static_cast<std::uint32_t>((byteSize() + RAW_SECTOR_SIZE - 1) / RAW_SECTOR_SIZE);
     }
+};
+
+/// Something about an opened disc the user should hear of; the disc is
+/// usable as it is.
+struct DiscNotice {
+    enum class Kind {
+        /// The control file ends the disc elsewhere than the image does; the
+        /// image's size counts.
+        LeadOutMismatch,
+        /// A file of the disc ends inside a sector; the sector is padded
+        /// with zeros.
+        PaddedLastSector,
+        /// A cue sheet's file was found under a name that differs in case.
+        FileNameCaseDiffers,
+        /// A track has both PREGAP and INDEX 00; the pregap in the file counts.
+        PregapIgnored,
+        /// A cue sheet holds a command this reader does not know; it is skipped.
+        UnknownCueCommand,
+    };
+    Kind kind;
+    std::string detail; ///< what and where: paths, lines, sector counts
 };
 
 /// Reads up to out.size() bytes of the disc's stream at `position`; fewer

@@ -1,6 +1,8 @@
 #include "disc/open_disc.h"
 
+#include "common/file_names.h"
 #include "disc/ccd_import.h"
+#include "disc/cue_disc.h"
 #include "disc/raw_image.h"
 #include "io/file.h"
 
@@ -40,9 +42,36 @@ bool isRawIso9660(const File &file)
     });
 }
 
+/// The same test on a disc from several files: sector 16 of its data track.
+bool isRawIso9660(const DiscImage &disc)
+{
+    if (disc.sectorCount() <= VOLUME_DESCRIPTOR_SECTOR)
+        return false;
+    std::array<std::uint8_t, RAW_SECTOR_SIZE> sector{};
+    if (!disc.readSectors(VOLUME_DESCRIPTOR_SECTOR, 1, sector))
+        return false;
+    return std::any_of(RAW_USER_DATA_OFFSETS.begin(), RAW_USER_DATA_OFFSETS.end(), [&sector](std::size_t offset) {
+        return std::equal(ISO9660_ID.begin(), ISO9660_ID.end(), sector.begin() + offset + STANDARD_ID);
+    });
+}
+
 Error inPath(ErrorCode code, const std::filesystem::path &path, const std::string &why)
 {
     return Error{code, path.string() + ": " + why};
+}
+
+Result<OpenedDisc> openCueSheet(const std::filesystem::path &cue, const DiscOpenOptions &options)
+{
+    OpenedDisc result;
+    auto disc = CueSheetDisc::open(cue, result.notices);
+    if (!disc)
+        return disc.error();
+    if (!options.acceptAnyBytes && !isRawIso9660(*disc.value()))
+        return inPath(ErrorCode::NotADiscImage, cue,
+                      "no ISO 9660 volume descriptor (CD001) in sector 16 of its data track");
+    result.cueSheet = cue;
+    result.disc = std::move(disc).value();
+    return result;
 }
 
 } // namespace
@@ -52,6 +81,18 @@ Result<OpenedDisc> openDisc(const std::filesystem::path &path, const DiscOpenOpt
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec))
         return inPath(ErrorCode::NotADiscImage, path, "a folder, not a disc image");
+    if (lowerExtension(path) == ".cue")
+        return openCueSheet(path, options);
+    // Without a control file, a cue sheet beside the image may describe it;
+    // one that names it among other files means the image is one track of
+    // a disc (its audio tracks hold no volume) and must not be packaged alone.
+    if (!options.controlFile && !options.ignoreControlFile && !findCcdFor(path)) {
+        const CueSheetsNaming cues = findCueSheetsNaming(path);
+        if (cues.setOf)
+            return Error{ErrorCode::PartOfDiscSet, cues.setOf->string()};
+        if (cues.describing)
+            return openCueSheet(*cues.describing, options);
+    }
     auto opened = File::openRead(path, ErrorCode::OpenSource);
     if (!opened)
         return opened.error();

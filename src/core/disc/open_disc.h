@@ -23,22 +23,11 @@ struct DiscOpenOptions {
     bool acceptAnyBytes = false;
 };
 
-/// Something about an opened disc the user should hear of; the disc is
-/// usable as it is.
-struct DiscNotice {
-    enum class Kind {
-        /// The control file ends the disc elsewhere than the image does; the
-        /// image's size counts.
-        LeadOutMismatch,
-    };
-    Kind kind;
-    std::string detail; ///< the two sector counts
-};
-
 /// A disc and what was noticed opening it.
 struct OpenedDisc {
     std::shared_ptr<const DiscImage> disc;
     std::optional<std::filesystem::path> controlFile; ///< the control file whose tracks were taken
+    std::optional<std::filesystem::path> cueSheet;    ///< the cue sheet that describes the disc
     std::vector<DiscNotice> notices;
 };
 

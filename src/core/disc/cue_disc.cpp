@@ -1,0 +1,369 @@
+#include "disc/cue_disc.h"
+
+#include "common/file_names.h"
+#include "formats/byte_order.h"
+
+#include <algorithm>
+#include <array>
+
+namespace ebf {
+
+namespace {
+
+constexpr std::size_t MAX_CUE_SHEETS_SCANNED = 300;
+constexpr unsigned MAX_WAVE_CHUNKS = 1000;
+
+std::string lowerAscii(std::string text)
+{
+    for (char &c : text) {
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    }
+    return text;
+}
+
+Error cueError(const std::filesystem::path &cue, const std::string &what)
+{
+    return Error{ErrorCode::BadCueSheet, cue.string() + ", " + what};
+}
+
+Error atLine(const std::filesystem::path &cue, unsigned line, const std::string &why)
+{
+    return cueError(cue, "line " + std::to_string(line) + ": " + why);
+}
+
+bool isRegularFile(const std::filesystem::path &path)
+{
+    std::error_code ec;
+    return std::filesystem::is_regular_file(path, ec);
+}
+
+/// Files in `folder` whose name equals `name` in any case.
+std::vector<std::filesystem::path> sameNameInAnyCase(const std::filesystem::path &folder, const std::string &name)
+{
+    std::vector<std::filesystem::path> found;
+    std::error_code ec;
+    const std::string wanted = lowerAscii(name);
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        if (lowerAscii(it->path().filename().string()) == wanted && isRegularFile(it->path()))
+            found.push_back(it->path());
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+Result<std::string> readCueText(const std::filesystem::path &cue)
+{
+    auto file = File::openRead(cue, ErrorCode::OpenSource);
+    if (!file)
+        return file.error();
+    auto size = file.value().size();
+    if (!size)
+        return size.error();
+    if (size.value() > MAX_CUE_SHEET_SIZE)
+        return cueError(cue, std::to_string(size.value()) + " bytes: far too large for a cue sheet");
+    std::string text(static_cast<std::size_t>(size.value()), '\0');
+    if (Status st = file.value().readExactAt(0, std::span(reinterpret_cast<std::uint8_t *>(text.data()), text.size()));
+        !st)
+        return st.error();
+    return text;
+}
+
+/// Where the samples of a WAVE file lie.
+struct WaveData {
+    std::uint64_t offset = 0;
+    std::uint64_t size = 0;
+};
+
+/// Finds the data chunk of a 44.1 kHz 16-bit stereo PCM file; the reason
+/// otherwise.
+Result<WaveData> findWaveData(const File &file, std::uint64_t fileSize)
+{
+    auto bad = [](const std::string &why) { return Error{ErrorCode::BadCueSheet, why}; };
+    std::array<std::uint8_t, 12> riff{};
+    if (!file.readExactAt(0, riff) || !std::equal(riff.begin(), riff.begin() + 4, "RIFF") ||
+        !std::equal(riff.begin() + 8, riff.end(), "WAVE"))
+        return bad("not a RIFF WAVE file");
+    bool formatChecked = false;
+    std::uint64_t at = riff.size();
+    for (unsigned chunk = 0; chunk < MAX_WAVE_CHUNKS && at + 8 <= fileSize; ++chunk) {
+        std::array<std::uint8_t, 8> head{};
+        if (!file.readExactAt(at, head))
+            break;
+        const std::uint32_t length = readU32Le(head, 4);
+        const std::string id(head.begin(), head.begin() + 4);
+        if (id == "fmt ") {
+            std::array<std::uint8_t, 16> fmt{};
+            if (length < fmt.size() || !file.readExactAt(at + 8, fmt))
+                return bad("its format chunk is damaged");
+            const unsigned format = readU16Le(fmt, 0);
+            const unsigned channels = readU16Le(fmt, 2);
+            const std::uint32_t rate = readU32Le(fmt, 4);
+            const unsigned bits = readU16Le(fmt, 14);
+            if (format != 1 || channels != 2 || rate != 44100 || bits != 16)
+                return bad("format " + std::to_string(format) + ", " + std::to_string(channels) + " channels, " +
+                           std::to_string(rate) + " Hz, " + std::to_string(bits) +
+                           " bits: a CD audio track must be 44,100 Hz 16-bit stereo PCM");
+            formatChecked = true;
+        } else if (id == "data") {
+            if (!formatChecked)
+                return bad("no format chunk before the data");
+            const std::uint64_t offset = at + 8;
+            return WaveData{offset, std::min<std::uint64_t>(length, fileSize - offset)};
+        }
+        at += 8 + std::uint64_t{length} + (length & 1u); // chunks are padded to even lengths
+    }
+    return bad("no data chunk");
+}
+
+/// What a FILE of the sheet gives the disc.
+struct OpenedFile {
+    File file;
+    std::uint64_t start = 0;   ///< byte of sector 0 (a WAVE's data chunk)
+    std::uint64_t end = 0;     ///< bytes past this read as zero
+    std::uint32_t sectors = 0; ///< sectors, a partial last one included
+};
+
+} // namespace
+
+Result<std::filesystem::path> resolveCueFileName(const std::filesystem::path &folder, const std::string &name,
+                                                 bool &caseDiffers)
+{
+    caseDiffers = false;
+    std::string portable = name;
+    std::replace(portable.begin(), portable.end(), '\\', '/');
+    const std::filesystem::path wanted(portable);
+    // "C:/Games/x.bin" from another system: only its last part means anything here.
+    const bool foreignRoot = portable.size() > 1 && portable[1] == ':';
+    const std::filesystem::path exact = foreignRoot ? folder / wanted.filename() : folder / wanted;
+    if (isRegularFile(exact))
+        return exact;
+
+    std::error_code ec;
+    std::filesystem::path lookIn = exact.parent_path();
+    if (!std::filesystem::is_directory(lookIn, ec))
+        lookIn = folder;
+    const auto found = sameNameInAnyCase(lookIn, wanted.filename().string());
+    if (found.size() == 1) {
+        caseDiffers = true;
+        return found.front();
+    }
+    if (found.size() > 1)
+        return Error{ErrorCode::BadCueSheet,
+                     "file \"" + name + "\" matches several files in " + lookIn.string() + " that differ only in case"};
+    return Error{ErrorCode::BadCueSheet, "file \"" + name + "\" not found in " + lookIn.string()};
+}
+
+Result<std::shared_ptr<CueSheetDisc>> CueSheetDisc::open(const std::filesystem::path &cue,
+                                                         std::vector<DiscNotice> &notices)
+{
+    auto text = readCueText(cue);
+    if (!text)
+        return text.error();
+    auto parsed = parseCueSheet(text.value());
+    if (!parsed)
+        return cueError(cue, parsed.error().message);
+    const CueSheet &sheet = parsed.value();
+    for (const auto &[line, command] : sheet.unknownCommands)
+        notices.push_back(
+            {DiscNotice::Kind::UnknownCueCommand, cue.string() + ", line " + std::to_string(line) + ": " + command});
+
+    const std::filesystem::path folder = cue.parent_path().empty() ? "." : cue.parent_path();
+    std::error_code ec;
+    std::vector<OpenedFile> files;
+    for (const CueFile &f : sheet.files) {
+        bool caseDiffers = false;
+        auto path = resolveCueFileName(folder, f.name, caseDiffers);
+        if (!path)
+            return atLine(cue, f.line, path.error().message);
+        if (std::filesystem::equivalent(path.value(), cue, ec))
+            return atLine(cue, f.line, "the cue sheet names itself as a disc file");
+        if (caseDiffers)
+            notices.push_back(
+                {DiscNotice::Kind::FileNameCaseDiffers, cue.string() + ", line " + std::to_string(f.line) + ": " +
+                                                            path.value().string() + " for \"" + f.name + "\""});
+        auto file = File::openRead(path.value(), ErrorCode::OpenSource);
+        if (!file)
+            return file.error();
+        auto size = file.value().size();
+        if (!size)
+            return size.error();
+        OpenedFile opened{std::move(file).value(), 0, size.value(), 0};
+        if (f.type == CueFileType::Wave) {
+            auto data = findWaveData(opened.file, size.value());
+            if (!data)
+                return atLine(cue, f.line, path.value().string() + ": " + data.error().message);
+            opened.start = data.value().offset;
+            opened.end = data.value().offset + data.value().size;
+        } else if (size.value() % RAW_SECTOR_SIZE != 0) {
+            notices.push_back({DiscNotice::Kind::PaddedLastSector,
+                               path.value().string() + ": " + std::to_string(size.value()) + " bytes, " +
+                                   std::to_string(size.value() % RAW_SECTOR_SIZE) + " beyond its last whole sector"});
+        }
+        const std::uint64_t sectors = (opened.end - opened.start + RAW_SECTOR_SIZE - 1) / RAW_SECTOR_SIZE;
+        if (sectors > UINT32_MAX / 2)
+            return atLine(cue, f.line, path.value().string() + ": far too large for a CD");
+        opened.sectors = static_cast<std::uint32_t>(sectors);
+        files.push_back(std::move(opened));
+    }
+
+    std::shared_ptr<CueSheetDisc> disc(new CueSheetDisc());
+    disc->m_path = cue;
+    std::uint64_t position = 0;
+    auto addRun = [&](std::optional<std::size_t> file, std::uint64_t offset, std::uint32_t count, bool swap) {
+        if (count == 0)
+            return;
+        disc->m_segments.push_back(Segment{static_cast<std::uint32_t>(position), count, file, offset, swap});
+        position += count;
+    };
+    for (std::size_t i = 0; i < sheet.tracks.size(); ++i) {
+        const CueTrack &t = sheet.tracks[i];
+        const OpenedFile &f = files[t.file];
+        const bool firstInFile = i == 0 || sheet.tracks[i - 1].file != t.file;
+        const bool lastInFile = i + 1 == sheet.tracks.size() || sheet.tracks[i + 1].file != t.file;
+        const std::string name = "track " + std::to_string(t.number);
+        if (t.index1 >= f.sectors && !(t.index1 == 0 && f.sectors == 0))
+            return atLine(cue, t.line,
+                          name + " starts at sector " + std::to_string(t.index1) + ", beyond the " +
+                              std::to_string(f.sectors) + " sectors of its file");
+        const std::uint32_t end =
+            lastInFile ? f.sectors : sheet.tracks[i + 1].index0.value_or(sheet.tracks[i + 1].index1);
+        if (end <= t.index1)
+            return atLine(cue, t.line, name + " holds no sectors");
+        const bool swap = sheet.files[t.file].type == CueFileType::Motorola && t.mode == CueTrackMode::Audio;
+        auto fileRun = [&](std::uint32_t from, std::uint32_t count) {
+            addRun(t.file, f.start + std::uint64_t{from} * RAW_SECTOR_SIZE, count, swap);
+        };
+
+        std::uint32_t pregapInFile = 0;
+        if (t.index0)
+            pregapInFile = t.index1 - *t.index0;
+        else if (firstInFile)
+            pregapInFile = t.index1; // sectors before INDEX 01 at a file's start are its pregap
+        std::uint32_t virtualPregap = t.pregap;
+        if (virtualPregap > 0 && t.index0) {
+            notices.push_back(
+                {DiscNotice::Kind::PregapIgnored, cue.string() + ", line " + std::to_string(t.line) + ": " + name});
+            virtualPregap = 0;
+        }
+        // Track 1's pregap lies before sector 0 of the disc: it is never stored.
+        if (i == 0) {
+            pregapInFile = 0;
+            virtualPregap = 0;
+        }
+        addRun(std::nullopt, 0, virtualPregap, false);
+        fileRun(t.index1 - pregapInFile, pregapInFile);
+        disc->m_tracks.push_back(DiscTrack{t.number, t.mode == CueTrackMode::Audio ? TrackType::Audio : TrackType::Data,
+                                           static_cast<std::uint32_t>(position), virtualPregap + pregapInFile});
+        fileRun(t.index1, end - t.index1);
+        addRun(std::nullopt, 0, t.postgap, false);
+        if (position > UINT32_MAX / 2)
+            return atLine(cue, t.line, "the disc is far too large for a CD");
+    }
+    disc->m_sectors = static_cast<std::uint32_t>(position);
+    for (OpenedFile &f : files)
+        disc->m_sources.push_back(Source{std::move(f.file), f.end});
+    return disc;
+}
+
+std::vector<std::filesystem::path> CueSheetDisc::filePaths() const
+{
+    std::vector<std::filesystem::path> paths;
+    for (const Source &s : m_sources)
+        paths.push_back(s.file.path());
+    return paths;
+}
+
+Status CueSheetDisc::readSectors(std::uint32_t lba, std::uint32_t count, std::span<std::uint8_t> out) const
+{
+    if (std::uint64_t{lba} + count > m_sectors || out.size() < std::size_t{count} * RAW_SECTOR_SIZE)
+        return Error{ErrorCode::InvalidArgument, m_path.string() + ": sectors " + std::to_string(lba) + "+" +
+                                                     std::to_string(count) + " lie outside the disc"};
+    auto segment = std::upper_bound(m_segments.begin(), m_segments.end(), lba,
+                                    [](std::uint32_t sector, const Segment &s) { return sector < s.first; });
+    assert(segment != m_segments.begin());
+    --segment;
+    std::size_t done = 0;
+    while (count > 0) {
+        assert(segment != m_segments.end() && lba >= segment->first);
+        const std::uint32_t n = std::min(count, segment->first + segment->count - lba);
+        const auto piece = out.subspan(done, std::size_t{n} * RAW_SECTOR_SIZE);
+        if (!segment->file) {
+            std::fill(piece.begin(), piece.end(), 0);
+        } else {
+            const Source &source = m_sources[*segment->file];
+            const std::uint64_t at = segment->offset + std::uint64_t{lba - segment->first} * RAW_SECTOR_SIZE;
+            const auto onFile =
+                static_cast<std::size_t>(std::min<std::uint64_t>(piece.size(), at < source.end ? source.end - at : 0));
+            auto got = source.file.readAt(at, piece.first(onFile));
+            if (!got)
+                return got.error();
+            if (got.value() < onFile)
+                return Error{ErrorCode::ReadFailed,
+                             source.file.path().string() + ": the file became shorter while it was read"};
+            std::fill(piece.begin() + static_cast<std::ptrdiff_t>(onFile), piece.end(), 0);
+            if (segment->swapSamples) {
+                for (std::size_t b = 0; b + 1 < piece.size(); b += 2)
+                    std::swap(piece[b], piece[b + 1]);
+            }
+        }
+        done += piece.size();
+        lba += n;
+        count -= n;
+        ++segment;
+    }
+    return {};
+}
+
+CueSheetsNaming findCueSheetsNaming(const std::filesystem::path &image)
+{
+    CueSheetsNaming result;
+    std::error_code ec;
+    const std::filesystem::path folder = image.parent_path().empty() ? "." : image.parent_path();
+    const std::string imageName = lowerAscii(image.filename().string());
+    std::vector<std::filesystem::path> cues;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        if (lowerExtension(it->path()) == ".cue" && isRegularFile(it->path()))
+            cues.push_back(it->path());
+        if (cues.size() >= MAX_CUE_SHEETS_SCANNED)
+            break;
+    }
+    std::sort(cues.begin(), cues.end());
+    std::vector<std::filesystem::path> describing;
+    for (const auto &cue : cues) {
+        auto text = readCueText(cue);
+        if (!text)
+            continue;
+        auto sheet = parseCueSheet(text.value());
+        if (!sheet)
+            continue;
+        bool names = false;
+        for (const CueFile &f : sheet.value().files) {
+            std::string portable = f.name;
+            std::replace(portable.begin(), portable.end(), '\\', '/');
+            if (lowerAscii(std::filesystem::path(portable).filename().string()) != imageName)
+                continue;
+            bool caseDiffers = false;
+            auto path = resolveCueFileName(folder, f.name, caseDiffers);
+            if (path && std::filesystem::equivalent(path.value(), image, ec))
+                names = true;
+        }
+        if (!names)
+            continue;
+        if (sheet.value().files.size() > 1) {
+            if (!result.setOf)
+                result.setOf = cue;
+        } else {
+            describing.push_back(cue);
+        }
+    }
+    for (const auto &cue : describing) {
+        if (lowerAscii(cue.stem().string()) == lowerAscii(image.stem().string()))
+            result.describing = cue;
+    }
+    if (!result.describing && describing.size() == 1)
+        result.describing = describing.front();
+    return result;
+}
+
+} // namespace ebf

@@ -1,0 +1,277 @@
+#include "disc/cue_disc.h"
+#include "disc/disc_probe.h"
+#include "disc/open_disc.h"
+#include "eboot/build_eboot.h"
+#include "eboot/extract_eboot.h"
+#include "eboot/load_eboot.h"
+
+#include "cue_sets.h"
+#include "temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace ebf {
+namespace {
+
+std::vector<std::uint8_t> readAll(const DiscImage &disc)
+{
+    std::vector<std::uint8_t> bytes(disc.byteSize());
+    EXPECT_TRUE(disc.readSectors(0, disc.sectorCount(), bytes).ok());
+    return bytes;
+}
+
+struct SetCase {
+    const char *name;
+    std::function<test::CueSet(const std::filesystem::path &)> make;
+};
+
+class CueSets : public ::testing::TestWithParam<SetCase> {
+protected:
+    test::TempDir m_dir;
+};
+
+TEST_P(CueSets, ReadAsOneDiscWithTheSheetsTracks)
+{
+    const test::CueSet set = GetParam().make(m_dir.path());
+    auto opened = openDisc(set.cue);
+    ASSERT_TRUE(opened.ok()) << opened.error().message;
+    const DiscImage &disc = *opened.value().disc;
+    EXPECT_EQ(opened.value().cueSheet, set.cue);
+    EXPECT_EQ(disc.tracks(), set.tracks);
+    EXPECT_EQ(disc.byteSize(), set.disc.size());
+    EXPECT_EQ(readAll(disc), set.disc);
+    // Reads that cross from one file into the next or into a gap.
+    for (std::uint32_t lba : {0u, 39u, 40u, 189u, 190u, disc.sectorCount() - 3}) {
+        if (lba >= disc.sectorCount())
+            continue;
+        std::vector<std::uint8_t> three(3 * RAW_SECTOR_SIZE);
+        const std::uint32_t count = std::min(3u, disc.sectorCount() - lba);
+        ASSERT_TRUE(disc.readSectors(lba, count, three).ok()) << lba;
+        EXPECT_TRUE(std::equal(three.begin(), three.begin() + count * RAW_SECTOR_SIZE,
+                               set.disc.begin() + std::ptrdiff_t{lba} * RAW_SECTOR_SIZE))
+            << lba;
+    }
+    EXPECT_EQ(probeDisc(disc).gameCode, "SLUS01234");
+    EXPECT_EQ(probeDisc(disc).title, "CUE GAME");
+}
+
+TEST_P(CueSets, BuildWritesTheTracksAndExtractionGivesTheSectorsBack)
+{
+    const test::CueSet set = GetParam().make(m_dir.path());
+    auto opened = openDisc(set.cue);
+    ASSERT_TRUE(opened.ok()) << opened.error().message;
+    BuildRequest request;
+    request.disc = opened.value().disc;
+    request.outputBase = m_dir / "out";
+    request.title = "Cue Game";
+    request.gameCode = "SLUS01234";
+    request.assets = AssetSlots::withoutAssets();
+    NullProgress progress;
+    auto built = buildEboot(request, progress);
+    ASSERT_TRUE(built.ok()) << built.error().message;
+
+    auto package = loadEboot(built.value().package);
+    ASSERT_TRUE(package.ok()) << package.error().message;
+    const DecodedToc &toc = package.value().disc;
+    EXPECT_EQ(toc.form, TocForm::Standard);
+    EXPECT_EQ(toc.sectorCount, set.disc.size() / RAW_SECTOR_SIZE);
+    ASSERT_EQ(toc.tracks.size(), set.tracks.size());
+    for (std::size_t i = 0; i < set.tracks.size(); ++i) {
+        EXPECT_EQ(toc.tracks[i].number, set.tracks[i].number);
+        EXPECT_EQ(toc.tracks[i].type, set.tracks[i].type);
+        EXPECT_EQ(toc.tracks[i].start, set.tracks[i].start);
+    }
+
+    auto extracted =
+        extractDiscImage(package.value(), package.value().assets, m_dir / "back.bin", m_dir / "assets", progress);
+    ASSERT_TRUE(extracted.ok()) << extracted.error().message;
+    auto expected = set.disc;
+    expected.resize((expected.size() + ISO_BLOCK_SIZE - 1) / ISO_BLOCK_SIZE * ISO_BLOCK_SIZE, 0);
+    EXPECT_EQ(test::readFile(m_dir / "back.bin"), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, CueSets,
+                         ::testing::Values(SetCase{"oneDataTrack", test::oneDataTrackSet},
+                                           SetCase{"oneFileWithAudio", test::oneFileWithAudioSet},
+                                           SetCase{"filePerTrack", test::filePerTrackSet},
+                                           SetCase{"pregapLine", test::pregapLineSet},
+                                           SetCase{"motorola", test::motorolaSet}, SetCase{"wave", test::waveSet}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST(CueSheetDisc, PartialLastSectorIsPaddedWithANotice)
+{
+    test::TempDir dir;
+    auto data = test::dataTrack(40);
+    data.resize(data.size() - 1000);
+    test::writeFile(dir / "game.bin", data);
+    test::writeText(dir / "game.cue", "FILE game.bin BINARY\nTRACK 01 MODE2/2352\nINDEX 01 00:00:00\n");
+    auto opened = openDisc(dir / "game.cue");
+    ASSERT_TRUE(opened.ok()) << opened.error().message;
+    ASSERT_EQ(opened.value().notices.size(), 1u);
+    EXPECT_EQ(opened.value().notices[0].kind, DiscNotice::Kind::PaddedLastSector);
+    EXPECT_NE(opened.value().notices[0].detail.find("1352 beyond its last whole sector"), std::string::npos)
+        << opened.value().notices[0].detail;
+    data.resize(40 * RAW_SECTOR_SIZE, 0);
+    EXPECT_EQ(readAll(*opened.value().disc), data);
+}
+
+TEST(CueSheetDisc, NamesInAnotherCaseOrWithForeignFoldersAreFound)
+{
+    test::TempDir dir;
+    test::writeFile(dir / "Game.BIN", test::dataTrack(40));
+    test::writeText(dir / "game.cue",
+                    "FILE \"C:\\Rips\\game.bin\" BINARY\nTRACK 01 MODE2/2352\nINDEX 01 00:00:00\nVENDOR x\n");
+    auto opened = openDisc(dir / "game.cue");
+    ASSERT_TRUE(opened.ok()) << opened.error().message;
+    ASSERT_EQ(opened.value().notices.size(), 2u);
+    EXPECT_EQ(opened.value().notices[0].kind, DiscNotice::Kind::UnknownCueCommand);
+    EXPECT_EQ(opened.value().notices[1].kind, DiscNotice::Kind::FileNameCaseDiffers);
+    EXPECT_EQ(readAll(*opened.value().disc), test::dataTrack(40));
+
+    // Two files that differ only in case: no guessing.
+    test::writeFile(dir / "GAME.bin", test::dataTrack(40));
+    auto twice = openDisc(dir / "game.cue");
+    ASSERT_FALSE(twice.ok());
+    EXPECT_NE(twice.error().message.find("several files"), std::string::npos) << twice.error().message;
+}
+
+TEST(CueSheetDisc, PregapLineAndIndex00TogetherTakeTheFilesPregap)
+{
+    test::TempDir dir;
+    const test::CueSet set = test::oneFileWithAudioSet(dir.path());
+    auto text = test::readFile(set.cue);
+    std::string sheet(text.begin(), text.end());
+    sheet.replace(sheet.find("  TRACK 02 AUDIO\r\n"), 18, "  TRACK 02 AUDIO\r\n    PREGAP 00:02:00\r\n");
+    test::writeText(set.cue, sheet);
+    auto opened = openDisc(set.cue);
+    ASSERT_TRUE(opened.ok()) << opened.error().message;
+    ASSERT_EQ(opened.value().notices.size(), 1u);
+    EXPECT_EQ(opened.value().notices[0].kind, DiscNotice::Kind::PregapIgnored);
+    EXPECT_EQ(readAll(*opened.value().disc), set.disc);
+}
+
+struct BadSet {
+    const char *name;
+    /// Writes the files into the folder and returns the cue sheet's text.
+    std::function<std::string(const std::filesystem::path &)> make;
+    const char *error; ///< what the message holds after "<cue>, "
+};
+
+class CueSetRefusal : public ::testing::TestWithParam<BadSet> {
+protected:
+    test::TempDir m_dir;
+};
+
+TEST_P(CueSetRefusal, NamesTheCueSheetAndTheLine)
+{
+    const auto cue = m_dir / "game.cue";
+    const std::string text = GetParam().make(m_dir.path());
+    if (text != "<keep>")
+        test::writeText(cue, text);
+    auto opened = openDisc(cue);
+    ASSERT_FALSE(opened.ok());
+    EXPECT_EQ(opened.error().code, ErrorCode::BadCueSheet);
+    std::string expected = cue.string() + ", " + GetParam().error;
+    if (const auto at = expected.find("{dir}"); at != std::string::npos)
+        expected.replace(at, 5, m_dir.path().string());
+    EXPECT_EQ(opened.error().message, expected);
+}
+
+const std::string TRACK1 = "TRACK 01 MODE2/2352\nINDEX 01 00:00:00\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Sets, CueSetRefusal,
+    ::testing::Values(
+        BadSet{"missingFile", [](const auto &) { return "FILE \"gone.bin\" BINARY\n" + TRACK1; },
+               "line 1: file \"gone.bin\" not found in {dir}"},
+        BadSet{"emptyCue", [](const auto &) { return std::string(); }, "no TRACK line: not a cue sheet"},
+        BadSet{"binaryCue",
+               [](const auto &dir) {
+                   test::writeFile(dir / "game.cue", test::dataTrack(40));
+                   return std::string("<keep>");
+               },
+               "binary data, not a cue sheet"},
+        BadSet{"namesItself", [](const auto &) { return "FILE \"game.cue\" BINARY\n" + TRACK1; },
+               "line 1: the cue sheet names itself as a disc file"},
+        BadSet{"waveIn48kHz",
+               [](const auto &dir) {
+                   test::writeFile(dir / "d.bin", test::dataTrack(40));
+                   test::writeFile(dir / "a.wav", test::waveFile(test::audioSectors(10, 1), 2, 48000));
+                   return "FILE d.bin BINARY\n" + TRACK1 + "FILE a.wav WAVE\nTRACK 02 AUDIO\nINDEX 01 00:00:00\n";
+               },
+               "line 4: {dir}/a.wav: format 1, 2 channels, 48000 Hz, 16 bits: a CD audio track must be 44,100 Hz "
+               "16-bit stereo PCM"},
+        BadSet{"startBeyondTheFile",
+               [](const auto &dir) {
+                   test::writeFile(dir / "d.bin", test::dataTrack(40));
+                   return "FILE d.bin BINARY\n" + TRACK1 + "TRACK 02 AUDIO\nINDEX 01 00:01:00\n";
+               },
+               "line 4: track 2 starts at sector 75, beyond the 40 sectors of its file"},
+        BadSet{"secondSession",
+               [](const auto &dir) {
+                   test::writeFile(dir / "d.bin", test::dataTrack(40));
+                   return "REM SESSION 01\nFILE d.bin BINARY\n" + TRACK1 + "REM SESSION 02\n";
+               },
+               "line 5: a second session: a PS1 game disc has one"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(CueSetRefusal, WaveInAnotherFormatSaysWhatItIs)
+{
+    test::TempDir dir;
+    test::writeFile(dir / "d.bin", test::dataTrack(40));
+    test::writeFile(dir / "a.wav", test::waveFile(test::audioSectors(10, 1), 1, 22050, 8));
+    test::writeText(dir / "g.cue",
+                    "FILE d.bin BINARY\n" + TRACK1 + "FILE a.wav WAVE\nTRACK 02 AUDIO\nINDEX 01 00:00:00\n");
+    auto opened = openDisc(dir / "g.cue");
+    ASSERT_FALSE(opened.ok());
+    EXPECT_NE(opened.error().message.find("line 4: " + (dir / "a.wav").string() +
+                                          ": format 1, 1 channels, 22050 Hz, 8 bits: a CD audio track must be 44,100 "
+                                          "Hz 16-bit stereo PCM"),
+              std::string::npos)
+        << opened.error().message;
+}
+
+TEST(CueBesideImage, DescribingCueGivesTheTracksAndASetMemberIsRefused)
+{
+    test::TempDir dir;
+    const test::CueSet one = test::oneFileWithAudioSet(dir.path());
+    // The image alone, as a user picks it: the cue sheet beside it describes it.
+    auto image = openDisc(dir / "game.bin");
+    ASSERT_TRUE(image.ok()) << image.error().message;
+    EXPECT_EQ(image.value().disc->tracks(), one.tracks);
+    EXPECT_EQ(image.value().cueSheet, one.cue);
+    // Without looking beside it, one data track.
+    DiscOpenOptions alone;
+    alone.ignoreControlFile = true;
+    EXPECT_EQ(openDisc(dir / "game.bin", alone).value().disc->tracks().size(), 1u);
+
+    const test::CueSet set = test::filePerTrackSet(dir.path());
+    for (const char *track : {"Game (Europe) (Track 1).bin", "Game (Europe) (Track 2).bin"}) {
+        auto member = openDisc(dir / track);
+        ASSERT_FALSE(member.ok()) << track;
+        EXPECT_EQ(member.error().code, ErrorCode::PartOfDiscSet);
+        EXPECT_EQ(member.error().message, set.cue.string());
+    }
+}
+
+TEST(CueBesideImage, ControlFileKeepsPriority)
+{
+    test::TempDir dir;
+    test::oneFileWithAudioSet(dir.path());
+    test::writeText(dir / "game.ccd", "[CloneCD]\nVersion=3\n[Disc]\nTocEntries=4\nSessions=1\n"
+                                      "[Entry 0]\nSession=1\nPoint=0xa0\nControl=0x04\nPMin=1\nPSec=32\nPFrame=0\n"
+                                      "[Entry 1]\nSession=1\nPoint=0xa1\nControl=0x04\nPMin=1\nPSec=0\nPFrame=0\n"
+                                      "[Entry 2]\nSession=1\nPoint=0xa2\nControl=0x04\nPMin=0\nPSec=7\nPFrame=70\n"
+                                      "[Entry 3]\nSession=1\nPoint=0x01\nControl=0x04\nPMin=0\nPSec=2\nPFrame=0\n"
+                                      "PLBA=0\n");
+    auto opened = openDisc(dir / "game.bin");
+    ASSERT_TRUE(opened.ok()) << opened.error().message;
+    EXPECT_TRUE(opened.value().controlFile.has_value());
+    EXPECT_FALSE(opened.value().cueSheet.has_value());
+    EXPECT_EQ(opened.value().disc->tracks().size(), 1u);
+}
+
+} // namespace
+} // namespace ebf

@@ -21,6 +21,23 @@ build/bin/make_bench_image "$work/SMALL.BIN" 10
 build/bin/make_bench_image "$work/WORDS.BIN" 100 words
 build/bin/make_bench_image "$work/TWENTY.BIN" 20
 image_bytes=$(stat -c %s "$image")
+# A disc as preservation sets keep it: the data track, then two audio tracks
+# in files of their own, each beginning with its 2-second pregap; and the
+# same sectors as one file, to show that reading across files costs nothing.
+set_dir=$work/set
+mkdir -p "$set_dir"
+audio_sectors=$(( 50 * 1000 * 1000 / 2352 ))
+build/bin/make_bench_image "$set_dir/Game (Track 1).bin" $(( size_mb - 100 ))
+for t in 2 3; do
+  head -c $(( (150 + audio_sectors) * 2352 )) /dev/urandom > "$set_dir/Game (Track $t).bin"
+done
+{
+  printf 'FILE "Game (Track 1).bin" BINARY\n  TRACK 01 MODE2/2352\n    INDEX 01 00:00:00\n'
+  for t in 2 3; do
+    printf 'FILE "Game (Track %d).bin" BINARY\n  TRACK 0%d AUDIO\n    INDEX 00 00:00:00\n    INDEX 01 00:02:00\n' $t $t
+  done
+} > "$set_dir/Game.cue"
+cat "$set_dir"/Game\ \(Track\ {1,2,3}\).bin > "$work/MERGED.BIN"
 
 runs=${EBF_BENCH_RUNS:-3}
 hf() { # name prepare command...: each run starts with the device idle and the output gone
@@ -35,6 +52,8 @@ echo "measuring (image: $image_bytes bytes, $jobs hardware threads, $runs runs e
 hf read true "cat $image > /dev/null"
 hf build1 "rm -rf $work/o1" "$cli build $image -o $work/o1 -c SLES12345 -q -l 9 -j 1"
 hf buildN "rm -rf $work/oN" "$cli build $image -o $work/oN -c SLES12345 -q -l 9 -j $jobs"
+hf build_set "rm -rf $work/os" "$cli build '$set_dir/Game.cue' -o $work/os -c SLES12345 -q -l 9 -j $jobs"
+hf build_merged "rm -rf $work/om" "$cli build $work/MERGED.BIN -o $work/om -c SLES12345 -q -l 9 -j $jobs"
 hf pigz true "pigz -9 -p $jobs -c $image > /dev/null"
 for level in 1 6; do
   "$cli" build "$image" -o "$work/l$level" -c SLES12345 -q -l "$level"
@@ -79,6 +98,8 @@ print(f"|---|---|---|")
 print(f"| read the image (`cat`) | {m('read'):.2f} s ({mb/m('read'):.0f} MB/s) | I/O limit |")
 print(f"| build level 9, 1 job | {m('build1'):.2f} s ({mb/m('build1'):.0f} MB/s), fastest {fast('build1'):.2f} s, CPU {cpu('build1'):.2f} s | 1.00x |")
 print(f"| build level 9, {jobs} jobs | {m('buildN'):.2f} s ({mb/m('buildN'):.0f} MB/s), fastest {fast('buildN'):.2f} s, CPU {cpu('buildN'):.2f} s | {m('build1')/m('buildN'):.2f}x the 1-job build (fastest runs: {fast('build1')/fast('buildN'):.2f}x) |")
+set_mb = os.path.getsize(f"{work}/MERGED.BIN") / 1e6
+print(f"| build of a three-file set (`.cue`: data + 2 audio tracks, {set_mb:.0f} MB), {jobs} jobs | {m('build_set'):.2f} s ({set_mb/m('build_set'):.0f} MB/s) | {m('build_set')/m('build_merged'):.2f}x the time of the same sectors as one file ({m('build_merged'):.2f} s) |")
 print(f"| instructions of a build, 20 MB image (callgrind) | 1 job {insn1/1e9:.3f} G, {jobs} jobs {insnN/1e9:.3f} G | {insnN/insn1:.4f}x |")
 print(f"| `pigz -9 -p {jobs}` on the same bytes | {m('pigz'):.2f} s ({mb/m('pigz'):.0f} MB/s) | build is {m('pigz')/m('buildN'):.2f}x its speed |")
 for level, d in (("1", "l1"), ("6", "l6"), ("9", "oN")):

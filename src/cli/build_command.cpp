@@ -103,15 +103,15 @@ int runBuild(const BuildOptions &o)
 Command addBuildCommand(CLI::App &app)
 {
     auto options = std::make_shared<BuildOptions>();
-    CLI::App *cmd = app.add_subcommand("build", "Build EBOOT.PBP and keys.bin from a raw disc image");
-    cmd->add_option("IMAGE", options->image, "raw disc image (2,352-byte sectors), with its .ccd if any")->required();
+    CLI::App *cmd = app.add_subcommand("build", "Build EBOOT.PBP and keys.bin from a disc image or cue sheet");
+    cmd->add_option("IMAGE", options->image, "raw disc image (2,352-byte sectors, with its .ccd or .cue if any) or a .cue sheet")->required();
     cmd->add_option("-o,--output", options->output, "folder in which the game-code folder is made")
         ->type_name("DIR")
         ->capture_default_str();
     cmd->add_option("-t,--title", options->title, "game title (UTF-8); default: detected, else \"Playstation Game\"");
     cmd->add_option("-c,--code", options->code, "game code, e.g. SLES12345; default: detected, else SCUS94476");
     cmd->add_flag("--no-auto", options->noAuto, "do not detect title and code from the disc");
-    CLI::Option *noCcd = cmd->add_flag("--no-ccd", options->noCcd, "ignore a CloneCD .ccd file beside the image");
+    CLI::Option *noCcd = cmd->add_flag("--no-ccd", options->noCcd, "ignore a .ccd or .cue file beside the image");
     cmd->add_option("--ccd", options->ccd, "take the table of contents from this .ccd file")
         ->type_name("FILE")
         ->excludes(noCcd);

@@ -52,6 +52,8 @@ int runProbe(const ProbeOptions &o)
         j["sectorSize"] = probe.cookedSectors ? 2048 : 2352;
         j["sectors"] = disc.sectorCount();
         j["ccd"] = ccd ? nlohmann::ordered_json(ccd->string()) : nullptr;
+        const auto &cue = opened.value().cueSheet;
+        j["cue"] = cue ? nlohmann::ordered_json(cue->string()) : nullptr;
         if (ccdError)
             j["ccdError"] = ccdError->message;
         j["tracks"] = nlohmann::ordered_json::array();
@@ -70,6 +72,8 @@ int runProbe(const ProbeOptions &o)
         std::cout << "CCD:      " << ccd->string() << '\n';
     else
         std::cout << "CCD:      (无)\n";
+    if (opened.value().cueSheet)
+        std::cout << "CUE:      " << opened.value().cueSheet->string() << '\n';
     std::cout << "音轨:     " << disc.tracks().size() << '\n';
     for (const DiscTrack &t : disc.tracks())
         std::cout << "  " << t.number << ": " << trackTypeName(t.type) << ", 扇区 " << t.start << '\n';
@@ -82,7 +86,7 @@ Command addProbeCommand(CLI::App &app)
 {
     auto options = std::make_shared<ProbeOptions>();
     CLI::App *cmd = app.add_subcommand("probe", "Show the title and game code a disc image gives");
-    cmd->add_option("IMAGE", options->image, "raw disc image")->required();
+    cmd->add_option("IMAGE", options->image, "raw disc image (with its .ccd or .cue) or cue sheet")->required();
     cmd->add_flag("--json", options->json, "print one JSON object");
     return {cmd, [options] { return runProbe(*options); }};
 }

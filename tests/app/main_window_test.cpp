@@ -6,6 +6,7 @@
 #include "templates/template_set.h"
 
 #include "disc_images.h"
+#include "cue_sets.h"
 #include "iso_maker.h"
 #include "package_reader.h"
 #include "png_maker.h"
@@ -194,6 +195,26 @@ private slots:
         // The build goes ahead under the default code.
         start();
         QVERIFY(std::filesystem::exists(out() / "SCUS94476" / "EBOOT.PBP"));
+    }
+
+    void trackFileOfASetOffersItsCueSheet()
+    {
+        const test::CueSet set = test::filePerTrackSet(m_dir->path());
+        m_dialogs->questionAnswers.enqueue(QMessageBox::No);
+        choose(*m_dir / "Game (Europe) (Track 1).bin");
+        QCOMPARE(m_dialogs->last().caption, QString("警告"));
+        QVERIFY2(m_dialogs->last().text.contains(q(set.cue)), qPrintable(m_dialogs->last().text));
+        QCOMPARE(child<QLabel>("TxtSel")->text(), q(*m_dir / "Game (Europe) (Track 1).bin"));
+
+        m_dialogs->questionAnswers.enqueue(QMessageBox::Yes);
+        choose(*m_dir / "Game (Europe) (Track 1).bin");
+        QCOMPARE(child<QLabel>("TxtSel")->text(), q(set.cue));
+        QCOMPARE(child<QLineEdit>("TxtCode")->text(), QString("SLUS01234"));
+        start();
+        const auto p = test::parsePackage(test::readFile(out() / "SLUS01234" / "EBOOT.PBP"));
+        QCOMPARE(p.sfoTitle, std::string("CUE GAME"));
+        QVERIFY(std::equal(set.disc.begin(), set.disc.end(), p.image.begin()));
+        QVERIFY(m_dialogs->filters.last().contains("*.cue"));
     }
 
     void cancelledChoiceKeepsEverything()

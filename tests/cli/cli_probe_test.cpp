@@ -1,5 +1,6 @@
 #include "cli_runner.h"
 
+#include "cue_sets.h"
 #include "iso_maker.h"
 #include "package_reader.h"
 #include "temp_dir.h"
@@ -84,6 +85,57 @@ INSTANTIATE_TEST_SUITE_P(
                      "警告: 光盘启动的文件 \"cdrom:\\PSX.EXE;1\" 不含有效的游戏代码, 使用默认代码 SCUS94476。"},
         DiscCodeCase{"cdrom:\\ABCD_123.45;1", "SCUS94476",
                      "警告: 光盘启动的文件 \"cdrom:\\ABCD_123.45;1\" 不含有效的游戏代码, 使用默认代码 SCUS94476。"}));
+
+TEST_F(CliDetect, CueSheetBuildsWithItsTracksAndATrackFileIsRefused)
+{
+    const test::CueSet set = test::filePerTrackSet(m_dir.path());
+    const auto probe = test::runCli({"probe", "--json", set.cue.string()});
+    ASSERT_EQ(probe.status, 0) << probe.err;
+    const auto j = nlohmann::json::parse(probe.out);
+    EXPECT_EQ(j["cue"], set.cue.string());
+    EXPECT_EQ(j["gameCode"], "SLUS01234");
+    ASSERT_EQ(j["tracks"].size(), 3u);
+    EXPECT_EQ(j["tracks"][2]["start"], set.tracks[2].start);
+
+    const auto run = test::runCli({"build", set.cue.string(), "-o", path("out")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    const auto p = package("SLUS01234");
+    EXPECT_EQ(p.sfoTitle, "CUE GAME");
+    auto expected = set.disc;
+    expected.resize((expected.size() + 37631) / 37632 * 37632, 0);
+    EXPECT_EQ(p.image, expected);
+
+    // One file of the set alone: refused, naming the cue sheet to use.
+    const auto track = test::runCli({"build", path("Game (Europe) (Track 2).bin"), "-o", path("out2")});
+    EXPECT_EQ(track.status, 1);
+    EXPECT_EQ(track.err, "这个文件只是光盘的一个音轨文件, 不能单独转换。请选择描述整张光盘的 CUE 文件:\n" +
+                             set.cue.string() + "\n");
+    EXPECT_FALSE(std::filesystem::exists(m_dir / "out2"));
+}
+
+TEST_F(CliDetect, BadCueSheetNamesItsLineAndWritesNothing)
+{
+    test::writeText(m_dir / "bad.cue", "FILE \"game.bin\" BINARY\n  TRACK 01 MODE1/2048\n    INDEX 01 00:00:00\n");
+    const auto run = test::runCli({"build", path("bad.cue"), "-o", path("out2")});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "CUE 文件有误!\n" + path("bad.cue") +
+                           ", line 2: MODE1/2048: 2,048-byte sectors keep only the user data; the PSP needs the raw "
+                           "2,352-byte sectors\n");
+    EXPECT_FALSE(std::filesystem::exists(m_dir / "out2"));
+}
+
+TEST_F(CliDetect, PaddedLastSectorIsAWarningNotARefusal)
+{
+    auto data = test::dataTrack(40);
+    data.resize(data.size() - 2000);
+    test::writeFile(m_dir / "old.bin", data);
+    test::writeText(m_dir / "old.cue", "FILE old.bin BINARY\nTRACK 01 MODE2/2352\nINDEX 01 00:00:00\n");
+    const auto run = test::runCli({"build", path("old.cue"), "-o", path("out")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "警告: 文件大小不是 2352 字节的整数倍, 最后一个扇区已用零补齐 (较早的镜像常有此情况)。\n" +
+                           path("old.bin") + ": 92080 bytes, 352 beyond its last whole sector\n");
+}
 
 TEST_F(CliDetect, CcdBesideTheImageGivesTheTracks)
 {

@@ -14,8 +14,7 @@ constexpr const char *NONE = "none";
 
 bool isPicture(AssetSlot slot)
 {
-    return slot == AssetSlot::Icon0 || slot == AssetSlot::Pic0 || slot == AssetSlot::Pic1 ||
-           slot == AssetSlot::Warning;
+    return slot == AssetSlot::Icon0 || slot == AssetSlot::Pic0 || slot == AssetSlot::Pic1 || slot == AssetSlot::Warning;
 }
 
 Status applyOne(const std::optional<std::string> &option, AssetSlot slot, AssetSlots &slots)

@@ -1,4 +1,5 @@
 #include "asset_options.h"
+#include "base_command.h"
 #include "command.h"
 #include "exit_codes.h"
 #include "failure.h"
@@ -33,6 +34,7 @@ struct BuildOptions {
     bool noAuto = false;
     bool noCcd = false;
     std::optional<std::string> ccd;
+    std::optional<std::string> base;
     int level = MAX_COMPRESSION_LEVEL;
     unsigned jobs = 0;
     bool noCompress = false;
@@ -85,6 +87,10 @@ int runBuild(const BuildOptions &o)
         std::cerr << text::STORED_BLOCKS_WARNING << '\n';
     request.compression = [setting] { return setting; };
     request.jobs = o.jobs;
+    auto blobs = blobsForBuild(o.base);
+    if (!blobs)
+        return reportBaseFailure(blobs.error());
+    request.blobs = std::move(blobs).value();
 
     installInterruptHandler();
     TerminalProgress progress(o.quiet);
@@ -92,9 +98,10 @@ int runBuild(const BuildOptions &o)
     progress.finish();
     if (!outcome)
         return reportFailure(outcome.error());
-    if (!outcome.value().keysWritten)
-        std::cerr << outcome.value().keys.string() << ": keys.bin 未能写入\n";
+    reportKeys(outcome.value().keysFile, outcome.value().keys);
     std::cout << buildSuccessText(folderForDisplay(outcome.value().outputFolder)) << '\n';
+    if (!request.blobs)
+        std::cerr << text::NO_BASE_HINT << '\n';
     return EXIT_OK;
 }
 
@@ -104,7 +111,9 @@ Command addBuildCommand(CLI::App &app)
 {
     auto options = std::make_shared<BuildOptions>();
     CLI::App *cmd = app.add_subcommand("build", "Build EBOOT.PBP and keys.bin from a disc image or cue sheet");
-    cmd->add_option("IMAGE", options->image, "raw disc image (2,352-byte sectors, with its .ccd or .cue if any) or a .cue sheet")->required();
+    cmd->add_option("IMAGE", options->image,
+                    "raw disc image (2,352-byte sectors, with its .ccd or .cue if any) or a .cue sheet")
+        ->required();
     cmd->add_option("-o,--output", options->output, "folder in which the game-code folder is made")
         ->type_name("DIR")
         ->capture_default_str();
@@ -112,6 +121,10 @@ Command addBuildCommand(CLI::App &app)
     cmd->add_option("-c,--code", options->code, "game code, e.g. SLES12345; default: detected, else SCUS94476");
     cmd->add_flag("--no-auto", options->noAuto, "do not detect title and code from the disc");
     CLI::Option *noCcd = cmd->add_flag("--no-ccd", options->noCcd, "ignore a .ccd or .cue file beside the image");
+    cmd->add_option("--base", options->base,
+                    "take DATA.PSP and KEYS.BIN from DIR for this build (a folder written by 'base import', or "
+                    "an official game's folder with EBOOT.PBP and KEYS.BIN)")
+        ->type_name("DIR");
     cmd->add_option("--ccd", options->ccd, "take the table of contents from this .ccd file")
         ->type_name("FILE")
         ->excludes(noCcd);

@@ -22,5 +22,6 @@ Command addUpdateCommand(CLI::App &app);
 Command addExtractCommand(CLI::App &app);
 Command addProbeCommand(CLI::App &app);
 Command addManualCommand(CLI::App &app);
+Command addBaseCommand(CLI::App &app);
 
 } // namespace ebf::cli

@@ -33,7 +33,8 @@ int main(int argc, char **argv)
     app.set_version_flag("--version", std::string("ebootforge ") + EBF_VERSION);
 
     const std::vector<Command> commands{addBuildCommand(app),   addInfoCommand(app),  addUpdateCommand(app),
-                                        addExtractCommand(app), addProbeCommand(app), addManualCommand(app)};
+                                        addExtractCommand(app), addProbeCommand(app), addManualCommand(app),
+                                        addBaseCommand(app)};
 
     try {
         app.parse(argc, argv);

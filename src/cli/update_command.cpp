@@ -1,4 +1,5 @@
 #include "asset_options.h"
+#include "base_command.h"
 #include "command.h"
 #include "exit_codes.h"
 #include "failure.h"
@@ -58,6 +59,11 @@ int runUpdate(const UpdateOptions &o)
         std::cerr << text::REPACK_QUESTION << "\n(--yes 允许重新打包)\n";
         return EXIT_FAILED;
     }
+    // The stored parts only supply keys.bin; the package keeps its DATA.PSP.
+    auto blobs = blobsForBuild(std::nullopt);
+    if (!blobs)
+        return reportBaseFailure(blobs.error());
+    request.blobs = std::move(blobs).value();
     // keys.bin goes beside the package unless a base folder is named.
     const std::filesystem::path keysFolder =
         o.output ? outputFolder(*o.output, request.gameCode) : std::filesystem::absolute(o.package).parent_path();
@@ -67,8 +73,10 @@ int runUpdate(const UpdateOptions &o)
     progress.finish();
     if (!repacked)
         return reportFailure(repacked.error());
-    if (!repacked.value().keysWritten)
-        std::cerr << repacked.value().keys.string() << ": keys.bin 未能写入\n";
+    if (repacked.value().keysFile == KeysFile::NoKeys && request.blobs && request.blobs->keys)
+        std::cerr << text::KEYS_NOT_MATCHING << '\n';
+    else
+        reportKeys(repacked.value().keysFile, repacked.value().keys);
     std::cout << repackSuccessText(o.package, keysFolder) << '\n';
     return EXIT_OK;
 }

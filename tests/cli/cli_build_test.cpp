@@ -35,7 +35,7 @@ TEST_F(CliBuild, WritesPackageAndKeysIntoTheCodeFolder)
     ASSERT_EQ(run.status, 0) << run.err;
     const std::string folder = (std::filesystem::canonical(m_dir / "out") / "SLES12345").string() + "/";
     EXPECT_EQ(run.out, "EBOOT.PBP 和 keys.bin 创建于 " + folder + ", 复制到记忆棒进行游戏!\n");
-    EXPECT_EQ(run.err, ""); // not a terminal: no progress bar
+    EXPECT_EQ(run.err, test::NO_BASE_HINT); // not a terminal: no progress bar
     const auto p = test::parsePackage(test::readFile(m_dir / "out" / "SLES12345" / "EBOOT.PBP"));
     EXPECT_EQ(p.sfoTitle, "星之旅途");
     EXPECT_EQ(p.sfoDiscId, "SLES12345");
@@ -57,7 +57,7 @@ TEST_F(CliBuild, EmptyTitleIsRefusedAndControlCharactersAreRemoved)
     const auto run =
         test::runCli({"build", path("game.bin"), "-o", path("out"), "-c", "SLES12345", "-t", "Iron\tTide\x7F"});
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.err, "警告: 游戏标题中的控制字符已删除。\n");
+    EXPECT_EQ(run.err, "警告: 游戏标题中的控制字符已删除。\n" + test::NO_BASE_HINT);
     const auto package = m_dir / "out" / "SLES12345" / "EBOOT.PBP";
     EXPECT_EQ(test::parsePackage(test::readFile(package)).sfoTitle, "IronTide");
 
@@ -118,7 +118,7 @@ TEST_F(CliBuild, CompressedBuildSaysNothingOfStoredBlocks)
 {
     const auto run = test::runCli({"build", path("game.bin"), "-o", path("out")});
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.err, test::NO_BASE_HINT);
 }
 
 TEST_F(CliBuild, AssetFilesGoIntoTheirSections)

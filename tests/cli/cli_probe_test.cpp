@@ -73,7 +73,7 @@ TEST_P(CliDiscCode, ValidCodeIsTakenOtherwiseTheDefaultStandsWithAWarning)
     const auto p = test::parsePackage(test::readFile(m_dir / "out" / GetParam().packageCode / "EBOOT.PBP"));
     EXPECT_EQ(p.sfoDiscId, GetParam().packageCode);
     const std::string warning = GetParam().warning;
-    EXPECT_EQ(run.err, warning.empty() ? "" : warning + " 请用 -c 指定正确的游戏代码。\n");
+    EXPECT_EQ(run.err, (warning.empty() ? "" : warning + " 请用 -c 指定正确的游戏代码。\n") + test::NO_BASE_HINT);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -99,7 +99,7 @@ TEST_F(CliDetect, CueSheetBuildsWithItsTracksAndATrackFileIsRefused)
 
     const auto run = test::runCli({"build", set.cue.string(), "-o", path("out")});
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.err, test::NO_BASE_HINT);
     const auto p = package("SLUS01234");
     EXPECT_EQ(p.sfoTitle, "CUE GAME");
     auto expected = set.disc;
@@ -134,7 +134,7 @@ TEST_F(CliDetect, PaddedLastSectorIsAWarningNotARefusal)
     const auto run = test::runCli({"build", path("old.cue"), "-o", path("out")});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "警告: 文件大小不是 2352 字节的整数倍, 最后一个扇区已用零补齐 (较早的镜像常有此情况)。\n" +
-                           path("old.bin") + ": 92080 bytes, 352 beyond its last whole sector\n");
+                           path("old.bin") + ": 92080 bytes, 352 beyond its last whole sector\n" + test::NO_BASE_HINT);
 }
 
 TEST_F(CliDetect, CcdBesideTheImageGivesTheTracks)

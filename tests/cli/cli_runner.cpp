@@ -1,7 +1,7 @@
 #include "cli_runner.h"
 
-#include <fcntl.h>
 #include <csignal>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -54,6 +54,7 @@ CliRun runCli(const std::vector<std::string> &args, const CliLimits &limits)
             const rlimit limit{*limits.fileSizeLimit, *limits.fileSizeLimit};
             ::setrlimit(RLIMIT_FSIZE, &limit);
         }
+        ::setenv("XDG_DATA_HOME", limits.dataHome.c_str(), 1);
         ::execve(EBF_CLI, cargv.data(), environ);
         ::_exit(127);
     }

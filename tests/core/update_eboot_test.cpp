@@ -157,7 +157,7 @@ TEST_F(UpdateEboot, RepackWithLargerIconKeepsEveryBlock)
     EXPECT_EQ(parsed.sfoTitle, "Repacked");
     EXPECT_EQ(parsed.psisoTitle, "Repacked");
     EXPECT_FALSE(std::filesystem::exists(m_path.string() + ".OLD"));
-    EXPECT_TRUE(outcome.value().keysWritten);
+    EXPECT_EQ(outcome.value().keysFile, KeysFile::Written);
     EXPECT_EQ(test::readFile(m_dir / "keys.bin").size(), 16u);
 
     // The package is loaded again, so a further update works on the new offsets.

@@ -32,6 +32,18 @@ inline constexpr std::string_view READ_FAILED = "读取文件失败!";
 inline constexpr std::string_view WRITE_FAILED = "写入文件失败!";
 inline constexpr std::string_view BAD_CONTROL_FILE = "CCD 文件有误!";
 inline constexpr std::string_view BAD_CUE_SHEET = "CUE 文件有误!";
+inline constexpr std::string_view BAD_BASE = "官方文件无法使用!";
+inline constexpr std::string_view BASE_DAMAGED_ADVICE =
+    "请用 base clear 删除, 或用 base import 重新导入官方游戏的 EBOOT.PBP。";
+inline constexpr std::string_view NO_BASE_HINT =
+    "注意: 此 EBOOT.PBP 可在模拟器中运行; 要在 PSP 上启动, 请先用 \"ebootforge-cli base import 官方游戏/EBOOT.PBP\" "
+    "导入一款您拥有的 PS1 官方游戏的 DATA.PSP 和 KEYS.BIN。";
+inline constexpr std::string_view BASE_WITHOUT_KEYS =
+    "注意: 导入的官方文件没有 KEYS.BIN, 未写入 keys.bin; PSP 需要它 (在 PSP 上运行一次官方游戏后, "
+    "自制系统会在游戏文件夹中写入 KEYS.BIN)。";
+inline constexpr std::string_view KEYS_NOT_WRITTEN = "keys.bin 未能写入: ";
+inline constexpr std::string_view KEYS_NOT_MATCHING =
+    "注意: 此 EBOOT.PBP 的 DATA.PSP 不是导入的官方文件, 未写入 keys.bin; 请使用与其 DATA.PSP 配套的 KEYS.BIN。";
 inline constexpr std::string_view OPEN_CUE_SHEET_QUESTION = "是否改为打开这个 CUE 文件?";
 inline constexpr std::string_view PART_OF_DISC_SET =
     "这个文件只是光盘的一个音轨文件, 不能单独转换。请选择描述整张光盘的 CUE 文件:";

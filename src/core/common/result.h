@@ -10,21 +10,23 @@ namespace ebf {
 /// What went wrong, in terms the front ends can turn into the program's own
 /// texts. The message of an Error carries the context (a path, zlib's text).
 enum class ErrorCode {
-    OpenSource,      ///< an input file cannot be opened ("无法打开文件!")
-    CreateOutput,    ///< EBOOT.PBP cannot be created ("无法创建 EBOOT.PBP!")
-    CreateImage,     ///< the extracted image cannot be created ("无法创建 ISO 文件!")
-    CreateManual,    ///< DOCUMENT.DAT cannot be created ("无法创建 DOCUMENT.DAT!")
-    EmptyPageList,   ///< a manual without pages ("列表中没有文件!")
-    PageTooLarge,    ///< a text page taller than a picture can be
-    BadPackage,      ///< a file that is no package this program can read
-    BackupExists,    ///< a repack finds the package's .OLD name taken
-    ReadFailed,      ///< a read of an input failed or came up short
-    WriteFailed,     ///< a write failed (a full disk, a lost device)
-    Compression,     ///< zlib refused to deflate a block
-    Decompression,   ///< a stored block does not inflate
-    BadControlFile,  ///< a .ccd file that is none, or does not fit its image
-    BadCueSheet,     ///< a cue sheet that is none, names what cannot be read, or no PS1 disc
-    PartOfDiscSet,   ///< a file that is one of several files of a disc; the message is its cue sheet
+    OpenSource,     ///< an input file cannot be opened ("无法打开文件!")
+    CreateOutput,   ///< EBOOT.PBP cannot be created ("无法创建 EBOOT.PBP!")
+    CreateImage,    ///< the extracted image cannot be created ("无法创建 ISO 文件!")
+    CreateManual,   ///< DOCUMENT.DAT cannot be created ("无法创建 DOCUMENT.DAT!")
+    EmptyPageList,  ///< a manual without pages ("列表中没有文件!")
+    PageTooLarge,   ///< a text page taller than a picture can be
+    BadPackage,     ///< a file that is no package this program can read
+    BackupExists,   ///< a repack finds the package's .OLD name taken
+    ReadFailed,     ///< a read of an input failed or came up short
+    WriteFailed,    ///< a write failed (a full disk, a lost device)
+    Compression,    ///< zlib refused to deflate a block
+    Decompression,  ///< a stored block does not inflate
+    BadControlFile, ///< a .ccd file that is none, or does not fit its image
+    BadCueSheet,    ///< a cue sheet that is none, names what cannot be read, or no PS1 disc
+    PartOfDiscSet,
+    BadBase, ///< official package parts that cannot serve (not a PBP, a DATA.PSP that is no PS1 loader, damaged)   ///<
+             ///< a file that is one of several files of a disc; the message is its cue sheet
     NotADiscImage,   ///< an input that holds no PS1 disc (empty, a folder, no ISO 9660 volume)
     CookedImage,     ///< an image of 2,048-byte sectors, which lost what the PSP needs
     BadTrackLayout,  ///< tracks that no table of contents can hold

@@ -43,6 +43,10 @@ Result<BuildOutcome> buildEboot(const BuildRequest &request, ProgressSink &progr
     if (!toc)
         return Error{toc.error().code, disc.path().string() + ": " + toc.error().message};
 
+    Result<PackageBlobs> blobs = request.blobs ? Result<PackageBlobs>(*request.blobs) : PackageBlobs::embedded();
+    if (!blobs)
+        return blobs.error();
+
     BuildOutcome outcome;
     outcome.outputFolder = outputFolder(request.outputBase, request.gameCode);
     outcome.package = outcome.outputFolder / "EBOOT.PBP";
@@ -55,7 +59,7 @@ Result<BuildOutcome> buildEboot(const BuildRequest &request, ProgressSink &progr
     File &out = pending.value().file();
 
     const std::string title = titleBytes(request.title);
-    auto offsets = writePackageHead(out, title, request.gameCode, request.assets);
+    auto offsets = writePackageHead(out, title, request.gameCode, request.assets, blobs.value().dataPsp);
     if (!offsets)
         return offsets.error();
 
@@ -65,7 +69,7 @@ Result<BuildOutcome> buildEboot(const BuildRequest &request, ProgressSink &progr
     storeToc(header, toc.value());
     DiscStream source(request.disc);
     auto image = writePsisoImage(out, offsets.value().dataPsar, header, source, request.assets.warning,
-                                 request.compression, progress, request.jobs);
+                                 blobs.value().pgd, request.compression, progress, request.jobs);
     if (!image)
         return image.error();
 
@@ -74,7 +78,8 @@ Result<BuildOutcome> buildEboot(const BuildRequest &request, ProgressSink &progr
 
     outcome.blockCount = image.value().blockCount;
     outcome.storedBytes = image.value().storedBytes;
-    outcome.keysWritten = writeKeysFile(outcome.keys);
+    const auto &keys = blobs.value().keys;
+    outcome.keysFile = keys ? writeKeysFile(outcome.keys, *keys) : KeysFile::NoKeys;
     return outcome;
 }
 

@@ -5,10 +5,12 @@
 #include "common/result.h"
 #include "disc/disc_image.h"
 #include "eboot/package_writer.h"
+#include "templates/package_blobs.h"
 
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace ebf {
@@ -25,14 +27,17 @@ struct BuildRequest {
     AssetSlots assets = AssetSlots::withoutAssets();
     CompressionQuery compression; ///< empty: deflate every block at level 9
     unsigned jobs = 0;            ///< deflating threads; 0: one per hardware thread
+    /// DATA.PSP, keys and PGD block of the package; none: the built-in
+    /// stand-ins (emulators run such packages, a PSP does not).
+    std::optional<PackageBlobs> blobs;
 };
 
 /// Where a successful build put its files.
 struct BuildOutcome {
     std::filesystem::path outputFolder;
-    std::filesystem::path package; ///< outputFolder / "EBOOT.PBP"
-    std::filesystem::path keys;    ///< outputFolder / "keys.bin"
-    bool keysWritten = false;      ///< keys.bin is not essential to the package
+    std::filesystem::path package;             ///< outputFolder / "EBOOT.PBP"
+    std::filesystem::path keys;                ///< outputFolder / "keys.bin"
+    KeysFile keysFile = KeysFile::WriteFailed; ///< keys.bin is not essential to the package
     std::uint32_t blockCount = 0;
     std::uint64_t imageSize = 0;
     std::uint64_t storedBytes = 0;

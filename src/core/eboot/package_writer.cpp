@@ -7,6 +7,7 @@
 #include "formats/psiso.h"
 #include "formats/startdat.h"
 #include "io/write_behind.h"
+#include "templates/package_blobs.h"
 #include "templates/template_set.h"
 
 #include <algorithm>
@@ -28,12 +29,12 @@ AssetLengths assetLengths(const AssetSlots &a)
             static_cast<std::uint32_t>(a.snd0.size())};
 }
 
-bool writeKeysFile(const std::filesystem::path &path)
+KeysFile writeKeysFile(const std::filesystem::path &path, std::span<const std::uint8_t> keys)
 {
     auto pending = PendingFile::create(path, ErrorCode::WriteFailed);
-    if (!pending || !pending.value().file().writeAt(0, TemplateSet::keysBlob()))
-        return false;
-    return pending.value().commit().ok();
+    if (!pending || !pending.value().file().writeAt(0, keys))
+        return KeysFile::WriteFailed;
+    return pending.value().commit().ok() ? KeysFile::Written : KeysFile::WriteFailed;
 }
 
 std::uint64_t blocksFor(std::uint64_t imageSize)
@@ -46,7 +47,7 @@ Status checkAssetSizes(const AssetSlots &a)
     const std::uint64_t sections =
         std::uint64_t{a.icon0.size()} + a.icon1.size() + a.pic0.size() + a.pic1.size() + a.snd0.size();
     // DATA.PSAR's offset must stay a 32-bit number after alignment.
-    if (PBP_ICON0_POSITION + sections + DATA_PSP_SIZE + DATA_PSAR_ALIGNMENT > U32_LIMIT)
+    if (PBP_ICON0_POSITION + sections + MAX_DATA_PSP_SIZE + DATA_PSAR_ALIGNMENT > U32_LIMIT)
         return Error{ErrorCode::InvalidArgument, "the icon, pictures and sound add up to " + std::to_string(sections) +
                                                      " bytes, too many for a package"};
     // The PGD offset, relative to DATA.PSAR, counts the warning picture and
@@ -59,12 +60,13 @@ Status checkAssetSizes(const AssetSlots &a)
 }
 
 Result<PbpOffsets> writePackageHead(File &out, std::string_view titleBytes, std::string_view code,
-                                    const AssetSlots &assets)
+                                    const AssetSlots &assets, std::span<const std::uint8_t> dataPsp)
 {
+    assert(dataPsp.size() <= MAX_DATA_PSP_SIZE);
     const auto templ = TemplateSet::pbpHeadTemplate();
     std::vector<std::uint8_t> head(templ.begin(), templ.end());
     patchParamSfo(head, titleBytes, code);
-    const PbpOffsets offsets = computePbpOffsets(assetLengths(assets));
+    const PbpOffsets offsets = computePbpOffsets(assetLengths(assets), static_cast<std::uint32_t>(dataPsp.size()));
     storePbpOffsets(head, offsets);
 
     if (Status st = out.writeAt(0, head); !st)
@@ -78,12 +80,13 @@ Result<PbpOffsets> writePackageHead(File &out, std::string_view titleBytes, std:
         position += slot->size();
     }
     assert(position == offsets.dataPsp);
-    if (Status st = out.writeAt(offsets.dataPsp, TemplateSet::dataPspBlob()); !st)
+    if (Status st = out.writeAt(offsets.dataPsp, dataPsp); !st)
         return st.error();
     return offsets;
 }
 
-Result<std::uint64_t> writeStartDatTail(File &out, std::uint64_t position, std::span<const std::uint8_t> warning)
+Result<std::uint64_t> writeStartDatTail(File &out, std::uint64_t position, std::span<const std::uint8_t> warning,
+                                        std::span<const std::uint8_t> pgd)
 {
     const auto templ = TemplateSet::startDatHead();
     std::vector<std::uint8_t> head(templ.begin(), templ.end());
@@ -94,9 +97,9 @@ Result<std::uint64_t> writeStartDatTail(File &out, std::uint64_t position, std::
     if (Status st = out.writeAt(position, warning); !st)
         return st.error();
     position += warning.size();
-    if (Status st = out.writeAt(position, TemplateSet::pgdBlob()); !st)
+    if (Status st = out.writeAt(position, pgd); !st)
         return st.error();
-    return position + PGD_SIZE;
+    return position + pgd.size();
 }
 
 namespace {
@@ -120,7 +123,8 @@ struct BlockBatch {
 
 Result<PsisoImageInfo> writePsisoImage(File &out, std::uint64_t base, std::vector<std::uint8_t> &header,
                                        ImageSource &source, std::span<const std::uint8_t> warning,
-                                       const CompressionQuery &compression, ProgressSink &progress, unsigned jobs)
+                                       std::span<const std::uint8_t> pgd, const CompressionQuery &compression,
+                                       ProgressSink &progress, unsigned jobs)
 {
     assert(header.size() == PSISO_HEADER_SIZE);
     const std::uint64_t blocks = blocksFor(source.size());
@@ -204,7 +208,7 @@ Result<PsisoImageInfo> writePsisoImage(File &out, std::uint64_t base, std::vecto
     if (Status st = out.writeAt(base, header); !st)
         return st.error();
 
-    auto end = writeStartDatTail(out, blockArea + stored, warning);
+    auto end = writeStartDatTail(out, blockArea + stored, warning, pgd);
     if (!end)
         return end.error();
     return PsisoImageInfo{static_cast<std::uint32_t>(blocks), stored, end.value()};

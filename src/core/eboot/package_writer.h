@@ -35,14 +35,16 @@ Status checkAssetSizes(const AssetSlots &assets);
 
 /// Writes the package head at file offset 0: the PbpHeader and PARAM.SFO
 /// (a fresh template copy patched with `titleBytes`, at most 127 bytes, and
-/// the 9-character `code`), the present asset sections, and DATA.PSP.
+/// the 9-character `code`), the present asset sections, and `dataPsp` as
+/// the DATA.PSP section, DATA.PSAR following at the next multiple of 16.
 /// Returns the offsets it wrote.
 Result<PbpOffsets> writePackageHead(File &out, std::string_view titleBytes, std::string_view code,
-                                    const AssetSlots &assets);
+                                    const AssetSlots &assets, std::span<const std::uint8_t> dataPsp);
 
 /// Writes the STARTDAT head (picture length = warning.size()), the warning
-/// picture and the PGD block at `position`. Returns the position after them.
-Result<std::uint64_t> writeStartDatTail(File &out, std::uint64_t position, std::span<const std::uint8_t> warning);
+/// picture and the `pgd` block at `position`. Returns the position after them.
+Result<std::uint64_t> writeStartDatTail(File &out, std::uint64_t position, std::span<const std::uint8_t> warning,
+                                        std::span<const std::uint8_t> pgd);
 
 /// What writePsisoImage stored.
 struct PsisoImageInfo {
@@ -56,18 +58,27 @@ struct PsisoImageInfo {
 /// image's blocks stored by the compression query, then the header again
 /// with the block index (ended by a sentinel entry: offset = end of the
 /// last block, length 0) and the STARTDAT and PGD offsets, then the STARTDAT
-/// tail with `warning`. `base` need not be the package's DATA.PSAR offset,
+/// tail with `warning` and `pgd`. `base` need not be the package's DATA.PSAR offset,
 /// so several images can share one file. Reports one progress step per
 /// block and stops with ErrorCode::Cancelled when the sink asks to.
 /// Blocks are deflated by `jobs` threads (0: one per hardware thread); the
 /// bytes written are the same for every number of jobs.
 Result<PsisoImageInfo> writePsisoImage(File &out, std::uint64_t base, std::vector<std::uint8_t> &header,
                                        ImageSource &source, std::span<const std::uint8_t> warning,
-                                       const CompressionQuery &compression, ProgressSink &progress, unsigned jobs = 0);
+                                       std::span<const std::uint8_t> pgd, const CompressionQuery &compression,
+                                       ProgressSink &progress, unsigned jobs = 0);
 
-/// Writes keys.bin at `path` (replacing it). A failure only means the user
-/// must copy a key by hand, so it is answered with false, not an error.
-bool writeKeysFile(const std::filesystem::path &path);
+/// What became of keys.bin beside a package.
+enum class KeysFile {
+    Written,      ///< the keys of the parts the package was made with
+    KeptExisting, ///< a repack found one and left it as it was
+    NoKeys,       ///< the parts came without keys, or the package's DATA.PSP is not theirs
+    WriteFailed,  ///< the file could not be written; the user must copy it by hand
+};
+
+/// Writes `keys` as keys.bin at `path` (replacing it). A failure only means
+/// the user must copy a key by hand, so it is answered, not an error.
+KeysFile writeKeysFile(const std::filesystem::path &path, std::span<const std::uint8_t> keys);
 
 /// Number of blocks a disc image of `imageSize` bytes is stored in.
 std::uint64_t blocksFor(std::uint64_t imageSize);

@@ -144,7 +144,10 @@ Status writeRepacked(const LoadedPackage &package, const UpdateRequest &request,
                      ProgressSink &progress)
 {
     const std::string title = titleBytes(request.title);
-    auto offsets = writePackageHead(out, title, request.gameCode, request.assets);
+    std::vector<std::uint8_t> dataPsp(package.offsets.DataPsarOffset - package.offsets.DataPspOffset);
+    if (Status st = old.readExactAt(package.offsets.DataPspOffset, dataPsp); !st)
+        return st;
+    auto offsets = writePackageHead(out, title, request.gameCode, request.assets, dataPsp);
     if (!offsets)
         return offsets.error();
 
@@ -155,6 +158,9 @@ Status writeRepacked(const LoadedPackage &package, const UpdateRequest &request,
 
     std::vector<std::uint8_t> header(PSISO_HEADER_SIZE);
     if (Status st = old.readExactAt(oldPsar, header); !st)
+        return st;
+    std::vector<std::uint8_t> pgd(PGD_SIZE);
+    if (Status st = old.readExactAt(oldPsar + readU32Le(header, PSISO_PGD_OFFSET_FIELD), pgd); !st)
         return st;
     storePsisoTitle(header, title);
     storeDiscTag(header, request.gameCode);
@@ -182,10 +188,32 @@ Status writeRepacked(const LoadedPackage &package, const UpdateRequest &request,
     }
     progress.setPosition((total + CHUNK - 1) / CHUNK);
 
-    auto end = writeStartDatTail(out, newPsar + t, request.assets.warning);
+    auto end = writeStartDatTail(out, newPsar + t, request.assets.warning, pgd);
     if (!end)
         return end.error();
     return {};
+}
+
+/// keys.bin after a repack: one already there stays; otherwise the keys of
+/// `blobs`, but only when the package carries their DATA.PSP, since keys of
+/// another loader make the PSP refuse the package.
+KeysFile keysFor(const std::filesystem::path &file, const LoadedPackage &package, const PackageBlobs &blobs,
+                 const std::filesystem::path &keys)
+{
+    std::error_code ec;
+    if (std::filesystem::exists(keys, ec))
+        return KeysFile::KeptExisting;
+    if (!blobs.keys)
+        return KeysFile::NoKeys;
+    auto opened = File::openRead(file, ErrorCode::OpenSource);
+    std::vector<std::uint8_t> dataPsp(package.offsets.DataPsarOffset - package.offsets.DataPspOffset);
+    if (!opened || !opened.value().readExactAt(package.offsets.DataPspOffset, dataPsp))
+        return KeysFile::NoKeys;
+    // Our own sections are padded to the DATA.PSAR alignment.
+    dataPsp.resize(std::min(dataPsp.size(), blobs.dataPsp.size()));
+    if (dataPsp != blobs.dataPsp)
+        return KeysFile::NoKeys;
+    return writeKeysFile(keys, *blobs.keys);
 }
 
 } // namespace
@@ -197,6 +225,13 @@ Result<RepackOutcome> repackEboot(const LoadedPackage &package, const UpdateRequ
         return st.error();
     if (Status st = checkTail(package); !st)
         return st.error();
+    if (package.offsets.DataPsarOffset - package.offsets.DataPspOffset > MAX_DATA_PSP_SIZE)
+        return Error{ErrorCode::BadPackage,
+                     package.path.string() + ": a DATA.PSP section of " +
+                         std::to_string(package.offsets.DataPsarOffset - package.offsets.DataPspOffset) + " bytes"};
+    Result<PackageBlobs> blobs = request.blobs ? Result<PackageBlobs>(*request.blobs) : PackageBlobs::embedded();
+    if (!blobs)
+        return blobs.error();
 
     std::error_code ec;
     // A package reached through a link is rewritten where it lies: renaming
@@ -241,11 +276,11 @@ Result<RepackOutcome> repackEboot(const LoadedPackage &package, const UpdateRequ
 
     RepackOutcome outcome;
     outcome.keys = keysFolder / "keys.bin";
-    outcome.keysWritten = writeKeysFile(outcome.keys);
     auto reloaded = loadEboot(package.path);
     if (!reloaded)
         return reloaded.error();
     outcome.reloaded = std::move(reloaded).value();
+    outcome.keysFile = keysFor(path, outcome.reloaded, blobs.value(), outcome.keys);
     return outcome;
 }
 

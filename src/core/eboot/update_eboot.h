@@ -4,6 +4,8 @@
 #include "common/progress.h"
 #include "common/result.h"
 #include "eboot/load_eboot.h"
+#include "eboot/package_writer.h"
+#include "templates/package_blobs.h"
 
 #include <filesystem>
 #include <string>
@@ -15,6 +17,10 @@ struct UpdateRequest {
     std::string title;    ///< UTF-8; stored as at most 127 bytes
     std::string gameCode; ///< must pass isValidGameCode
     AssetSlots assets;
+    /// The parts the front end builds with; a repack takes keys.bin from
+    /// them only when the package's DATA.PSP is theirs. None: the built-in
+    /// stand-ins.
+    std::optional<PackageBlobs> blobs = std::nullopt;
 };
 
 /// How an update can be carried out.
@@ -38,12 +44,16 @@ Status updateEbootInPlace(const LoadedPackage &package, const UpdateRequest &req
 /// Where a repack put its files.
 struct RepackOutcome {
     std::filesystem::path keys;
-    bool keysWritten = false;
+    KeysFile keysFile = KeysFile::WriteFailed;
     LoadedPackage reloaded; ///< the new package, loaded again
 };
 
 /// Rewrites the whole package with a fresh head and the old disc image,
-/// whose stored blocks are copied as they are. The old package waits under
+/// whose stored blocks are copied as they are; the package's own DATA.PSP
+/// section and PGD block are kept byte for byte (a package that boots on a
+/// PSP must go on booting). An existing keys.bin in `keysFolder` is left
+/// as it is; a missing one is written from request.blobs when the
+/// package's DATA.PSP is theirs (KeysFile::NoKeys otherwise). The old package waits under
 /// path + ".OLD" until the new one is complete, then goes; on any failure
 /// the old package is back under its own name and nothing else changed. An
 /// existing ".OLD" file stops the repack before anything happens

@@ -44,4 +44,40 @@ bool hasTemplateSfoLayout(std::span<const std::uint8_t> head)
     return true;
 }
 
+std::optional<std::string> readSfoText(std::span<const std::uint8_t> sfo, std::string_view key)
+{
+    constexpr std::size_t HEADER = 20;
+    constexpr std::size_t ENTRY = 16;
+    constexpr std::array<std::uint8_t, 4> MAGIC{0x00, 'P', 'S', 'F'};
+    if (sfo.size() < HEADER || !std::equal(MAGIC.begin(), MAGIC.end(), sfo.begin()))
+        return std::nullopt;
+    const std::uint64_t keys = readU32Le(sfo, 8);
+    const std::uint64_t data = readU32Le(sfo, 12);
+    const std::uint64_t count = readU32Le(sfo, 16);
+    if (count > (sfo.size() - HEADER) / ENTRY)
+        return std::nullopt;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::size_t at = HEADER + i * ENTRY;
+        const std::uint64_t name = keys + readU16Le(sfo, at);
+        const std::uint16_t format = readU16Le(sfo, at + 2);
+        const std::uint64_t length = readU32Le(sfo, at + 4);
+        const std::uint64_t value = data + readU32Le(sfo, at + 12);
+        if (name >= sfo.size())
+            continue;
+        const auto nameBytes = sfo.subspan(static_cast<std::size_t>(name));
+        const auto nul = std::find(nameBytes.begin(), nameBytes.end(), 0);
+        if (std::string_view(reinterpret_cast<const char *>(nameBytes.data()),
+                             static_cast<std::size_t>(nul - nameBytes.begin())) != key)
+            continue;
+        // 0x0204: UTF-8 with its NUL; 0x0004: UTF-8 without.
+        if ((format != 0x0204 && format != 0x0004) || value > sfo.size() || length > sfo.size() - value)
+            return std::nullopt;
+        std::string text(reinterpret_cast<const char *>(sfo.data() + value), static_cast<std::size_t>(length));
+        if (const auto end = text.find('\0'); end != std::string::npos)
+            text.resize(end);
+        return text;
+    }
+    return std::nullopt;
+}
+
 } // namespace ebf

@@ -2,7 +2,9 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace ebf {
@@ -56,5 +58,10 @@ namespace ebf {
 /// program writes (same header, entry table and key table as the template,
 /// the title's length word aside), so the fixed places hold title and code.
 bool hasTemplateSfoLayout(std::span<const std::uint8_t> pbpHead);
+
+/// The text value of `key` in any PARAM.SFO (not only the template's
+/// layout): nullopt when the bytes are no PARAM.SFO, the key is missing or
+/// its value is not text. Every offset is checked against `sfo`.
+std::optional<std::string> readSfoText(std::span<const std::uint8_t> sfo, std::string_view key);
 
 } // namespace ebf

@@ -6,7 +6,7 @@
 
 namespace ebf {
 
-PbpOffsets computePbpOffsets(const AssetLengths &l)
+PbpOffsets computePbpOffsets(const AssetLengths &l, std::uint32_t dataPspSize)
 {
     PbpOffsets o;
     o.icon0 = PBP_ICON0_POSITION;
@@ -15,7 +15,7 @@ PbpOffsets computePbpOffsets(const AssetLengths &l)
     o.pic1 = o.pic0 + l.pic0;
     o.snd0 = o.pic1 + l.pic1;
     o.dataPsp = o.snd0 + l.snd0;
-    const std::uint32_t pspEnd = o.dataPsp + DATA_PSP_SIZE;
+    const std::uint32_t pspEnd = o.dataPsp + dataPspSize;
     o.dataPsar = (pspEnd + DATA_PSAR_ALIGNMENT - 1) / DATA_PSAR_ALIGNMENT * DATA_PSAR_ALIGNMENT;
     // Absent sections point at DATA.PSAR so readers see them as empty.
     if (l.icon1 == 0)

@@ -70,7 +70,7 @@ struct AssetLengths {
 /// multiple of 16 after DATA.PSP. Absent ICON1, PIC0, PIC1, SND0 (length 0)
 /// get the DATA.PSAR offset; ICON0 is always present. The caller keeps the
 /// sum of the lengths small enough for 32-bit offsets.
-PbpOffsets computePbpOffsets(const AssetLengths &lengths);
+PbpOffsets computePbpOffsets(const AssetLengths &lengths, std::uint32_t dataPspSize = DATA_PSP_SIZE);
 
 /// True when a section's offset lies below both DATA.PSP and DATA.PSAR.
 bool isSectionPresent(std::uint32_t offset, std::uint32_t dataPsp, std::uint32_t dataPsar);

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "common/result.h"
+#include "eboot/package_writer.h"
+#include "templates/package_blobs.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace ebf::cli {
+
+/// The parts a build or repack uses: from `baseDir` when given (a folder
+/// holding a stored base, or an official EBOOT.PBP with its KEYS.BIN), else
+/// the base stored in the user's data folder, else nullopt (the built-in
+/// stand-ins). A stored base that is damaged is an error, never a silent
+/// fall-back.
+Result<std::optional<PackageBlobs>> blobsForBuild(const std::optional<std::string> &baseDir);
+
+/// Prints, on stderr, a failure of blobsForBuild with how to mend it.
+int reportBaseFailure(const Error &error);
+
+/// Prints on stderr what the user must know about keys.bin at `path`.
+void reportKeys(KeysFile keys, const std::filesystem::path &path);
+
+} // namespace ebf::cli

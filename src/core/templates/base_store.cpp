@@ -1,0 +1,247 @@
+#include "templates/base_store.h"
+
+#include "formats/byte_order.h"
+#include "formats/param_sfo.h"
+#include "formats/pbp.h"
+#include "formats/startdat.h"
+#include "io/file.h"
+
+#include <nlohmann/json.hpp>
+#include <zlib.h>
+
+#include <algorithm>
+#include <ctime>
+
+namespace ebf {
+
+namespace {
+
+constexpr const char *RECORD_NAME = "base.json";
+constexpr const char *DATA_PSP_NAME = "DATA.PSP";
+constexpr const char *KEYS_NAME = "KEYS.BIN";
+constexpr std::size_t MAX_RECORD_SIZE = 64 * 1024;
+constexpr std::size_t MAX_SFO_SIZE = 64 * 1024;
+
+Error bad(const std::string &why)
+{
+    return Error{ErrorCode::BadBase, why};
+}
+
+std::uint32_t crc32Of(std::span<const std::uint8_t> bytes)
+{
+    return static_cast<std::uint32_t>(::crc32(0L, bytes.data(), static_cast<uInt>(bytes.size())));
+}
+
+std::string lowerAscii(std::string text)
+{
+    for (char &c : text) {
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    }
+    return text;
+}
+
+/// KEYS.BIN beside `eboot`, in any case of the name.
+std::optional<std::filesystem::path> keysBeside(const std::filesystem::path &eboot)
+{
+    std::error_code ec;
+    const auto folder = eboot.parent_path().empty() ? std::filesystem::path(".") : eboot.parent_path();
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        if (lowerAscii(it->path().filename().string()) == "keys.bin" && it->is_regular_file(ec))
+            return it->path();
+    }
+    return std::nullopt;
+}
+
+Result<std::array<std::uint8_t, KEYS_SIZE>> readKeys(const std::filesystem::path &path)
+{
+    auto bytes = readWholeFile(path, KEYS_SIZE + 1);
+    if (!bytes)
+        return bytes.error();
+    if (bytes.value().size() != KEYS_SIZE)
+        return bad(path.string() + ": " + std::to_string(bytes.value().size()) + " bytes; a keys file holds 16");
+    std::array<std::uint8_t, KEYS_SIZE> keys{};
+    std::copy(bytes.value().begin(), bytes.value().end(), keys.begin());
+    return keys;
+}
+
+std::string today()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[16];
+    std::strftime(text, sizeof text, "%Y-%m-%d", &local);
+    return text;
+}
+
+Status writeFileAtomically(const std::filesystem::path &path, std::span<const std::uint8_t> bytes)
+{
+    auto pending = PendingFile::create(path, ErrorCode::WriteFailed);
+    if (!pending)
+        return pending.error();
+    if (Status st = pending.value().file().writeAt(0, bytes); !st)
+        return st;
+    return pending.value().commit();
+}
+
+} // namespace
+
+Result<Base> readDonorPackage(const std::filesystem::path &eboot, const std::optional<std::filesystem::path> &keys)
+{
+    auto opened = File::openRead(eboot, ErrorCode::OpenSource);
+    if (!opened)
+        return opened.error();
+    const File &file = opened.value();
+    auto size = file.size();
+    if (!size)
+        return size.error();
+    std::array<std::uint8_t, PBP_HEADER_SIZE> header{};
+    if (size.value() < header.size() || !file.readExactAt(0, header) ||
+        !std::equal(PBP_SIGNATURE.begin(), PBP_SIGNATURE.end(), header.begin()))
+        return bad(eboot.string() + ": not an EBOOT.PBP (no \\0PBP signature)");
+    const PbpOffsets o = readPbpOffsets(header);
+    if (o.dataPsar > size.value())
+        return bad(eboot.string() + ": DATA.PSAR at " + std::to_string(o.dataPsar) + " lies beyond the file's " +
+                   std::to_string(size.value()) + " bytes (a cut copy?)");
+    if (o.dataPsp >= o.dataPsar || o.paramSfo > o.icon0 || o.icon0 > o.dataPsp)
+        return bad(eboot.string() + ": the section offsets are out of order");
+    if (o.dataPsar - o.dataPsp > MAX_DATA_PSP_SIZE)
+        return bad(eboot.string() + ": a DATA.PSP of " + std::to_string(o.dataPsar - o.dataPsp) +
+                   " bytes is far larger than a PS1 loader");
+
+    Base base;
+    base.blobs.dataPsp.resize(o.dataPsar - o.dataPsp);
+    if (Status st = file.readExactAt(o.dataPsp, base.blobs.dataPsp); !st)
+        return st.error();
+    auto info = checkDataPsp(base.blobs.dataPsp);
+    if (!info)
+        return bad(eboot.string() + ": " + info.error().message);
+    base.record.contentId = info.value().contentId;
+    base.record.tag = info.value().tag;
+    base.record.knownTag = info.value().knownTag;
+
+    std::vector<std::uint8_t> sfo(std::min<std::size_t>(o.icon0 - o.paramSfo, MAX_SFO_SIZE));
+    if (Status st = file.readExactAt(o.paramSfo, sfo); !st)
+        return st.error();
+    base.record.title = readSfoText(sfo, "TITLE").value_or("");
+    base.record.discId = readSfoText(sfo, "DISC_ID").value_or("");
+    base.record.imported = today();
+
+    const std::optional<std::filesystem::path> keysPath = keys ? keys : keysBeside(eboot);
+    if (keysPath) {
+        auto read = readKeys(*keysPath);
+        if (!read)
+            return read.error();
+        base.blobs.keys = read.value();
+    }
+    auto embedded = PackageBlobs::embedded();
+    if (!embedded)
+        return embedded.error();
+    base.blobs.pgd = embedded.value().pgd;
+    return base;
+}
+
+std::filesystem::path defaultBaseFolder()
+{
+    if (const char *data = std::getenv("XDG_DATA_HOME"); data != nullptr && data[0] == '/')
+        return std::filesystem::path(data) / "ebootforge" / "base";
+    const char *home = std::getenv("HOME");
+    return std::filesystem::path(home != nullptr ? home : ".") / ".local" / "share" / "ebootforge" / "base";
+}
+
+Status storeBase(const std::filesystem::path &folder, const Base &base)
+{
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (ec || !std::filesystem::is_directory(folder))
+        return Error{ErrorCode::WriteFailed, folder.string() + ": " + (ec ? ec.message() : "not a folder")};
+    nlohmann::ordered_json record;
+    record["title"] = base.record.title;
+    record["discId"] = base.record.discId;
+    record["contentId"] = base.record.contentId;
+    record["tag"] = base.record.tag;
+    record["imported"] = base.record.imported;
+    record["dataPsp"] = {{"size", base.blobs.dataPsp.size()}, {"crc32", crc32Of(base.blobs.dataPsp)}};
+    record["keys"] = base.blobs.keys ? nlohmann::ordered_json{{"crc32", crc32Of(*base.blobs.keys)}} : nullptr;
+
+    // The record goes last: until it is renamed into place, no half-stored
+    // base counts as one.
+    (void)std::filesystem::remove(folder / RECORD_NAME, ec);
+    if (Status st = writeFileAtomically(folder / DATA_PSP_NAME, base.blobs.dataPsp); !st)
+        return st;
+    if (base.blobs.keys) {
+        if (Status st = writeFileAtomically(folder / KEYS_NAME, *base.blobs.keys); !st)
+            return st;
+    } else {
+        (void)std::filesystem::remove(folder / KEYS_NAME, ec);
+    }
+    const std::string text = record.dump(2) + "\n";
+    return writeFileAtomically(folder / RECORD_NAME,
+                               std::span(reinterpret_cast<const std::uint8_t *>(text.data()), text.size()));
+}
+
+Result<std::optional<Base>> loadStoredBase(const std::filesystem::path &folder)
+{
+    std::error_code ec;
+    if (!std::filesystem::exists(folder / RECORD_NAME, ec))
+        return std::optional<Base>{};
+    auto damaged = [&folder](const std::string &why) {
+        return bad("the stored official parts in " + folder.string() + " are damaged: " + why);
+    };
+    auto text = readWholeFile(folder / RECORD_NAME, MAX_RECORD_SIZE);
+    if (!text)
+        return damaged(text.error().message);
+    nlohmann::json record = nlohmann::json::parse(text.value().begin(), text.value().end(), nullptr, false);
+    if (record.is_discarded() || !record.is_object() || !record.contains("dataPsp") || !record["dataPsp"].is_object())
+        return damaged(std::string(RECORD_NAME) + " is not what this program writes");
+    Base base;
+    try {
+        base.record.title = record.value("title", "");
+        base.record.discId = record.value("discId", "");
+        base.record.contentId = record.value("contentId", "");
+        base.record.tag = record.value("tag", 0u);
+        base.record.imported = record.value("imported", "");
+        const std::uint64_t size = record["dataPsp"].at("size").get<std::uint64_t>();
+        const std::uint32_t crc = record["dataPsp"].at("crc32").get<std::uint32_t>();
+        auto dataPsp = readWholeFile(folder / DATA_PSP_NAME, MAX_DATA_PSP_SIZE);
+        if (!dataPsp)
+            return damaged(dataPsp.error().message);
+        if (dataPsp.value().size() != size || crc32Of(dataPsp.value()) != crc)
+            return damaged(std::string(DATA_PSP_NAME) + " is not the file that was stored");
+        base.blobs.dataPsp = std::move(dataPsp).value();
+        if (record.contains("keys") && record["keys"].is_object()) {
+            const std::uint32_t keysCrc = record["keys"].at("crc32").get<std::uint32_t>();
+            auto keys = readKeys(folder / KEYS_NAME);
+            if (!keys)
+                return damaged(keys.error().message);
+            if (crc32Of(keys.value()) != keysCrc)
+                return damaged(std::string(KEYS_NAME) + " is not the file that was stored");
+            base.blobs.keys = keys.value();
+        }
+    } catch (const nlohmann::json::exception &e) {
+        return damaged(std::string(RECORD_NAME) + ": " + e.what());
+    }
+    auto info = checkDataPsp(base.blobs.dataPsp);
+    if (!info)
+        return damaged(info.error().message);
+    base.record.knownTag = info.value().knownTag;
+    auto embedded = PackageBlobs::embedded();
+    if (!embedded)
+        return embedded.error();
+    base.blobs.pgd = embedded.value().pgd;
+    return std::optional<Base>(std::move(base));
+}
+
+Status clearBase(const std::filesystem::path &folder)
+{
+    for (const char *name : {RECORD_NAME, DATA_PSP_NAME, KEYS_NAME}) {
+        std::error_code ec;
+        std::filesystem::remove(folder / name, ec);
+        if (ec)
+            return Error{ErrorCode::WriteFailed, (folder / name).string() + ": " + ec.message()};
+    }
+    return {};
+}
+
+} // namespace ebf

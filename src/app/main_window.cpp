@@ -16,6 +16,7 @@
 #include "eboot/output_folder.h"
 #include "formats/block_codec.h"
 #include "picture_import.h"
+#include "templates/base_store.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -53,7 +54,7 @@ TMain::TMain(Dialogs &dialogs, QString programFolder, QWidget *parent)
 {
     m_ui.setupUi(this);
     setWindowTitle(QStringLiteral("ebootforge %1").arg(QStringLiteral(EBF_VERSION)));
-    setFixedSize(506, 500);
+    setFixedSize(506, 520);
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
 
@@ -79,6 +80,7 @@ TMain::TMain(Dialogs &dialogs, QString programFolder, QWidget *parent)
     connect(m_ui.BtnExt, &QPushButton::clicked, this, &TMain::BtnExtClick);
     connect(m_ui.CheckComp, &QCheckBox::clicked, this, &TMain::CheckCompClick);
     connect(m_ui.BtnMake, &QPushButton::clicked, this, &TMain::BtnMakeClick);
+    connect(m_ui.BtnBase, &QPushButton::clicked, this, &TMain::importOfficialParts);
     connect(m_ui.UDComp, &QSpinBox::valueChanged, this, [this](int level) {
         m_level = level;
         if (m_ui.TxtComp->text() != QString::number(level))
@@ -273,6 +275,51 @@ void TMain::BtnGOClick()
         startBuild();
 }
 
+Result<std::optional<PackageBlobs>> TMain::officialParts()
+{
+    auto stored = loadStoredBase(defaultBaseFolder());
+    if (!stored) {
+        // Never a silent fall-back to the stand-ins: the user must know the
+        // package would not boot.
+        m_dialogs.message(this, qText(text::CAPTION_ERROR),
+                          qText(errorText(stored.error())) + QStringLiteral("\n") + qText(text::BASE_DAMAGED_ADVICE));
+        return stored.error();
+    }
+    if (!stored.value())
+        return std::optional<PackageBlobs>{};
+    return std::optional<PackageBlobs>(std::move(stored.value()->blobs));
+}
+
+void TMain::importOfficialParts()
+{
+    const QString path = m_dialogs.openFile(this, OPEN_OFFICIAL_PBP_FILTER);
+    if (path.isEmpty())
+        return;
+    auto base = readDonorPackage(toPath(path), std::nullopt);
+    if (!base) {
+        reportError(base.error());
+        return;
+    }
+    const std::filesystem::path folder = defaultBaseFolder();
+    if (Status st = storeBase(folder, base.value()); !st) {
+        reportError(st.error());
+        return;
+    }
+    const DonorRecord &r = base.value().record;
+    QString text = qText(text::BASE_STORED) + QStringLiteral("\n") + QString::fromStdString(r.title) +
+                   QStringLiteral(" (") + QString::fromStdString(r.discId) + QStringLiteral(")\nContent ID: ") +
+                   QString::fromStdString(r.contentId) +
+                   QStringLiteral("\nDATA.PSP: %1 字节\nKEYS.BIN: ").arg(base.value().blobs.dataPsp.size()) +
+                   (base.value().blobs.keys ? QStringLiteral("有") : QStringLiteral("无")) + QStringLiteral("\n") +
+                   QString::fromStdString(folder.string());
+    if (!base.value().blobs.keys)
+        text += QStringLiteral("\n\n") + qText(text::BASE_WITHOUT_KEYS);
+    if (!r.knownTag)
+        text += QStringLiteral("\n\n") + qText(text::UNKNOWN_LOADER_TAG);
+    m_ui.TxtStatus->clear();
+    m_dialogs.message(this, qText(text::CAPTION_SUCCESS), text);
+}
+
 void TMain::startBuild()
 {
     auto opened = openDisc(toPath(m_ui.TxtSel->text()));
@@ -280,7 +327,11 @@ void TMain::startBuild()
         reportError(opened.error());
         return;
     }
+    auto blobs = officialParts();
+    if (!blobs)
+        return;
     BuildRequest request;
+    request.blobs = std::move(blobs).value();
     request.disc = opened.value().disc;
     request.outputBase = outputBase();
     request.title = m_ui.TxtTitle->text().toStdString();
@@ -299,8 +350,9 @@ void TMain::startBuild()
         notes << qText(noticeText(notice));
 
     auto result = std::make_shared<std::optional<Result<BuildOutcome>>>();
+    const bool standIns = !request.blobs;
     m_jobs.start([request, result](ProgressSink &progress) { *result = buildEboot(request, progress); },
-                 [this, result, notes, storedBlocks] {
+                 [this, result, notes, storedBlocks, standIns] {
                      const Result<BuildOutcome> &outcome = **result;
                      if (!outcome) {
                          reportError(outcome.error());
@@ -310,6 +362,15 @@ void TMain::startBuild()
                      QStringList all = notes;
                      if (storedBlocks->load())
                          all << qText(text::STORED_BLOCKS_WARNING);
+                     if (outcome.value().keysFile == KeysFile::NoKeys)
+                         all << qText(text::BASE_WITHOUT_KEYS);
+                     // Said once a session, where it stays in sight without
+                     // a box to click away after every build.
+                     if (standIns && !m_baseHintShown) {
+                         m_ui.TxtStatus->setText(qText(text::NO_BASE_STATUS));
+                         m_ui.TxtStatus->setToolTip(qText(text::NO_BASE_HINT_WINDOW));
+                         m_baseHintShown = true;
+                     }
                      for (const QString &note : all)
                          text += QStringLiteral("\n\n") + note;
                      m_dialogs.message(this, qText(text::CAPTION_SUCCESS), text);
@@ -340,10 +401,15 @@ void TMain::startUpdate()
 
 void TMain::startRepack(const UpdateRequest &request)
 {
+    auto blobs = officialParts();
+    if (!blobs)
+        return;
+    UpdateRequest withParts = request;
+    withParts.blobs = std::move(blobs).value();
     const LoadedPackage package = *m_loaded;
     const std::filesystem::path keysFolder = outputFolder(outputBase(), request.gameCode);
     auto result = std::make_shared<std::optional<Result<RepackOutcome>>>();
-    m_jobs.start([package, request, keysFolder,
+    m_jobs.start([package, request = withParts, keysFolder,
                   result](ProgressSink &progress) { *result = repackEboot(package, request, keysFolder, progress); },
                  [this, result, keysFolder] {
                      const Result<RepackOutcome> &outcome = **result;

@@ -52,6 +52,8 @@ public slots:
     void BtnExtClick();
     void CheckCompClick();
     void BtnMakeClick();
+    /// Asks for an official PS1 EBOOT.PBP and stores its DATA.PSP and KEYS.BIN.
+    void importOfficialParts();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -73,6 +75,9 @@ private:
     AssetSlot activePageSlot() const;
     QLabel *viewFor(AssetSlot slot) const;
     void reportError(const Error &error);
+    /// The stored official parts, or nullopt for the built-in stand-ins; a
+    /// damaged store is reported and gives an error.
+    Result<std::optional<PackageBlobs>> officialParts();
     void syncLevelFromText();
 
     Ui::TMain m_ui;
@@ -82,6 +87,7 @@ private:
     AssetSlots m_slots;
     bool m_sourceIsEboot = false;
     std::optional<LoadedPackage> m_loaded;
+    bool m_baseHintShown = false;
     JobRunner m_jobs;
     // Read by the building thread before every block.
     std::atomic<bool> m_compress{true};

@@ -20,6 +20,7 @@ inline const QString OPEN_DIALOG_FILTER = QStringLiteral(
     "*.BIN *.IMG *.CUE *.iso *.bin *.img *.cue);;PSP Packed Bootable (*.PBP *.pbp)");
 inline const QString OPEN_PNG_FILTER =
     QStringLiteral("Supported files (*.bmp *.jpg *.jpeg *.png *.ico *.BMP *.JPG *.JPEG *.PNG *.ICO)");
+inline const QString OPEN_OFFICIAL_PBP_FILTER = QStringLiteral("PSP Packed Bootable (EBOOT.PBP *.PBP *.pbp)");
 inline const QString OPEN_PMF_FILTER = QStringLiteral("PMF Files (*.pmf *.PMF)");
 inline const QString OPEN_AT3_FILTER = QStringLiteral("AT3 Files (*.at3 *.AT3)");
 inline const QString SAVE_ISO_FILTER = QStringLiteral("CD Images (*.ISO *.BIN *.IMG *.iso *.bin *.img)");

@@ -38,7 +38,7 @@ std::vector<SectionRow> sectionRows(const LoadedPackage &p)
         {"PARAM.SFO", PBP_PARAM_SFO_POSITION, PBP_ICON0_POSITION - PBP_PARAM_SFO_POSITION, true}};
     for (std::size_t i = 0; i < 5; ++i)
         rows.push_back({names[i], offsets[i], p.sectionLengths[i], p.sectionLengths[i] > 0});
-    rows.push_back({"DATA.PSP", o.DataPspOffset, DATA_PSP_SIZE, true});
+    rows.push_back({"DATA.PSP", o.DataPspOffset, std::uint64_t{o.DataPsarOffset} - o.DataPspOffset, true});
     rows.push_back({"DATA.PSAR", o.DataPsarOffset, p.fileSize - o.DataPsarOffset, true});
     return rows;
 }

@@ -5,8 +5,9 @@
 #include "eboot/build_eboot.h"
 #include "templates/template_set.h"
 
-#include "disc_images.h"
 #include "cue_sets.h"
+#include "disc_images.h"
+#include "donor_package.h"
 #include "iso_maker.h"
 #include "package_reader.h"
 #include "png_maker.h"
@@ -102,6 +103,8 @@ private slots:
     {
         m_dir = std::make_unique<test::TempDir>();
         std::filesystem::create_directories(out());
+        // The official parts a developer stored on this machine stay out of the tests.
+        qputenv("XDG_DATA_HOME", QByteArray::fromStdString((m_dir->path() / "data").string()));
         m_dialogs = std::make_unique<test::FakeDialogs>();
         m_window = std::make_unique<TMain>(*m_dialogs, q(out()));
         m_window->show();
@@ -129,7 +132,8 @@ private slots:
         QVERIFY(m_window->assetSlots() == AssetSlots::defaults());
         QVERIFY(!child<QLabel>("ImgICON")->pixmap().isNull());
         QVERIFY(!m_window->sourceIsEboot());
-        QCOMPARE(m_window->size(), QSize(506, 500));
+        QCOMPARE(m_window->size(), QSize(506, 520));
+        QVERIFY(child<QLabel>("TxtStatus")->text().isEmpty());
         QVERIFY(m_window->windowTitle().startsWith("ebootforge "));
     }
 
@@ -215,6 +219,43 @@ private slots:
         QCOMPARE(p.sfoTitle, std::string("CUE GAME"));
         QVERIFY(std::equal(set.disc.begin(), set.disc.end(), p.image.begin()));
         QVERIFY(m_dialogs->filters.last().contains("*.cue"));
+    }
+
+    void officialPartsAreImportedAndUsedByBuilds()
+    {
+        // Without them a build says once, in the status line, how to get them.
+        choose(disc());
+        start();
+        const QString hint = child<QLabel>("TxtStatus")->text();
+        QVERIFY2(hint.contains("官方文件"), qPrintable(hint));
+
+        const auto official = m_dir->path() / "official";
+        std::filesystem::create_directories(official);
+        test::writeFile(official / "EBOOT.PBP", test::donorPackage({}));
+        test::writeFile(official / "KEYS.BIN", test::donorKeys());
+        m_dialogs->openAnswers.enqueue(q(official / "EBOOT.PBP"));
+        QTest::mouseClick(child<QPushButton>("BtnBase"), Qt::LeftButton);
+        QCOMPARE(m_dialogs->last().caption, QString("成功"));
+        QVERIFY2(m_dialogs->last().text.contains("Donor Game (SCUS94900)"), qPrintable(m_dialogs->last().text));
+        QVERIFY(m_dialogs->last().text.contains("KEYS.BIN: 有"));
+        QVERIFY(child<QLabel>("TxtStatus")->text().isEmpty());
+
+        start();
+        const auto donor = test::donorDataPsp({});
+        const auto p = test::parsePackage(test::readFile(out() / "SLES12345" / "EBOOT.PBP"), donor.size());
+        QVERIFY(p.dataPsp == donor);
+        QVERIFY(test::readFile(out() / "SLES12345" / "keys.bin") == test::donorKeys());
+
+        // Parts damaged after the import stop the build instead of being replaced.
+        const auto stored = m_dir->path() / "data" / "ebootforge" / "base" / "DATA.PSP";
+        auto bytes = test::readFile(stored);
+        bytes[64] ^= 1;
+        test::writeFile(stored, bytes);
+        std::filesystem::remove_all(out() / "SLES12345");
+        start();
+        QCOMPARE(m_dialogs->last().caption, QString("错误"));
+        QVERIFY2(m_dialogs->last().text.contains("base clear"), qPrintable(m_dialogs->last().text));
+        QVERIFY(!std::filesystem::exists(out() / "SLES12345" / "EBOOT.PBP"));
     }
 
     void cancelledChoiceKeepsEverything()

@@ -64,7 +64,7 @@ std::uint32_t u32At(const std::vector<std::uint8_t> &b, std::size_t at)
     return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<std::uint32_t>(b[at + 3]) << 24);
 }
 
-ParsedPackage parsePackage(const std::vector<std::uint8_t> &file)
+ParsedPackage parsePackage(const std::vector<std::uint8_t> &file, std::size_t dataPspSize)
 {
     ParsedPackage p;
     require(file.size() >= 984, "file shorter than the package head");
@@ -92,8 +92,9 @@ ParsedPackage parsePackage(const std::vector<std::uint8_t> &file)
             continue;
         p.sections[s] = slice(file, own, next - own);
     }
-    p.dataPsp = slice(file, psp, 29248);
-    p.gapBeforePsar = slice(file, psp + 29248, psar - (psp + 29248));
+    require(psp + dataPspSize <= psar, "DATA.PSP ends before DATA.PSAR");
+    p.dataPsp = slice(file, psp, dataPspSize);
+    p.gapBeforePsar = slice(file, psp + dataPspSize, psar - (psp + dataPspSize));
 
     p.psisoHeader = slice(file, psar, HEADER);
     require(std::equal(p.psisoHeader.begin(), p.psisoHeader.begin() + 12, "PSISOIMG0000"), "PSISOIMG signature");

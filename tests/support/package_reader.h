@@ -41,7 +41,7 @@ struct ParsedPackage {
 /// Parses `file`; throws std::runtime_error naming the rule a package breaks
 /// (a section outside the file, a block that does not inflate to 37,632
 /// bytes, blocks not back to back, STARTDAT not after the last block).
-ParsedPackage parsePackage(const std::vector<std::uint8_t> &file);
+ParsedPackage parsePackage(const std::vector<std::uint8_t> &file, std::size_t dataPspSize = 29248);
 
 std::uint32_t u32At(const std::vector<std::uint8_t> &bytes, std::size_t at);
 

@@ -41,6 +41,13 @@ inline constexpr std::string_view NO_BASE_HINT =
 inline constexpr std::string_view BASE_WITHOUT_KEYS =
     "注意: 导入的官方文件没有 KEYS.BIN, 未写入 keys.bin; PSP 需要它 (在 PSP 上运行一次官方游戏后, "
     "自制系统会在游戏文件夹中写入 KEYS.BIN)。";
+inline constexpr std::string_view NO_BASE_STATUS = "提示: 仅可在模拟器中运行; 要在 PSP 上启动, 请用“官方文件…”导入。";
+inline constexpr std::string_view NO_BASE_HINT_WINDOW =
+    "此 EBOOT.PBP 可在模拟器中运行; 要在 PSP 上启动, 请点击“官方文件…”, 选择一款您拥有的 PS1 官方游戏的 "
+    "EBOOT.PBP (其 KEYS.BIN 在同一文件夹中)。";
+inline constexpr std::string_view BASE_STORED = "已保存官方文件:";
+inline constexpr std::string_view UNKNOWN_LOADER_TAG =
+    "警告: DATA.PSP 的标记不是已知的 PS1 官方游戏标记 (0x0DAA06F0, 0x0DAA10F0); PSP 可能无法启动。";
 inline constexpr std::string_view KEYS_NOT_WRITTEN = "keys.bin 未能写入: ";
 inline constexpr std::string_view KEYS_NOT_MATCHING =
     "注意: 此 EBOOT.PBP 的 DATA.PSP 不是导入的官方文件, 未写入 keys.bin; 请使用与其 DATA.PSP 配套的 KEYS.BIN。";

@@ -55,7 +55,7 @@ std::optional<std::filesystem::path> keysBeside(const std::filesystem::path &ebo
 
 Result<std::array<std::uint8_t, KEYS_SIZE>> readKeys(const std::filesystem::path &path)
 {
-    auto bytes = readWholeFile(path, KEYS_SIZE + 1);
+    auto bytes = readWholeFile(path, 4096);
     if (!bytes)
         return bytes.error();
     if (bytes.value().size() != KEYS_SIZE)

@@ -4,6 +4,7 @@
 #include "exit_codes.h"
 #include "failure.h"
 
+#include "common/file_names.h"
 #include "common/messages.h"
 #include "templates/base_store.h"
 
@@ -94,10 +95,8 @@ Result<std::optional<PackageBlobs>> blobsForBuild(const std::optional<std::strin
         // A folder as it comes off a memory stick: the official package with its keys.
         std::error_code ec;
         for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-            std::string name = it->path().filename().string();
-            for (char &c : name)
-                c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
-            if (name == "EBOOT.PBP" && !std::filesystem::exists(folder / "base.json", ec)) {
+            if (lowerAscii(it->path().filename().string()) == "eboot.pbp" &&
+                !std::filesystem::exists(folder / "base.json", ec)) {
                 auto donor = readDonorPackage(it->path(), std::nullopt);
                 if (!donor)
                     return donor.error();

@@ -13,15 +13,6 @@ namespace {
 constexpr std::size_t MAX_CUE_SHEETS_SCANNED = 300;
 constexpr unsigned MAX_WAVE_CHUNKS = 1000;
 
-std::string lowerAscii(std::string text)
-{
-    for (char &c : text) {
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    }
-    return text;
-}
-
 Error cueError(const std::filesystem::path &cue, const std::string &what)
 {
     return Error{ErrorCode::BadCueSheet, cue.string() + ", " + what};

@@ -1,5 +1,6 @@
 #include "templates/base_store.h"
 
+#include "common/file_names.h"
 #include "formats/byte_order.h"
 #include "formats/param_sfo.h"
 #include "formats/pbp.h"
@@ -30,15 +31,6 @@ Error bad(const std::string &why)
 std::uint32_t crc32Of(std::span<const std::uint8_t> bytes)
 {
     return static_cast<std::uint32_t>(::crc32(0L, bytes.data(), static_cast<uInt>(bytes.size())));
-}
-
-std::string lowerAscii(std::string text)
-{
-    for (char &c : text) {
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    }
-    return text;
 }
 
 /// KEYS.BIN beside `eboot`, in any case of the name.

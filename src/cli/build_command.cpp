@@ -6,10 +6,12 @@
 #include "terminal_progress.h"
 #include "title_option.h"
 
+#include "common/file_names.h"
 #include "common/messages.h"
 #include "disc/disc_probe.h"
 #include "disc/game_code.h"
 #include "disc/open_disc.h"
+#include "disc/playlist.h"
 #include "eboot/build_eboot.h"
 #include "eboot/output_folder.h"
 #include "formats/block_codec.h"
@@ -27,7 +29,7 @@ namespace {
 constexpr const char *DEFAULT_TITLE = "Playstation Game";
 
 struct BuildOptions {
-    std::string image;
+    std::vector<std::string> images;
     std::string output = ".";
     std::optional<std::string> title;
     std::optional<std::string> code;
@@ -48,19 +50,40 @@ int runBuild(const BuildOptions &o)
     std::optional<std::string> title = o.title;
     if (const auto stop = checkTitleOption(title))
         return *stop;
+    // The discs: the images given, or the ones a playlist lists.
+    std::vector<std::filesystem::path> images(o.images.begin(), o.images.end());
+    if (images.size() == 1 && lowerExtension(images.front()) == ".m3u") {
+        auto listed = readPlaylist(images.front(), MAX_DISCS);
+        if (!listed)
+            return reportFailure(listed.error());
+        images = std::move(listed).value();
+    }
+    if (images.size() > MAX_DISCS) {
+        std::cerr << images.size() << " discs; a package holds at most " << MAX_DISCS << '\n';
+        return EXIT_FAILED;
+    }
+    if (o.ccd && images.size() > 1) {
+        std::cerr << "--ccd names the control file of one disc; give several discs without it\n";
+        return EXIT_USAGE;
+    }
     DiscOpenOptions discOptions;
     if (o.ccd)
         discOptions.controlFile = *o.ccd;
     discOptions.ignoreControlFile = o.noCcd;
     discOptions.acceptAnyBytes = o.force;
-    auto opened = openDisc(o.image, discOptions);
-    if (!opened)
-        return reportFailure(opened.error());
-    for (const DiscNotice &notice : opened.value().notices)
-        std::cerr << noticeText(notice) << '\n';
+    std::vector<OpenedDisc> discs;
+    for (const auto &image : images) {
+        auto opened = openDisc(image, discOptions);
+        if (!opened)
+            return reportFailure(opened.error());
+        for (const DiscNotice &notice : opened.value().notices)
+            std::cerr << noticeText(notice) << '\n';
+        discs.push_back(std::move(opened).value());
+    }
+    const auto &opened = discs.front();
 
     BuildRequest request;
-    request.disc = opened.value().disc;
+    request.disc = opened.disc;
     request.outputBase = o.output;
     request.title = title.value_or(DEFAULT_TITLE);
     request.gameCode = o.code.value_or(std::string(DEFAULT_GAME_CODE));
@@ -87,6 +110,18 @@ int runBuild(const BuildOptions &o)
         std::cerr << text::STORED_BLOCKS_WARNING << '\n';
     request.compression = [setting] { return setting; };
     request.jobs = o.jobs;
+    // Every further disc carries its own code in its disc tag; one whose
+    // disc gives none shares the package's.
+    for (std::size_t i = 1; i < discs.size(); ++i) {
+        const ProbeResult own = probeDisc(*discs[i].disc);
+        const std::string code = own.gameCode && !o.noAuto ? *own.gameCode : request.gameCode;
+        if (!isValidGameCode(code)) {
+            std::cerr << gameCodeRefusalText() << '\n'
+                      << images[i].string() << ": disc " << i + 1 << " \"" << code << "\"\n";
+            return EXIT_FAILED;
+        }
+        request.moreDiscs.push_back(BuildDisc{discs[i].disc, code});
+    }
     auto blobs = blobsForBuild(o.base);
     if (!blobs)
         return reportBaseFailure(blobs.error());
@@ -111,8 +146,9 @@ Command addBuildCommand(CLI::App &app)
 {
     auto options = std::make_shared<BuildOptions>();
     CLI::App *cmd = app.add_subcommand("build", "Build EBOOT.PBP and keys.bin from a disc image or cue sheet");
-    cmd->add_option("IMAGE", options->image,
-                    "raw disc image (2,352-byte sectors, with its .ccd or .cue if any) or a .cue sheet")
+    cmd->add_option("IMAGE", options->images,
+                    "raw disc image (2,352-byte sectors, with its .ccd or .cue if any) or a .cue sheet; up to five "
+                    "for a game of several discs, in order, or one .m3u playlist listing them")
         ->required();
     cmd->add_option("-o,--output", options->output, "folder in which the game-code folder is made")
         ->type_name("DIR")

@@ -21,6 +21,7 @@ struct ExtractOptions {
     std::string image;
     std::optional<std::string> assetsDir;
     bool force = false;
+    std::optional<std::size_t> disc;
     unsigned jobs = 0;
     bool quiet = false;
 };
@@ -34,10 +35,29 @@ int runExtract(const ExtractOptions &o)
     const std::filesystem::path assetsFolder =
         o.assetsDir ? std::filesystem::path(*o.assetsDir) : std::filesystem::absolute(o.package).parent_path();
 
+    // Which discs go where: one image for one disc (or the one asked for),
+    // "NAME (Disc N)" beside each other for several.
+    const std::size_t discCount = std::max<std::size_t>(loaded.value().discs.size(), 1);
+    if (o.disc && (*o.disc < 1 || *o.disc > discCount)) {
+        std::cerr << "--disc " << *o.disc << ": the package holds " << discCount << " disc(s)\n";
+        return EXIT_USAGE;
+    }
+    std::vector<std::pair<std::size_t, std::filesystem::path>> targets;
+    if (o.disc)
+        targets.emplace_back(*o.disc - 1, o.image);
+    else if (discCount == 1)
+        targets.emplace_back(0, o.image);
+    else
+        for (std::size_t n = 0; n < discCount; ++n)
+            targets.emplace_back(n, discImagePath(o.image, n + 1));
+
     // Every destination is checked before anything is written, so a refusal
     // leaves the disk as it was.
-    if (Status st = checkExtractionTargets(loaded.value(), loaded.value().assets, o.image, assetsFolder, o.force); !st)
-        return reportFailure(st.error());
+    for (const auto &[disc, image] : targets) {
+        const AssetSlots &assets = disc == targets.front().first ? loaded.value().assets : AssetSlots{};
+        if (Status st = checkExtractionTargets(loaded.value(), assets, image, assetsFolder, o.force); !st)
+            return reportFailure(st.error());
+    }
     // A missing asset folder is made, as a build makes its output folder.
     if (o.assetsDir) {
         std::error_code ec;
@@ -48,14 +68,24 @@ int runExtract(const ExtractOptions &o)
 
     installInterruptHandler();
     TerminalProgress progress(o.quiet);
-    auto outcome = extractDiscImage(loaded.value(), loaded.value().assets, o.image, assetsFolder, progress, o.jobs);
+    ExtractOutcome written;
+    for (const auto &[disc, image] : targets) {
+        // The assets are written once, with the first image.
+        const AssetSlots &assets = disc == targets.front().first ? loaded.value().assets : AssetSlots{};
+        auto outcome = extractDiscImage(loaded.value(), assets, image, assetsFolder, progress, o.jobs, disc);
+        if (!outcome) {
+            progress.finish();
+            return reportFailure(outcome.error());
+        }
+        if (written.assetsWritten.empty() && written.assetFailures.empty())
+            written = outcome.value();
+    }
     progress.finish();
-    if (!outcome)
-        return reportFailure(outcome.error());
-    for (const AssetWriteFailure &failure : outcome.value().assetFailures)
+    const ExtractOutcome &outcome = written;
+    for (const AssetWriteFailure &failure : outcome.assetFailures)
         std::cerr << text::CANNOT_WRITE_ASSET << failure.path.string() << " (" << failure.reason << ")\n";
     std::cout << text::EXTRACT_SUCCESS << '\n';
-    return outcome.value().assetFailures.empty() ? EXIT_OK : EXIT_FAILED;
+    return outcome.assetFailures.empty() ? EXIT_OK : EXIT_FAILED;
 }
 
 } // namespace
@@ -70,6 +100,10 @@ Command addExtractCommand(CLI::App &app)
                     "folder for the asset files, made when missing (default: beside the package)")
         ->type_name("DIR");
     cmd->add_flag("--force", options->force, "replace existing files (never the package itself)");
+    cmd->add_option("--disc", options->disc,
+                    "of a package of several discs, write only disc N to IMAGE (default: every disc, as "
+                    "'IMAGE (Disc N)')")
+        ->type_name("N");
     cmd->add_option("-j,--jobs", options->jobs, "inflating threads (default: one per hardware thread)")
         ->check(CLI::Range(1u, 256u));
     cmd->add_flag("-q,--quiet", options->quiet, "no progress bar");

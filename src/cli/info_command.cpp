@@ -127,6 +127,16 @@ void printJson(const LoadedPackage &p)
     j["toc"] = nlohmann::ordered_json::array();
     for (const TocEntry &e : p.toc)
         j["toc"].push_back(tocHex(e));
+    j["discs"] = nlohmann::ordered_json::array();
+    for (std::size_t n = 0; n < p.discs.size(); ++n) {
+        const LoadedDisc &d = p.discs[n];
+        j["discs"].push_back({{"number", n + 1},
+                              {"gameCode", d.gameCode},
+                              {"section", d.section},
+                              {"blocks", d.blockCount},
+                              {"sectors", d.disc.sectorCount ? nlohmann::ordered_json(*d.disc.sectorCount) : nullptr},
+                              {"tracks", d.disc.tracks.size()}});
+    }
     std::cout << j.dump(2) << '\n';
 }
 
@@ -156,6 +166,17 @@ void printText(const LoadedPackage &p)
     std::printf("\n%-6s %-6s %10s %10s\n", "track", "type", "start", "length");
     for (const TrackRow &t : trackRows(p))
         std::printf("%-6u %-6s %10u %10u\n", t.number, t.type, t.start, t.length);
+    if (p.titleLayout) {
+        std::printf("\ndiscs:    %zu\n", p.discs.size());
+        std::printf("%-5s %-10s %12s %8s %10s %7s\n", "disc", "code", "section", "blocks", "sectors", "tracks");
+        for (std::size_t n = 0; n < p.discs.size(); ++n) {
+            const LoadedDisc &d = p.discs[n];
+            std::printf("%-5zu %-10s %12u %8u %10u %7zu\n", n + 1, d.gameCode.c_str(), d.section, d.blockCount,
+                        d.disc.sectorCount.value_or(d.blockCount * (ISO_BLOCK_SIZE / RAW_SECTOR_SIZE)),
+                        d.disc.tracks.size());
+        }
+        std::printf("(blocks, tracks and TOC below: disc 1)\n");
+    }
     std::printf("\nTOC:      %zu entries (%s)\n", p.toc.size(), tocFormName(p.disc.form));
     for (std::size_t i = 0; i < p.toc.size(); ++i)
         std::printf("  %3zu: %s\n", i, tocHex(p.toc[i]).c_str());

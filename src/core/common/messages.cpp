@@ -49,6 +49,9 @@ std::string errorText(const Error &error)
     case ErrorCode::BadTrackLayout:
         headline = text::BAD_TRACK_LAYOUT;
         break;
+    case ErrorCode::BadPlaylist:
+        headline = text::BAD_PLAYLIST;
+        break;
     case ErrorCode::BadBase:
         headline = text::BAD_BASE;
         break;

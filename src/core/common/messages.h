@@ -32,6 +32,7 @@ inline constexpr std::string_view READ_FAILED = "读取文件失败!";
 inline constexpr std::string_view WRITE_FAILED = "写入文件失败!";
 inline constexpr std::string_view BAD_CONTROL_FILE = "CCD 文件有误!";
 inline constexpr std::string_view BAD_CUE_SHEET = "CUE 文件有误!";
+inline constexpr std::string_view BAD_PLAYLIST = "M3U 播放列表有误!";
 inline constexpr std::string_view BAD_BASE = "官方文件无法使用!";
 inline constexpr std::string_view BASE_DAMAGED_ADVICE =
     "请用 base clear 删除, 或用 base import 重新导入官方游戏的 EBOOT.PBP。";

@@ -55,7 +55,7 @@ Status runOrderedPipeline(std::size_t count, unsigned jobs, std::vector<Slot> &s
     std::mutex mutex;
     std::condition_variable workReady;
     std::condition_variable workDone;
-    std::size_t produced = 0;   // items handed to the workers
+    std::size_t produced = 0;    // items handed to the workers
     std::size_t transformed = 0; // next item a worker takes
     bool stop = false;
 

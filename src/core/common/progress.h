@@ -24,4 +24,19 @@ public:
     void setPosition(std::uint64_t) override {}
 };
 
+/// One part of a longer operation reported as a stretch of an outer sink:
+/// positions are shifted by `offset`, the part's own range is ignored (the
+/// outer range counts every part).
+class ProgressPart final : public ProgressSink {
+public:
+    ProgressPart(ProgressSink &outer, std::uint64_t offset) : m_outer(outer), m_offset(offset) {}
+    void setRange(std::uint64_t) override {}
+    void setPosition(std::uint64_t position) override { m_outer.setPosition(m_offset + position); }
+    bool cancelled() const override { return m_outer.cancelled(); }
+
+private:
+    ProgressSink &m_outer;
+    std::uint64_t m_offset;
+};
+
 } // namespace ebf

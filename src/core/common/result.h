@@ -25,6 +25,7 @@ enum class ErrorCode {
     BadControlFile, ///< a .ccd file that is none, or does not fit its image
     BadCueSheet,    ///< a cue sheet that is none, names what cannot be read, or no PS1 disc
     PartOfDiscSet,
+    BadPlaylist, ///< an .m3u playlist that lists no disc, a missing one, or a playlist
     BadBase, ///< official package parts that cannot serve (not a PBP, a DATA.PSP that is no PS1 loader, damaged)   ///<
              ///< a file that is one of several files of a disc; the message is its cue sheet
     NotADiscImage,   ///< an input that holds no PS1 disc (empty, a folder, no ISO 9660 volume)

@@ -3,6 +3,8 @@
 #include "disc/game_code.h"
 #include "disc/title.h"
 #include "eboot/output_folder.h"
+#include "formats/pstitle.h"
+#include "formats/startdat.h"
 #include "formats/toc.h"
 #include "templates/template_set.h"
 
@@ -18,7 +20,30 @@ Status checkRequest(const BuildRequest &request)
         return Error{ErrorCode::InvalidGameCode, {}};
     if (!request.disc)
         return Error{ErrorCode::InvalidArgument, "no disc to build from"};
+    if (request.moreDiscs.size() + 1 > MAX_DISCS)
+        return Error{ErrorCode::InvalidArgument, std::to_string(request.moreDiscs.size() + 1) +
+                                                     " discs; a package holds at most " + std::to_string(MAX_DISCS)};
+    for (std::size_t i = 0; i < request.moreDiscs.size(); ++i) {
+        if (!request.moreDiscs[i].disc)
+            return Error{ErrorCode::InvalidArgument, "no disc " + std::to_string(i + 2)};
+        if (!isValidGameCode(request.moreDiscs[i].gameCode))
+            return Error{ErrorCode::InvalidGameCode,
+                         "disc " + std::to_string(i + 2) + ": \"" + request.moreDiscs[i].gameCode + "\""};
+    }
     return checkAssetSizes(request.assets);
+}
+
+/// The discs of a request in order, each with the code of its disc tag.
+std::vector<BuildDisc> discsOf(const BuildRequest &request)
+{
+    std::vector<BuildDisc> discs{BuildDisc{request.disc, request.gameCode}};
+    discs.insert(discs.end(), request.moreDiscs.begin(), request.moreDiscs.end());
+    return discs;
+}
+
+std::uint64_t align16(std::uint64_t position)
+{
+    return (position + 15) / 16 * 16;
 }
 
 Status checkImageSize(std::uint64_t size)
@@ -36,12 +61,25 @@ Result<BuildOutcome> buildEboot(const BuildRequest &request, ProgressSink &progr
     // Refuse what cannot be built before anything is written.
     if (Status st = checkRequest(request); !st)
         return st.error();
-    const DiscImage &disc = *request.disc;
-    if (Status st = checkImageSize(disc.byteSize()); !st)
-        return st.error();
-    auto toc = encodeToc(disc.tracks(), disc.sectorCount());
-    if (!toc)
-        return Error{toc.error().code, disc.path().string() + ": " + toc.error().message};
+    const std::vector<BuildDisc> discs = discsOf(request);
+    std::vector<std::vector<TocEntry>> tocs;
+    // The largest package the discs can make: every block stored as it is.
+    std::uint64_t worstCase = PBP_ICON0_POSITION + MAX_DATA_PSP_SIZE + PSTITLE_HEADER_SIZE + STARTDAT_HEAD_SIZE +
+                              PGD_SIZE + request.assets.warning.size();
+    for (const AssetSlot slot : ALL_ASSET_SLOTS)
+        worstCase += request.assets[slot].size();
+    for (const BuildDisc &d : discs) {
+        if (Status st = checkImageSize(d.disc->byteSize()); !st)
+            return Error{st.error().code, d.disc->path().string() + ": " + st.error().message};
+        auto toc = encodeToc(d.disc->tracks(), d.disc->sectorCount());
+        if (!toc)
+            return Error{toc.error().code, d.disc->path().string() + ": " + toc.error().message};
+        tocs.push_back(std::move(toc).value());
+        worstCase += 16 + PSISO_HEADER_SIZE + blocksFor(d.disc->byteSize()) * ISO_BLOCK_SIZE;
+    }
+    if (discs.size() > 1 && worstCase > UINT32_MAX)
+        return Error{ErrorCode::ImageTooLarge, std::to_string(discs.size()) + " discs could make a package of " +
+                                                   std::to_string(worstCase) + " bytes; offsets end at 4 GiB"};
 
     Result<PackageBlobs> blobs = request.blobs ? Result<PackageBlobs>(*request.blobs) : PackageBlobs::embedded();
     if (!blobs)
@@ -51,7 +89,8 @@ Result<BuildOutcome> buildEboot(const BuildRequest &request, ProgressSink &progr
     outcome.outputFolder = outputFolder(request.outputBase, request.gameCode);
     outcome.package = outcome.outputFolder / "EBOOT.PBP";
     outcome.keys = outcome.outputFolder / "keys.bin";
-    outcome.imageSize = disc.byteSize();
+    for (const BuildDisc &d : discs)
+        outcome.imageSize += d.disc->byteSize();
 
     auto pending = PendingFile::create(outcome.package, ErrorCode::CreateOutput);
     if (!pending)
@@ -63,21 +102,44 @@ Result<BuildOutcome> buildEboot(const BuildRequest &request, ProgressSink &progr
     if (!offsets)
         return offsets.error();
 
-    std::vector<std::uint8_t> header = TemplateSet::psarHeadTemplate();
-    storePsisoTitle(header, title);
-    storeDiscTag(header, request.gameCode);
-    storeToc(header, toc.value());
-    DiscStream source(request.disc);
-    auto image = writePsisoImage(out, offsets.value().dataPsar, header, source, request.assets.warning,
-                                 blobs.value().pgd, request.compression, progress, request.jobs);
-    if (!image)
-        return image.error();
+    const std::uint64_t psar = offsets.value().dataPsar;
+    const StartDatTail tail{request.assets.warning, blobs.value().pgd};
+    // One disc keeps the single-disc layout: its section opens DATA.PSAR.
+    std::uint64_t position = discs.size() == 1 ? psar : psar + PSTITLE_HEADER_SIZE;
+    std::vector<std::uint32_t> sections;
+    std::uint64_t totalBlocks = 0;
+    for (const BuildDisc &d : discs)
+        totalBlocks += blocksFor(d.disc->byteSize());
+    progress.setRange(totalBlocks);
+    std::uint64_t blocksDone = 0;
+    std::uint32_t startDat = 0;
+    for (std::size_t i = 0; i < discs.size(); ++i) {
+        std::vector<std::uint8_t> header = TemplateSet::psarHeadTemplate();
+        storePsisoTitle(header, title);
+        storeDiscTag(header, discs[i].gameCode);
+        storeToc(header, tocs[i]);
+        DiscStream source(discs[i].disc);
+        ProgressPart part(progress, blocksDone);
+        const bool last = i + 1 == discs.size();
+        auto image = writePsisoImage(out, position, header, source, last ? &tail : nullptr, request.compression, part,
+                                     request.jobs);
+        if (!image)
+            return image.error();
+        sections.push_back(static_cast<std::uint32_t>(position - psar));
+        startDat = static_cast<std::uint32_t>(position - psar + PSISO_HEADER_SIZE + image.value().storedBytes);
+        outcome.blockCount += image.value().blockCount;
+        outcome.storedBytes += image.value().storedBytes;
+        blocksDone += image.value().blockCount;
+        position = align16(image.value().end);
+    }
+    if (discs.size() > 1) {
+        if (Status st = out.writeAt(psar, makeTitleHeader(sections, request.gameCode, startDat)); !st)
+            return st.error();
+    }
 
     if (Status st = pending.value().commit(); !st)
         return st.error();
 
-    outcome.blockCount = image.value().blockCount;
-    outcome.storedBytes = image.value().storedBytes;
     const auto &keys = blobs.value().keys;
     outcome.keysFile = keys ? writeKeysFile(outcome.keys, *keys) : KeysFile::NoKeys;
     return outcome;

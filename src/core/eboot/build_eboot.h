@@ -15,6 +15,15 @@
 
 namespace ebf {
 
+/// A disc after the first of a package that holds several.
+struct BuildDisc {
+    std::shared_ptr<const DiscImage> disc;
+    std::string gameCode; ///< its own code, stored in its disc tag; must pass isValidGameCode
+};
+
+/// Discs a package holds at most.
+inline constexpr std::size_t MAX_DISCS = 5;
+
 /// Everything a build needs; the builder reads it and changes nothing, so a
 /// caller can hand over a snapshot and go on editing its own state.
 struct BuildRequest {
@@ -30,6 +39,10 @@ struct BuildRequest {
     /// DATA.PSP, keys and PGD block of the package; none: the built-in
     /// stand-ins (emulators run such packages, a PSP does not).
     std::optional<PackageBlobs> blobs;
+    /// Discs 2 to 5, in order. With none the package has the single-disc
+    /// layout; with some, DATA.PSAR opens with a title header listing every
+    /// disc's section, and `gameCode` is the first disc's.
+    std::vector<BuildDisc> moreDiscs;
 };
 
 /// Where a successful build put its files.
@@ -38,9 +51,9 @@ struct BuildOutcome {
     std::filesystem::path package;             ///< outputFolder / "EBOOT.PBP"
     std::filesystem::path keys;                ///< outputFolder / "keys.bin"
     KeysFile keysFile = KeysFile::WriteFailed; ///< keys.bin is not essential to the package
-    std::uint32_t blockCount = 0;
-    std::uint64_t imageSize = 0;
-    std::uint64_t storedBytes = 0;
+    std::uint32_t blockCount = 0;              ///< of every disc
+    std::uint64_t imageSize = 0;               ///< of every disc
+    std::uint64_t storedBytes = 0;             ///< of every disc
 };
 
 /// Builds EBOOT.PBP and keys.bin from request.disc into
@@ -52,9 +65,11 @@ struct BuildOutcome {
 /// The package is written under a temporary name and renamed onto
 /// EBOOT.PBP only when complete, so a failure or cancellation leaves any
 /// earlier EBOOT.PBP untouched and no partial file behind. Refusals come
-/// before anything is written: InvalidGameCode, InvalidArgument (no disc,
-/// assets too large), BadTrackLayout, ImageTooLarge (more than 32,255
-/// blocks, or a disc past 99:59:74). Later failures: CreateOutput,
+/// before anything is written: InvalidGameCode (also of a further disc),
+/// InvalidArgument (no disc, more than MAX_DISCS, assets too large),
+/// BadTrackLayout, ImageTooLarge (a disc of more than 32,255 blocks or past
+/// 99:59:74, or discs that could make the package reach 4 GiB, where its
+/// 32-bit offsets end). Later failures: CreateOutput,
 /// ReadFailed, WriteFailed, Compression, Cancelled.
 Result<BuildOutcome> buildEboot(const BuildRequest &request, ProgressSink &progress);
 

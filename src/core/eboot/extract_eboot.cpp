@@ -15,13 +15,15 @@ namespace ebf {
 namespace {
 
 Status writeImage(const LoadedPackage &package, const File &file, File &out, ExtractOutcome &outcome,
-                  ProgressSink &progress, unsigned jobs)
+                  ProgressSink &progress, unsigned jobs, std::size_t disc)
 {
     auto size = file.size();
     if (!size)
         return size.error();
 
-    const std::uint64_t psar = package.offsets.DataPsarOffset;
+    // Every block offset of a disc counts from its own section.
+    const std::uint64_t psar =
+        std::uint64_t{package.offsets.DataPsarOffset} + (package.discs.empty() ? 0 : package.discs[disc].section);
     // Bytes of the index the file does not hold count as zero.
     std::vector<std::uint8_t> header(PSISO_HEADER_SIZE, 0);
     const auto index = std::span(header).subspan(PSISO_INDEX_FIELD);
@@ -168,8 +170,11 @@ Status checkExtractionTargets(const LoadedPackage &package, const AssetSlots &as
 
 Result<ExtractOutcome> extractDiscImage(const LoadedPackage &package, const AssetSlots &assets,
                                         const std::filesystem::path &image, const std::filesystem::path &assetsFolder,
-                                        ProgressSink &progress, unsigned jobs)
+                                        ProgressSink &progress, unsigned jobs, std::size_t disc)
 {
+    if (disc >= std::max<std::size_t>(package.discs.size(), 1))
+        return Error{ErrorCode::InvalidArgument, "disc " + std::to_string(disc + 1) + ": the package holds " +
+                                                     std::to_string(package.discs.size())};
     if (Status st = checkExtractionTargets(package, assets, image, assetsFolder, true); !st)
         return st.error();
     ExtractOutcome outcome;
@@ -179,13 +184,21 @@ Result<ExtractOutcome> extractDiscImage(const LoadedPackage &package, const Asse
     auto pending = PendingFile::create(image, ErrorCode::CreateImage);
     if (!pending)
         return pending.error();
-    if (Status st = writeImage(package, source.value(), pending.value().file(), outcome, progress, jobs); !st)
+    if (Status st = writeImage(package, source.value(), pending.value().file(), outcome, progress, jobs, disc); !st)
         return st.error();
     (void)source.value().close();
     if (Status st = pending.value().commit(); !st)
         return st.error();
     writeAssets(assets, assetsFolder, outcome);
     return outcome;
+}
+
+std::filesystem::path discImagePath(const std::filesystem::path &image, std::size_t number)
+{
+    std::filesystem::path named = image;
+    named.replace_filename(image.stem().string() + " (Disc " + std::to_string(number) + ")" +
+                           image.extension().string());
+    return named;
 }
 
 } // namespace ebf

@@ -47,9 +47,14 @@ Status checkExtractionTargets(const LoadedPackage &package, const AssetSlots &as
 /// anything is written. Fails with OpenSource,
 /// CreateImage, ReadFailed, WriteFailed, Decompression, BadPackage (a block
 /// outside the file) or Cancelled. Blocks are inflated by `jobs` threads
-/// (0: one per hardware thread).
+/// (0: one per hardware thread). `disc` picks the disc of a package that
+/// holds several (0: the first); one beyond them fails with InvalidArgument.
 Result<ExtractOutcome> extractDiscImage(const LoadedPackage &package, const AssetSlots &assets,
                                         const std::filesystem::path &image, const std::filesystem::path &assetsFolder,
-                                        ProgressSink &progress, unsigned jobs = 0);
+                                        ProgressSink &progress, unsigned jobs = 0, std::size_t disc = 0);
+
+/// Where disc `number` (from 1) of a package goes when every disc is
+/// extracted next to `image`: "NAME (Disc N).ext".
+std::filesystem::path discImagePath(const std::filesystem::path &image, std::size_t number);
 
 } // namespace ebf

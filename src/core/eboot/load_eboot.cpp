@@ -6,6 +6,7 @@
 #include "formats/byte_order.h"
 #include "formats/param_sfo.h"
 #include "formats/pbp.h"
+#include "formats/pstitle.h"
 #include "formats/startdat.h"
 #include "formats/toc.h"
 #include "io/file.h"
@@ -56,6 +57,23 @@ std::string codeFromDiscTag(std::span<const std::uint8_t> header)
     return code;
 }
 
+/// What the 1 MiB header of a disc section says of its disc.
+LoadedDisc describeDisc(std::span<const std::uint8_t> header, std::uint32_t section)
+{
+    LoadedDisc d;
+    d.section = section;
+    d.gameCode = codeFromDiscTag(header);
+    d.toc = tocEntriesOf(header);
+    d.blockCount = countIndexedBlocks(header);
+    for (std::uint32_t i = 0; i < d.blockCount; ++i) {
+        const IsoIndexEntry e = loadIndexEntry(header, i);
+        d.storedBytes += e.length;
+        d.blockAreaEnd = std::max<std::uint64_t>(d.blockAreaEnd, std::uint64_t{e.offset} + e.length);
+    }
+    d.disc = decodeToc(d.toc, std::uint64_t{d.blockCount} * (ISO_BLOCK_SIZE / RAW_SECTOR_SIZE));
+    return d;
+}
+
 std::string titleFromHead(std::span<const std::uint8_t> head)
 {
     std::string raw;
@@ -94,14 +112,47 @@ Result<LoadedPackage> loadEboot(const std::filesystem::path &path)
                                     std::to_string(p.fileSize) + " bytes");
 
     std::vector<std::uint8_t> header(PSISO_HEADER_SIZE);
-    if (Status st = file.readExactAt(psar, header); !st)
+    if (Status st = file.readExactAt(psar, std::span(header).first(PSTITLE_HEADER_SIZE)); !st)
         return st.error();
-    if (!std::equal(PSISO_SIGNATURE.begin(), PSISO_SIGNATURE.end(), header.begin()))
-        return badPackage(path, "DATA.PSAR holds no PSISOIMG0000 disc image");
+    std::vector<std::uint32_t> sections{0};
+    if (isTitleHeader(header)) {
+        p.titleLayout = true;
+        auto listed = titleHeaderDiscs(header);
+        if (!listed)
+            return badPackage(path, listed.error().message);
+        sections = std::move(listed).value();
+    }
+    // Each disc after the one before, none inside the title header.
+    std::uint64_t previousEnd = p.titleLayout ? PSTITLE_HEADER_SIZE : 0;
+    for (std::size_t n = 0; n < sections.size(); ++n) {
+        const std::string disc = "disc " + std::to_string(n + 1);
+        const std::uint64_t at = psar + sections[n];
+        if (sections[n] < previousEnd)
+            return badPackage(path, disc + " at " + std::to_string(at) + " overlaps what comes before it");
+        if (at + PSISO_HEADER_SIZE > p.fileSize)
+            return badPackage(path, disc + " at " + std::to_string(at) + " lies beyond the end of the file");
+        if (Status st = file.readExactAt(at, header); !st)
+            return st.error();
+        if (!std::equal(PSISO_SIGNATURE.begin(), PSISO_SIGNATURE.end(), header.begin()))
+            return badPackage(path, p.titleLayout ? disc + " is no PSISOIMG0000 section"
+                                                  : "DATA.PSAR holds no PSISOIMG0000 disc image");
+        LoadedDisc d = describeDisc(header, sections[n]);
+        if (at + PSISO_HEADER_SIZE + d.blockAreaEnd > p.fileSize)
+            return badPackage(path, (p.titleLayout ? disc + ": " : std::string()) + "block data up to " +
+                                        std::to_string(at + PSISO_HEADER_SIZE + d.blockAreaEnd) +
+                                        " lies beyond the end of the file");
+        previousEnd = std::uint64_t{sections[n]} + PSISO_HEADER_SIZE + d.blockAreaEnd;
+        p.discs.push_back(std::move(d));
+    }
 
-    p.startDatRelative = readU32Le(header, PSISO_STARTDAT_OFFSET_FIELD);
+    // The STARTDAT tail follows the last disc; its header says where.
+    const std::uint64_t last = sections.back();
+    const std::uint64_t startDatRelative = last + readU32Le(header, PSISO_STARTDAT_OFFSET_FIELD);
+    if (startDatRelative > UINT32_MAX)
+        return badPackage(path, "the STARTDAT offset lies beyond what a package can hold");
+    p.startDatRelative = static_cast<std::uint32_t>(startDatRelative);
     const std::uint64_t startDat = psar + p.startDatRelative;
-    const std::uint64_t pgd = psar + readU32Le(header, PSISO_PGD_OFFSET_FIELD);
+    const std::uint64_t pgd = psar + last + readU32Le(header, PSISO_PGD_OFFSET_FIELD);
     // A file cut short (a copy that stopped, a full memory stick) must not
     // load as a package with a shorter warning picture or missing blocks.
     if (startDat + STARTDAT_HEAD_SIZE > p.fileSize)
@@ -171,21 +222,15 @@ Result<LoadedPackage> loadEboot(const std::filesystem::path &path)
     if (!p.assets.warning.empty() && !hasPngSignature(p.assets.warning))
         p.notPng.push_back(AssetSlot::Warning);
 
-    p.gameCode = codeFromDiscTag(header);
     p.title = titleFromHead(head);
     p.systemLayout = o.icon0 == PBP_ICON0_POSITION && hasTemplateSfoLayout(head);
-    p.toc = tocEntriesOf(header);
-
-    p.blockCount = countIndexedBlocks(header);
-    for (std::uint32_t i = 0; i < p.blockCount; ++i) {
-        const IsoIndexEntry e = loadIndexEntry(header, i);
-        p.storedBytes += e.length;
-        p.blockAreaEnd = std::max<std::uint64_t>(p.blockAreaEnd, std::uint64_t{e.offset} + e.length);
-    }
-    if (psar + PSISO_HEADER_SIZE + p.blockAreaEnd > p.fileSize)
-        return badPackage(path, "block data up to " + std::to_string(psar + PSISO_HEADER_SIZE + p.blockAreaEnd) +
-                                    " lies beyond the end of the file");
-    p.disc = decodeToc(p.toc, std::uint64_t{p.blockCount} * (ISO_BLOCK_SIZE / RAW_SECTOR_SIZE));
+    const LoadedDisc &first = p.discs.front();
+    p.gameCode = first.gameCode;
+    p.toc = first.toc;
+    p.blockCount = first.blockCount;
+    p.storedBytes = first.storedBytes;
+    p.blockAreaEnd = first.blockAreaEnd;
+    p.disc = first.disc;
     return p;
 }
 

@@ -29,6 +29,17 @@ struct LoadedEboot {
     bool operator==(const LoadedEboot &) const = default;
 };
 
+/// One disc of a package: its PSISOIMG0000 section and what its header says.
+struct LoadedDisc {
+    std::uint32_t section = 0;      ///< where the section starts, relative to DATA.PSAR
+    std::string gameCode;           ///< from its DiscTag; not validated
+    std::uint32_t blockCount = 0;   ///< index entries before the first zero length
+    std::uint64_t storedBytes = 0;  ///< sum of the stored block lengths
+    std::uint64_t blockAreaEnd = 0; ///< end of the furthest block, relative to its BlockArea
+    std::vector<TocEntry> toc;      ///< TOC records up to the first all-zero one
+    DecodedToc disc;                ///< the tracks and sector count the TOC gives
+};
+
 /// Everything read back from a package.
 struct LoadedPackage {
     std::filesystem::path path;
@@ -50,17 +61,25 @@ struct LoadedPackage {
     /// template's PARAM.SFO, so title and code can be patched in place.
     bool systemLayout = false;
     std::uint32_t startDatRelative = 0; ///< the STARTDAT offset relative to DATA.PSAR
-    std::uint32_t blockCount = 0;       ///< index entries before the first zero length
-    std::uint64_t storedBytes = 0;      ///< sum of the stored block lengths
-    std::uint64_t blockAreaEnd = 0;     ///< end of the furthest block, relative to the BlockArea
-    std::vector<TocEntry> toc;          ///< TOC records up to the first all-zero one
-    DecodedToc disc;                    ///< the tracks and sector count the TOC gives
+    /// DATA.PSAR opens with a title header listing several discs (or one).
+    bool titleLayout = false;
+    /// Every disc in order; the fields below repeat the first one's.
+    std::vector<LoadedDisc> discs;
+    std::uint32_t blockCount = 0;   ///< index entries before the first zero length
+    std::uint64_t storedBytes = 0;  ///< sum of the stored block lengths
+    std::uint64_t blockAreaEnd = 0; ///< end of the furthest block, relative to the BlockArea
+    std::vector<TocEntry> toc;      ///< TOC records up to the first all-zero one
+    DecodedToc disc;                ///< the tracks and sector count the TOC gives
 };
 
-/// Reads the package at `path`. Every offset is checked against the file's
-/// size before anything is read or allocated; a file whose header points
-/// outside it, whose DATA.PSAR is no PSISOIMG0000 image or whose sections
-/// are larger than a slot holds (MAX_ASSET_SIZE) fails with
+/// Reads the package at `path`, of one disc (DATA.PSAR is a PSISOIMG0000
+/// section) or several (DATA.PSAR opens with a PSTITLEIMG000000 header
+/// listing up to five sections; the STARTDAT tail follows the last). Every
+/// offset is checked against the file's size before anything is read or
+/// allocated; a file whose header points outside it, whose DATA.PSAR is no
+/// disc image, whose title header lists no disc, a disc outside the file,
+/// discs that overlap or a section that is no PSISOIMG0000, or whose
+/// sections are larger than a slot holds (MAX_ASSET_SIZE) fails with
 /// ErrorCode::BadPackage. A file that cannot
 /// be opened fails with OpenSource.
 ///

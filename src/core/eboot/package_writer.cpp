@@ -122,9 +122,8 @@ struct BlockBatch {
 } // namespace
 
 Result<PsisoImageInfo> writePsisoImage(File &out, std::uint64_t base, std::vector<std::uint8_t> &header,
-                                       ImageSource &source, std::span<const std::uint8_t> warning,
-                                       std::span<const std::uint8_t> pgd, const CompressionQuery &compression,
-                                       ProgressSink &progress, unsigned jobs)
+                                       ImageSource &source, const StartDatTail *tail,
+                                       const CompressionQuery &compression, ProgressSink &progress, unsigned jobs)
 {
     assert(header.size() == PSISO_HEADER_SIZE);
     const std::uint64_t blocks = blocksFor(source.size());
@@ -204,11 +203,15 @@ Result<PsisoImageInfo> writePsisoImage(File &out, std::uint64_t base, std::vecto
     storeIndexEntry(header, blocks, {static_cast<std::uint32_t>(stored), 0});
     writeU32Le(header, PSISO_STARTDAT_OFFSET_FIELD, static_cast<std::uint32_t>(PSISO_HEADER_SIZE + stored));
     writeU32Le(header, PSISO_PGD_OFFSET_FIELD,
-               static_cast<std::uint32_t>(PSISO_HEADER_SIZE + stored + STARTDAT_HEAD_SIZE + warning.size()));
+               tail == nullptr ? 0u
+                               : static_cast<std::uint32_t>(PSISO_HEADER_SIZE + stored + STARTDAT_HEAD_SIZE +
+                                                            tail->warning.size()));
     if (Status st = out.writeAt(base, header); !st)
         return st.error();
+    if (tail == nullptr)
+        return PsisoImageInfo{static_cast<std::uint32_t>(blocks), stored, blockArea + stored};
 
-    auto end = writeStartDatTail(out, blockArea + stored, warning, pgd);
+    auto end = writeStartDatTail(out, blockArea + stored, tail->warning, tail->pgd);
     if (!end)
         return end.error();
     return PsisoImageInfo{static_cast<std::uint32_t>(blocks), stored, end.value()};

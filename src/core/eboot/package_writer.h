@@ -46,6 +46,12 @@ Result<PbpOffsets> writePackageHead(File &out, std::string_view titleBytes, std:
 Result<std::uint64_t> writeStartDatTail(File &out, std::uint64_t position, std::span<const std::uint8_t> warning,
                                         std::span<const std::uint8_t> pgd);
 
+/// What follows the blocks of a package's last disc.
+struct StartDatTail {
+    std::span<const std::uint8_t> warning; ///< the warning picture
+    std::span<const std::uint8_t> pgd;     ///< the block after it
+};
+
 /// What writePsisoImage stored.
 struct PsisoImageInfo {
     std::uint32_t blockCount = 0;
@@ -57,16 +63,17 @@ struct PsisoImageInfo {
 /// PsisoHeader already holding title, DiscTag and TOC) first, then the
 /// image's blocks stored by the compression query, then the header again
 /// with the block index (ended by a sentinel entry: offset = end of the
-/// last block, length 0) and the STARTDAT and PGD offsets, then the STARTDAT
-/// tail with `warning` and `pgd`. `base` need not be the package's DATA.PSAR offset,
-/// so several images can share one file. Reports one progress step per
+/// last block, length 0) and at +0x0C the section's size (where the STARTDAT
+/// head follows), then, for the last disc of a package (`tail` given), the
+/// STARTDAT tail, whose PGD offset goes into the header; without a tail the
+/// PGD offset stays 0 and `end` is the end of the blocks. `base` need not be
+/// the package's DATA.PSAR offset, so several images can share one file. Reports one progress step per
 /// block and stops with ErrorCode::Cancelled when the sink asks to.
 /// Blocks are deflated by `jobs` threads (0: one per hardware thread); the
 /// bytes written are the same for every number of jobs.
 Result<PsisoImageInfo> writePsisoImage(File &out, std::uint64_t base, std::vector<std::uint8_t> &header,
-                                       ImageSource &source, std::span<const std::uint8_t> warning,
-                                       std::span<const std::uint8_t> pgd, const CompressionQuery &compression,
-                                       ProgressSink &progress, unsigned jobs = 0);
+                                       ImageSource &source, const StartDatTail *tail,
+                                       const CompressionQuery &compression, ProgressSink &progress, unsigned jobs = 0);
 
 /// What became of keys.bin beside a package.
 enum class KeysFile {

@@ -7,6 +7,7 @@
 #include "formats/param_sfo.h"
 #include "formats/pbp.h"
 #include "formats/psiso.h"
+#include "formats/pstitle.h"
 #include "formats/startdat.h"
 #include "io/file.h"
 #include "templates/template_set.h"
@@ -30,11 +31,18 @@ Status checkRequest(const UpdateRequest &request)
     return checkAssetSizes(request.assets);
 }
 
-/// The STARTDAT head must lie after the header and every block, or cutting
-/// the file there would destroy the disc image.
+/// Where the last disc's section starts, relative to DATA.PSAR.
+std::uint32_t lastSection(const LoadedPackage &p)
+{
+    return p.discs.empty() ? 0 : p.discs.back().section;
+}
+
+/// The STARTDAT head must lie after the header and every block of the last
+/// disc, or cutting the file there would destroy a disc image.
 Status checkTail(const LoadedPackage &p)
 {
-    const std::uint64_t blocksEnd = PSISO_HEADER_SIZE + p.blockAreaEnd;
+    const std::uint64_t blocksEnd = std::uint64_t{lastSection(p)} + PSISO_HEADER_SIZE +
+                                    (p.discs.empty() ? p.blockAreaEnd : p.discs.back().blockAreaEnd);
     if (p.startDatRelative < blocksEnd || std::uint64_t{p.offsets.DataPsarOffset} + p.startDatRelative > p.fileSize)
         return Error{ErrorCode::BadPackage, p.path.string() + ": the STARTDAT offset " +
                                                 std::to_string(p.startDatRelative) + " does not follow the disc image"};
@@ -46,6 +54,31 @@ std::vector<std::uint8_t> u32Bytes(std::uint32_t value)
     std::vector<std::uint8_t> b(4);
     writeU32Le(b, 0, value);
     return b;
+}
+
+/// The bytes that name the game inside DATA.PSAR (at `psar`): the title in
+/// every disc's header, the first disc's tag (the others keep their own
+/// codes) and, for several discs, the code of the title header.
+std::vector<std::pair<std::uint64_t, std::vector<std::uint8_t>>>
+psarNamePatches(const LoadedPackage &package, std::uint64_t psar, const std::string &title, const std::string &code)
+{
+    std::vector<std::uint8_t> titleRoom(title.begin(), title.end());
+    titleRoom.push_back(0);
+    const std::string tag = discTag(code);
+    std::vector<std::pair<std::uint64_t, std::vector<std::uint8_t>>> patches;
+    const std::vector<std::uint32_t> sections = [&package] {
+        std::vector<std::uint32_t> s;
+        for (const LoadedDisc &d : package.discs)
+            s.push_back(d.section);
+        return s.empty() ? std::vector<std::uint32_t>{0} : s;
+    }();
+    for (std::uint32_t section : sections)
+        patches.emplace_back(psar + section + PSISO_TITLE_FIELD, titleRoom);
+    patches.emplace_back(psar + sections.front() + PSISO_DISC_TAG_FIELD,
+                         std::vector<std::uint8_t>(tag.begin(), tag.end()));
+    if (package.titleLayout)
+        patches.emplace_back(psar + PSTITLE_GAME_ID_FIELD, std::vector<std::uint8_t>(tag.begin(), tag.end()));
+    return patches;
 }
 
 } // namespace
@@ -80,7 +113,6 @@ Status updateEbootInPlace(const LoadedPackage &package, const UpdateRequest &req
     std::vector<std::uint8_t> titleRoom(title.begin(), title.end());
     titleRoom.push_back(0);
     const std::vector<std::uint8_t> code(request.gameCode.begin(), request.gameCode.end());
-    const std::string tag = discTag(request.gameCode);
     PbpOffsets o = computePbpOffsets(assetLengths(a));
     // Absent sections point at the package's own DATA.PSP. Only the first
     // 32 bytes are written: DATA.PSP and DATA.PSAR stay where they are.
@@ -97,14 +129,11 @@ Status updateEbootInPlace(const LoadedPackage &package, const UpdateRequest &req
     header.resize(PBP_UPDATE_HEADER_SIZE);
 
     const std::uint32_t w = static_cast<std::uint32_t>(a.warning.size());
-    const std::vector<std::pair<std::uint64_t, std::vector<std::uint8_t>>> patches{
-        {SFO_TITLE_LENGTH_POSITION, u32Bytes(static_cast<std::uint32_t>(title.size() + 1))},
-        {SFO_TITLE_POSITION, titleRoom},
-        {q + PSISO_TITLE_FIELD, titleRoom},
-        {SFO_DISC_ID_POSITION, code},
-        {q + PSISO_DISC_TAG_FIELD, std::vector<std::uint8_t>(tag.begin(), tag.end())},
-        {0, header},
-    };
+    auto patches = psarNamePatches(package, q, title, request.gameCode);
+    patches.emplace_back(SFO_TITLE_LENGTH_POSITION, u32Bytes(static_cast<std::uint32_t>(title.size() + 1)));
+    patches.emplace_back(SFO_TITLE_POSITION, titleRoom);
+    patches.emplace_back(SFO_DISC_ID_POSITION, code);
+    patches.emplace_back(0, header);
     for (const auto &[at, bytes] : patches) {
         if (Status st = file.writeAt(at, bytes); !st)
             return st;
@@ -130,7 +159,10 @@ Status updateEbootInPlace(const LoadedPackage &package, const UpdateRequest &req
     end += PGD_SIZE;
     if (Status st = file.truncate(end); !st)
         return st;
-    if (Status st = file.writeAt(q + PSISO_PGD_OFFSET_FIELD, u32Bytes(t + STARTDAT_HEAD_SIZE + w)); !st)
+    // The PGD offset lives in the last disc's header, relative to its section.
+    if (Status st = file.writeAt(q + lastSection(package) + PSISO_PGD_OFFSET_FIELD,
+                                 u32Bytes(t - lastSection(package) + STARTDAT_HEAD_SIZE + w));
+        !st)
         return st;
     if (Status st = file.sync(); !st)
         return st;
@@ -155,25 +187,21 @@ Status writeRepacked(const LoadedPackage &package, const UpdateRequest &request,
     const std::uint64_t newPsar = offsets.value().dataPsar;
     const std::uint32_t t = package.startDatRelative;
     const std::uint32_t w = static_cast<std::uint32_t>(request.assets.warning.size());
+    const std::uint64_t last = lastSection(package);
 
-    std::vector<std::uint8_t> header(PSISO_HEADER_SIZE);
-    if (Status st = old.readExactAt(oldPsar, header); !st)
-        return st;
     std::vector<std::uint8_t> pgd(PGD_SIZE);
-    if (Status st = old.readExactAt(oldPsar + readU32Le(header, PSISO_PGD_OFFSET_FIELD), pgd); !st)
+    std::vector<std::uint8_t> pgdField(4);
+    if (Status st = old.readExactAt(oldPsar + last + PSISO_PGD_OFFSET_FIELD, pgdField); !st)
         return st;
-    storePsisoTitle(header, title);
-    storeDiscTag(header, request.gameCode);
-    writeU32Le(header, PSISO_PGD_OFFSET_FIELD, t + STARTDAT_HEAD_SIZE + w);
-    if (Status st = out.writeAt(newPsar, header); !st)
+    if (Status st = old.readExactAt(oldPsar + last + readU32Le(pgdField, 0), pgd); !st)
         return st;
 
-    // Everything between the header and the STARTDAT head is copied as it
-    // lies, so every block keeps its place relative to the block area and
-    // is neither inflated nor deflated again.
+    // Everything from DATA.PSAR up to the STARTDAT head (title header,
+    // every disc's header and blocks) is copied as it lies: every offset in
+    // it counts from DATA.PSAR, and no block is inflated or deflated again.
     constexpr std::size_t CHUNK = 1 << 20;
     std::vector<std::uint8_t> buffer(CHUNK);
-    const std::uint64_t total = t - PSISO_HEADER_SIZE;
+    const std::uint64_t total = t;
     progress.setRange((total + CHUNK - 1) / CHUNK);
     for (std::uint64_t done = 0, step = 0; done < total; done += CHUNK, ++step) {
         progress.setPosition(step);
@@ -181,12 +209,20 @@ Status writeRepacked(const LoadedPackage &package, const UpdateRequest &request,
             return Error{ErrorCode::Cancelled, {}};
         const auto piece =
             std::span(buffer).first(static_cast<std::size_t>(std::min<std::uint64_t>(CHUNK, total - done)));
-        if (Status st = old.readExactAt(oldPsar + PSISO_HEADER_SIZE + done, piece); !st)
+        if (Status st = old.readExactAt(oldPsar + done, piece); !st)
             return st;
-        if (Status st = out.writeAt(newPsar + PSISO_HEADER_SIZE + done, piece); !st)
+        if (Status st = out.writeAt(newPsar + done, piece); !st)
             return st;
     }
     progress.setPosition((total + CHUNK - 1) / CHUNK);
+    for (const auto &[at, bytes] : psarNamePatches(package, newPsar, title, request.gameCode)) {
+        if (Status st = out.writeAt(at, bytes); !st)
+            return st;
+    }
+    if (Status st = out.writeAt(newPsar + last + PSISO_PGD_OFFSET_FIELD,
+                                u32Bytes(static_cast<std::uint32_t>(t - last + STARTDAT_HEAD_SIZE + w)));
+        !st)
+        return st;
 
     auto end = writeStartDatTail(out, newPsar + t, request.assets.warning, pgd);
     if (!end)

@@ -1,0 +1,62 @@
+#include "disc/playlist.h"
+
+#include "common/file_names.h"
+#include "io/file.h"
+
+#include <string>
+
+namespace ebf {
+
+namespace {
+
+Error bad(const std::filesystem::path &playlist, const std::string &why)
+{
+    return Error{ErrorCode::BadPlaylist, playlist.string() + ", " + why};
+}
+
+} // namespace
+
+Result<std::vector<std::filesystem::path>> readPlaylist(const std::filesystem::path &playlist, std::size_t maxDiscs)
+{
+    auto bytes = readWholeFile(playlist, MAX_PLAYLIST_SIZE);
+    if (!bytes)
+        return bytes.error();
+    std::string text(bytes.value().begin(), bytes.value().end());
+    if (text.rfind("\xEF\xBB\xBF", 0) == 0)
+        text.erase(0, 3);
+    if (text.find('\0') != std::string::npos)
+        return bad(playlist, "binary data, not a playlist");
+
+    const std::filesystem::path folder = playlist.parent_path().empty() ? "." : playlist.parent_path();
+    std::vector<std::filesystem::path> discs;
+    std::size_t line = 0;
+    std::size_t at = 0;
+    while (at <= text.size()) {
+        std::size_t end = text.find('\n', at);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string entry = text.substr(at, end - at);
+        at = end + 1;
+        ++line;
+        const auto first = entry.find_first_not_of(" \t\r");
+        if (first == std::string::npos || entry[first] == '#')
+            continue;
+        entry = entry.substr(first, entry.find_last_not_of(" \t\r") - first + 1);
+        const std::filesystem::path path = folder / entry; // an absolute entry replaces the folder
+        const std::string where = "line " + std::to_string(line) + ": ";
+        std::error_code ec;
+        if (!std::filesystem::exists(path, ec))
+            return bad(playlist, where + path.string() + " does not exist");
+        if (std::filesystem::equivalent(path, playlist, ec) || lowerExtension(path) == ".m3u")
+            return bad(playlist, where + entry + ": a playlist cannot list a playlist");
+        discs.push_back(path);
+        if (discs.size() > maxDiscs)
+            return bad(playlist, where + "more than " + std::to_string(maxDiscs) + " discs; a package holds " +
+                                     std::to_string(maxDiscs));
+    }
+    if (discs.empty())
+        return bad(playlist, "it lists no disc");
+    return discs;
+}
+
+} // namespace ebf

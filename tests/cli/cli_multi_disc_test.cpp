@@ -1,0 +1,121 @@
+#include "cli_runner.h"
+
+#include "cue_sets.h"
+#include "disc_images.h"
+#include "iso_maker.h"
+#include "temp_dir.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <functional>
+
+namespace ebf {
+namespace {
+
+std::vector<std::uint8_t> padded(std::vector<std::uint8_t> bytes)
+{
+    bytes.resize((bytes.size() + 37631) / 37632 * 37632, 0);
+    return bytes;
+}
+
+/// A game of two discs kept as a playlist: a raw image and a cue sheet.
+class CliMultiDisc : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        test::DiscLayout one;
+        one.volumeId = "LONG QUEST";
+        one.systemCnf = "BOOT = cdrom:\\SLUS_011.11;1\r\n";
+        one.sectors = 60;
+        m_one = test::makeDiscImage(one);
+        std::filesystem::create_directories(m_dir / "discs" / "two");
+        test::writeFile(m_dir / "discs" / "Disc 1.bin", m_one);
+        m_two = test::oneFileWithAudioSet(m_dir / "discs" / "two"); // boots SLUS_012.34
+        test::writeText(m_dir / "discs" / "Long Quest.m3u", "# two discs\r\nDisc 1.bin\r\n\r\n  two/game.cue  \r\n");
+    }
+    std::string path(const std::string &name) const { return (m_dir / name).string(); }
+
+    test::TempDir m_dir;
+    std::vector<std::uint8_t> m_one;
+    test::CueSet m_two;
+};
+
+TEST_F(CliMultiDisc, PlaylistBuildsOnePackageThatInfoListsAndExtractSplits)
+{
+    const auto build = test::runCli({"build", path("discs/Long Quest.m3u"), "-o", path("out")});
+    ASSERT_EQ(build.status, 0) << build.err;
+    const auto package = path("out/SLUS01111/EBOOT.PBP");
+
+    const auto info = test::runCli({"info", "--json", package});
+    ASSERT_EQ(info.status, 0) << info.err;
+    const auto j = nlohmann::json::parse(info.out);
+    EXPECT_EQ(j["title"], "LONG QUEST");
+    ASSERT_EQ(j["discs"].size(), 2u);
+    EXPECT_EQ(j["discs"][0]["gameCode"], "SLUS01111");
+    EXPECT_EQ(j["discs"][1]["gameCode"], "SLUS01234");
+    EXPECT_EQ(j["discs"][1]["tracks"], 3);
+
+    const auto all = test::runCli({"extract", package, "-o", path("back/game.bin"), "--assets-dir", path("back")});
+    ASSERT_EQ(all.status, 0) << all.err;
+    EXPECT_EQ(test::readFile(m_dir / "back" / "game (Disc 1).bin"), padded(m_one));
+    EXPECT_EQ(test::readFile(m_dir / "back" / "game (Disc 2).bin"), padded(m_two.disc));
+    EXPECT_TRUE(std::filesystem::exists(m_dir / "back" / "pic1.png"));
+
+    const auto second =
+        test::runCli({"extract", package, "-o", path("second.bin"), "--disc", "2", "--assets-dir", path("a2")});
+    ASSERT_EQ(second.status, 0) << second.err;
+    EXPECT_EQ(test::readFile(m_dir / "second.bin"), padded(m_two.disc));
+    EXPECT_EQ(test::runCli({"extract", package, "-o", path("x.bin"), "--disc", "3"}).status, 2);
+}
+
+TEST_F(CliMultiDisc, SeveralImagesOnTheCommandLineAndOneDiscAsToday)
+{
+    const auto build = test::runCli(
+        {"build", path("discs/Disc 1.bin"), (m_two.cue).string(), "-o", path("out"), "-c", "SLUS09999", "-t", "Mine"});
+    ASSERT_EQ(build.status, 0) << build.err;
+    const auto info = test::runCli({"info", "--json", path("out/SLUS09999/EBOOT.PBP")});
+    const auto j = nlohmann::json::parse(info.out);
+    ASSERT_EQ(j["discs"].size(), 2u);
+    EXPECT_EQ(j["discs"][0]["gameCode"], "SLUS09999");
+    EXPECT_EQ(j["discs"][1]["gameCode"], "SLUS01234");
+
+    // A playlist of one disc gives the single-disc package, byte for byte.
+    test::writeText(m_dir / "discs" / "one.m3u", "Disc 1.bin\n");
+    ASSERT_EQ(test::runCli({"build", path("discs/one.m3u"), "-o", path("m3u")}).status, 0);
+    ASSERT_EQ(test::runCli({"build", path("discs/Disc 1.bin"), "-o", path("plain")}).status, 0);
+    EXPECT_EQ(test::readFile(m_dir / "m3u" / "SLUS01111" / "EBOOT.PBP"),
+              test::readFile(m_dir / "plain" / "SLUS01111" / "EBOOT.PBP"));
+}
+
+struct BadPlaylist {
+    const char *name;
+    std::string text;
+    const char *errContains;
+};
+
+class CliPlaylistRefusal : public CliMultiDisc, public ::testing::WithParamInterface<BadPlaylist> {};
+
+TEST_P(CliPlaylistRefusal, ClearErrorAndNothingWritten)
+{
+    test::writeText(m_dir / "discs" / "bad.m3u", GetParam().text);
+    test::writeText(m_dir / "discs" / "other.m3u", "Disc 1.bin\n");
+    const auto run = test::runCli({"build", path("discs/bad.m3u"), "-o", path("out")});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find(GetParam().errContains), std::string::npos) << run.err;
+    EXPECT_FALSE(std::filesystem::exists(m_dir / "out"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Playlists, CliPlaylistRefusal,
+    ::testing::Values(BadPlaylist{"missingDisc", "Disc 1.bin\nDisc 2.bin\n", "line 2: "},
+                      BadPlaylist{"itself", "Disc 1.bin\nbad.m3u\n", "a playlist cannot list a playlist"},
+                      BadPlaylist{"anotherPlaylist", "other.m3u\n", "a playlist cannot list a playlist"},
+                      BadPlaylist{"onlyComments", "# nothing\n\n", "it lists no disc"},
+                      BadPlaylist{"sixDiscs",
+                                  "Disc 1.bin\nDisc 1.bin\nDisc 1.bin\nDisc 1.bin\nDisc 1.bin\nDisc 1.bin\n",
+                                  "more than 5 discs"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace ebf

@@ -1,0 +1,226 @@
+#include "disc/open_disc.h"
+#include "eboot/build_eboot.h"
+#include "eboot/extract_eboot.h"
+#include "eboot/load_eboot.h"
+#include "eboot/update_eboot.h"
+#include "formats/byte_order.h"
+#include "formats/pstitle.h"
+
+#include "cue_sets.h"
+#include "iso_maker.h"
+#include "package_fixture.h"
+#include "package_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace ebf {
+namespace {
+
+class MultiDisc : public test::PackageFixture {
+protected:
+    void SetUp() override
+    {
+        // Disc 2 has audio tracks and comes from a cue sheet.
+        std::filesystem::create_directories(m_dir / "two");
+        m_two = test::oneFileWithAudioSet(m_dir / "two");
+        test::writeFile(m_dir / "one.bin", test::asDiscImage(test::mixedImage(5 * ISO_BLOCK_SIZE + 4 * 2352, 1)));
+        test::writeFile(m_dir / "three.bin", test::asDiscImage(test::mixedImage(3 * ISO_BLOCK_SIZE, 3)));
+    }
+    BuildRequest request()
+    {
+        BuildRequest r;
+        r.disc = test::rawDisc(m_dir / "one.bin");
+        r.outputBase = m_dir / "out";
+        r.title = "Three Discs";
+        r.gameCode = "SLES10001";
+        r.assets = fullAssets();
+        r.moreDiscs.push_back(BuildDisc{openDisc(m_two.cue).value().disc, "SLES20001"});
+        r.moreDiscs.push_back(BuildDisc{test::rawDisc(m_dir / "three.bin"), "SLES30001"});
+        return r;
+    }
+    std::vector<std::uint8_t> discBytes(std::size_t n)
+    {
+        if (n == 1)
+            return m_two.disc;
+        return test::readFile(m_dir / (n == 0 ? "one.bin" : "three.bin"));
+    }
+    LoadedPackage built()
+    {
+        NullProgress progress;
+        auto outcome = buildEboot(request(), progress);
+        EXPECT_TRUE(outcome.ok()) << (outcome.ok() ? "" : outcome.error().message);
+        auto loaded = loadEboot(m_dir / "out" / "SLES10001" / "EBOOT.PBP");
+        EXPECT_TRUE(loaded.ok()) << (loaded.ok() ? "" : loaded.error().message);
+        return loaded.ok() ? loaded.value() : LoadedPackage{};
+    }
+    std::vector<std::uint8_t> extracted(const LoadedPackage &p, std::size_t disc)
+    {
+        NullProgress progress;
+        const auto image = m_dir / ("back" + std::to_string(disc) + ".bin");
+        auto outcome = extractDiscImage(p, AssetSlots{}, image, m_dir / "assets", progress, 0, disc);
+        EXPECT_TRUE(outcome.ok()) << (outcome.ok() ? "" : outcome.error().message);
+        return test::readFile(image);
+    }
+    test::CueSet m_two;
+};
+
+TEST_F(MultiDisc, ThreeDiscsLoadAndExtractEachWithItsCodeAndTracks)
+{
+    const LoadedPackage p = built();
+    ASSERT_TRUE(p.titleLayout);
+    ASSERT_EQ(p.discs.size(), 3u);
+    EXPECT_EQ(p.gameCode, "SLES10001");
+    EXPECT_EQ(p.title, "Three Discs");
+    EXPECT_EQ(p.discs[0].gameCode, "SLES10001");
+    EXPECT_EQ(p.discs[1].gameCode, "SLES20001");
+    EXPECT_EQ(p.discs[2].gameCode, "SLES30001");
+    EXPECT_EQ(p.discs[0].section, PSTITLE_HEADER_SIZE);
+    EXPECT_EQ(p.discs[1].disc.tracks.size(), 3u);
+    EXPECT_EQ(p.discs[1].disc.tracks[2].start, m_two.tracks[2].start);
+    EXPECT_EQ(p.discs[1].disc.sectorCount, m_two.disc.size() / RAW_SECTOR_SIZE);
+    EXPECT_EQ(p.assets, fullAssets());
+
+    // The title header as readers count it: three slots, then zeros up to the code.
+    const auto file = test::readFile(p.path);
+    const std::size_t psar = p.offsets.DataPsarOffset;
+    EXPECT_TRUE(std::equal(PSTITLE_SIGNATURE.begin(), PSTITLE_SIGNATURE.end(), file.begin() + psar));
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(test::u32At(file, psar + 0x200 + 4 * i), p.discs[i].section);
+    EXPECT_TRUE(std::all_of(file.begin() + psar + 0x20C, file.begin() + psar + 0x264, [](auto b) { return b == 0; }));
+    EXPECT_EQ(std::string(file.begin() + psar + 0x264, file.begin() + psar + 0x264 + 11), "_SLES_10001");
+
+    for (std::size_t n = 0; n < 3; ++n) {
+        auto expected = discBytes(n);
+        expected.resize((expected.size() + ISO_BLOCK_SIZE - 1) / ISO_BLOCK_SIZE * ISO_BLOCK_SIZE, 0);
+        EXPECT_EQ(extracted(p, n), expected) << "disc " << n + 1;
+    }
+}
+
+TEST_F(MultiDisc, ProgressRunsOverEveryDisc)
+{
+    struct Recording final : ProgressSink {
+        std::uint64_t range = 0;
+        std::uint64_t last = 0;
+        bool forward = true;
+        void setRange(std::uint64_t m) override { range = m; }
+        void setPosition(std::uint64_t p) override
+        {
+            forward = forward && p >= last;
+            last = p;
+        }
+    } progress;
+    auto outcome = buildEboot(request(), progress);
+    ASSERT_TRUE(outcome.ok());
+    EXPECT_EQ(progress.range, outcome.value().blockCount);
+    EXPECT_EQ(progress.last, progress.range);
+    EXPECT_TRUE(progress.forward);
+}
+
+TEST_F(MultiDisc, UpdateAndRepackKeepEveryDiscsBlocks)
+{
+    const LoadedPackage p = built();
+    auto blocksOf = [](const LoadedPackage &q) {
+        const auto file = test::readFile(q.path);
+        std::vector<std::vector<std::uint8_t>> out;
+        for (const LoadedDisc &d : q.discs) {
+            const std::size_t area = q.offsets.DataPsarOffset + d.section + PSISO_HEADER_SIZE;
+            out.emplace_back(file.begin() + area, file.begin() + area + d.blockAreaEnd);
+        }
+        return out;
+    };
+    const auto before = blocksOf(p);
+
+    AssetSlots smaller = fullAssets();
+    smaller.snd0.clear();
+    ASSERT_EQ(planUpdate(p, smaller), UpdatePlan::InPlace);
+    ASSERT_TRUE(updateEbootInPlace(p, UpdateRequest{"Renamed", "SLES10002", smaller}).ok());
+    auto updated = loadEboot(p.path);
+    ASSERT_TRUE(updated.ok()) << updated.error().message;
+    EXPECT_EQ(updated.value().title, "Renamed");
+    EXPECT_EQ(updated.value().discs[0].gameCode, "SLES10002");
+    EXPECT_EQ(updated.value().discs[1].gameCode, "SLES20001");
+    EXPECT_EQ(blocksOf(updated.value()), before);
+    const auto file = test::readFile(p.path);
+    for (const LoadedDisc &d : updated.value().discs)
+        EXPECT_EQ(std::string(reinterpret_cast<const char *>(&file[p.offsets.DataPsarOffset + d.section + 0x122C])),
+                  "Renamed");
+
+    AssetSlots bigger = smaller;
+    bigger.pic1 = test::makePng(480, 272, 8);
+    NullProgress progress;
+    auto repacked =
+        repackEboot(updated.value(), UpdateRequest{"Repacked", "SLES10003", bigger}, m_dir.path(), progress);
+    ASSERT_TRUE(repacked.ok()) << repacked.error().message;
+    const LoadedPackage &r = repacked.value().reloaded;
+    EXPECT_TRUE(r.titleLayout);
+    EXPECT_EQ(r.title, "Repacked");
+    EXPECT_EQ(r.discs[0].gameCode, "SLES10003");
+    EXPECT_EQ(r.discs[2].gameCode, "SLES30001");
+    EXPECT_EQ(r.assets, bigger);
+    EXPECT_EQ(blocksOf(r), before);
+    auto expected = discBytes(1);
+    expected.resize((expected.size() + ISO_BLOCK_SIZE - 1) / ISO_BLOCK_SIZE * ISO_BLOCK_SIZE, 0);
+    EXPECT_EQ(extracted(r, 1), expected);
+}
+
+TEST_F(MultiDisc, BuildRefusesBeforeWritingAnything)
+{
+    BuildRequest six = request();
+    for (int i = 0; i < 3; ++i)
+        six.moreDiscs.push_back(BuildDisc{test::rawDisc(m_dir / "three.bin"), "SLES30001"});
+    NullProgress progress;
+    auto refused = buildEboot(six, progress);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error().code, ErrorCode::InvalidArgument);
+
+    BuildRequest badCode = request();
+    badCode.moreDiscs[1].gameCode = "XXXX00001";
+    refused = buildEboot(badCode, progress);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error().code, ErrorCode::InvalidGameCode);
+    EXPECT_FALSE(std::filesystem::exists(m_dir / "out"));
+}
+
+struct HostileTitle {
+    const char *name;
+    std::function<void(std::vector<std::uint8_t> &file, std::size_t psar, const LoadedPackage &p)> change;
+    const char *reason;
+};
+
+class MultiDiscHostile : public MultiDisc, public ::testing::WithParamInterface<HostileTitle> {};
+
+TEST_P(MultiDiscHostile, IsRefusedWithTheReason)
+{
+    const LoadedPackage p = built();
+    auto file = test::readFile(p.path);
+    GetParam().change(file, p.offsets.DataPsarOffset, p);
+    test::writeFile(p.path, file);
+    auto loaded = loadEboot(p.path);
+    ASSERT_FALSE(loaded.ok());
+    EXPECT_EQ(loaded.error().code, ErrorCode::BadPackage);
+    EXPECT_NE(loaded.error().message.find(GetParam().reason), std::string::npos) << loaded.error().message;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Packages, MultiDiscHostile,
+    ::testing::Values(
+        HostileTitle{"noDisc", [](auto &f, std::size_t psar, const auto &) { writeU32Le(f, psar + 0x200, 0); },
+                     "lists no disc"},
+        HostileTitle{"discOutsideTheFile",
+                     [](auto &f, std::size_t psar, const auto &) { writeU32Le(f, psar + 0x204, 0x7FFFFFF0); },
+                     "disc 2 at"},
+        HostileTitle{
+            "overlappingDiscs",
+            [](auto &f, std::size_t psar, const auto &p) { writeU32Le(f, psar + 0x204, p.discs[0].section + 0x1000); },
+            "overlaps what comes before it"},
+        HostileTitle{"discInsideTheTitleHeader",
+                     [](auto &f, std::size_t psar, const auto &) { writeU32Le(f, psar + 0x200, 0x100); }, "disc 1 at"},
+        HostileTitle{"sectionWithoutSignature",
+                     [](auto &f, std::size_t psar, const auto &p) { f[psar + p.discs[2].section] = 'X'; },
+                     "disc 3 is no PSISOIMG0000 section"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace ebf

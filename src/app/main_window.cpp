@@ -11,6 +11,7 @@
 #include "disc/disc_probe.h"
 #include "disc/game_code.h"
 #include "disc/open_disc.h"
+#include "disc/playlist.h"
 #include "eboot/build_eboot.h"
 #include "eboot/extract_eboot.h"
 #include "eboot/output_folder.h"
@@ -81,6 +82,16 @@ TMain::TMain(Dialogs &dialogs, QString programFolder, QWidget *parent)
     connect(m_ui.CheckComp, &QCheckBox::clicked, this, &TMain::CheckCompClick);
     connect(m_ui.BtnMake, &QPushButton::clicked, this, &TMain::BtnMakeClick);
     connect(m_ui.BtnBase, &QPushButton::clicked, this, &TMain::importOfficialParts);
+    connect(m_ui.BtnDiscAdd, &QPushButton::clicked, this, &TMain::addDiscs);
+    connect(m_ui.BtnDiscUp, &QPushButton::clicked, this, [this] { moveDisc(-1); });
+    connect(m_ui.BtnDiscDown, &QPushButton::clicked, this, [this] { moveDisc(1); });
+    connect(m_ui.BtnDiscRemove, &QPushButton::clicked, this, &TMain::removeDisc);
+    // The picture buttons have nothing to set on the disc tab.
+    connect(m_ui.PicPage, &QTabWidget::currentChanged, this, [this](int index) {
+        const bool pictures = index != m_ui.PicPage->indexOf(m_ui.DiscSheet);
+        m_ui.BtnPic->setEnabled(pictures);
+        m_ui.Button2->setEnabled(pictures);
+    });
     connect(m_ui.UDComp, &QSpinBox::valueChanged, this, [this](int level) {
         m_level = level;
         if (m_ui.TxtComp->text() != QString::number(level))
@@ -187,6 +198,24 @@ void TMain::BtnSelClick()
         return;
     }
     QString chosen = path;
+    if (lowerExtension(toPath(path)) == ".m3u") {
+        auto listed = readPlaylist(toPath(path), MAX_DISCS);
+        if (!listed) {
+            reportError(listed.error());
+            return;
+        }
+        m_discs.clear();
+        for (const auto &disc : listed.value())
+            m_discs << QString::fromStdString(disc.string());
+        m_ui.TxtSel->setText(path);
+        m_ui.BtnGO->setVisible(true);
+        m_sourceIsEboot = false;
+        setSourceKind(SourceKind::DiscImage);
+        showDiscs();
+        if (m_ui.CheckAuto->isChecked())
+            probeDiscImage(m_discs.front());
+        return;
+    }
     // One track file of a several-file set cannot be converted alone: offer
     // the cue sheet that describes the whole disc.
     if (lowerExtension(toPath(path)) != ".cue") {
@@ -201,6 +230,8 @@ void TMain::BtnSelClick()
         }
     }
     m_ui.TxtSel->setText(chosen);
+    m_discs = QStringList{chosen};
+    showDiscs();
     m_ui.BtnGO->setVisible(true);
     m_sourceIsEboot = false;
     setSourceKind(SourceKind::DiscImage);
@@ -223,6 +254,7 @@ void TMain::loadEboot(const QString &path)
     setSourceKind(SourceKind::Eboot);
     m_loaded = std::move(loaded).value();
     m_slots = m_loaded->assets;
+    showDiscs();
     showSlot(AssetSlot::Icon0);
     showSlot(AssetSlot::Pic0);
     showSlot(AssetSlot::Pic1);
@@ -320,18 +352,101 @@ void TMain::importOfficialParts()
     m_dialogs.message(this, qText(text::CAPTION_SUCCESS), text);
 }
 
+void TMain::showDiscs()
+{
+    m_ui.ListDiscs->clear();
+    if (m_sourceIsEboot && m_loaded) {
+        for (std::size_t n = 0; n < m_loaded->discs.size(); ++n)
+            m_ui.ListDiscs->addItem(
+                QStringLiteral("%1: %2").arg(n + 1).arg(QString::fromStdString(m_loaded->discs[n].gameCode)));
+    } else {
+        for (int n = 0; n < m_discs.size(); ++n)
+            m_ui.ListDiscs->addItem(QStringLiteral("%1: %2").arg(n + 1).arg(m_discs[n]));
+    }
+    const bool editable = !m_sourceIsEboot;
+    for (QPushButton *button : {m_ui.BtnDiscAdd, m_ui.BtnDiscUp, m_ui.BtnDiscDown, m_ui.BtnDiscRemove})
+        button->setEnabled(editable);
+    m_ui.TxtDiscCount->setText(qText(text::DISC_COUNT_BEFORE) + QString::number(m_ui.ListDiscs->count()) +
+                               qText(text::DISC_COUNT_AFTER));
+}
+
+void TMain::addDiscs()
+{
+    const QStringList paths = m_dialogs.openFiles(this, OPEN_DISC_FILTER);
+    if (paths.isEmpty())
+        return;
+    if (m_sourceIsEboot) {
+        m_sourceIsEboot = false;
+        m_loaded.reset();
+        m_discs.clear();
+        setSourceKind(SourceKind::DiscImage);
+    }
+    if (m_discs.size() + paths.size() > static_cast<qsizetype>(MAX_DISCS)) {
+        m_dialogs.message(this, qText(text::CAPTION_ERROR), qText(text::TOO_MANY_DISCS));
+        return;
+    }
+    const bool first = m_discs.isEmpty();
+    m_discs << paths;
+    if (first) {
+        m_ui.TxtSel->setText(m_discs.front());
+        m_ui.BtnGO->setVisible(true);
+        if (m_ui.CheckAuto->isChecked())
+            probeDiscImage(m_discs.front());
+    }
+    showDiscs();
+}
+
+void TMain::moveDisc(int step)
+{
+    const int row = m_ui.ListDiscs->currentRow();
+    const int to = row + step;
+    if (row < 0 || to < 0 || to >= m_discs.size())
+        return;
+    m_discs.swapItemsAt(row, to);
+    showDiscs();
+    m_ui.ListDiscs->setCurrentRow(to);
+}
+
+void TMain::removeDisc()
+{
+    const int row = m_ui.ListDiscs->currentRow();
+    if (row < 0 || row >= m_discs.size() || m_discs.size() == 1)
+        return;
+    m_discs.removeAt(row);
+    showDiscs();
+}
+
 void TMain::startBuild()
 {
-    auto opened = openDisc(toPath(m_ui.TxtSel->text()));
+    const QString firstDisc = m_discs.isEmpty() ? m_ui.TxtSel->text() : m_discs.front();
+    auto opened = openDisc(toPath(firstDisc));
     if (!opened) {
         reportError(opened.error());
         return;
+    }
+    std::vector<BuildDisc> moreDiscs;
+    for (int n = 1; n < m_discs.size(); ++n) {
+        auto disc = openDisc(toPath(m_discs[n]));
+        if (!disc) {
+            reportError(disc.error());
+            return;
+        }
+        // Each further disc keeps its own code; one that gives none shares the package's.
+        const ProbeResult probe = probeDisc(*disc.value().disc);
+        std::string code = probe.gameCode.value_or(m_ui.TxtCode->text().toStdString());
+        if (!isValidGameCode(code)) {
+            m_dialogs.message(this, qText(text::CAPTION_ERROR),
+                              QString::fromStdString(gameCodeRefusalText()) + QStringLiteral("\n") + m_discs[n]);
+            return;
+        }
+        moreDiscs.push_back(BuildDisc{disc.value().disc, code});
     }
     auto blobs = officialParts();
     if (!blobs)
         return;
     BuildRequest request;
     request.blobs = std::move(blobs).value();
+    request.moreDiscs = std::move(moreDiscs);
     request.disc = opened.value().disc;
     request.outputBase = outputBase();
     request.title = m_ui.TxtTitle->text().toStdString();

@@ -54,6 +54,12 @@ public slots:
     void BtnMakeClick();
     /// Asks for an official PS1 EBOOT.PBP and stores its DATA.PSP and KEYS.BIN.
     void importOfficialParts();
+    /// Adds disc images to the game's discs (at most five).
+    void addDiscs();
+    /// Moves the selected disc one place up or down.
+    void moveDisc(int step);
+    /// Removes the selected disc.
+    void removeDisc();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -88,6 +94,10 @@ private:
     bool m_sourceIsEboot = false;
     std::optional<LoadedPackage> m_loaded;
     bool m_baseHintShown = false;
+    /// The discs a build packs, in order; one for most games.
+    QStringList m_discs;
+    /// Shows m_discs (or a loaded package's discs) in the disc tab.
+    void showDiscs();
     JobRunner m_jobs;
     // Read by the building thread before every block.
     std::atomic<bool> m_compress{true};

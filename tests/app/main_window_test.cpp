@@ -258,6 +258,44 @@ private slots:
         QVERIFY(!std::filesystem::exists(out() / "SLES12345" / "EBOOT.PBP"));
     }
 
+    void discListBuildsAPackageOfSeveralDiscs()
+    {
+        // A playlist of two discs; a third added, moved to the front, removed again.
+        const auto first = disc("ONE.BIN");
+        std::filesystem::create_directories(m_dir->path() / "two");
+        const test::CueSet second = test::oneFileWithAudioSet(m_dir->path() / "two");
+        test::writeText(m_dir->path() / "game.m3u", "ONE.BIN\ntwo/game.cue\n");
+        choose(m_dir->path() / "game.m3u");
+        auto *list = child<QListWidget>("ListDiscs");
+        QCOMPARE(list->count(), 2);
+        QVERIFY(child<QLabel>("TxtDiscCount")->text().contains("2"));
+        QCOMPARE(child<QLineEdit>("TxtCode")->text(), QString("SLES12345"));
+
+        const auto third = disc("THREE.BIN");
+        m_dialogs->openManyAnswers.enqueue(QStringList{q(third)});
+        QTest::mouseClick(child<QPushButton>("BtnDiscAdd"), Qt::LeftButton);
+        QCOMPARE(list->count(), 3);
+        list->setCurrentRow(2);
+        QTest::mouseClick(child<QPushButton>("BtnDiscUp"), Qt::LeftButton);
+        QVERIFY(list->item(1)->text().endsWith("THREE.BIN"));
+        QTest::mouseClick(child<QPushButton>("BtnDiscRemove"), Qt::LeftButton);
+        QCOMPARE(list->count(), 2);
+        QVERIFY(list->item(1)->text().endsWith("game.cue"));
+
+        start();
+        auto loaded = ebf::loadEboot(out() / "SLES12345" / "EBOOT.PBP");
+        QVERIFY(loaded.ok());
+        QCOMPARE(loaded.value().discs.size(), std::size_t{2});
+        QCOMPARE(QString::fromStdString(loaded.value().discs[1].gameCode), QString("SLUS01234"));
+        QCOMPARE(loaded.value().discs[1].disc.tracks.size(), std::size_t{3});
+
+        // The package loaded back shows its discs.
+        choose(out() / "SLES12345" / "EBOOT.PBP");
+        QCOMPARE(list->count(), 2);
+        QVERIFY(list->item(1)->text().contains("SLUS01234"));
+        QVERIFY(!child<QPushButton>("BtnDiscAdd")->isEnabled());
+    }
+
     void cancelledChoiceKeepsEverything()
     {
         choose(disc());

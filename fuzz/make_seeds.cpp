@@ -28,7 +28,7 @@ std::vector<std::uint8_t> text(const std::string &s)
 }
 
 std::vector<std::uint8_t> package(const std::vector<std::uint8_t> &image, const AssetSlots &assets,
-                                  std::vector<DiscTrack> tracks)
+                                  std::vector<DiscTrack> tracks, const std::vector<std::uint8_t> &secondDisc = {})
 {
     test::TempDir dir;
     test::writeFile(dir / "x.bin", image);
@@ -38,6 +38,10 @@ std::vector<std::uint8_t> package(const std::vector<std::uint8_t> &image, const 
     r.title = "Seed";
     r.gameCode = "SLES12345";
     r.assets = assets;
+    if (!secondDisc.empty()) {
+        test::writeFile(dir / "y.bin", secondDisc);
+        r.moreDiscs.push_back(BuildDisc{test::rawDisc(dir / "y.bin"), "SLES12346"});
+    }
     NullProgress progress;
     if (!buildEboot(r, progress))
         std::abort();
@@ -60,10 +64,19 @@ int main(int argc, char **argv)
     const auto empty = package({}, AssetSlots::withoutAssets(), {});
     const auto blocks =
         package(test::mixedImage(2 * 37632 + 100, 4), small, {DiscTrack{}, DiscTrack{2, TrackType::Audio, 20, 20}});
+    const auto twoDiscs = package(test::mixedImage(37632, 5), small, {}, test::mixedImage(37632 + 10, 6));
     for (const char *target : {"load_eboot", "extract"}) {
         put(corpus / target, "empty_image.pbp", empty);
         put(corpus / target, "three_blocks.pbp", blocks);
+        put(corpus / target, "two_discs.pbp", twoDiscs);
     }
+    put(corpus / "cue", "redump.cue",
+        text("FILE \"Game (Track 1).bin\" BINARY\n  TRACK 01 MODE2/2352\n    INDEX 01 00:00:00\n"
+             "FILE \"Game (Track 2).bin\" BINARY\n  TRACK 02 AUDIO\n    INDEX 00 00:00:00\n    INDEX 01 00:02:00\n"));
+    put(corpus / "cue", "single.cue",
+        text("REM x\r\nFILE game.bin BINARY\r\n TRACK 01 MODE1/2352\r\n  INDEX 01 00:00:00\r\n TRACK 02 AUDIO\r\n"
+             "  PREGAP 00:02:00\r\n  INDEX 01 10:00:00\r\n  POSTGAP 00:00:10\r\nFILE \"a.wav\" WAVE\r\n TRACK 03 AUDIO\r\n"
+             "  INDEX 01 00:00:00\r\n"));
 
     test::DiscLayout disc;
     disc.sectors = 26;

@@ -16,7 +16,7 @@ cmake --build build-fuzz
 
 max_len() {
   case $1 in
-    load_eboot|extract) echo 1200000 ;; # a package holds a 1 MiB header
+    load_eboot|extract) echo 2300000 ;; # a package holds a 1 MiB header per disc; seeds have two
     probe) echo 120000 ;;
     decompress|compress) echo 40000 ;;
     *) echo 8192 ;;

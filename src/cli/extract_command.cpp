@@ -4,6 +4,7 @@
 #include "terminal_progress.h"
 
 #include "common/messages.h"
+#include "eboot/extract_cue.h"
 #include "eboot/extract_eboot.h"
 
 #include <CLI/CLI.hpp>
@@ -22,9 +23,52 @@ struct ExtractOptions {
     std::optional<std::string> assetsDir;
     bool force = false;
     std::optional<std::size_t> disc;
+    bool cue = false;
+    bool split = false;
     unsigned jobs = 0;
     bool quiet = false;
 };
+
+/// The BIN/CUE form: one set per disc, "NAME (Disc N)" for several.
+int runCueExtract(const ExtractOptions &o, const LoadedPackage &package, const std::filesystem::path &assetsFolder)
+{
+    const std::size_t discCount = std::max<std::size_t>(package.discs.size(), 1);
+    if (o.disc && (*o.disc < 1 || *o.disc > discCount)) {
+        std::cerr << "--disc " << *o.disc << ": the package holds " << discCount << " disc(s)\n";
+        return EXIT_USAGE;
+    }
+    const std::filesystem::path cue =
+        o.image.empty() ? std::filesystem::absolute(o.package).parent_path() / (package.gameCode + ".cue")
+                        : std::filesystem::path(o.image);
+    std::vector<std::pair<std::size_t, std::filesystem::path>> sets;
+    if (o.disc)
+        sets.emplace_back(*o.disc - 1, cue);
+    else if (discCount == 1)
+        sets.emplace_back(0, cue);
+    else
+        for (std::size_t n = 0; n < discCount; ++n)
+            sets.emplace_back(n, discImagePath(cue, n + 1));
+    if (Status st = checkExtractionTargets(package, package.assets, cue, assetsFolder, o.force); !st)
+        return reportFailure(st.error());
+    if (o.assetsDir) {
+        std::error_code ec;
+        std::filesystem::create_directories(assetsFolder, ec);
+    }
+    installInterruptHandler();
+    TerminalProgress progress(o.quiet);
+    for (const auto &[disc, path] : sets) {
+        if (Status st = extractCueSet(package, path, o.split, o.force, progress, o.jobs, disc); !st) {
+            progress.finish();
+            return reportFailure(st.error());
+        }
+    }
+    progress.finish();
+    const ExtractOutcome assets = writeAssetFiles(package.assets, assetsFolder);
+    for (const AssetWriteFailure &failure : assets.assetFailures)
+        std::cerr << text::CANNOT_WRITE_ASSET << failure.path.string() << " (" << failure.reason << ")\n";
+    std::cout << text::EXTRACT_SUCCESS << '\n';
+    return assets.assetFailures.empty() ? EXIT_OK : EXIT_FAILED;
+}
 
 int runExtract(const ExtractOptions &o)
 {
@@ -35,6 +79,12 @@ int runExtract(const ExtractOptions &o)
     const std::filesystem::path assetsFolder =
         o.assetsDir ? std::filesystem::path(*o.assetsDir) : std::filesystem::absolute(o.package).parent_path();
 
+    if (o.cue || o.split)
+        return runCueExtract(o, loaded.value(), assetsFolder);
+    if (o.image.empty()) {
+        std::cerr << "-o IMAGE is needed (or --cue)\n";
+        return EXIT_USAGE;
+    }
     // Which discs go where: one image for one disc (or the one asked for),
     // "NAME (Disc N)" beside each other for several.
     const std::size_t discCount = std::max<std::size_t>(loaded.value().discs.size(), 1);
@@ -95,7 +145,13 @@ Command addExtractCommand(CLI::App &app)
     auto options = std::make_shared<ExtractOptions>();
     CLI::App *cmd = app.add_subcommand("extract", "Write the disc image and the assets out of an EBOOT.PBP");
     cmd->add_option("EBOOT", options->package, "the package")->required();
-    cmd->add_option("-o,--output", options->image, "the disc image to write")->type_name("IMAGE")->required();
+    cmd->add_option("-o,--output", options->image,
+                    "the disc image to write; with --cue the cue sheet (default: CODE.cue beside the package)")
+        ->type_name("IMAGE");
+    cmd->add_flag("--cue", options->cue, "write NAME.bin with exactly the disc's sectors and NAME.cue with its tracks");
+    cmd->add_flag("--split", options->split,
+                  "with --cue: one file per track, \"NAME (Track 01).bin\" ..., audio files beginning with their "
+                  "pregap");
     cmd->add_option("--assets-dir", options->assetsDir,
                     "folder for the asset files, made when missing (default: beside the package)")
         ->type_name("DIR");

@@ -88,6 +88,30 @@ TEST_F(CliMultiDisc, SeveralImagesOnTheCommandLineAndOneDiscAsToday)
               test::readFile(m_dir / "plain" / "SLUS01111" / "EBOOT.PBP"));
 }
 
+TEST_F(CliMultiDisc, CueExtractionWritesASetPerDisc)
+{
+    ASSERT_EQ(test::runCli({"build", path("discs/Long Quest.m3u"), "-o", path("out")}).status, 0);
+    const auto package = path("out/SLUS01111/EBOOT.PBP");
+    const auto run = test::runCli(
+        {"extract", package, "--cue", "--split", "-o", path("sets/Long Quest.cue"), "--assets-dir", path("sets")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "镜像文件解压完毕!\n");
+    EXPECT_EQ(test::readFile(m_dir / "sets" / "Long Quest (Disc 1) (Track 01).bin"), m_one);
+    const auto sheet = test::readFile(m_dir / "sets" / "Long Quest (Disc 2).cue");
+    EXPECT_NE(std::string(sheet.begin(), sheet.end()).find("FILE \"Long Quest (Disc 2) (Track 03).bin\" BINARY"),
+              std::string::npos);
+    // The same again is refused without --force; nothing of the set changes.
+    const auto again = test::runCli(
+        {"extract", package, "--cue", "-o", path("sets/Long Quest.cue"), "--disc", "1", "--assets-dir", path("sets")});
+    EXPECT_EQ(again.status, 1);
+
+    // One file per disc, without the padding of the last block.
+    const auto whole = test::runCli(
+        {"extract", package, "--cue", "--disc", "2", "-o", path("one/two.cue"), "--assets-dir", path("one")});
+    ASSERT_EQ(whole.status, 0) << whole.err;
+    EXPECT_EQ(test::readFile(m_dir / "one" / "two.bin"), m_two.disc);
+}
+
 struct BadPlaylist {
     const char *name;
     std::string text;

@@ -193,6 +193,13 @@ Result<ExtractOutcome> extractDiscImage(const LoadedPackage &package, const Asse
     return outcome;
 }
 
+ExtractOutcome writeAssetFiles(const AssetSlots &assets, const std::filesystem::path &folder)
+{
+    ExtractOutcome outcome;
+    writeAssets(assets, folder, outcome);
+    return outcome;
+}
+
 std::filesystem::path discImagePath(const std::filesystem::path &image, std::size_t number)
 {
     std::filesystem::path named = image;

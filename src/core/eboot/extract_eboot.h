@@ -53,6 +53,10 @@ Result<ExtractOutcome> extractDiscImage(const LoadedPackage &package, const Asse
                                         const std::filesystem::path &image, const std::filesystem::path &assetsFolder,
                                         ProgressSink &progress, unsigned jobs = 0, std::size_t disc = 0);
 
+/// Writes the asset files of `assets` into `folder`, as extractDiscImage
+/// does after the image; files it cannot write are listed in the outcome.
+ExtractOutcome writeAssetFiles(const AssetSlots &assets, const std::filesystem::path &folder);
+
 /// Where disc `number` (from 1) of a package goes when every disc is
 /// extracted next to `image`: "NAME (Disc N).ext".
 std::filesystem::path discImagePath(const std::filesystem::path &image, std::size_t number);

@@ -29,25 +29,35 @@ struct ExtractOptions {
     bool quiet = false;
 };
 
+/// Which disc goes to which file: `first` for one disc (or the one --disc
+/// names), "first (Disc N)" beside each other for several. Empty after
+/// telling the user when --disc names no disc of the package.
+std::vector<std::pair<std::size_t, std::filesystem::path>>
+discTargets(const ExtractOptions &o, const LoadedPackage &package, const std::filesystem::path &first)
+{
+    const std::size_t discCount = std::max<std::size_t>(package.discs.size(), 1);
+    std::vector<std::pair<std::size_t, std::filesystem::path>> targets;
+    if (o.disc && (*o.disc < 1 || *o.disc > discCount))
+        std::cerr << "--disc " << *o.disc << ": the package holds " << discCount << " disc(s)\n";
+    else if (o.disc)
+        targets.emplace_back(*o.disc - 1, first);
+    else if (discCount == 1)
+        targets.emplace_back(0, first);
+    else
+        for (std::size_t n = 0; n < discCount; ++n)
+            targets.emplace_back(n, discImagePath(first, n + 1));
+    return targets;
+}
+
 /// The BIN/CUE form: one set per disc, "NAME (Disc N)" for several.
 int runCueExtract(const ExtractOptions &o, const LoadedPackage &package, const std::filesystem::path &assetsFolder)
 {
-    const std::size_t discCount = std::max<std::size_t>(package.discs.size(), 1);
-    if (o.disc && (*o.disc < 1 || *o.disc > discCount)) {
-        std::cerr << "--disc " << *o.disc << ": the package holds " << discCount << " disc(s)\n";
-        return EXIT_USAGE;
-    }
     const std::filesystem::path cue =
         o.image.empty() ? std::filesystem::absolute(o.package).parent_path() / (package.gameCode + ".cue")
                         : std::filesystem::path(o.image);
-    std::vector<std::pair<std::size_t, std::filesystem::path>> sets;
-    if (o.disc)
-        sets.emplace_back(*o.disc - 1, cue);
-    else if (discCount == 1)
-        sets.emplace_back(0, cue);
-    else
-        for (std::size_t n = 0; n < discCount; ++n)
-            sets.emplace_back(n, discImagePath(cue, n + 1));
+    const auto sets = discTargets(o, package, cue);
+    if (sets.empty())
+        return EXIT_USAGE;
     if (Status st = checkExtractionTargets(package, package.assets, cue, assetsFolder, o.force); !st)
         return reportFailure(st.error());
     if (o.assetsDir) {
@@ -85,21 +95,9 @@ int runExtract(const ExtractOptions &o)
         std::cerr << "-o IMAGE is needed (or --cue)\n";
         return EXIT_USAGE;
     }
-    // Which discs go where: one image for one disc (or the one asked for),
-    // "NAME (Disc N)" beside each other for several.
-    const std::size_t discCount = std::max<std::size_t>(loaded.value().discs.size(), 1);
-    if (o.disc && (*o.disc < 1 || *o.disc > discCount)) {
-        std::cerr << "--disc " << *o.disc << ": the package holds " << discCount << " disc(s)\n";
+    const auto targets = discTargets(o, loaded.value(), o.image);
+    if (targets.empty())
         return EXIT_USAGE;
-    }
-    std::vector<std::pair<std::size_t, std::filesystem::path>> targets;
-    if (o.disc)
-        targets.emplace_back(*o.disc - 1, o.image);
-    else if (discCount == 1)
-        targets.emplace_back(0, o.image);
-    else
-        for (std::size_t n = 0; n < discCount; ++n)
-            targets.emplace_back(n, discImagePath(o.image, n + 1));
 
     // Every destination is checked before anything is written, so a refusal
     // leaves the disk as it was.

@@ -172,13 +172,10 @@ Status updateEbootInPlace(const LoadedPackage &package, const UpdateRequest &req
 namespace {
 
 /// Writes the new package into `out` from the old one in `old`.
-Status writeRepacked(const LoadedPackage &package, const UpdateRequest &request, const File &old, File &out,
-                     ProgressSink &progress)
+Status writeRepacked(const LoadedPackage &package, const UpdateRequest &request, const File &old,
+                     std::span<const std::uint8_t> dataPsp, File &out, ProgressSink &progress)
 {
     const std::string title = titleBytes(request.title);
-    std::vector<std::uint8_t> dataPsp(package.offsets.DataPsarOffset - package.offsets.DataPspOffset);
-    if (Status st = old.readExactAt(package.offsets.DataPspOffset, dataPsp); !st)
-        return st;
     auto offsets = writePackageHead(out, title, request.gameCode, request.assets, dataPsp);
     if (!offsets)
         return offsets.error();
@@ -233,21 +230,16 @@ Status writeRepacked(const LoadedPackage &package, const UpdateRequest &request,
 /// keys.bin after a repack: one already there stays; otherwise the keys of
 /// `blobs`, but only when the package carries their DATA.PSP, since keys of
 /// another loader make the PSP refuse the package.
-KeysFile keysFor(const std::filesystem::path &file, const LoadedPackage &package, const PackageBlobs &blobs,
-                 const std::filesystem::path &keys)
+KeysFile keysFor(std::span<const std::uint8_t> dataPsp, const PackageBlobs &blobs, const std::filesystem::path &keys)
 {
     std::error_code ec;
     if (std::filesystem::exists(keys, ec))
         return KeysFile::KeptExisting;
     if (!blobs.keys)
         return KeysFile::NoKeys;
-    auto opened = File::openRead(file, ErrorCode::OpenSource);
-    std::vector<std::uint8_t> dataPsp(package.offsets.DataPsarOffset - package.offsets.DataPspOffset);
-    if (!opened || !opened.value().readExactAt(package.offsets.DataPspOffset, dataPsp))
-        return KeysFile::NoKeys;
     // Our own sections are padded to the DATA.PSAR alignment.
-    dataPsp.resize(std::min(dataPsp.size(), blobs.dataPsp.size()));
-    if (dataPsp != blobs.dataPsp)
+    const auto own = dataPsp.first(std::min(dataPsp.size(), blobs.dataPsp.size()));
+    if (!std::equal(own.begin(), own.end(), blobs.dataPsp.begin(), blobs.dataPsp.end()))
         return KeysFile::NoKeys;
     return writeKeysFile(keys, *blobs.keys);
 }
@@ -296,10 +288,13 @@ Result<RepackOutcome> repackEboot(const LoadedPackage &package, const UpdateRequ
     auto old = File::openRead(backup, ErrorCode::OpenSource);
     if (!old)
         return restore(old.error());
+    std::vector<std::uint8_t> dataPsp(package.offsets.DataPsarOffset - package.offsets.DataPspOffset);
+    if (Status st = old.value().readExactAt(package.offsets.DataPspOffset, dataPsp); !st)
+        return restore(st.error());
     auto pending = PendingFile::create(path, ErrorCode::CreateOutput);
     if (!pending)
         return restore(pending.error());
-    if (Status st = writeRepacked(package, request, old.value(), pending.value().file(), progress); !st) {
+    if (Status st = writeRepacked(package, request, old.value(), dataPsp, pending.value().file(), progress); !st) {
         pending.value().discard();
         return restore(st.error());
     }
@@ -316,7 +311,7 @@ Result<RepackOutcome> repackEboot(const LoadedPackage &package, const UpdateRequ
     if (!reloaded)
         return reloaded.error();
     outcome.reloaded = std::move(reloaded).value();
-    outcome.keysFile = keysFor(path, outcome.reloaded, blobs.value(), outcome.keys);
+    outcome.keysFile = keysFor(dataPsp, blobs.value(), outcome.keys);
     return outcome;
 }
 

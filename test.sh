@@ -7,7 +7,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/deps.sh
-ebf_install_deps
+ebf_install_deps test
 export QT_QPA_PLATFORM=offscreen
 jobs=$(nproc)
 

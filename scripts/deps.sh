@@ -11,11 +11,16 @@ EBF_PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   fonts-wqy-microhei fonts-dejavu-core
   clang libclang-rt-14-dev
+  liblzma-dev libflac-dev libzstd-dev libssl-dev
 )
+
+# Only the tests run these: a second reader of the cue sheets extraction
+# writes, and the maker of the CHD fixtures.
+EBF_TEST_PACKAGES=(bchunk mame-tools)
 
 ebf_missing_packages() {
   local missing=()
-  for p in "${EBF_PACKAGES[@]}"; do
+  for p in "$@"; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
       missing+=("$p")
     fi
@@ -23,9 +28,12 @@ ebf_missing_packages() {
   echo "${missing[@]:-}"
 }
 
+# Installs EBF_PACKAGES, and EBF_TEST_PACKAGES with the argument "test".
 ebf_install_deps() {
+  local wanted=("${EBF_PACKAGES[@]}")
+  if [ "${1:-}" = "test" ]; then wanted+=("${EBF_TEST_PACKAGES[@]}"); fi
   local missing
-  missing=$(ebf_missing_packages)
+  missing=$(ebf_missing_packages "${wanted[@]}")
   [ -z "$missing" ] && return 0
   echo "Installing: $missing" >&2
   local sudo=""
@@ -37,5 +45,5 @@ ebf_install_deps() {
 }
 
 if [ "${BASH_SOURCE[0]}" = "$0" ]; then
-  ebf_install_deps
+  ebf_install_deps "$@"
 fi

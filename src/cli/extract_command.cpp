@@ -29,24 +29,21 @@ struct ExtractOptions {
     bool quiet = false;
 };
 
-/// Which disc goes to which file: `first` for one disc (or the one --disc
-/// names), "first (Disc N)" beside each other for several. Empty after
-/// telling the user when --disc names no disc of the package.
-std::vector<std::pair<std::size_t, std::filesystem::path>>
-discTargets(const ExtractOptions &o, const LoadedPackage &package, const std::filesystem::path &first)
+/// Which disc goes to which file (discTargets); --disc counts from 1.
+/// Empty after telling the user when --disc names no disc of the package.
+std::vector<DiscTarget> targetsOf(const ExtractOptions &o, const LoadedPackage &package,
+                                  const std::filesystem::path &first)
 {
-    const std::size_t discCount = std::max<std::size_t>(package.discs.size(), 1);
-    std::vector<std::pair<std::size_t, std::filesystem::path>> targets;
-    if (o.disc && (*o.disc < 1 || *o.disc > discCount))
-        std::cerr << "--disc " << *o.disc << ": the package holds " << discCount << " disc(s)\n";
-    else if (o.disc)
-        targets.emplace_back(*o.disc - 1, first);
-    else if (discCount == 1)
-        targets.emplace_back(0, first);
-    else
-        for (std::size_t n = 0; n < discCount; ++n)
-            targets.emplace_back(n, discImagePath(first, n + 1));
-    return targets;
+    std::optional<std::size_t> disc;
+    if (o.disc)
+        disc = *o.disc == 0 ? SIZE_MAX : *o.disc - 1;
+    auto targets = discTargets(package, first, disc);
+    if (!targets) {
+        std::cerr << "--disc " << *o.disc << ": the package holds " << std::max<std::size_t>(package.discs.size(), 1)
+                  << " disc(s)\n";
+        return {};
+    }
+    return targets.value();
 }
 
 /// The BIN/CUE form: one set per disc, "NAME (Disc N)" for several.
@@ -55,10 +52,17 @@ int runCueExtract(const ExtractOptions &o, const LoadedPackage &package, const s
     const std::filesystem::path cue =
         o.image.empty() ? std::filesystem::absolute(o.package).parent_path() / (package.gameCode + ".cue")
                         : std::filesystem::path(o.image);
-    const auto sets = discTargets(o, package, cue);
-    if (sets.empty())
+    const auto targets = targetsOf(o, package, cue);
+    if (targets.empty())
         return EXIT_USAGE;
-    if (Status st = checkExtractionTargets(package, package.assets, cue, assetsFolder, o.force); !st)
+    std::vector<CueSetFiles> sets;
+    for (const DiscTarget &t : targets)
+        sets.push_back(cueSetFiles(package, t.path, o.split, t.disc));
+    // Every destination is checked before anything is written.
+    std::vector<std::filesystem::path> outputs = cueSetPaths(sets);
+    for (auto &path : assetFilePaths(package.assets, assetsFolder))
+        outputs.push_back(std::move(path));
+    if (Status st = checkOutputs(package, outputs, o.force); !st)
         return reportFailure(st.error());
     if (o.assetsDir) {
         std::error_code ec;
@@ -66,13 +70,10 @@ int runCueExtract(const ExtractOptions &o, const LoadedPackage &package, const s
     }
     installInterruptHandler();
     TerminalProgress progress(o.quiet);
-    for (const auto &[disc, path] : sets) {
-        if (Status st = extractCueSet(package, path, o.split, o.force, progress, o.jobs, disc); !st) {
-            progress.finish();
-            return reportFailure(st.error());
-        }
-    }
+    const Status st = extractCueSets(package, sets, o.force, progress, o.jobs);
     progress.finish();
+    if (!st)
+        return reportFailure(st.error());
     const ExtractOutcome assets = writeAssetFiles(package.assets, assetsFolder);
     for (const AssetWriteFailure &failure : assets.assetFailures)
         std::cerr << text::CANNOT_WRITE_ASSET << failure.path.string() << " (" << failure.reason << ")\n";
@@ -95,15 +96,15 @@ int runExtract(const ExtractOptions &o)
         std::cerr << "-o IMAGE is needed (or --cue)\n";
         return EXIT_USAGE;
     }
-    const auto targets = discTargets(o, loaded.value(), o.image);
+    const auto targets = targetsOf(o, loaded.value(), o.image);
     if (targets.empty())
         return EXIT_USAGE;
 
     // Every destination is checked before anything is written, so a refusal
     // leaves the disk as it was.
-    for (const auto &[disc, image] : targets) {
-        const AssetSlots &assets = disc == targets.front().first ? loaded.value().assets : AssetSlots{};
-        if (Status st = checkExtractionTargets(loaded.value(), assets, image, assetsFolder, o.force); !st)
+    for (const DiscTarget &t : targets) {
+        const AssetSlots &assets = t.disc == targets.front().disc ? loaded.value().assets : AssetSlots{};
+        if (Status st = checkExtractionTargets(loaded.value(), assets, t.path, assetsFolder, o.force); !st)
             return reportFailure(st.error());
     }
     // A missing asset folder is made, as a build makes its output folder.
@@ -117,10 +118,10 @@ int runExtract(const ExtractOptions &o)
     installInterruptHandler();
     TerminalProgress progress(o.quiet);
     ExtractOutcome written;
-    for (const auto &[disc, image] : targets) {
+    for (const DiscTarget &t : targets) {
         // The assets are written once, with the first image.
-        const AssetSlots &assets = disc == targets.front().first ? loaded.value().assets : AssetSlots{};
-        auto outcome = extractDiscImage(loaded.value(), assets, image, assetsFolder, progress, o.jobs, disc);
+        const AssetSlots &assets = t.disc == targets.front().disc ? loaded.value().assets : AssetSlots{};
+        auto outcome = extractDiscImage(loaded.value(), assets, t.path, assetsFolder, progress, o.jobs, t.disc);
         if (!outcome) {
             progress.finish();
             return reportFailure(outcome.error());

@@ -3,7 +3,11 @@
 #include "eboot/extract_cue.h"
 #include "eboot/load_eboot.h"
 
+#include "formats/psiso.h"
+#include "io/file.h"
+
 #include "cue_sets.h"
+#include "program_runner.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -13,10 +17,12 @@ namespace {
 
 class ExtractCue : public ::testing::Test {
 protected:
-    LoadedPackage packageOf(const std::filesystem::path &cue)
+    LoadedPackage packageOf(const std::filesystem::path &cue, const std::filesystem::path &secondDisc = {})
     {
         BuildRequest r;
         r.disc = openDisc(cue).value().disc;
+        if (!secondDisc.empty())
+            r.moreDiscs.push_back(BuildDisc{openDisc(secondDisc).value().disc, "SLUS01235"});
         r.outputBase = m_dir / "out";
         r.title = "Set";
         r.gameCode = "SLUS01234";
@@ -24,6 +30,15 @@ protected:
         auto built = buildEboot(r, progress);
         EXPECT_TRUE(built.ok()) << (built.ok() ? "" : built.error().message);
         return loadEboot(built.value().package).value();
+    }
+    /// Extracts every disc of `p` as the set(s) of `cue`.
+    static Status extract(const LoadedPackage &p, const std::filesystem::path &cue, bool split, bool replace)
+    {
+        NullProgress progress;
+        auto sets = cueSets(p, cue, split);
+        if (!sets)
+            return sets.error();
+        return extractCueSets(p, sets.value(), replace, progress);
     }
     test::TempDir m_dir;
 };
@@ -33,8 +48,7 @@ TEST_F(ExtractCue, SplitGivesThePreservationSetBackByteForByte)
     std::filesystem::create_directories(m_dir / "in");
     const test::CueSet set = test::filePerTrackSet(m_dir / "in");
     const LoadedPackage p = packageOf(set.cue);
-    NullProgress progress;
-    const Status st = extractCueSet(p, m_dir / "back" / "Game.cue", true, false, progress);
+    const Status st = extract(p, m_dir / "back" / "Game.cue", true, false);
     ASSERT_TRUE(st.ok()) << st.error().message;
     for (int t = 1; t <= 3; ++t) {
         EXPECT_EQ(test::readFile(m_dir / "back" / ("Game (Track 0" + std::to_string(t) + ").bin")),
@@ -61,25 +75,87 @@ TEST_F(ExtractCue, OneFileHoldsExactlyTheSectorsAndTheCueItsTracks)
     std::filesystem::create_directories(m_dir / "in");
     const test::CueSet set = test::oneFileWithAudioSet(m_dir / "in");
     const LoadedPackage p = packageOf(set.cue);
-    NullProgress progress;
-    ASSERT_TRUE(extractCueSet(p, m_dir / "back" / "Game.cue", false, false, progress).ok());
+    ASSERT_TRUE(extract(p, m_dir / "back" / "Game.cue", false, false).ok());
     EXPECT_EQ(test::readFile(m_dir / "back" / "Game.bin"), set.disc); // no block padding
     auto reopened = openDisc(m_dir / "back" / "Game.cue");
     ASSERT_TRUE(reopened.ok()) << reopened.error().message;
     EXPECT_EQ(reopened.value().disc->tracks(), set.tracks);
 
     // A second time: refused unless replacing, and the package itself never.
-    const Status again = extractCueSet(p, m_dir / "back" / "Game.cue", false, false, progress);
+    const Status again = extract(p, m_dir / "back" / "Game.cue", false, false);
     ASSERT_FALSE(again.ok());
     EXPECT_EQ(again.error().code, ErrorCode::OutputExists);
-    EXPECT_TRUE(extractCueSet(p, m_dir / "back" / "Game.cue", false, true, progress).ok());
+    EXPECT_TRUE(extract(p, m_dir / "back" / "Game.cue", false, true).ok());
     const auto onPackage = p.path.parent_path() / "EBOOT.cue";
     std::filesystem::rename(p.path, p.path.parent_path() / "EBOOT.bin");
     LoadedPackage moved = p;
     moved.path = p.path.parent_path() / "EBOOT.bin";
-    const Status self = extractCueSet(moved, onPackage, false, true, progress);
+    const Status self = extract(moved, onPackage, false, true);
     ASSERT_FALSE(self.ok());
     EXPECT_EQ(self.error().code, ErrorCode::OutputIsSource);
+}
+
+TEST_F(ExtractCue, OneTrackSplitIsTheTrackItself)
+{
+    std::filesystem::create_directories(m_dir / "in");
+    const test::CueSet set = test::oneDataTrackSet(m_dir / "in");
+    ASSERT_TRUE(extract(packageOf(set.cue), m_dir / "back" / "One.cue", true, false).ok());
+    EXPECT_EQ(test::readFile(m_dir / "back" / "One (Track 01).bin"), set.disc);
+    const auto sheet = test::readFile(m_dir / "back" / "One.cue");
+    EXPECT_EQ(std::string(sheet.begin(), sheet.end()),
+              "FILE \"One (Track 01).bin\" BINARY\r\n  TRACK 01 MODE2/2352\r\n    INDEX 01 00:00:00\r\n");
+}
+
+TEST_F(ExtractCue, ASecondReaderCutsTheSameTracks)
+{
+    std::filesystem::create_directories(m_dir / "in");
+    const test::CueSet set = test::oneFileWithAudioSet(m_dir / "in");
+    ASSERT_TRUE(extract(packageOf(set.cue), m_dir / "back" / "Game.cue", false, false).ok());
+    // bchunk writes each track from its INDEX 01 to the next track's
+    // first index (its pregap, INDEX 00, belongs to neither): data raw with
+    // -r, audio as it is stored.
+    const auto run = test::runProgram("bchunk", {"-r", (m_dir / "back" / "Game.bin").string(),
+                                                 (m_dir / "back" / "Game.cue").string(), (m_dir / "track").string()});
+    ASSERT_EQ(run.status, 0) << "bchunk (installed by ./test.sh): " << run.out << run.err;
+    const char *names[] = {"track01.iso", "track02.cdr", "track03.cdr"};
+    for (std::size_t t = 0; t < set.tracks.size(); ++t) {
+        const std::size_t from = std::size_t{set.tracks[t].start} * 2352;
+        const std::size_t to = t + 1 < set.tracks.size()
+                                   ? std::size_t{set.tracks[t + 1].start - set.tracks[t + 1].pregap} * 2352
+                                   : set.disc.size();
+        const std::vector<std::uint8_t> expected(set.disc.begin() + static_cast<std::ptrdiff_t>(from),
+                                                 set.disc.begin() + static_cast<std::ptrdiff_t>(to));
+        EXPECT_EQ(test::readFile(m_dir / names[t]), expected) << names[t];
+    }
+}
+
+TEST_F(ExtractCue, ADamagedBlockOfTheSecondDiscLeavesNoneOfTheSets)
+{
+    std::filesystem::create_directories(m_dir / "one");
+    std::filesystem::create_directories(m_dir / "two");
+    const test::CueSet one = test::oneDataTrackSet(m_dir / "one");
+    const test::CueSet two = test::oneFileWithAudioSet(m_dir / "two");
+    const LoadedPackage p = packageOf(one.cue, two.cue);
+    ASSERT_EQ(p.discs.size(), 2u);
+    {
+        // A reserved block type as the first bits of disc 2's first block.
+        auto file = File::openReadWrite(p.path).value();
+        const std::uint64_t psar = std::uint64_t{p.offsets.DataPsarOffset} + p.discs[1].section;
+        std::vector<std::uint8_t> header(PSISO_HEADER_SIZE);
+        ASSERT_TRUE(file.readExactAt(psar, header).ok());
+        const IsoIndexEntry first = loadIndexEntry(header, 0);
+        ASSERT_TRUE(file.writeAt(psar + PSISO_HEADER_SIZE + first.offset, std::vector<std::uint8_t>{0xFF}).ok());
+    }
+    std::filesystem::create_directories(m_dir / "back");
+    test::writeFile(m_dir / "back" / "Game (Disc 1).bin", {7, 7});
+    const Status st = extract(p, m_dir / "back" / "Game.cue", true, true);
+    ASSERT_FALSE(st.ok());
+    EXPECT_EQ(st.error().code, ErrorCode::Decompression);
+    EXPECT_NE(st.error().message.find("block 0"), std::string::npos) << st.error().message;
+    // Disc 1's set was complete, yet nothing of it is left; the file it
+    // would have replaced is as it was.
+    EXPECT_EQ(test::listFolder(m_dir / "back"), std::vector<std::string>{"Game (Disc 1).bin"});
+    EXPECT_EQ(test::readFile(m_dir / "back" / "Game (Disc 1).bin"), (std::vector<std::uint8_t>{7, 7}));
 }
 
 } // namespace

@@ -100,6 +100,46 @@ TEST(PendingFile, DroppedWithoutCommitLeavesNothing)
     EXPECT_EQ(test::readFile(target), (std::vector<std::uint8_t>{1, 2, 3}));
 }
 
+/// Pending files for `names` in `folder`, file n holding the byte n + 10.
+std::vector<PendingFile> pendingSet(const std::filesystem::path &folder, const std::vector<std::string> &names)
+{
+    std::vector<PendingFile> set;
+    for (const auto &name : names) {
+        auto p = PendingFile::create(folder / name, ErrorCode::CreateImage);
+        EXPECT_TRUE(p.ok());
+        EXPECT_TRUE(p.value().file().writeAt(0, std::vector<std::uint8_t>{std::uint8_t(set.size() + 10)}).ok());
+        set.push_back(std::move(p).value());
+    }
+    return set;
+}
+
+TEST(CommitAll, ReplacesEveryFileAndLeavesNoBackups)
+{
+    test::TempDir dir;
+    test::writeFile(dir / "b.bin", {1});
+    auto set = pendingSet(dir.path(), {"a.bin", "b.bin", "a.cue"});
+    ASSERT_TRUE(commitAll(set).ok());
+    EXPECT_EQ(test::listFolder(dir.path()), (std::vector<std::string>{"a.bin", "a.cue", "b.bin"}));
+    EXPECT_EQ(test::readFile(dir / "b.bin"), std::vector<std::uint8_t>{11});
+    EXPECT_EQ(test::readFile(dir / "a.cue"), std::vector<std::uint8_t>{12});
+}
+
+TEST(CommitAll, AFailedRenameMidwayPutsEverythingBack)
+{
+    test::TempDir dir;
+    test::writeFile(dir / "a.bin", {1});
+    // A folder where the second file should go: its rename fails after the
+    // first file has been renamed.
+    std::filesystem::create_directories(dir / "b.bin" / "inside");
+    auto set = pendingSet(dir.path(), {"a.bin", "b.bin", "c.bin"});
+    const Status st = commitAll(set);
+    ASSERT_FALSE(st.ok());
+    EXPECT_EQ(st.error().code, ErrorCode::WriteFailed);
+    EXPECT_EQ(test::readFile(dir / "a.bin"), std::vector<std::uint8_t>{1});
+    EXPECT_EQ(test::listFolder(dir.path()), (std::vector<std::string>{"a.bin", "b.bin"}));
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "b.bin" / "inside"));
+}
+
 TEST(PendingFile, CreateInMissingFolderFailsWithGivenCode)
 {
     test::TempDir dir;

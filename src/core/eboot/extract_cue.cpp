@@ -1,10 +1,14 @@
 #include "eboot/extract_cue.h"
 
+#include "eboot/disc_stream.h"
 #include "eboot/extract_eboot.h"
 #include "formats/psiso.h"
 #include "io/file.h"
+#include "io/write_behind.h"
 
+#include <cassert>
 #include <cstdio>
+#include <optional>
 
 namespace ebf {
 
@@ -22,10 +26,14 @@ const LoadedDisc *discOf(const LoadedPackage &package, std::size_t disc)
     return disc < package.discs.size() ? &package.discs[disc] : nullptr;
 }
 
+/// The disc's tracks; a TOC that names none stands for one data track.
 DecodedToc tocOf(const LoadedPackage &package, std::size_t disc)
 {
     const LoadedDisc *d = discOf(package, disc);
-    return d != nullptr ? d->disc : package.disc;
+    DecodedToc toc = d != nullptr ? d->disc : package.disc;
+    if (toc.tracks.empty())
+        toc.tracks.push_back(DiscTrack{});
+    return toc;
 }
 
 /// Sectors the set holds: the TOC's count, else every stored sector.
@@ -47,18 +55,115 @@ std::vector<std::uint32_t> fileStarts(const DecodedToc &toc)
     return starts;
 }
 
+std::span<const std::uint8_t> bytesOf(const std::string &text)
+{
+    return {reinterpret_cast<const std::uint8_t *>(text.data()), text.size()};
+}
+
+/// Cuts one disc's byte stream into the files of its set.
+class SetWriter {
+public:
+    SetWriter(const LoadedPackage &package, const CueSetFiles &files)
+        : m_toc(tocOf(package, files.disc)), m_end(std::uint64_t{setSectors(package, files.disc)} * RAW_SECTOR_SIZE),
+          m_modes(m_toc.tracks.size(), 2)
+    {
+        const std::vector<std::uint32_t> starts =
+            files.images.size() > 1 ? fileStarts(m_toc) : std::vector<std::uint32_t>{0};
+        assert(starts.size() == files.images.size());
+        for (std::uint32_t s : starts)
+            m_starts.push_back(std::uint64_t{s} * RAW_SECTOR_SIZE);
+    }
+
+    /// Creates the set's files; they stay pending in `pending`.
+    Status open(const CueSetFiles &files, std::vector<PendingFile> &pending)
+    {
+        m_first = pending.size();
+        for (const auto &image : files.images) {
+            auto out = PendingFile::create(image, ErrorCode::CreateImage);
+            if (!out)
+                return out.error();
+            pending.push_back(std::move(out).value());
+        }
+        m_pending = &pending;
+        return {};
+    }
+
+    Status take(std::span<const std::uint8_t> bytes)
+    {
+        noteModes(bytes);
+        while (!bytes.empty() && m_at < m_end) {
+            while (m_file + 1 < m_starts.size() && m_at >= m_starts[m_file + 1])
+                nextFile();
+            const std::uint64_t fileEnd = m_file + 1 < m_starts.size() ? m_starts[m_file + 1] : m_end;
+            const auto piece =
+                bytes.first(static_cast<std::size_t>(std::min<std::uint64_t>(bytes.size(), fileEnd - m_at)));
+            File &out = current();
+            if (!m_behind)
+                m_behind.emplace(out, 0);
+            if (Status st = out.writeAt(m_at - m_starts[m_file], piece); !st)
+                return st;
+            m_at += piece.size();
+            m_behind->wroteUpTo(m_at - m_starts[m_file]);
+            bytes = bytes.subspan(piece.size());
+        }
+        return {};
+    }
+
+    Status finish()
+    {
+        Status st = m_behind ? m_behind->finish() : Status{};
+        m_behind.reset();
+        return st;
+    }
+
+    const std::vector<int> &modes() const { return m_modes; }
+
+private:
+    File &current() { return (*m_pending)[m_first + m_file].file(); }
+
+    void nextFile()
+    {
+        if (m_behind)
+            (void)m_behind->finish(); // the commit's own flush reports what matters
+        m_behind.reset();
+        ++m_file;
+    }
+
+    /// The mode byte of each data track's first sector names its cue type;
+    /// `bytes` begin at m_at.
+    void noteModes(std::span<const std::uint8_t> bytes)
+    {
+        for (std::size_t t = 0; t < m_toc.tracks.size(); ++t) {
+            const std::uint64_t at = std::uint64_t{m_toc.tracks[t].start} * RAW_SECTOR_SIZE + 15;
+            if (at >= m_at && at < m_at + bytes.size())
+                m_modes[t] = bytes[static_cast<std::size_t>(at - m_at)];
+        }
+    }
+
+    DecodedToc m_toc;
+    std::uint64_t m_end;
+    std::vector<int> m_modes;
+    std::vector<std::uint64_t> m_starts;
+    std::vector<PendingFile> *m_pending = nullptr;
+    std::size_t m_first = 0;
+    std::size_t m_file = 0;
+    std::uint64_t m_at = 0;
+    std::optional<WriteBehind> m_behind;
+};
+
 } // namespace
 
 CueSetFiles cueSetFiles(const LoadedPackage &package, const std::filesystem::path &cue, bool split, std::size_t disc)
 {
     CueSetFiles files;
+    files.disc = disc;
     files.cue = cue;
     const std::string stem = cue.stem().string();
-    const std::size_t tracks = std::max<std::size_t>(tocOf(package, disc).tracks.size(), 1);
     if (!split) {
         files.images.push_back(cue.parent_path() / (stem + ".bin"));
         return files;
     }
+    const std::size_t tracks = tocOf(package, disc).tracks.size();
     for (std::size_t t = 1; t <= tracks; ++t) {
         char number[8];
         std::snprintf(number, sizeof number, "%02zu", t);
@@ -67,12 +172,21 @@ CueSetFiles cueSetFiles(const LoadedPackage &package, const std::filesystem::pat
     return files;
 }
 
-std::string cueSheetText(const LoadedPackage &package, const CueSetFiles &files, std::size_t disc,
-                         const std::vector<int> &dataModes)
+Result<std::vector<CueSetFiles>> cueSets(const LoadedPackage &package, const std::filesystem::path &cue, bool split,
+                                         std::optional<std::size_t> disc)
 {
-    DecodedToc toc = tocOf(package, disc);
-    if (toc.tracks.empty())
-        toc.tracks.push_back(DiscTrack{});
+    auto targets = discTargets(package, cue, disc);
+    if (!targets)
+        return targets.error();
+    std::vector<CueSetFiles> sets;
+    for (const DiscTarget &t : targets.value())
+        sets.push_back(cueSetFiles(package, t.path, split, t.disc));
+    return sets;
+}
+
+std::string cueSheetText(const LoadedPackage &package, const CueSetFiles &files, const std::vector<int> &dataModes)
+{
+    const DecodedToc toc = tocOf(package, files.disc);
     const std::vector<std::uint32_t> starts = fileStarts(toc);
     const bool split = files.images.size() > 1;
     std::string text;
@@ -94,93 +208,47 @@ std::string cueSheetText(const LoadedPackage &package, const CueSetFiles &files,
     return text;
 }
 
-Status extractCueSet(const LoadedPackage &package, const std::filesystem::path &cue, bool split, bool replaceExisting,
-                     ProgressSink &progress, unsigned jobs, std::size_t disc)
+std::vector<std::filesystem::path> cueSetPaths(const std::vector<CueSetFiles> &sets)
 {
-    const CueSetFiles files = cueSetFiles(package, cue, split, disc);
-    std::vector<std::filesystem::path> outputs = files.images;
-    outputs.push_back(files.cue);
-    std::error_code ec;
-    std::string taken;
-    for (const auto &output : outputs) {
-        if (std::filesystem::equivalent(output, package.path, ec))
-            return Error{ErrorCode::OutputIsSource, output.string()};
-        if (!replaceExisting && std::filesystem::exists(std::filesystem::symlink_status(output, ec)))
-            taken += (taken.empty() ? "" : "\n") + output.string();
+    std::vector<std::filesystem::path> outputs;
+    for (const CueSetFiles &set : sets) {
+        outputs.insert(outputs.end(), set.images.begin(), set.images.end());
+        outputs.push_back(set.cue);
     }
-    if (!taken.empty())
-        return Error{ErrorCode::OutputExists, taken};
+    return outputs;
+}
 
-    // The whole disc first, under a name of its own; the set is cut from it.
-    const std::filesystem::path folder = cue.parent_path().empty() ? "." : cue.parent_path();
-    std::filesystem::create_directories(folder, ec);
-    auto whole = File::createUnique(folder, ".ebf-disc-", ErrorCode::CreateImage);
-    if (!whole)
-        return whole.error();
-    const std::filesystem::path wholePath = whole.value().path();
-    (void)whole.value().close();
-    struct RemoveWhole {
-        std::filesystem::path path;
-        ~RemoveWhole()
-        {
-            std::error_code ignored;
-            std::filesystem::remove(path, ignored);
-        }
-    } removeWhole{wholePath};
-    auto extracted = extractDiscImage(package, AssetSlots{}, wholePath, folder, progress, jobs, disc);
-    if (!extracted)
-        return extracted.error();
-    auto image = File::openRead(wholePath, ErrorCode::ReadFailed);
-    if (!image)
-        return image.error();
-
-    DecodedToc toc = tocOf(package, disc);
-    if (toc.tracks.empty())
-        toc.tracks.push_back(DiscTrack{});
-    const std::uint32_t sectors = setSectors(package, disc);
-    std::vector<std::uint32_t> starts = split ? fileStarts(toc) : std::vector<std::uint32_t>{0};
-    std::vector<int> modes;
-    for (const DiscTrack &t : toc.tracks) {
-        std::array<std::uint8_t, 1> mode{};
-        const bool read =
-            t.start < sectors && image.value().readExactAt(std::uint64_t{t.start} * RAW_SECTOR_SIZE + 15, mode);
-        modes.push_back(read ? mode[0] : 2);
-    }
-
-    std::vector<PendingFile> pending;
-    std::vector<std::uint8_t> buffer(1 << 20);
-    for (std::size_t f = 0; f < files.images.size(); ++f) {
-        const std::uint64_t from = std::uint64_t{starts[f]} * RAW_SECTOR_SIZE;
-        const std::uint64_t to = std::uint64_t{f + 1 < starts.size() ? starts[f + 1] : sectors} * RAW_SECTOR_SIZE;
-        auto out = PendingFile::create(files.images[f], ErrorCode::CreateImage);
-        if (!out)
-            return out.error();
-        for (std::uint64_t at = from; at < to;) {
-            const auto piece =
-                std::span(buffer).first(static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), to - at)));
-            if (Status st = image.value().readExactAt(at, piece); !st)
-                return st;
-            if (Status st = out.value().file().writeAt(at - from, piece); !st)
-                return st;
-            at += piece.size();
-        }
-        pending.push_back(std::move(out).value());
-    }
-    const std::string text = cueSheetText(package, files, disc, modes);
-    auto sheet = PendingFile::create(files.cue, ErrorCode::CreateImage);
-    if (!sheet)
-        return sheet.error();
-    if (Status st = sheet.value().file().writeAt(
-            0, std::span(reinterpret_cast<const std::uint8_t *>(text.data()), text.size()));
-        !st)
+Status extractCueSets(const LoadedPackage &package, const std::vector<CueSetFiles> &sets, bool replaceExisting,
+                      ProgressSink &progress, unsigned jobs)
+{
+    if (Status st = checkOutputs(package, cueSetPaths(sets), replaceExisting); !st)
         return st;
-    pending.push_back(std::move(sheet).value());
-    // Nothing carries its final name until every file of the set is complete.
-    for (PendingFile &p : pending) {
-        if (Status st = p.commit(); !st)
+    auto source = File::openRead(package.path, ErrorCode::OpenSource);
+    if (!source)
+        return source.error();
+    std::vector<PendingFile> pending;
+    for (const CueSetFiles &set : sets) {
+        std::error_code ec;
+        if (!set.cue.parent_path().empty())
+            std::filesystem::create_directories(set.cue.parent_path(), ec);
+        SetWriter writer(package, set);
+        if (Status st = writer.open(set, pending); !st)
             return st;
+        auto streamed = streamDiscImage(package, source.value(), progress, jobs, set.disc,
+                                        [&writer](std::span<const std::uint8_t> bytes) { return writer.take(bytes); });
+        if (!streamed)
+            return streamed.error();
+        if (Status st = writer.finish(); !st)
+            return st;
+        auto sheet = PendingFile::create(set.cue, ErrorCode::CreateImage);
+        if (!sheet)
+            return sheet.error();
+        if (Status st = sheet.value().file().writeAt(0, bytesOf(cueSheetText(package, set, writer.modes()))); !st)
+            return st;
+        pending.push_back(std::move(sheet).value());
     }
-    return {};
+    // Nothing carries its final name until every file of every set is complete.
+    return commitAll(pending);
 }
 
 } // namespace ebf

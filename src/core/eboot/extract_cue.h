@@ -5,6 +5,7 @@
 #include "eboot/load_eboot.h"
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@ namespace ebf {
 
 /// The files a BIN/CUE extraction writes for one disc.
 struct CueSetFiles {
+    std::size_t disc = 0; ///< which disc of the package, from 0
     std::filesystem::path cue;
     std::vector<std::filesystem::path> images; ///< one, or one per track
 };
@@ -22,22 +24,31 @@ struct CueSetFiles {
 CueSetFiles cueSetFiles(const LoadedPackage &package, const std::filesystem::path &cue, bool split,
                         std::size_t disc = 0);
 
-/// The text of the cue sheet for disc `disc` written as `files`: one FILE
-/// with the TRACK and INDEX lines the TOC gives (INDEX 00 where a track has
-/// a stored pregap), or one FILE per track, each audio file beginning with
-/// its pregap. `dataModes` holds, per track, the mode byte of its first
-/// sector (1: MODE1/2352, else MODE2/2352); audio tracks are AUDIO.
-std::string cueSheetText(const LoadedPackage &package, const CueSetFiles &files, std::size_t disc,
-                         const std::vector<int> &dataModes);
+/// The sets an extraction to `cue` writes: the disc `disc` names (from 0)
+/// as `cue`; without it the only disc as `cue`, or each of several as
+/// "NAME (Disc N).cue" with its files. InvalidArgument when `disc` names no
+/// disc of the package.
+Result<std::vector<CueSetFiles>> cueSets(const LoadedPackage &package, const std::filesystem::path &cue, bool split,
+                                         std::optional<std::size_t> disc = std::nullopt);
 
-/// Extracts disc `disc` of `package` as a BIN/CUE set (cueSetFiles): the
-/// disc's sectors without the padding of its last block when the TOC gives
-/// the sector count (all stored sectors otherwise), and its cue sheet.
-/// Everything is written under temporary names and renamed at the end: a
-/// failure leaves none of the set behind. Existing files are replaced only
-/// with `replaceExisting` (OutputExists otherwise), the package itself
-/// never (OutputIsSource). Fails as extractDiscImage does.
-Status extractCueSet(const LoadedPackage &package, const std::filesystem::path &cue, bool split, bool replaceExisting,
-                     ProgressSink &progress, unsigned jobs = 0, std::size_t disc = 0);
+/// The text of the cue sheet for `files`: one FILE with the TRACK and INDEX
+/// lines the TOC gives (INDEX 00 where a track has a stored pregap), or one
+/// FILE per track, each audio file beginning with its pregap. `dataModes`
+/// holds, per track, the mode byte of its first sector (1: MODE1/2352,
+/// else MODE2/2352); audio tracks are AUDIO.
+std::string cueSheetText(const LoadedPackage &package, const CueSetFiles &files, const std::vector<int> &dataModes);
+
+/// Every file of `sets`, to check them (checkOutputs) with others.
+std::vector<std::filesystem::path> cueSetPaths(const std::vector<CueSetFiles> &sets);
+
+/// Extracts `sets` (cueSets): each disc's sectors without the padding of
+/// its last block when the TOC gives the sector count (all stored sectors
+/// otherwise), cut into the set's files, and its cue sheet. Everything is
+/// written under temporary names and renamed together at the end: a
+/// failure leaves none of the files behind and what they replaced as it
+/// was. Checks cueSetPaths(sets) as checkOutputs does; fails as
+/// streamDiscImage does.
+Status extractCueSets(const LoadedPackage &package, const std::vector<CueSetFiles> &sets, bool replaceExisting,
+                      ProgressSink &progress, unsigned jobs = 0);
 
 } // namespace ebf

@@ -1,7 +1,6 @@
 #include "eboot/extract_eboot.h"
 
-#include "common/ordered_pipeline.h"
-#include "formats/block_codec.h"
+#include "eboot/disc_stream.h"
 #include "formats/pbp.h"
 #include "formats/psiso.h"
 #include "io/file.h"
@@ -17,90 +16,21 @@ namespace {
 Status writeImage(const LoadedPackage &package, const File &file, File &out, ExtractOutcome &outcome,
                   ProgressSink &progress, unsigned jobs, std::size_t disc)
 {
-    auto size = file.size();
-    if (!size)
-        return size.error();
-
-    // Every block offset of a disc counts from its own section.
-    const std::uint64_t psar =
-        std::uint64_t{package.offsets.DataPsarOffset} + (package.discs.empty() ? 0 : package.discs[disc].section);
-    // Bytes of the index the file does not hold count as zero.
-    std::vector<std::uint8_t> header(PSISO_HEADER_SIZE, 0);
-    const auto index = std::span(header).subspan(PSISO_INDEX_FIELD);
-    if (auto got = file.readAt(psar + PSISO_INDEX_FIELD, index); !got)
-        return got.error();
-
-    const std::uint32_t count = countIndexedBlocks(header);
-
-    progress.setRange(count);
-    // Blocks travel in batches: fewer thread hand-overs and one write each.
-    constexpr std::size_t PER_BATCH = 16;
-    struct Batch {
-        std::size_t first = 0;
-        std::size_t count = 0;
-        std::vector<std::uint8_t> stored = std::vector<std::uint8_t>(PER_BATCH * ISO_BLOCK_SIZE);
-        std::array<std::uint32_t, PER_BATCH> lengths{};
-        std::array<bool, PER_BATCH> raw{};
-        BlockInflater inflater;
-        std::vector<std::uint8_t> image; ///< the inflated blocks back to back
-    };
-    // Reading and writing in order here, inflating on every core.
-    const unsigned workers = effectiveJobs(jobs);
-    std::vector<Batch> batches(workers <= 1 ? 1 : 2 * workers + 2);
     std::uint64_t written = 0;
     WriteBehind writeBehind(out, 0);
-    const std::function<Status(std::size_t, Batch &)> read = [&](std::size_t b, Batch &batch) -> Status {
-        batch.first = b * PER_BATCH;
-        batch.count = std::min<std::size_t>(PER_BATCH, count - batch.first);
-        for (std::size_t k = 0; k < batch.count; ++k) {
-            const std::size_t i = batch.first + k;
-            progress.setPosition(i);
-            if (progress.cancelled())
-                return Error{ErrorCode::Cancelled, {}};
-            const IsoIndexEntry entry = loadIndexEntry(header, i);
-            const std::uint64_t at = psar + PSISO_HEADER_SIZE + entry.offset;
-            batch.raw[k] = entry.length >= ISO_BLOCK_SIZE;
-            batch.lengths[k] = batch.raw[k] ? ISO_BLOCK_SIZE : entry.length;
-            if (at + batch.lengths[k] > size.value())
-                return Error{ErrorCode::BadPackage, package.path.string() + ": block " + std::to_string(i) +
-                                                        " lies beyond the end of the file"};
-            if (Status st = file.readExactAt(at, std::span(batch.stored).subspan(k * ISO_BLOCK_SIZE, batch.lengths[k]));
-                !st)
+    auto count =
+        streamDiscImage(package, file, progress, jobs, disc, [&](std::span<const std::uint8_t> bytes) -> Status {
+            if (Status st = out.writeAt(written, bytes); !st)
                 return st;
-        }
-        return {};
-    };
-    const std::function<Status(Batch &)> inflate = [](Batch &batch) -> Status {
-        batch.image.clear();
-        for (std::size_t k = 0; k < batch.count; ++k) {
-            const auto bytes =
-                std::span<const std::uint8_t>(batch.stored).subspan(k * ISO_BLOCK_SIZE, batch.lengths[k]);
-            if (batch.raw[k]) {
-                batch.image.insert(batch.image.end(), bytes.begin(), bytes.end());
-                continue;
-            }
-            auto inflated = batch.inflater.inflate(bytes, ISO_BLOCK_SIZE);
-            if (!inflated)
-                return Error{inflated.error().code,
-                             inflated.error().message + " (block " + std::to_string(batch.first + k) + ")"};
-            batch.image.insert(batch.image.end(), inflated.value().begin(), inflated.value().end());
-        }
-        return {};
-    };
-    const std::function<Status(std::size_t, Batch &)> write = [&](std::size_t, Batch &batch) -> Status {
-        if (Status st = out.writeAt(written, batch.image); !st)
-            return st;
-        written += batch.image.size();
-        writeBehind.wroteUpTo(written);
-        return {};
-    };
-    const std::size_t batchCount = (count + PER_BATCH - 1) / PER_BATCH;
-    if (Status st = runOrderedPipeline<Batch>(batchCount, workers, batches, read, inflate, write); !st)
-        return st;
+            written += bytes.size();
+            writeBehind.wroteUpTo(written);
+            return {};
+        });
+    if (!count)
+        return count.error();
     if (Status st = writeBehind.finish(); !st)
         return st;
-    progress.setPosition(count);
-    outcome.blockCount = count;
+    outcome.blockCount = count.value();
     outcome.imageBytes = written;
     return {};
 }
@@ -143,13 +73,17 @@ void writeAssets(const AssetSlots &a, const std::filesystem::path &folder, Extra
 
 } // namespace
 
-Status checkExtractionTargets(const LoadedPackage &package, const AssetSlots &assets,
-                              const std::filesystem::path &image, const std::filesystem::path &assetsFolder,
-                              bool replaceExisting)
+std::vector<std::filesystem::path> assetFilePaths(const AssetSlots &assets, const std::filesystem::path &folder)
 {
-    std::vector<std::filesystem::path> outputs{image};
-    for (const auto &file : assetFiles(assets, assetsFolder))
-        outputs.push_back(file.first);
+    std::vector<std::filesystem::path> paths;
+    for (const auto &file : assetFiles(assets, folder))
+        paths.push_back(file.first);
+    return paths;
+}
+
+Status checkOutputs(const LoadedPackage &package, const std::vector<std::filesystem::path> &outputs,
+                    bool replaceExisting)
+{
     std::error_code ec;
     // Whatever the caller allows to be replaced, the package it reads is never one of them.
     for (const auto &output : outputs) {
@@ -166,6 +100,16 @@ Status checkExtractionTargets(const LoadedPackage &package, const AssetSlots &as
     if (!taken.empty())
         return Error{ErrorCode::OutputExists, taken};
     return {};
+}
+
+Status checkExtractionTargets(const LoadedPackage &package, const AssetSlots &assets,
+                              const std::filesystem::path &image, const std::filesystem::path &assetsFolder,
+                              bool replaceExisting)
+{
+    std::vector<std::filesystem::path> outputs{image};
+    for (auto &path : assetFilePaths(assets, assetsFolder))
+        outputs.push_back(std::move(path));
+    return checkOutputs(package, outputs, replaceExisting);
 }
 
 Result<ExtractOutcome> extractDiscImage(const LoadedPackage &package, const AssetSlots &assets,
@@ -206,6 +150,24 @@ std::filesystem::path discImagePath(const std::filesystem::path &image, std::siz
     named.replace_filename(image.stem().string() + " (Disc " + std::to_string(number) + ")" +
                            image.extension().string());
     return named;
+}
+
+Result<std::vector<DiscTarget>> discTargets(const LoadedPackage &package, const std::filesystem::path &first,
+                                            std::optional<std::size_t> disc)
+{
+    const std::size_t discCount = std::max<std::size_t>(package.discs.size(), 1);
+    if (disc && *disc >= discCount)
+        return Error{ErrorCode::InvalidArgument,
+                     "disc " + std::to_string(*disc + 1) + ": the package holds " + std::to_string(discCount)};
+    std::vector<DiscTarget> targets;
+    if (disc)
+        targets.push_back({*disc, first});
+    else if (discCount == 1)
+        targets.push_back({0, first});
+    else
+        for (std::size_t n = 0; n < discCount; ++n)
+            targets.push_back({n, discImagePath(first, n + 1)});
+    return targets;
 }
 
 } // namespace ebf

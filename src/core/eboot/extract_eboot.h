@@ -6,6 +6,7 @@
 #include "eboot/load_eboot.h"
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,11 +26,18 @@ struct ExtractOutcome {
     std::vector<AssetWriteFailure> assetFailures; ///< reported, the others still written
 };
 
+/// Checks `outputs` before anything is written: none may be the package
+/// itself, also through a link (OutputIsSource), and unless
+/// `replaceExisting` none may exist (OutputExists, the message listing
+/// them one per line).
+Status checkOutputs(const LoadedPackage &package, const std::vector<std::filesystem::path> &outputs,
+                    bool replaceExisting);
+
+/// The asset files writeAssetFiles writes for `assets` into `folder`.
+std::vector<std::filesystem::path> assetFilePaths(const AssetSlots &assets, const std::filesystem::path &folder);
+
 /// Checks every file extractDiscImage would write for these assets (`image`,
-/// then the asset files in `assetsFolder`) before anything is written: none
-/// may be the package itself, also through a link (OutputIsSource), and
-/// unless `replaceExisting` none may exist (OutputExists, the message
-/// listing them one per line).
+/// then the asset files in `assetsFolder`) as checkOutputs does.
 Status checkExtractionTargets(const LoadedPackage &package, const AssetSlots &assets,
                               const std::filesystem::path &image, const std::filesystem::path &assetsFolder,
                               bool replaceExisting);
@@ -60,5 +68,18 @@ ExtractOutcome writeAssetFiles(const AssetSlots &assets, const std::filesystem::
 /// Where disc `number` (from 1) of a package goes when every disc is
 /// extracted next to `image`: "NAME (Disc N).ext".
 std::filesystem::path discImagePath(const std::filesystem::path &image, std::size_t number);
+
+/// A disc of a package and the file it is extracted to.
+struct DiscTarget {
+    std::size_t disc = 0; ///< from 0
+    std::filesystem::path path;
+};
+
+/// Where the discs go for an extraction to `first`: the disc `disc` names
+/// (from 0) to `first`; without it the only disc to `first`, or each of
+/// several to discImagePath(first, N). InvalidArgument when `disc` names
+/// no disc of the package.
+Result<std::vector<DiscTarget>> discTargets(const LoadedPackage &package, const std::filesystem::path &first,
+                                            std::optional<std::size_t> disc);
 
 } // namespace ebf

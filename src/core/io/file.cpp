@@ -1,5 +1,6 @@
 #include "io/file.h"
 
+#include <cassert>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -243,14 +244,20 @@ void PendingFile::discard()
     std::filesystem::remove(temp, ignored);
 }
 
-Status PendingFile::commit()
+Status PendingFile::flushAndClose()
 {
-    const std::filesystem::path temp = m_file.path();
-    // The data must be on the device before the rename makes it the package,
-    // or a crash could leave an empty file under the final name.
+    // The data must be on the device before the rename makes it the final
+    // file, or a crash could leave an empty file under the final name.
     Status st = m_file.sync();
     if (st)
         st = m_file.close();
+    return st;
+}
+
+Status PendingFile::commit()
+{
+    const std::filesystem::path temp = m_file.path();
+    Status st = flushAndClose();
     if (st && ::rename(temp.c_str(), m_final.c_str()) != 0)
         st = Error{ErrorCode::WriteFailed, describe(m_final, "cannot rename into place", errno)};
     if (!st) {
@@ -258,6 +265,61 @@ Status PendingFile::commit()
         return st;
     }
     m_done = true;
+    return {};
+}
+
+Status commitAll(std::span<PendingFile> files)
+{
+    struct Moved {
+        std::filesystem::path from;
+        std::filesystem::path to;
+    };
+    std::vector<Moved> asideOld; // final path -> its backup
+    std::vector<std::filesystem::path> placed;
+    const auto undo = [&](Status failure) {
+        std::error_code ignored;
+        for (const auto &path : placed)
+            std::filesystem::remove(path, ignored);
+        for (const Moved &m : asideOld)
+            (void)::rename(m.to.c_str(), m.from.c_str());
+        for (PendingFile &f : files)
+            f.discard();
+        return failure;
+    };
+
+    for (PendingFile &f : files) {
+        assert(!f.m_done);
+        if (Status st = f.flushAndClose(); !st)
+            return undo(st);
+    }
+    // What the final paths hold goes aside first, so a failure midway can
+    // put it back; directories are never moved (their rename fails below).
+    std::error_code ec;
+    for (PendingFile &f : files) {
+        const auto status = std::filesystem::symlink_status(f.m_final, ec);
+        if (!std::filesystem::exists(status) || std::filesystem::is_directory(status))
+            continue;
+        std::filesystem::path folder = f.m_final.parent_path();
+        auto reserved = File::createUnique(folder.empty() ? "." : folder, ".ebf-old-", ErrorCode::WriteFailed);
+        if (!reserved)
+            return undo(reserved.error());
+        const std::filesystem::path backup = reserved.value().path();
+        (void)reserved.value().close();
+        if (::rename(f.m_final.c_str(), backup.c_str()) != 0) {
+            const int error = errno;
+            std::filesystem::remove(backup, ec);
+            return undo(Error{ErrorCode::WriteFailed, describe(f.m_final, "cannot move aside", error)});
+        }
+        asideOld.push_back({f.m_final, backup});
+    }
+    for (PendingFile &f : files) {
+        if (::rename(f.m_file.path().c_str(), f.m_final.c_str()) != 0)
+            return undo(Error{ErrorCode::WriteFailed, describe(f.m_final, "cannot rename into place", errno)});
+        f.m_done = true;
+        placed.push_back(f.m_final);
+    }
+    for (const Moved &m : asideOld)
+        std::filesystem::remove(m.to, ec);
     return {};
 }
 

@@ -28,7 +28,8 @@ public:
     static Result<File> openReadWrite(const std::filesystem::path &path, ErrorCode failCode = ErrorCode::OpenSource);
     /// Creates a new, empty file with a unique name `<prefix>XXXXXX` inside
     /// `folder`. Fails with `failCode`.
-    static Result<File> createUnique(const std::filesystem::path &folder, const std::string &prefix, ErrorCode failCode);
+    static Result<File> createUnique(const std::filesystem::path &folder, const std::string &prefix,
+                                     ErrorCode failCode);
 
     bool isOpen() const { return m_fd >= 0; }
     const std::filesystem::path &path() const { return m_path; }
@@ -94,14 +95,23 @@ public:
     /// Closes and removes the temporary file.
     void discard();
 
+    /// Commits `files` as one: all are flushed and closed first, then
+    /// renamed onto their final paths. When any step fails none keeps its
+    /// final path: the ones renamed so far are removed, what their final
+    /// paths held before is put back, and every temporary file is removed.
+    friend Status commitAll(std::span<PendingFile> files);
+
 private:
-    PendingFile(File file, std::filesystem::path finalPath)
-        : m_file(std::move(file)), m_final(std::move(finalPath))
-    {
-    }
+    /// Flushes and closes the temporary file (the part of a commit that
+    /// may fail for want of space).
+    Status flushAndClose();
+
+    PendingFile(File file, std::filesystem::path finalPath) : m_file(std::move(file)), m_final(std::move(finalPath)) {}
     File m_file;
     std::filesystem::path m_final;
     bool m_done = false;
 };
+
+Status commitAll(std::span<PendingFile> files);
 
 } // namespace ebf

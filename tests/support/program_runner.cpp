@@ -1,4 +1,4 @@
-#include "cli_runner.h"
+#include "program_runner.h"
 
 #include <csignal>
 #include <fcntl.h>
@@ -25,7 +25,7 @@ std::string slurp(const std::string &path)
 }
 } // namespace
 
-CliRun runCli(const std::vector<std::string> &args, const CliLimits &limits)
+ProgramRun runProgram(const std::string &program, const std::vector<std::string> &args, const RunLimits &limits)
 {
     char outName[] = "/tmp/ebf-cli-out-XXXXXX";
     char errName[] = "/tmp/ebf-cli-err-XXXXXX";
@@ -34,7 +34,7 @@ CliRun runCli(const std::vector<std::string> &args, const CliLimits &limits)
     if (outFd < 0 || errFd < 0)
         throw std::runtime_error("mkstemp failed");
 
-    std::vector<std::string> argv{EBF_CLI};
+    std::vector<std::string> argv{program};
     argv.insert(argv.end(), args.begin(), args.end());
     std::vector<char *> cargv;
     for (auto &a : argv)
@@ -55,7 +55,7 @@ CliRun runCli(const std::vector<std::string> &args, const CliLimits &limits)
             ::setrlimit(RLIMIT_FSIZE, &limit);
         }
         ::setenv("XDG_DATA_HOME", limits.dataHome.c_str(), 1);
-        ::execve(EBF_CLI, cargv.data(), environ);
+        ::execvpe(program.c_str(), cargv.data(), environ);
         ::_exit(127);
     }
     ::close(outFd);
@@ -67,7 +67,7 @@ CliRun runCli(const std::vector<std::string> &args, const CliLimits &limits)
     int status = 0;
     ::waitpid(pid, &status, 0);
 
-    CliRun run;
+    ProgramRun run;
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     run.out = slurp(outName);
     run.err = slurp(errName);

@@ -1,0 +1,92 @@
+#include "eboot/disc_stream.h"
+
+#include "common/ordered_pipeline.h"
+#include "formats/block_codec.h"
+#include "formats/psiso.h"
+
+#include <array>
+
+namespace ebf {
+
+Result<std::uint32_t> streamDiscImage(const LoadedPackage &package, const File &file, ProgressSink &progress,
+                                      unsigned jobs, std::size_t disc, const DiscBytesSink &sink)
+{
+    auto size = file.size();
+    if (!size)
+        return size.error();
+
+    // Every block offset of a disc counts from its own section.
+    const std::uint64_t psar =
+        std::uint64_t{package.offsets.DataPsarOffset} + (package.discs.empty() ? 0 : package.discs[disc].section);
+    // Bytes of the index the file does not hold count as zero.
+    std::vector<std::uint8_t> header(PSISO_HEADER_SIZE, 0);
+    const auto index = std::span(header).subspan(PSISO_INDEX_FIELD);
+    if (auto got = file.readAt(psar + PSISO_INDEX_FIELD, index); !got)
+        return got.error();
+
+    const std::uint32_t count = countIndexedBlocks(header);
+
+    progress.setRange(count);
+    // Blocks travel in batches: fewer thread hand-overs and one write each.
+    constexpr std::size_t PER_BATCH = 16;
+    struct Batch {
+        std::size_t first = 0;
+        std::size_t count = 0;
+        std::vector<std::uint8_t> stored = std::vector<std::uint8_t>(PER_BATCH * ISO_BLOCK_SIZE);
+        std::array<std::uint32_t, PER_BATCH> lengths{};
+        std::array<bool, PER_BATCH> raw{};
+        BlockInflater inflater;
+        std::vector<std::uint8_t> image; ///< the inflated blocks back to back
+    };
+    // Reading and writing in order here, inflating on every core.
+    const unsigned workers = effectiveJobs(jobs);
+    std::vector<Batch> batches(workers <= 1 ? 1 : 2 * workers + 2);
+    const std::function<Status(std::size_t, Batch &)> read = [&](std::size_t b, Batch &batch) -> Status {
+        batch.first = b * PER_BATCH;
+        batch.count = std::min<std::size_t>(PER_BATCH, count - batch.first);
+        for (std::size_t k = 0; k < batch.count; ++k) {
+            const std::size_t i = batch.first + k;
+            progress.setPosition(i);
+            if (progress.cancelled())
+                return Error{ErrorCode::Cancelled, {}};
+            const IsoIndexEntry entry = loadIndexEntry(header, i);
+            const std::uint64_t at = psar + PSISO_HEADER_SIZE + entry.offset;
+            batch.raw[k] = entry.length >= ISO_BLOCK_SIZE;
+            batch.lengths[k] = batch.raw[k] ? ISO_BLOCK_SIZE : entry.length;
+            if (at + batch.lengths[k] > size.value())
+                return Error{ErrorCode::BadPackage, package.path.string() + ": block " + std::to_string(i) +
+                                                        " lies beyond the end of the file"};
+            if (Status st = file.readExactAt(at, std::span(batch.stored).subspan(k * ISO_BLOCK_SIZE, batch.lengths[k]));
+                !st)
+                return st;
+        }
+        return {};
+    };
+    const std::function<Status(Batch &)> inflate = [](Batch &batch) -> Status {
+        batch.image.clear();
+        for (std::size_t k = 0; k < batch.count; ++k) {
+            const auto bytes =
+                std::span<const std::uint8_t>(batch.stored).subspan(k * ISO_BLOCK_SIZE, batch.lengths[k]);
+            if (batch.raw[k]) {
+                batch.image.insert(batch.image.end(), bytes.begin(), bytes.end());
+                continue;
+            }
+            auto inflated = batch.inflater.inflate(bytes, ISO_BLOCK_SIZE);
+            if (!inflated)
+                return Error{inflated.error().code,
+                             inflated.error().message + " (block " + std::to_string(batch.first + k) + ")"};
+            batch.image.insert(batch.image.end(), inflated.value().begin(), inflated.value().end());
+        }
+        return {};
+    };
+    const std::function<Status(std::size_t, Batch &)> write = [&](std::size_t, Batch &batch) -> Status {
+        return sink(batch.image);
+    };
+    const std::size_t batchCount = (count + PER_BATCH - 1) / PER_BATCH;
+    if (Status st = runOrderedPipeline<Batch>(batchCount, workers, batches, read, inflate, write); !st)
+        return st.error();
+    progress.setPosition(count);
+    return count;
+}
+
+} // namespace ebf

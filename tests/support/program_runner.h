@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ebf::test {
+
+/// What a run of a program printed and returned.
+struct ProgramRun {
+    int status = -1; ///< the exit status, 128 + the signal when killed, 127 when it could not start
+    std::string out;
+    std::string err;
+};
+
+/// How a run is set up beyond its arguments.
+struct RunLimits {
+    /// Largest file the program may write (RLIMIT_FSIZE, with SIGXFSZ
+    /// ignored so writes fail the way a full disk makes them fail).
+    std::optional<std::uint64_t> fileSizeLimit;
+    /// Kill the program with SIGKILL after this many milliseconds.
+    std::optional<int> killAfterMs;
+    /// The user's data folder (XDG_DATA_HOME), where official parts are
+    /// kept. By default one that does not exist: no run sees the parts a
+    /// developer stored on this machine.
+    std::string dataHome = "/nonexistent/ebf-test-data";
+};
+
+/// Runs `program` (a path, or a name looked up in PATH) with `args`, no
+/// shell involved, and waits for it.
+ProgramRun runProgram(const std::string &program, const std::vector<std::string> &args, const RunLimits &limits = {});
+
+} // namespace ebf::test

@@ -31,15 +31,17 @@ QStringList QtDialogs::openFiles(QWidget *parent, const QString &filter)
     return QFileDialog::getOpenFileNames(parent, QString(), QString(), filter);
 }
 
-QString QtDialogs::saveFile(QWidget *parent, const QString &filter, const QString &defaultSuffix)
+SaveChoice QtDialogs::saveFile(QWidget *parent, const QString &filter, const QString &defaultSuffix)
 {
     QFileDialog dialog(parent, QString(), QString(), filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
     dialog.setDefaultSuffix(defaultSuffix);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return QString();
-    return dialog.selectedFiles().first();
+        return {};
+    const int chosen = static_cast<int>(filter.split(QStringLiteral(";;")).indexOf(dialog.selectedNameFilter()));
+    return {dialog.selectedFiles().first(), std::max(chosen, 0)};
 }
 
 QMessageBox::StandardButton QtDialogs::message(QWidget *parent, const QString &caption, const QString &text,

@@ -14,6 +14,13 @@ class QWidget;
 
 namespace ebf {
 
+/// A file chosen to write, with the entry of the dialog's filter chosen
+/// with it (from 0).
+struct SaveChoice {
+    QString path; ///< empty when cancelled
+    int filter = 0;
+};
+
 /// Every dialog the windows open goes through here, so tests can answer
 /// them without a person.
 class Dialogs {
@@ -25,9 +32,10 @@ public:
     virtual QString openFile(QWidget *parent, const QString &filter) = 0;
     /// Several existing files; empty when cancelled.
     virtual QStringList openFiles(QWidget *parent, const QString &filter) = 0;
-    /// A file to write, confirmed when it exists; `defaultSuffix` is added
-    /// to a name without one. Empty when cancelled.
-    virtual QString saveFile(QWidget *parent, const QString &filter, const QString &defaultSuffix) = 0;
+    /// A file to write and the filter entry chosen; `defaultSuffix` is
+    /// added to a name without one. Replacing an existing file is not
+    /// confirmed here: the caller knows every file it will write.
+    virtual SaveChoice saveFile(QWidget *parent, const QString &filter, const QString &defaultSuffix) = 0;
     /// A modal message without icon: OK, or Yes and No for a question.
     virtual QMessageBox::StandardButton message(QWidget *parent, const QString &caption, const QString &text,
                                                 QMessageBox::StandardButtons buttons = QMessageBox::Ok) = 0;
@@ -49,7 +57,7 @@ class QtDialogs : public Dialogs {
 public:
     QString openFile(QWidget *parent, const QString &filter) override;
     QStringList openFiles(QWidget *parent, const QString &filter) override;
-    QString saveFile(QWidget *parent, const QString &filter, const QString &defaultSuffix) override;
+    SaveChoice saveFile(QWidget *parent, const QString &filter, const QString &defaultSuffix) override;
     QMessageBox::StandardButton message(QWidget *parent, const QString &caption, const QString &text,
                                         QMessageBox::StandardButtons buttons) override;
     void errorReport(QWidget *parent, const QString &text) override;

@@ -13,6 +13,7 @@
 #include "disc/open_disc.h"
 #include "disc/playlist.h"
 #include "eboot/build_eboot.h"
+#include "eboot/extract_cue.h"
 #include "eboot/extract_eboot.h"
 #include "eboot/output_folder.h"
 #include "formats/block_codec.h"
@@ -543,28 +544,55 @@ void TMain::BtnExtClick()
 {
     if (!m_loaded)
         return;
-    const QString image = m_dialogs.saveFile(this, SAVE_ISO_FILTER, QStringLiteral("ISO"));
-    if (image.isEmpty())
+    const SaveChoice choice = m_dialogs.saveFile(this, SAVE_CUE_FILTER, QStringLiteral("cue"));
+    if (choice.path.isEmpty())
         return;
-    const LoadedPackage package = *m_loaded;
+    const bool split = choice.filter == 1;
+    auto sets = cueSets(*m_loaded, toPath(choice.path), split);
+    if (!sets) {
+        reportError(sets.error());
+        return;
+    }
     const AssetSlots assets = m_slots;
     const std::filesystem::path folder = toPath(QFileInfo(m_ui.TxtSel->text()).absolutePath());
-    const std::filesystem::path target = toPath(image);
+    std::vector<std::filesystem::path> outputs = cueSetPaths(sets.value());
+    for (auto &path : assetFilePaths(assets, folder))
+        outputs.push_back(std::move(path));
+    // One question for every file the extraction would replace.
+    bool replace = false;
+    if (Status st = checkOutputs(*m_loaded, outputs, false); !st) {
+        if (st.error().code != ErrorCode::OutputExists) {
+            reportError(st.error());
+            return;
+        }
+        const auto answer = m_dialogs.message(this, qText(text::CAPTION_WARNING),
+                                              REPLACE_FILES_QUESTION.arg(QString::fromStdString(st.error().message)),
+                                              QMessageBox::Yes | QMessageBox::No);
+        if (answer != QMessageBox::Yes)
+            return;
+        replace = true;
+    }
+    const LoadedPackage package = *m_loaded;
     auto result = std::make_shared<std::optional<Result<ExtractOutcome>>>();
-    m_jobs.start([package, assets, folder, target, result](
-                     ProgressSink &progress) { *result = extractDiscImage(package, assets, target, folder, progress); },
-                 [this, result] {
-                     const Result<ExtractOutcome> &outcome = **result;
-                     if (!outcome) {
-                         reportError(outcome.error());
-                         return;
-                     }
-                     QString text = qText(text::EXTRACT_SUCCESS);
-                     for (const AssetWriteFailure &failure : outcome.value().assetFailures)
-                         text += QStringLiteral("\n") + qText(text::CANNOT_WRITE_ASSET) +
-                                 QString::fromStdString(failure.path.string());
-                     m_dialogs.message(this, qText(text::CAPTION_SUCCESS), text);
-                 });
+    m_jobs.start(
+        [package, sets = std::move(sets).value(), replace, assets, folder, result](ProgressSink &progress) {
+            if (Status st = extractCueSets(package, sets, replace, progress); !st)
+                *result = st.error();
+            else
+                *result = writeAssetFiles(assets, folder);
+        },
+        [this, result] {
+            const Result<ExtractOutcome> &outcome = **result;
+            if (!outcome) {
+                reportError(outcome.error());
+                return;
+            }
+            QString text = qText(text::EXTRACT_SUCCESS);
+            for (const AssetWriteFailure &failure : outcome.value().assetFailures)
+                text += QStringLiteral("\n") + qText(text::CANNOT_WRITE_ASSET) +
+                        QString::fromStdString(failure.path.string());
+            m_dialogs.message(this, qText(text::CAPTION_SUCCESS), text);
+        });
 }
 
 void TMain::importPicture(AssetSlot slot)

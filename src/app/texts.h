@@ -26,7 +26,9 @@ inline const QString OPEN_DISC_FILTER =
 inline const QString OPEN_OFFICIAL_PBP_FILTER = QStringLiteral("PSP Packed Bootable (EBOOT.PBP *.PBP *.pbp)");
 inline const QString OPEN_PMF_FILTER = QStringLiteral("PMF Files (*.pmf *.PMF)");
 inline const QString OPEN_AT3_FILTER = QStringLiteral("AT3 Files (*.at3 *.AT3)");
-inline const QString SAVE_ISO_FILTER = QStringLiteral("CD Images (*.ISO *.BIN *.IMG *.iso *.bin *.img)");
+// The entries' order is the choice the extraction reads: one file, or one per track.
+inline const QString SAVE_CUE_FILTER =
+    QStringLiteral("Cue Sheet with One BIN File (*.cue *.CUE);;Cue Sheet with One BIN File per Track (*.cue *.CUE)");
 inline const QString OPEN_PAGE_FILTER = QStringLiteral(
     "Supported files(*.bmp;*.jpg;*.png;*.txt) (*.bmp *.jpg *.png *.txt *.BMP *.JPG *.PNG *.TXT);;Picture "
     "files(*.bmp;*.jpg;*.png) (*.bmp *.jpg *.png *.BMP *.JPG *.PNG);;Text files(*.txt) (*.txt *.TXT)");
@@ -35,5 +37,6 @@ inline const QString LABEL_NOT_SET = QStringLiteral("未设置");
 inline const QString LABEL_LOADED = QStringLiteral("已加载");
 inline const QString CAPTION_BUILD = QStringLiteral("开始转换!");
 inline const QString CAPTION_UPDATE = QStringLiteral("应用修改!");
+inline const QString REPLACE_FILES_QUESTION = QStringLiteral("以下文件已存在, 要替换它们吗?\n%1");
 
 } // namespace ebf

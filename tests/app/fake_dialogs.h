@@ -15,9 +15,9 @@ public:
         bool errorReport = false;
     };
 
-    QQueue<QString> openAnswers;       ///< empty: the dialog is cancelled
+    QQueue<QString> openAnswers; ///< empty: the dialog is cancelled
     QQueue<QStringList> openManyAnswers;
-    QQueue<QString> saveAnswers;
+    QQueue<SaveChoice> saveAnswers;
     QQueue<QMessageBox::StandardButton> questionAnswers; ///< for Yes/No boxes
     std::optional<QFont> fontAnswer;
     std::optional<QColor> colourAnswer;
@@ -34,10 +34,10 @@ public:
         filters << filter;
         return openManyAnswers.isEmpty() ? QStringList() : openManyAnswers.dequeue();
     }
-    QString saveFile(QWidget *, const QString &filter, const QString &) override
+    SaveChoice saveFile(QWidget *, const QString &filter, const QString &) override
     {
         filters << filter;
-        return saveAnswers.isEmpty() ? QString() : saveAnswers.dequeue();
+        return saveAnswers.isEmpty() ? SaveChoice{} : saveAnswers.dequeue();
     }
     QMessageBox::StandardButton message(QWidget *, const QString &caption, const QString &text,
                                         QMessageBox::StandardButtons buttons) override

@@ -520,19 +520,53 @@ private slots:
         QCOMPARE(QString::fromStdString(test::parsePackage(test::readFile(pkg)).sfoTitle), QString("Third"));
     }
 
-    void extractionThroughSaveDialog()
+    void extractionWritesTheDiscAsBinAndCue()
     {
         const auto pkg = package();
         choose(pkg);
-        m_dialogs->saveAnswers.enqueue(q(*m_dir / "back.iso"));
+        m_dialogs->saveAnswers.enqueue({q(*m_dir / "back.cue"), 0});
         QTest::mouseClick(child<QPushButton>("BtnExt"), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(!m_window->isBusy(), 30000);
         QCOMPARE(m_dialogs->last().text, QString("镜像文件解压完毕!"));
-        auto image = test::readFile(*m_dir / "SOURCE.BIN");
-        image.resize((image.size() + 37631) / 37632 * 37632, 0);
-        QVERIFY(test::readFile(*m_dir / "back.iso") == image);
+        // Exactly the disc's sectors, no block padding.
+        QVERIFY(test::readFile(*m_dir / "back.bin") == test::readFile(*m_dir / "SOURCE.BIN"));
+        const auto sheet = test::readFile(*m_dir / "back.cue");
+        QCOMPARE(QString::fromUtf8(reinterpret_cast<const char *>(sheet.data()), qsizetype(sheet.size())),
+                 QString("FILE \"back.bin\" BINARY\r\n  TRACK 01 MODE2/2352\r\n    INDEX 01 00:00:00\r\n"));
         QVERIFY(std::filesystem::exists(pkg.parent_path() / "warning.png"));
-        QVERIFY(m_dialogs->filters.last().startsWith("CD Images"));
+        QVERIFY(m_dialogs->filters.last().startsWith("Cue Sheet with One BIN File (*.cue"));
+    }
+
+    void extractionPerTrackAsksBeforeReplacing()
+    {
+        std::filesystem::create_directories(*m_dir / "set");
+        const test::CueSet set = test::filePerTrackSet(*m_dir / "set");
+        choose(set.cue);
+        start();
+        const auto pkg = out() / "SLUS01234" / "EBOOT.PBP";
+        QVERIFY(std::filesystem::exists(pkg));
+        choose(pkg);
+        std::filesystem::create_directories(*m_dir / "back");
+        test::writeFile(*m_dir / "back" / "Game (Track 02).bin", {1, 2});
+        const auto chooseSplit = [&] {
+            m_dialogs->saveAnswers.enqueue({q(*m_dir / "back" / "Game.cue"), 1});
+            QTest::mouseClick(child<QPushButton>("BtnExt"), Qt::LeftButton);
+            QTRY_VERIFY_WITH_TIMEOUT(!m_window->isBusy(), 30000);
+        };
+        // No: nothing written, the old file kept.
+        m_dialogs->questionAnswers.enqueue(QMessageBox::No);
+        chooseSplit();
+        QVERIFY(m_dialogs->last().text.startsWith("以下文件已存在, 要替换它们吗?\n"));
+        QVERIFY(m_dialogs->last().text.contains("Game (Track 02).bin"));
+        QCOMPARE(test::listFolder(*m_dir / "back"), std::vector<std::string>{"Game (Track 02).bin"});
+        // Yes: the set as the preservation set had it.
+        m_dialogs->questionAnswers.enqueue(QMessageBox::Yes);
+        chooseSplit();
+        QCOMPARE(m_dialogs->last().text, QString("镜像文件解压完毕!"));
+        for (int t = 1; t <= 3; ++t)
+            QVERIFY(test::readFile(*m_dir / "back" / ("Game (Track 0" + std::to_string(t) + ").bin")) ==
+                    test::readFile(*m_dir / "set" / ("Game (Europe) (Track " + std::to_string(t) + ").bin")));
+        QVERIFY(std::filesystem::exists(*m_dir / "back" / "Game.cue"));
     }
 
     void picturesGoToTheActiveTab()

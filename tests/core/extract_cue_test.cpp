@@ -106,6 +106,30 @@ TEST_F(ExtractCue, OneTrackSplitIsTheTrackItself)
               "FILE \"One (Track 01).bin\" BINARY\r\n  TRACK 01 MODE2/2352\r\n    INDEX 01 00:00:00\r\n");
 }
 
+TEST_F(ExtractCue, AnAllZeroTocKeepsThePaddingAndClaimsOneTrack)
+{
+    std::filesystem::create_directories(m_dir / "in");
+    const test::CueSet set = test::oneFileWithAudioSet(m_dir / "in");
+    const LoadedPackage built = packageOf(set.cue);
+    {
+        // As packages of other tools have it: no TOC at all.
+        auto file = File::openReadWrite(built.path).value();
+        ASSERT_TRUE(file.writeAt(std::uint64_t{built.offsets.DataPsarOffset} + PSISO_TOC_FIELD,
+                                 std::vector<std::uint8_t>(PSISO_TOC_MAX_ENTRIES * TocEntry::SIZE, 0))
+                        .ok());
+    }
+    const LoadedPackage p = loadEboot(built.path).value();
+    ASSERT_TRUE(extract(p, m_dir / "back" / "Game.cue", true, false).ok());
+    // Nothing tells where the disc ends: every stored sector, and no
+    // track the TOC does not name.
+    std::vector<std::uint8_t> padded = set.disc;
+    padded.resize((padded.size() + ISO_BLOCK_SIZE - 1) / ISO_BLOCK_SIZE * ISO_BLOCK_SIZE, 0);
+    EXPECT_EQ(test::readFile(m_dir / "back" / "Game (Track 01).bin"), padded);
+    const auto sheet = test::readFile(m_dir / "back" / "Game.cue");
+    EXPECT_EQ(std::string(sheet.begin(), sheet.end()),
+              "FILE \"Game (Track 01).bin\" BINARY\r\n  TRACK 01 MODE2/2352\r\n    INDEX 01 00:00:00\r\n");
+}
+
 TEST_F(ExtractCue, ASecondReaderCutsTheSameTracks)
 {
     std::filesystem::create_directories(m_dir / "in");

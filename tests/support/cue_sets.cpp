@@ -1,9 +1,13 @@
 #include "cue_sets.h"
 
+#include "formats/cd_sector.h"
+
 #include "disc_images.h"
 #include "iso_maker.h"
 #include "temp_dir.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace ebf::test {
@@ -75,6 +79,68 @@ std::vector<std::uint8_t> dataTrack(std::uint32_t sectors)
     layout.systemCnf = "BOOT = cdrom:\\SLUS_012.34;1\r\nTCB = 4\r\n";
     layout.sectors = sectors;
     return makeDiscImage(layout);
+}
+
+namespace {
+
+/// `count` sectors of a stereo tone with a little noise: audio as FLAC
+/// compresses it, unlike random bytes.
+std::vector<std::uint8_t> toneSectors(std::uint32_t count, std::uint32_t seed)
+{
+    const std::vector<std::uint8_t> noise = randomBytes(std::size_t{count} * 588, seed);
+    std::vector<std::uint8_t> bytes;
+    bytes.reserve(std::size_t{count} * RAW_SECTOR_SIZE);
+    for (std::size_t i = 0; i < std::size_t{count} * 588; ++i) {
+        const double phase = static_cast<double>(i) * (0.03 + 0.001 * seed);
+        for (int channel = 0; channel < 2; ++channel) {
+            const auto sample =
+                static_cast<std::int16_t>(9000.0 * std::sin(phase + channel) + (noise[i] & 0x0F) - 8);
+            bytes.push_back(static_cast<std::uint8_t>(sample));
+            bytes.push_back(static_cast<std::uint8_t>(static_cast<std::uint16_t>(sample) >> 8));
+        }
+    }
+    return bytes;
+}
+
+} // namespace
+
+CueSet carefulDumpSet(const std::filesystem::path &folder, bool breakEcc)
+{
+    constexpr std::uint32_t SECTORS = 201;
+    std::vector<std::uint8_t> data = dataTrack(SECTORS);
+    const std::vector<std::uint8_t> noise = randomBytes(std::size_t{SECTORS} * 2048, 77);
+    for (std::uint32_t s = 0; s < SECTORS; ++s) {
+        const auto sector = std::span(data).subspan(std::size_t{s} * RAW_SECTOR_SIZE, RAW_SECTOR_SIZE);
+        if (s >= 30)
+            std::copy_n(noise.begin() + std::ptrdiff_t{s} * 2048, 2048, sector.begin() + 24);
+        if (s >= 100 && s < 110)
+            sector[18] = sector[22] = 0x20; // Form 2
+        if (s == 120) {
+            std::fill(sector.begin(), sector.end(), 0x5A); // no sync, no header
+            continue;
+        }
+        completeCdSector(sector);
+        if (breakEcc && (sector[18] & 0x20) == 0)
+            sector[CD_ECC_Q_FIELD + 5] ^= 0xFF;
+    }
+    const std::uint32_t audio2 = 1001;
+    const std::uint32_t audio3 = 333;
+    CueSet set{folder / "Careful.cue", {}, {}};
+    const std::vector<std::vector<std::uint8_t>> files{
+        data, toneSectors(PREGAP + audio2, 41), toneSectors(PREGAP + audio3, 42)};
+    std::string cue;
+    for (std::size_t t = 0; t < files.size(); ++t) {
+        const std::string name = "Careful (Track " + std::to_string(t + 1) + ").bin";
+        writeFile(folder / name, files[t]);
+        const auto start = static_cast<std::uint32_t>(set.disc.size() / RAW_SECTOR_SIZE);
+        append(set.disc, files[t]);
+        cue += "FILE \"" + name + "\" BINARY\n  TRACK 0" + std::to_string(t + 1) +
+               (t == 0 ? " MODE2/2352\n    INDEX 01 00:00:00\n" : " AUDIO\n    INDEX 00 00:00:00\n    INDEX 01 00:02:00\n");
+        set.tracks.push_back(t == 0 ? DiscTrack{1, TrackType::Data, 0, 0}
+                                    : DiscTrack{static_cast<unsigned>(t + 1), TrackType::Audio, start + PREGAP, PREGAP});
+    }
+    writeText(set.cue, cue);
+    return set;
 }
 
 void writeText(const std::filesystem::path &path, const std::string &text)

@@ -42,6 +42,13 @@ CueSet motorolaSet(const std::filesystem::path &folder);
 /// The audio track as a WAVE file whose data is no whole number of sectors.
 CueSet waveSet(const std::filesystem::path &folder);
 
+/// A disc as a careful dump has it, one file per track: a data track whose
+/// sectors carry right EDC and ECC (so compressors that drop them can), with
+/// random user data in most, a few Form 2 sectors and one that is no
+/// sector at all; then two audio tracks with their pregaps, of lengths that
+/// are no multiple of 4. `breakEcc` spoils the ECC of every Form 1 sector.
+CueSet carefulDumpSet(const std::filesystem::path &folder, bool breakEcc = false);
+
 /// A RIFF WAVE file holding `samples` as its data chunk.
 std::vector<std::uint8_t> waveFile(const std::vector<std::uint8_t> &samples, unsigned channels = 2,
                                    std::uint32_t rate = 44100, unsigned bits = 16);

@@ -58,6 +58,12 @@ std::string errorText(const Error &error)
     case ErrorCode::BadCueSheet:
         headline = text::BAD_CUE_SHEET;
         break;
+    case ErrorCode::BadChd:
+        headline = text::BAD_CHD;
+        break;
+    case ErrorCode::BadEcm:
+        headline = text::BAD_ECM;
+        break;
     case ErrorCode::PartOfDiscSet:
         headline = text::PART_OF_DISC_SET;
         break;

@@ -24,10 +24,11 @@ enum class ErrorCode {
     Decompression,  ///< a stored block does not inflate
     BadControlFile, ///< a .ccd file that is none, or does not fit its image
     BadCueSheet,    ///< a cue sheet that is none, names what cannot be read, or no PS1 disc
-    PartOfDiscSet,
-    BadPlaylist, ///< an .m3u playlist that lists no disc, a missing one, or a playlist
-    BadBase, ///< official package parts that cannot serve (not a PBP, a DATA.PSP that is no PS1 loader, damaged)   ///<
-             ///< a file that is one of several files of a disc; the message is its cue sheet
+    PartOfDiscSet,  ///< a file that is one of several files of a disc; the message is its cue sheet
+    BadPlaylist,    ///< an .m3u playlist that lists no disc, a missing one, or a playlist
+    BadBase,        ///< official package parts that cannot serve (not a PBP, a DATA.PSP that is no PS1 loader, damaged)
+    BadChd,         ///< a CHD file this reader cannot take: damaged, truncated, of another kind or version
+    BadEcm,         ///< an ECM file that is damaged or truncated
     NotADiscImage,   ///< an input that holds no PS1 disc (empty, a folder, no ISO 9660 volume)
     CookedImage,     ///< an image of 2,048-byte sectors, which lost what the PSP needs
     BadTrackLayout,  ///< tracks that no table of contents can hold

@@ -39,6 +39,10 @@ public:
     /// An image of 2,048-byte sectors opened on request: its bytes are
     /// stored as they are, and sector n's user data lies at n * 2,048.
     virtual bool cookedSectors() const { return false; }
+    /// Whether a read decodes what it reads (a compressed image), so that
+    /// reads are best made by several threads at once; plain files are read
+    /// front to back by one.
+    virtual bool decodesOnRead() const { return false; }
 
     /// Sectors of the disc, a partial last one included.
     std::uint32_t sectorCount() const
@@ -79,6 +83,11 @@ public:
     explicit DiscStream(std::shared_ptr<const DiscImage> disc) : m_disc(std::move(disc)) {}
     std::uint64_t size() const override { return m_disc->byteSize(); }
     Result<std::size_t> read(std::span<std::uint8_t> out) override;
+    bool readsInParallel() const override { return m_disc->decodesOnRead(); }
+    Result<std::size_t> readAt(std::uint64_t position, std::span<std::uint8_t> out) const override
+    {
+        return readDiscBytes(*m_disc, position, out);
+    }
 
 private:
     std::shared_ptr<const DiscImage> m_disc;

@@ -17,6 +17,19 @@ public:
     /// Reads the next bytes into `out`; fewer than out.size() only at the
     /// end of the image. Returns the count read.
     virtual Result<std::size_t> read(std::span<std::uint8_t> out) = 0;
+
+    /// Whether reading decodes (a compressed image), so the writer does
+    /// better to read on its worker threads with readAt() than front to
+    /// back on one thread with read().
+    virtual bool readsInParallel() const { return false; }
+    /// Reads up to out.size() bytes at `position`, from any thread; fewer
+    /// only at the end. Only sources that read in parallel serve it.
+    virtual Result<std::size_t> readAt(std::uint64_t position, std::span<std::uint8_t> out) const
+    {
+        (void)position;
+        (void)out;
+        return Error{ErrorCode::InvalidArgument, "this source reads front to back only"};
+    }
 };
 
 } // namespace ebf

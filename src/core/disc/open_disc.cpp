@@ -2,6 +2,8 @@
 
 #include "common/file_names.h"
 #include "disc/ccd_import.h"
+#include "disc/chd_disc.h"
+#include "disc/ecm_disc.h"
 #include "disc/cue_disc.h"
 #include "disc/raw_image.h"
 #include "io/file.h"
@@ -60,18 +62,47 @@ Error inPath(ErrorCode code, const std::filesystem::path &path, const std::strin
     return Error{code, path.string() + ": " + why};
 }
 
+/// A disc opened from a container (cue sheet, CHD, ECM), checked as a
+/// raw image is.
+Result<OpenedDisc> adopt(std::shared_ptr<const DiscImage> disc, OpenedDisc result, const DiscOpenOptions &options)
+{
+    if (!options.acceptAnyBytes && !isRawIso9660(*disc))
+        return inPath(ErrorCode::NotADiscImage, disc->path(),
+                      "no ISO 9660 volume descriptor (CD001) in sector 16 of its data track");
+    result.disc = std::move(disc);
+    return result;
+}
+
 Result<OpenedDisc> openCueSheet(const std::filesystem::path &cue, const DiscOpenOptions &options)
 {
     OpenedDisc result;
     auto disc = CueSheetDisc::open(cue, result.notices);
     if (!disc)
         return disc.error();
-    if (!options.acceptAnyBytes && !isRawIso9660(*disc.value()))
-        return inPath(ErrorCode::NotADiscImage, cue,
-                      "no ISO 9660 volume descriptor (CD001) in sector 16 of its data track");
     result.cueSheet = cue;
-    result.disc = std::move(disc).value();
-    return result;
+    return adopt(std::move(disc).value(), std::move(result), options);
+}
+
+/// What the first bytes of a file say it is.
+enum class Container { Plain, Chd, Ecm };
+
+Container containerOf(const std::filesystem::path &path)
+{
+    auto file = File::openRead(path);
+    if (!file)
+        return Container::Plain;
+    std::array<std::uint8_t, 8> magic{};
+    auto got = file.value().readAt(0, magic);
+    if (!got)
+        return Container::Plain;
+    const auto starts = [&](std::string_view signature) {
+        return got.value() >= signature.size() && std::equal(signature.begin(), signature.end(), magic.begin());
+    };
+    if (starts(CHD_SIGNATURE))
+        return Container::Chd;
+    if (starts(ECM_SIGNATURE))
+        return Container::Ecm;
+    return Container::Plain;
 }
 
 } // namespace
@@ -83,6 +114,24 @@ Result<OpenedDisc> openDisc(const std::filesystem::path &path, const DiscOpenOpt
         return inPath(ErrorCode::NotADiscImage, path, "a folder, not a disc image");
     if (lowerExtension(path) == ".cue")
         return openCueSheet(path, options);
+    switch (containerOf(path)) {
+    case Container::Chd: {
+        auto disc = ChdDisc::open(path);
+        if (!disc)
+            return disc.error().code == ErrorCode::BadChd ? inPath(ErrorCode::BadChd, path, disc.error().message)
+                                                         : disc.error();
+        return adopt(std::move(disc).value(), OpenedDisc{}, options);
+    }
+    case Container::Ecm: {
+        auto disc = EcmDisc::open(path);
+        if (!disc)
+            return disc.error().code == ErrorCode::BadEcm ? inPath(ErrorCode::BadEcm, path, disc.error().message)
+                                                         : disc.error();
+        return adopt(std::move(disc).value(), OpenedDisc{}, options);
+    }
+    case Container::Plain:
+        break;
+    }
     // Without a control file, a cue sheet beside the image may describe it;
     // one that names it among other files means the image is one track of
     // a disc (its audio tracks hold no volume) and must not be packaged alone.

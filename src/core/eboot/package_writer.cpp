@@ -145,6 +145,19 @@ Result<PsisoImageInfo> writePsisoImage(File &out, std::uint64_t base, std::vecto
     const unsigned workers = effectiveJobs(jobs);
     std::vector<BlockBatch> batches(workers <= 1 ? 1 : 2 * workers + 2);
     const std::size_t batchCount = (blocks + BLOCKS_PER_BATCH - 1) / BLOCKS_PER_BATCH;
+    // A source that decodes as it reads (a compressed image) is read by the
+    // workers, each its own blocks; a plain file front to back by this thread.
+    const bool readOnWorkers = source.readsInParallel() && workers > 1;
+    const auto fill = [&source, readOnWorkers](BlockBatch &batch, std::size_t k) -> Status {
+        const auto block = std::span(batch.raw).subspan(k * ISO_BLOCK_SIZE, ISO_BLOCK_SIZE);
+        auto got = readOnWorkers ? source.readAt(std::uint64_t{batch.first + k} * ISO_BLOCK_SIZE, block)
+                                 : source.read(block);
+        if (!got)
+            return got.error();
+        // The last block is zero-filled up to the full block size.
+        std::fill(block.begin() + static_cast<std::ptrdiff_t>(got.value()), block.end(), 0);
+        return {};
+    };
     const std::function<Status(std::size_t, BlockBatch &)> read = [&](std::size_t b, BlockBatch &batch) -> Status {
         batch.first = b * BLOCKS_PER_BATCH;
         batch.count = static_cast<std::size_t>(std::min<std::uint64_t>(BLOCKS_PER_BATCH, blocks - batch.first));
@@ -152,18 +165,20 @@ Result<PsisoImageInfo> writePsisoImage(File &out, std::uint64_t base, std::vecto
             progress.setPosition(batch.first + k);
             if (progress.cancelled())
                 return Error{ErrorCode::Cancelled, {}};
-            const auto block = std::span(batch.raw).subspan(k * ISO_BLOCK_SIZE, ISO_BLOCK_SIZE);
-            auto got = source.read(block);
-            if (!got)
-                return got.error();
-            // The last block is zero-filled up to the full block size.
-            std::fill(block.begin() + static_cast<std::ptrdiff_t>(got.value()), block.end(), 0);
+            if (!readOnWorkers) {
+                if (Status st = fill(batch, k); !st)
+                    return st;
+            }
             // Asked before every block, in order, so a change applies from the next block on.
             batch.settings[k] = compression ? compression() : CompressionSetting{};
         }
         return {};
     };
-    const std::function<Status(BlockBatch &)> deflate = [](BlockBatch &batch) -> Status {
+    const std::function<Status(BlockBatch &)> deflate = [&fill, readOnWorkers](BlockBatch &batch) -> Status {
+        for (std::size_t k = 0; readOnWorkers && k < batch.count; ++k) {
+            if (Status st = fill(batch, k); !st)
+                return st;
+        }
         batch.stored.clear();
         for (std::size_t k = 0; k < batch.count; ++k) {
             const auto block = std::span<const std::uint8_t>(batch.raw).subspan(k * ISO_BLOCK_SIZE, ISO_BLOCK_SIZE);

@@ -1,0 +1,194 @@
+#include "disc/ecm_disc.h"
+
+#include "formats/cd_sector.h"
+
+#include <algorithm>
+#include <array>
+#include <cassert>
+#include <optional>
+
+namespace ebf {
+
+namespace {
+
+Error bad(const std::string &why)
+{
+    return Error{ErrorCode::BadEcm, why};
+}
+
+/// The most bytes a CD image holds; a stream that claims more is damaged.
+constexpr std::uint64_t MAX_IMAGE_BYTES = 100ull * 60 * 75 * CD_SECTOR_SIZE;
+/// Mode 2 records give the sector from its sub-header on.
+constexpr std::size_t MODE2_OUT = CD_SECTOR_SIZE - CD_SUBHEADER_FIELD;
+
+std::uint64_t inFile(std::uint8_t type)
+{
+    switch (type) {
+    case ECM_MODE1:
+        return 3 + 2048;
+    case ECM_MODE2_FORM1:
+        return 4 + 2048;
+    case ECM_MODE2_FORM2:
+        return 4 + 2324;
+    default:
+        return 1;
+    }
+}
+
+std::uint64_t outOf(std::uint8_t type)
+{
+    return type == ECM_LITERAL ? 1 : type == ECM_MODE1 ? CD_SECTOR_SIZE : MODE2_OUT;
+}
+
+/// Reads a file front to back through a window, for the record headers.
+class Window {
+public:
+    explicit Window(const File &file, std::uint64_t size) : m_file(file), m_size(size) {}
+    /// The byte at `at`; nullopt past the end or when reading fails.
+    std::optional<std::uint8_t> at(std::uint64_t position)
+    {
+        if (position >= m_size)
+            return std::nullopt;
+        if (position < m_start || position >= m_start + m_length) {
+            auto got = m_file.readAt(position, m_buffer);
+            if (!got || got.value() == 0)
+                return std::nullopt;
+            m_start = position;
+            m_length = got.value();
+        }
+        return m_buffer[static_cast<std::size_t>(position - m_start)];
+    }
+
+private:
+    const File &m_file;
+    std::uint64_t m_size;
+    std::array<std::uint8_t, 1 << 16> m_buffer{};
+    std::uint64_t m_start = 0;
+    std::size_t m_length = 0;
+};
+
+} // namespace
+
+Result<std::shared_ptr<EcmDisc>> EcmDisc::open(const std::filesystem::path &path)
+{
+    auto file = File::openRead(path, ErrorCode::OpenSource);
+    if (!file)
+        return file.error();
+    std::shared_ptr<EcmDisc> disc(new EcmDisc);
+    disc->m_path = path;
+    disc->m_file = std::move(file).value();
+    auto size = disc->m_file.size();
+    if (!size)
+        return size.error();
+    Window window(disc->m_file, size.value());
+    for (std::size_t i = 0; i < ECM_SIGNATURE.size(); ++i) {
+        const auto b = window.at(i);
+        if (!b || *b != static_cast<std::uint8_t>(ECM_SIGNATURE[i]))
+            return bad("not an ECM file");
+    }
+    std::uint64_t position = ECM_SIGNATURE.size();
+    std::uint64_t decoded = 0;
+    for (;;) {
+        auto c = window.at(position++);
+        if (!c)
+            return bad("truncated (the stream ends before its end mark)");
+        const auto type = static_cast<std::uint8_t>(*c & 3);
+        std::uint64_t count = (*c >> 2) & 0x1F;
+        unsigned shift = 5;
+        while ((*c & 0x80) != 0) {
+            c = window.at(position++);
+            if (!c)
+                return bad("truncated (the stream ends inside a record header)");
+            if (shift > 26)
+                return bad("damaged (a record count out of range)");
+            count |= std::uint64_t{*c & 0x7Fu} << shift;
+            shift += 7;
+        }
+        if (count == 0xFFFFFFFF)
+            break;
+        ++count;
+        if (count >= 0x80000000u)
+            return bad("damaged (a record count out of range)");
+        const std::uint64_t payload = count * inFile(type);
+        if (payload > size.value() - position)
+            return bad("truncated (a record of " + std::to_string(count) + " runs past the end of the file)");
+        const std::uint64_t out = count * outOf(type);
+        if (out > MAX_IMAGE_BYTES - decoded)
+            return bad("damaged (it decodes to more than a CD holds)");
+        disc->m_records.push_back({decoded, position, static_cast<std::uint32_t>(count), type});
+        decoded += out;
+        position += payload;
+    }
+    if (decoded == 0)
+        return bad("the stream holds no data");
+    disc->m_bytes = decoded;
+    disc->m_records.shrink_to_fit();
+    return disc;
+}
+
+Status EcmDisc::readBytes(std::uint64_t position, std::span<std::uint8_t> out) const
+{
+    auto record = std::upper_bound(m_records.begin(), m_records.end(), position,
+                                   [](std::uint64_t p, const Record &r) { return p < r.decoded; });
+    assert(record != m_records.begin());
+    --record;
+    std::array<std::uint8_t, CD_SECTOR_SIZE> sector{};
+    std::size_t done = 0;
+    while (done < out.size() && record != m_records.end()) {
+        const std::uint64_t within = position + done - record->decoded;
+        const std::uint64_t unit = outOf(record->type);
+        const std::uint64_t recordBytes = std::uint64_t{record->count} * unit;
+        if (within >= recordBytes) {
+            ++record;
+            continue;
+        }
+        if (record->type == ECM_LITERAL) {
+            const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(out.size() - done, recordBytes - within));
+            if (Status st = m_file.readExactAt(record->payload + within, out.subspan(done, n)); !st)
+                return st;
+            done += n;
+            continue;
+        }
+        const std::uint64_t index = within / unit;
+        const std::uint64_t stored = record->payload + index * inFile(record->type);
+        sector.fill(0);
+        if (record->type == ECM_MODE1) {
+            // 3 address bytes, then the data.
+            if (Status st = m_file.readExactAt(stored, std::span(sector).subspan(CD_HEADER_FIELD, 3)); !st)
+                return st;
+            sector[CD_MODE_FIELD] = 1;
+            if (Status st = m_file.readExactAt(stored + 3, std::span(sector).subspan(CD_SUBHEADER_FIELD, 2048)); !st)
+                return st;
+            completeMode1Sector(sector);
+        } else {
+            // The sub-header once, then the data; the header is not part of the record.
+            const std::size_t data = record->type == ECM_MODE2_FORM1 ? 2048 : 2324;
+            if (Status st = m_file.readExactAt(stored, std::span(sector).subspan(CD_SUBHEADER_FIELD + 4, 4 + data));
+                !st)
+                return st;
+            std::copy_n(sector.begin() + CD_SUBHEADER_FIELD + 4, 4, sector.begin() + CD_SUBHEADER_FIELD);
+            if (record->type == ECM_MODE2_FORM1)
+                completeForm1Sector(sector);
+            else
+                completeForm2Sector(sector);
+        }
+        const std::size_t first = static_cast<std::size_t>(within % unit);
+        const std::size_t n = std::min<std::size_t>(out.size() - done, static_cast<std::size_t>(unit) - first);
+        const std::size_t offset = record->type == ECM_MODE1 ? 0 : CD_SUBHEADER_FIELD;
+        std::copy_n(sector.begin() + static_cast<std::ptrdiff_t>(offset + first), n,
+                    out.begin() + static_cast<std::ptrdiff_t>(done));
+        done += n;
+    }
+    std::fill(out.begin() + static_cast<std::ptrdiff_t>(done), out.end(), 0);
+    return {};
+}
+
+Status EcmDisc::readSectors(std::uint32_t lba, std::uint32_t count, std::span<std::uint8_t> out) const
+{
+    if (std::uint64_t{lba} + count > sectorCount() || out.size() < std::size_t{count} * RAW_SECTOR_SIZE)
+        return Error{ErrorCode::InvalidArgument, m_path.string() + ": sectors " + std::to_string(lba) + "+" +
+                                                     std::to_string(count) + " lie outside the disc"};
+    return readBytes(std::uint64_t{lba} * RAW_SECTOR_SIZE, out.first(std::size_t{count} * RAW_SECTOR_SIZE));
+}
+
+} // namespace ebf

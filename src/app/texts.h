@@ -16,13 +16,13 @@ inline QString qText(std::string_view utf8)
 // Filters of the file dialogs. Both letter cases are listed because file
 // names on this system are case-sensitive.
 inline const QString OPEN_DIALOG_FILTER = QStringLiteral(
-    "All Supported (*.ISO *.BIN *.IMG *.CUE *.M3U *.PBP *.iso *.bin *.img *.cue *.m3u *.pbp);;CD Images and Cue "
-    "Sheets (*.ISO *.BIN *.IMG *.CUE *.iso *.bin *.img *.cue);;Playlists of Several Discs (*.M3U *.m3u);;PSP Packed "
-    "Bootable (*.PBP *.pbp)");
+    "All Supported (*.ISO *.BIN *.IMG *.CUE *.CHD *.ECM *.M3U *.PBP *.iso *.bin *.img *.cue *.chd *.ecm *.m3u "
+    "*.pbp);;CD Images and Cue Sheets (*.ISO *.BIN *.IMG *.CUE *.iso *.bin *.img *.cue);;Compressed CD Images "
+    "(*.CHD *.ECM *.chd *.ecm);;Playlists of Several Discs (*.M3U *.m3u);;PSP Packed Bootable (*.PBP *.pbp)");
 inline const QString OPEN_PNG_FILTER =
     QStringLiteral("Supported files (*.bmp *.jpg *.jpeg *.png *.ico *.BMP *.JPG *.JPEG *.PNG *.ICO)");
-inline const QString OPEN_DISC_FILTER =
-    QStringLiteral("CD Images and Cue Sheets (*.ISO *.BIN *.IMG *.CUE *.iso *.bin *.img *.cue)");
+inline const QString OPEN_DISC_FILTER = QStringLiteral(
+    "CD Images and Cue Sheets (*.ISO *.BIN *.IMG *.CUE *.CHD *.ECM *.iso *.bin *.img *.cue *.chd *.ecm)");
 inline const QString OPEN_OFFICIAL_PBP_FILTER = QStringLiteral("PSP Packed Bootable (EBOOT.PBP *.PBP *.pbp)");
 inline const QString OPEN_PMF_FILTER = QStringLiteral("PMF Files (*.pmf *.PMF)");
 inline const QString OPEN_AT3_FILTER = QStringLiteral("AT3 Files (*.at3 *.AT3)");

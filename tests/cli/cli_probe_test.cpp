@@ -1,5 +1,6 @@
 #include "cli_runner.h"
 
+#include "compressed_images.h"
 #include "cue_sets.h"
 #include "iso_maker.h"
 #include "package_reader.h"
@@ -112,6 +113,47 @@ TEST_F(CliDetect, CueSheetBuildsWithItsTracksAndATrackFileIsRefused)
     EXPECT_EQ(track.err, "这个文件只是光盘的一个音轨文件, 不能单独转换。请选择描述整张光盘的 CUE 文件:\n" +
                              set.cue.string() + "\n");
     EXPECT_FALSE(std::filesystem::exists(m_dir / "out2"));
+}
+
+TEST_F(CliDetect, ChdAndEcmBuildAsTheirSourceAndADamagedOneWritesNothing)
+{
+    std::filesystem::create_directories(m_dir / "set");
+    const test::CueSet set = test::oneFileWithAudioSet(m_dir / "set");
+    ASSERT_EQ(test::makeChd(set.cue, m_dir / "Game.chd", "cdlz,cdzl"), "");
+    test::writeFile(m_dir / "Game.bin.ecm", test::ecmEncode(set.disc));
+
+    const auto probe = test::runCli({"probe", "--json", path("Game.chd")});
+    ASSERT_EQ(probe.status, 0) << probe.err;
+    const auto j = nlohmann::json::parse(probe.out);
+    EXPECT_EQ(j["gameCode"], "SLUS01234");
+    ASSERT_EQ(j["tracks"].size(), 3u);
+    EXPECT_EQ(j["tracks"][1]["start"], set.tracks[1].start);
+
+    // The CHD keeps the tracks; the ECM file is one image, as the .bin it was.
+    test::writeFile(m_dir / "Plain.bin", set.disc);
+    const std::vector<std::pair<std::string, std::string>> pairs{{"Game.chd", set.cue.string()},
+                                                                 {"Game.bin.ecm", path("Plain.bin")}};
+    for (const auto &[input, source] : pairs) {
+        const auto built = test::runCli({"build", path(input), "-o", path(input + ".out"), "-j", "2"});
+        ASSERT_EQ(built.status, 0) << input << built.err;
+        ASSERT_EQ(test::runCli({"build", source, "-o", path(input + ".source")}).status, 0);
+        EXPECT_EQ(test::readFile(m_dir / (input + ".out") / "SLUS01234" / "EBOOT.PBP"),
+                  test::readFile(m_dir / (input + ".source") / "SLUS01234" / "EBOOT.PBP"))
+            << input;
+    }
+
+    // A flipped byte in the last stored hunk: found while building.
+    auto chd = test::readFile(m_dir / "Game.chd");
+    std::uint64_t map = 0;
+    for (std::size_t i = 40; i < 48; ++i)
+        map = map << 8 | chd[i];
+    chd[map - 100] ^= 0x01;
+    test::writeFile(m_dir / "Damaged.chd", chd);
+    const auto damaged = test::runCli({"build", path("Damaged.chd"), "-o", path("out2"), "-q"});
+    EXPECT_EQ(damaged.status, 1);
+    EXPECT_EQ(damaged.err.rfind("CHD 文件无法读取!\n" + path("Damaged.chd") + ": damaged at sector ", 0), 0u)
+        << damaged.err;
+    EXPECT_FALSE(std::filesystem::exists(m_dir / "out2" / "SLUS01234" / "EBOOT.PBP"));
 }
 
 TEST_F(CliDetect, BadCueSheetNamesItsLineAndWritesNothing)

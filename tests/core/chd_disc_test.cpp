@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
+
 namespace ebf {
 namespace {
 
@@ -115,6 +118,188 @@ TEST_F(ChdFixture, EcmStreamReadsAsTheImage)
     EXPECT_EQ(packageOf(opened.value().disc, m_dir / "one-job", 1),
               packageOf(openDisc(m_dir / "game.bin").value().disc, m_dir / "one-job-bin", 1));
 }
+
+} // namespace
+} // namespace ebf
+
+namespace ebf {
+namespace {
+
+/// The first error opening `path` as a disc and reading all of it gives.
+std::optional<Error> firstError(const std::filesystem::path &path)
+{
+    auto opened = openDisc(path);
+    if (!opened)
+        return opened.error();
+    const DiscImage &disc = *opened.value().disc;
+    std::vector<std::uint8_t> buffer(256 * RAW_SECTOR_SIZE);
+    for (std::uint32_t at = 0; at < disc.sectorCount(); at += 256) {
+        const std::uint32_t n = std::min<std::uint32_t>(256, disc.sectorCount() - at);
+        if (Status st = disc.readSectors(at, n, buffer); !st)
+            return st.error();
+    }
+    return std::nullopt;
+}
+
+std::uint64_t loadBe64(const std::vector<std::uint8_t> &bytes, std::size_t at)
+{
+    std::uint64_t v = 0;
+    for (std::size_t i = 0; i < 8; ++i)
+        v = v << 8 | bytes[at + i];
+    return v;
+}
+
+/// A hand-made CHD of the one-track disc `data`, changed by `change`.
+std::vector<std::uint8_t> handMade(const std::function<void(test::HandMadeChd &)> &change)
+{
+    test::HandMadeChd spec;
+    spec.sectors = test::dataTrack(40);
+    spec.metadata = {{"CHT2", test::cht2(1, "MODE2_RAW", 40)}};
+    change(spec);
+    return test::handMadeChd(spec);
+}
+
+/// A chdman CHD of a disc whose audio is random, so its hunks are stored
+/// as they are (each with its CRC), changed by `change`.
+std::vector<std::uint8_t> fromChdman(const std::filesystem::path &dir,
+                                     const std::function<void(std::vector<std::uint8_t> &)> &change)
+{
+    std::filesystem::create_directories(dir / "set");
+    const test::CueSet set = test::oneFileWithAudioSet(dir / "set");
+    const std::string failure = test::makeChd(set.cue, dir / "made.chd", "cdzl");
+    EXPECT_EQ(failure, "");
+    auto bytes = test::readFile(dir / "made.chd");
+    change(bytes);
+    return bytes;
+}
+
+TEST(HandMadeChd, TheUnchangedFileReadsAsItsDisc)
+{
+    // So every fault below is the row's own.
+    test::TempDir dir;
+    test::writeFile(dir / "plain.chd", handMade([](test::HandMadeChd &) {}));
+    EXPECT_FALSE(firstError(dir / "plain.chd").has_value());
+    EXPECT_EQ(allSectors(*openDisc(dir / "plain.chd").value().disc), test::dataTrack(40));
+}
+
+struct BadImage {
+    const char *name;
+    const char *file;
+    std::function<std::vector<std::uint8_t>(const std::filesystem::path &)> make;
+    ErrorCode code;
+    const char *says;
+};
+
+class BadDiscContainer : public ::testing::TestWithParam<BadImage> {
+protected:
+    test::TempDir m_dir;
+};
+
+TEST_P(BadDiscContainer, IsRefusedWithItsReason)
+{
+    const auto path = m_dir / GetParam().file;
+    test::writeFile(path, GetParam().make(m_dir.path()));
+    const auto error = firstError(path);
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->code, GetParam().code) << error->message;
+    EXPECT_NE(error->message.find(GetParam().says), std::string::npos) << error->message;
+    EXPECT_NE(error->message.find(path.string()), std::string::npos) << error->message;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, BadDiscContainer,
+    ::testing::Values(
+        BadImage{"chdCutInHalf", "cut.chd",
+                 [](const std::filesystem::path &d) {
+                     return fromChdman(d, [](std::vector<std::uint8_t> &b) { b.resize(b.size() / 2); });
+                 },
+                 ErrorCode::BadChd, "truncated"},
+        BadImage{"huffmanCodeTooLong", "tree.chd",
+                 [](const std::filesystem::path &d) {
+                     return fromChdman(d, [](std::vector<std::uint8_t> &b) {
+                         // The first code length read is 15.
+                         b[loadBe64(b, 40) + 16] = 0xF0;
+                     });
+                 },
+                 ErrorCode::BadChd, "Huffman tree is invalid"},
+        BadImage{"huffmanRunPastTheEnd", "run.chd",
+                 [](const std::filesystem::path &d) {
+                     return fromChdman(d, [](std::vector<std::uint8_t> &b) {
+                         // A run of 18 lengths of 2 for 16 symbols.
+                         b[loadBe64(b, 40) + 16] = 0x12;
+                         b[loadBe64(b, 40) + 17] = 0xF0;
+                     });
+                 },
+                 ErrorCode::BadChd, "run past the last symbol"},
+        BadImage{"hunkFailsItsCrc", "crc.chd",
+                 [](const std::filesystem::path &d) {
+                     // The last hunk before the map holds random audio, stored as it is.
+                     return fromChdman(d, [](std::vector<std::uint8_t> &b) { b[loadBe64(b, 40) - 100] ^= 0x01; });
+                 },
+                 ErrorCode::BadChd, "damaged at sector"},
+        BadImage{"hunkBeyondTheEnd", "far.chd",
+                 [](const std::filesystem::path &) {
+                     return handMade([](test::HandMadeChd &c) { c.mapEntry = {{4, 1000}}; });
+                 },
+                 ErrorCode::BadChd, "lies beyond the end"},
+        BadImage{"noTrackMetadata", "bare.chd",
+                 [](const std::filesystem::path &) {
+                     return handMade([](test::HandMadeChd &c) { c.metadata.clear(); });
+                 },
+                 ErrorCode::BadChd, "no CD track metadata"},
+        BadImage{"metadataLongerThanTheData", "long.chd",
+                 [](const std::filesystem::path &) {
+                     return handMade(
+                         [](test::HandMadeChd &c) { c.metadata = {{"CHT2", test::cht2(1, "MODE2_RAW", 400)}}; });
+                 },
+                 ErrorCode::BadChd, "contradicts the size"},
+        BadImage{"cookedTrack", "cooked.chd",
+                 [](const std::filesystem::path &) {
+                     return handMade([](test::HandMadeChd &c) { c.metadata = {{"CHT2", test::cht2(1, "MODE1", 40)}}; });
+                 },
+                 ErrorCode::BadChd, "the PSP needs"},
+        BadImage{"dvd", "dvd.chd",
+                 [](const std::filesystem::path &) {
+                     return handMade([](test::HandMadeChd &c) { c.metadata = {{"DVD ", "x"}}; });
+                 },
+                 ErrorCode::BadChd, "not a CD"},
+        BadImage{"versionFour", "v4.chd",
+                 [](const std::filesystem::path &) { return handMade([](test::HandMadeChd &c) { c.version = 4; }); },
+                 ErrorCode::BadChd, "version 4"},
+        BadImage{"needsItsParent", "child.chd",
+                 [](const std::filesystem::path &) { return handMade([](test::HandMadeChd &c) { c.parent = true; }); },
+                 ErrorCode::BadChd, "parent"},
+        BadImage{"unknownCodec", "avhu.chd",
+                 [](const std::filesystem::path &) {
+                     return handMade([](test::HandMadeChd &c) { c.firstCodec = chdCodec("avhu"); });
+                 },
+                 ErrorCode::BadChd, "\"avhu\" is not supported"},
+        BadImage{"hugeClaimedSize", "huge.chd",
+                 [](const std::filesystem::path &) {
+                     return handMade([](test::HandMadeChd &c) { c.logicalBytes = 1ull << 40; });
+                 },
+                 ErrorCode::BadChd, "more than a CD holds"},
+        BadImage{"ecmCutShort", "cut.bin.ecm",
+                 [](const std::filesystem::path &) {
+                     auto e = test::ecmEncode(test::dataTrack(40));
+                     e.resize(e.size() - 3000);
+                     return e;
+                 },
+                 ErrorCode::BadEcm, "truncated"},
+        BadImage{"ecmCountPastTheEnd", "count.ecm",
+                 [](const std::filesystem::path &) {
+                     // 1,000 literal bytes announced, ten there.
+                     std::vector<std::uint8_t> e{'E', 'C', 'M', 0, 0x9C, 0x3E};
+                     e.resize(e.size() + 10, 1);
+                     return e;
+                 },
+                 ErrorCode::BadEcm, "runs past the end"},
+        BadImage{"ecmCountOutOfRange", "range.ecm",
+                 [](const std::filesystem::path &) {
+                     return std::vector<std::uint8_t>{'E', 'C', 'M', 0, 0xFC, 0xFF, 0xFF, 0xFF, 0x1F};
+                 },
+                 ErrorCode::BadEcm, "out of range"}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace ebf

@@ -94,4 +94,70 @@ std::vector<std::uint8_t> ecmEncode(const std::vector<std::uint8_t> &image)
     return out;
 }
 
+namespace {
+
+void putBe(std::vector<std::uint8_t> &out, std::size_t at, std::uint64_t value, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        out[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (8 * (bytes - 1 - i)));
+}
+
+} // namespace
+
+std::vector<std::uint8_t> handMadeChd(const HandMadeChd &spec)
+{
+    const std::uint32_t frameBytes = 2448;
+    const std::uint32_t hunkBytes = spec.framesPerHunk * frameBytes;
+    const std::size_t frames = spec.sectors.size() / CD_SECTOR_SIZE;
+    const std::size_t hunks = (frames + spec.framesPerHunk - 1) / spec.framesPerHunk;
+    std::vector<std::uint8_t> out(124, 0);
+    const std::string magic = "MComprHD";
+    std::copy(magic.begin(), magic.end(), out.begin());
+    putBe(out, 8, 124, 4);
+    putBe(out, 12, spec.version, 4);
+    putBe(out, 16, spec.firstCodec, 4);
+    putBe(out, 32, spec.logicalBytes.value_or(std::uint64_t{frames} * frameBytes), 8);
+    putBe(out, 56, hunkBytes, 4);
+    putBe(out, 60, frameBytes, 4);
+    if (spec.parent)
+        out[110] = 1;
+    // Metadata right after the header, each entry pointing to the next.
+    if (!spec.metadata.empty())
+        putBe(out, 48, out.size(), 8);
+    for (std::size_t i = 0; i < spec.metadata.size(); ++i) {
+        const auto &[tag, text] = spec.metadata[i];
+        const std::size_t at = out.size();
+        out.resize(at + 16 + text.size() + 1, 0);
+        for (std::size_t k = 0; k < 4; ++k)
+            out[at + k] = static_cast<std::uint8_t>(k < tag.size() ? tag[k] : ' ');
+        out[at + 4] = 1;
+        putBe(out, at + 5, text.size() + 1, 3);
+        std::copy(text.begin(), text.end(), out.begin() + static_cast<std::ptrdiff_t>(at + 16));
+        if (i + 1 < spec.metadata.size())
+            putBe(out, at + 8, out.size(), 8);
+    }
+    // The map, then the hunks from the next multiple of the hunk size on.
+    const std::size_t mapAt = out.size();
+    putBe(out, 40, mapAt, 8);
+    out.resize(mapAt + 4 * hunks, 0);
+    const std::size_t firstHunk = (out.size() + hunkBytes - 1) / hunkBytes;
+    out.resize(firstHunk * hunkBytes + hunks * hunkBytes, 0);
+    for (std::size_t h = 0; h < hunks; ++h) {
+        putBe(out, mapAt + 4 * h, firstHunk + h, 4);
+        for (std::size_t f = 0; f < spec.framesPerHunk && h * spec.framesPerHunk + f < frames; ++f)
+            std::copy_n(spec.sectors.begin() + static_cast<std::ptrdiff_t>((h * spec.framesPerHunk + f) * CD_SECTOR_SIZE),
+                        CD_SECTOR_SIZE, out.begin() + static_cast<std::ptrdiff_t>((firstHunk + h) * hunkBytes + f * frameBytes));
+    }
+    if (spec.mapEntry)
+        putBe(out, mapAt + 4 * spec.mapEntry->first, spec.mapEntry->second, 4);
+    return out;
+}
+
+std::string cht2(unsigned track, const std::string &type, std::uint32_t frames, std::uint32_t pregap, bool pregapStored)
+{
+    return "TRACK:" + std::to_string(track) + " TYPE:" + type + " SUBTYPE:NONE FRAMES:" + std::to_string(frames) +
+           " PREGAP:" + std::to_string(pregap) + " PGTYPE:" + (pregapStored ? "V" + type : std::string("MODE1")) +
+           " PGSUB:NONE POSTGAP:0";
+}
+
 } // namespace ebf::test

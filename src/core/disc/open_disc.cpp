@@ -44,14 +44,15 @@ bool isRawIso9660(const File &file)
     });
 }
 
-/// The same test on a disc from several files: sector 16 of its data track.
-bool isRawIso9660(const DiscImage &disc)
+/// The same test on a disc from several files or a container: sector 16 of
+/// its data track. A read that fails is the answer (a damaged container).
+Result<bool> isRawIso9660(const DiscImage &disc)
 {
     if (disc.sectorCount() <= VOLUME_DESCRIPTOR_SECTOR)
         return false;
     std::array<std::uint8_t, RAW_SECTOR_SIZE> sector{};
-    if (!disc.readSectors(VOLUME_DESCRIPTOR_SECTOR, 1, sector))
-        return false;
+    if (Status st = disc.readSectors(VOLUME_DESCRIPTOR_SECTOR, 1, sector); !st)
+        return st.error();
     return std::any_of(RAW_USER_DATA_OFFSETS.begin(), RAW_USER_DATA_OFFSETS.end(), [&sector](std::size_t offset) {
         return std::equal(ISO9660_ID.begin(), ISO9660_ID.end(), sector.begin() + offset + STANDARD_ID);
     });
@@ -66,7 +67,10 @@ Error inPath(ErrorCode code, const std::filesystem::path &path, const std::strin
 /// raw image is.
 Result<OpenedDisc> adopt(std::shared_ptr<const DiscImage> disc, OpenedDisc result, const DiscOpenOptions &options)
 {
-    if (!options.acceptAnyBytes && !isRawIso9660(*disc))
+    const Result<bool> iso = isRawIso9660(*disc);
+    if (!iso)
+        return iso.error();
+    if (!options.acceptAnyBytes && !iso.value())
         return inPath(ErrorCode::NotADiscImage, disc->path(),
                       "no ISO 9660 volume descriptor (CD001) in sector 16 of its data track");
     result.disc = std::move(disc);

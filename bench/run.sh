@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 size_mb=${1:-650}
 source scripts/deps.sh
-EBF_PACKAGES+=(hyperfine pigz time valgrind)
+EBF_PACKAGES+=(hyperfine pigz time valgrind mame-tools)
 ebf_install_deps
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build --target ebootforge-cli make_bench_image inflate_bench >/dev/null
@@ -38,6 +38,8 @@ done
   done
 } > "$set_dir/Game.cue"
 cat "$set_dir"/Game\ \(Track\ {1,2,3}\).bin > "$work/MERGED.BIN"
+# The same set as a CHD with chdman's default codecs, as collections keep it.
+chdman createcd -i "$set_dir/Game.cue" -o "$work/Game.chd" >/dev/null 2>&1
 
 runs=${EBF_BENCH_RUNS:-3}
 hf() { # name prepare command...: each run starts with the device idle and the output gone
@@ -54,6 +56,9 @@ hf build1 "rm -rf $work/o1" "$cli build $image -o $work/o1 -c SLES12345 -q -l 9 
 hf buildN "rm -rf $work/oN" "$cli build $image -o $work/oN -c SLES12345 -q -l 9 -j $jobs"
 hf build_set "rm -rf $work/os" "$cli build '$set_dir/Game.cue' -o $work/os -c SLES12345 -q -l 9 -j $jobs"
 hf build_merged "rm -rf $work/om" "$cli build $work/MERGED.BIN -o $work/om -c SLES12345 -q -l 9 -j $jobs"
+hf build_set2 "rm -rf $work/os2" "$cli build '$set_dir/Game.cue' -o $work/os2 -c SLES12345 -q -l 9 -j 2"
+hf build_chd2 "rm -rf $work/oc2" "$cli build $work/Game.chd -o $work/oc2 -c SLES12345 -q -l 9 -j 2"
+cmp "$work/os2/SLES12345/EBOOT.PBP" "$work/oc2/SLES12345/EBOOT.PBP"
 hf pigz true "pigz -9 -p $jobs -c $image > /dev/null"
 for level in 1 6; do
   "$cli" build "$image" -o "$work/l$level" -c SLES12345 -q -l "$level"
@@ -72,6 +77,7 @@ for level in 9 10 11 12; do
 done
 build_rss=$(peak_kb "$cli" build "$image" -o "$work/rss" -c SLES12345 -q -l 9)
 extract_rss=$(peak_kb "$cli" extract "$package" -o "$work/rss.bin" --force -q --assets-dir "$work")
+chd_rss=$(peak_kb "$cli" build "$work/Game.chd" -o "$work/rss-chd" -c SLES12345 -q -l 9 -j 2)
 # Instructions do not depend on what else the machine is doing: they tell
 # whether the N-job build does more work than the 1-job one, or only waits.
 instructions() { # jobs
@@ -83,10 +89,10 @@ insnN=$(instructions "$jobs")
 echo "inflate, one thread, on the blocks of this image:"
 build/bin/inflate_bench "$image" | tail -n 1
 
-python3 - "$work" "$image_bytes" "$jobs" "$build_rss" "$extract_rss" "$insn1" "$insnN" <<'PY'
+python3 - "$work" "$image_bytes" "$jobs" "$build_rss" "$extract_rss" "$insn1" "$insnN" "$chd_rss" <<'PY'
 import json, os, sys
 work, image_bytes, jobs, build_rss, extract_rss = sys.argv[1], int(sys.argv[2]), sys.argv[3], int(sys.argv[4]), int(sys.argv[5])
-insn1, insnN = int(sys.argv[6]), int(sys.argv[7])
+insn1, insnN, chd_rss = int(sys.argv[6]), int(sys.argv[7]), int(sys.argv[8])
 r = lambda n: json.load(open(f"{work}/{n}.json"))["results"][0]
 m = lambda n: r(n)["median"]
 fast = lambda n: r(n)["min"]
@@ -100,6 +106,8 @@ print(f"| build level 9, 1 job | {m('build1'):.2f} s ({mb/m('build1'):.0f} MB/s)
 print(f"| build level 9, {jobs} jobs | {m('buildN'):.2f} s ({mb/m('buildN'):.0f} MB/s), fastest {fast('buildN'):.2f} s, CPU {cpu('buildN'):.2f} s | {m('build1')/m('buildN'):.2f}x the 1-job build (fastest runs: {fast('build1')/fast('buildN'):.2f}x) |")
 set_mb = os.path.getsize(f"{work}/MERGED.BIN") / 1e6
 print(f"| build of a three-file set (`.cue`: data + 2 audio tracks, {set_mb:.0f} MB), {jobs} jobs | {m('build_set'):.2f} s ({set_mb/m('build_set'):.0f} MB/s) | {m('build_set')/m('build_merged'):.2f}x the time of the same sectors as one file ({m('build_merged'):.2f} s) |")
+chd_mb = os.path.getsize(f"{work}/Game.chd") / 1e6
+print(f"| build of the same set from a CHD (chdman's default codecs, {chd_mb:.0f} MB), 2 jobs | {m('build_chd2'):.2f} s, peak RSS {chd_rss/1024:.1f} MB | {m('build_chd2')/m('build_set2'):.2f}x the time of the `.cue` build at 2 jobs ({m('build_set2'):.2f} s); same package |")
 print(f"| instructions of a build, 20 MB image (callgrind) | 1 job {insn1/1e9:.3f} G, {jobs} jobs {insnN/1e9:.3f} G | {insnN/insn1:.4f}x |")
 print(f"| `pigz -9 -p {jobs}` on the same bytes | {m('pigz'):.2f} s ({mb/m('pigz'):.0f} MB/s) | build is {m('pigz')/m('buildN'):.2f}x its speed |")
 for level, d in (("1", "l1"), ("6", "l6"), ("9", "oN")):

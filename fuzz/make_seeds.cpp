@@ -2,7 +2,10 @@
 //   make_fuzz_seeds FUZZ_FOLDER
 #include "eboot/build_eboot.h"
 #include "formats/block_codec.h"
+#include "formats/cd_sector.h"
 
+#include "compressed_images.h"
+#include "cue_sets.h"
 #include "disc_images.h"
 #include "iso_maker.h"
 #include "png_maker.h"
@@ -75,7 +78,8 @@ int main(int argc, char **argv)
              "FILE \"Game (Track 2).bin\" BINARY\n  TRACK 02 AUDIO\n    INDEX 00 00:00:00\n    INDEX 01 00:02:00\n"));
     put(corpus / "cue", "single.cue",
         text("REM x\r\nFILE game.bin BINARY\r\n TRACK 01 MODE1/2352\r\n  INDEX 01 00:00:00\r\n TRACK 02 AUDIO\r\n"
-             "  PREGAP 00:02:00\r\n  INDEX 01 10:00:00\r\n  POSTGAP 00:00:10\r\nFILE \"a.wav\" WAVE\r\n TRACK 03 AUDIO\r\n"
+             "  PREGAP 00:02:00\r\n  INDEX 01 10:00:00\r\n  POSTGAP 00:00:10\r\nFILE \"a.wav\" WAVE\r\n TRACK 03 "
+             "AUDIO\r\n"
              "  INDEX 01 00:00:00\r\n"));
 
     test::DiscLayout disc;
@@ -115,6 +119,42 @@ int main(int argc, char **argv)
         seed.insert(seed.end(), block.begin(), block.end());
         put(corpus / "compress", "level" + std::to_string(level) + ".bin", seed);
     }
+    // CHD: a hand-made one with a hunk per frame, and chdman's codecs on a
+    // small disc whose data sectors have their ECC (so it is left out).
+    std::vector<std::uint8_t> tiny = test::dataTrack(24);
+    for (std::size_t s = 0; s < 24; ++s)
+        completeCdSector(std::span(tiny).subspan(s * RAW_SECTOR_SIZE, RAW_SECTOR_SIZE));
+    test::HandMadeChd plain;
+    plain.sectors = tiny;
+    plain.framesPerHunk = 1;
+    plain.metadata = {{"CHT2", test::cht2(1, "MODE2_RAW", 24)}};
+    put(corpus / "chd", "hand_made.chd", test::handMadeChd(plain));
+    {
+        test::TempDir dir;
+        std::vector<std::uint8_t> audio(20 * RAW_SECTOR_SIZE);
+        for (std::size_t i = 0; i < audio.size(); ++i)
+            audio[i] = static_cast<std::uint8_t>((i / 4) % 64 * (i % 2 == 0 ? 3 : 1));
+        test::writeFile(dir / "t1.bin", tiny);
+        test::writeFile(dir / "t2.bin", audio);
+        test::writeText(dir / "t.cue", "FILE \"t1.bin\" BINARY\n  TRACK 01 MODE2/2352\n    INDEX 01 00:00:00\n"
+                                       "FILE \"t2.bin\" BINARY\n  TRACK 02 AUDIO\n    INDEX 00 00:00:00\n"
+                                       "    INDEX 01 00:00:10\n");
+        for (const char *codecs : {"cdzl", "cdlz", "cdfl"}) {
+            const std::string failure = test::makeChd(dir / "t.cue", dir / "t.chd", codecs);
+            if (!failure.empty()) {
+                std::fprintf(stderr, "%s\n", failure.c_str());
+                return 1;
+            }
+            put(corpus / "chd", std::string(codecs) + ".chd", test::readFile(dir / "t.chd"));
+        }
+        put(corpus / "ecm", "with_audio.ecm", test::ecmEncode([&] {
+                auto both = tiny;
+                both.insert(both.end(), audio.begin(), audio.end());
+                return both;
+            }()));
+    }
+    put(corpus / "ecm", "data.bin.ecm", test::ecmEncode(tiny));
+
     std::printf("seeds written to %s\n", corpus.c_str());
     return 0;
 }

@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-20}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(load_eboot extract probe ccd cue decompress compress)
+[ ${#targets[@]} -eq 0 ] && targets=(load_eboot extract probe ccd cue decompress compress chd ecm)
 
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DEBF_FUZZ=ON -DEBF_CORE_ONLY=ON -DEBF_SANITIZE=ON -DBUILD_TESTING=OFF >/dev/null
@@ -18,6 +18,7 @@ max_len() {
   case $1 in
     load_eboot|extract) echo 2300000 ;; # a package holds a 1 MiB header per disc; seeds have two
     probe) echo 120000 ;;
+    chd|ecm) echo 140000 ;;
     decompress|compress) echo 40000 ;;
     *) echo 8192 ;;
   esac

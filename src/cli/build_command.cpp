@@ -145,7 +145,8 @@ int runBuild(const BuildOptions &o)
 Command addBuildCommand(CLI::App &app)
 {
     auto options = std::make_shared<BuildOptions>();
-    CLI::App *cmd = app.add_subcommand("build", "Build EBOOT.PBP and keys.bin from a disc image, cue sheet, CHD or ECM file");
+    CLI::App *cmd =
+        app.add_subcommand("build", "Build EBOOT.PBP and keys.bin from a disc image, cue sheet, CHD or ECM file");
     cmd->add_option("IMAGE", options->images,
                     "raw disc image (2,352-byte sectors, with its .ccd or .cue if any), a .cue sheet, a .chd (CD, "
                     "v5) or an .ecm file; up to five for a game of several discs, in order, or one .m3u playlist "

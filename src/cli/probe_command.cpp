@@ -86,7 +86,8 @@ Command addProbeCommand(CLI::App &app)
 {
     auto options = std::make_shared<ProbeOptions>();
     CLI::App *cmd = app.add_subcommand("probe", "Show the title and game code a disc image gives");
-    cmd->add_option("IMAGE", options->image, "raw disc image (with its .ccd or .cue), cue sheet, .chd or .ecm file")->required();
+    cmd->add_option("IMAGE", options->image, "raw disc image (with its .ccd or .cue), cue sheet, .chd or .ecm file")
+        ->required();
     cmd->add_flag("--json", options->json, "print one JSON object");
     return {cmd, [options] { return runProbe(*options); }};
 }

@@ -5,6 +5,7 @@
 #include "eboot/build_eboot.h"
 #include "templates/template_set.h"
 
+#include "compressed_images.h"
 #include "cue_sets.h"
 #include "disc_images.h"
 #include "donor_package.h"
@@ -219,6 +220,20 @@ private slots:
         QCOMPARE(p.sfoTitle, std::string("CUE GAME"));
         QVERIFY(std::equal(set.disc.begin(), set.disc.end(), p.image.begin()));
         QVERIFY(m_dialogs->filters.last().contains("*.cue"));
+    }
+
+    void chdIsChosenAndBuiltAsItsDisc()
+    {
+        std::filesystem::create_directories(*m_dir / "set");
+        const test::CueSet set = test::oneFileWithAudioSet(*m_dir / "set");
+        QCOMPARE(QString::fromStdString(test::makeChd(set.cue, *m_dir / "Game.chd")), QString());
+        choose(*m_dir / "Game.chd");
+        QVERIFY(m_dialogs->filters.last().contains("*.chd"));
+        QCOMPARE(child<QLineEdit>("TxtCode")->text(), QString("SLUS01234"));
+        QCOMPARE(child<QLineEdit>("TxtTitle")->text(), QString("CUE GAME"));
+        start();
+        const auto p = test::parsePackage(test::readFile(out() / "SLUS01234" / "EBOOT.PBP"));
+        QVERIFY(std::equal(set.disc.begin(), set.disc.end(), p.image.begin()));
     }
 
     void officialPartsAreImportedAndUsedByBuilds()

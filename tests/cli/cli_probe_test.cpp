@@ -142,6 +142,13 @@ TEST_F(CliDetect, ChdAndEcmBuildAsTheirSourceAndADamagedOneWritesNothing)
             << input;
     }
 
+    // Both in a playlist: one package of two discs.
+    test::writeText(m_dir / "Two.m3u", "Game.chd\nGame.bin.ecm\n");
+    const auto listed = test::runCli({"build", path("Two.m3u"), "-o", path("two"), "-q"});
+    ASSERT_EQ(listed.status, 0) << listed.err;
+    const auto info = test::runCli({"info", "--json", path("two/SLUS01234/EBOOT.PBP")});
+    EXPECT_EQ(nlohmann::json::parse(info.out)["discs"].size(), 2u) << info.out;
+
     // A flipped byte in the last stored hunk: found while building.
     auto chd = test::readFile(m_dir / "Game.chd");
     std::uint64_t map = 0;

@@ -145,8 +145,10 @@ std::vector<std::uint8_t> handMadeChd(const HandMadeChd &spec)
     for (std::size_t h = 0; h < hunks; ++h) {
         putBe(out, mapAt + 4 * h, firstHunk + h, 4);
         for (std::size_t f = 0; f < spec.framesPerHunk && h * spec.framesPerHunk + f < frames; ++f)
-            std::copy_n(spec.sectors.begin() + static_cast<std::ptrdiff_t>((h * spec.framesPerHunk + f) * CD_SECTOR_SIZE),
-                        CD_SECTOR_SIZE, out.begin() + static_cast<std::ptrdiff_t>((firstHunk + h) * hunkBytes + f * frameBytes));
+            std::copy_n(spec.sectors.begin() +
+                            static_cast<std::ptrdiff_t>((h * spec.framesPerHunk + f) * CD_SECTOR_SIZE),
+                        CD_SECTOR_SIZE,
+                        out.begin() + static_cast<std::ptrdiff_t>((firstHunk + h) * hunkBytes + f * frameBytes));
     }
     if (spec.mapEntry)
         putBe(out, mapAt + 4 * spec.mapEntry->first, spec.mapEntry->second, 4);

@@ -19,12 +19,12 @@ std::string makeChd(const std::filesystem::path &cue, const std::filesystem::pat
 /// stored as it is, so tests can give it any fault.
 struct HandMadeChd {
     std::uint32_t version = 5;
-    std::uint32_t firstCodec = 0;  ///< a FourCC in slot 0 (which makes the map compressed, in name)
-    bool parent = false;           ///< a parent SHA-1 that is not zero
+    std::uint32_t firstCodec = 0; ///< a FourCC in slot 0 (which makes the map compressed, in name)
+    bool parent = false;          ///< a parent SHA-1 that is not zero
     std::vector<std::pair<std::string, std::string>> metadata; ///< tag and text of each entry
-    std::vector<std::uint8_t> sectors;                        ///< 2,352-byte sectors; zero subcode is added
+    std::vector<std::uint8_t> sectors;                         ///< 2,352-byte sectors; zero subcode is added
     std::uint32_t framesPerHunk = 8;
-    std::optional<std::uint64_t> logicalBytes;                ///< the frames' bytes unless given
+    std::optional<std::uint64_t> logicalBytes;                     ///< the frames' bytes unless given
     std::optional<std::pair<std::size_t, std::uint32_t>> mapEntry; ///< hunk number and the value its entry gets
 };
 

@@ -93,8 +93,7 @@ std::vector<std::uint8_t> toneSectors(std::uint32_t count, std::uint32_t seed)
     for (std::size_t i = 0; i < std::size_t{count} * 588; ++i) {
         const double phase = static_cast<double>(i) * (0.03 + 0.001 * seed);
         for (int channel = 0; channel < 2; ++channel) {
-            const auto sample =
-                static_cast<std::int16_t>(9000.0 * std::sin(phase + channel) + (noise[i] & 0x0F) - 8);
+            const auto sample = static_cast<std::int16_t>(9000.0 * std::sin(phase + channel) + (noise[i] & 0x0F) - 8);
             bytes.push_back(static_cast<std::uint8_t>(sample));
             bytes.push_back(static_cast<std::uint8_t>(static_cast<std::uint16_t>(sample) >> 8));
         }
@@ -126,8 +125,8 @@ CueSet carefulDumpSet(const std::filesystem::path &folder, bool breakEcc)
     const std::uint32_t audio2 = 1001;
     const std::uint32_t audio3 = 333;
     CueSet set{folder / "Careful.cue", {}, {}};
-    const std::vector<std::vector<std::uint8_t>> files{
-        data, toneSectors(PREGAP + audio2, 41), toneSectors(PREGAP + audio3, 42)};
+    const std::vector<std::vector<std::uint8_t>> files{data, toneSectors(PREGAP + audio2, 41),
+                                                       toneSectors(PREGAP + audio3, 42)};
     std::string cue;
     for (std::size_t t = 0; t < files.size(); ++t) {
         const std::string name = "Careful (Track " + std::to_string(t + 1) + ").bin";
@@ -135,9 +134,11 @@ CueSet carefulDumpSet(const std::filesystem::path &folder, bool breakEcc)
         const auto start = static_cast<std::uint32_t>(set.disc.size() / RAW_SECTOR_SIZE);
         append(set.disc, files[t]);
         cue += "FILE \"" + name + "\" BINARY\n  TRACK 0" + std::to_string(t + 1) +
-               (t == 0 ? " MODE2/2352\n    INDEX 01 00:00:00\n" : " AUDIO\n    INDEX 00 00:00:00\n    INDEX 01 00:02:00\n");
-        set.tracks.push_back(t == 0 ? DiscTrack{1, TrackType::Data, 0, 0}
-                                    : DiscTrack{static_cast<unsigned>(t + 1), TrackType::Audio, start + PREGAP, PREGAP});
+               (t == 0 ? " MODE2/2352\n    INDEX 01 00:00:00\n"
+                       : " AUDIO\n    INDEX 00 00:00:00\n    INDEX 01 00:02:00\n");
+        set.tracks.push_back(t == 0
+                                 ? DiscTrack{1, TrackType::Data, 0, 0}
+                                 : DiscTrack{static_cast<unsigned>(t + 1), TrackType::Audio, start + PREGAP, PREGAP});
     }
     writeText(set.cue, cue);
     return set;

@@ -45,8 +45,8 @@ std::vector<std::uint8_t> mixedImage(std::size_t size, std::uint32_t seed)
 
 WordText::WordText() : m_rng(7)
 {
-    static const char *const syllables[] = {"ka", "ri", "to", "mu", "sen", "dra", "gon", "el", "va", "nor",
-                                            "thi", "les", "qua", "zo", "pi", "an", "or", "ex", "ul", "be"};
+    static const char *const syllables[] = {"ka",  "ri",  "to",  "mu", "sen", "dra", "gon", "el", "va", "nor",
+                                            "thi", "les", "qua", "zo", "pi",  "an",  "or",  "ex", "ul", "be"};
     for (int w = 0; w < 400; ++w) {
         std::string word;
         for (unsigned n = 2 + m_rng() % 3; n > 0; --n)

@@ -42,7 +42,9 @@ std::vector<std::uint8_t> record(const std::string &name, std::uint32_t extent, 
 std::vector<std::uint8_t> makeDiscImage(const DiscLayout &layout)
 {
     // Build the 2,048-byte user data of each sector first.
-    std::vector<std::vector<std::uint8_t>> user(layout.sectors, std::vector<std::uint8_t>(2048, 0));
+    // The volume's sectors are made even when the image is cut shorter.
+    std::vector<std::vector<std::uint8_t>> user(std::max<std::uint32_t>(layout.sectors, FILLER_SECTOR + 1),
+                                                std::vector<std::uint8_t>(2048, 0));
     const std::uint32_t rootSectors = layout.cnfInSecondDirectorySector ? 2 : 1;
 
     auto &pvd = user[16];

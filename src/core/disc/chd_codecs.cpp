@@ -133,8 +133,8 @@ private:
         0x00, 0x00, 0x00, 0x00,                         // sample count unknown
         0,    0,    0,    0,    0,    0,    0,    0,    0, 0, 0, 0, 0, 0, 0, 0};
 
-    static FLAC__StreamDecoderReadStatus readCallback(const FLAC__StreamDecoder *, FLAC__byte buffer[],
-                                                      size_t *bytes, void *self)
+    static FLAC__StreamDecoderReadStatus readCallback(const FLAC__StreamDecoder *, FLAC__byte buffer[], size_t *bytes,
+                                                      void *self)
     {
         auto *d = static_cast<CdFlacDecoder *>(self);
         const std::size_t n = std::min(*bytes, d->m_input.size() - d->m_position);

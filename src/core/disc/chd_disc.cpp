@@ -104,8 +104,7 @@ Status ChdDisc::layOut()
             return bad("old CD metadata (\"chdman copy\" rewrites it)");
         }
     }
-    if (tracks.empty() || m_file->unitBytes() != CHD_CD_FRAME_SIZE ||
-        m_file->hunkBytes() % CHD_CD_FRAME_SIZE != 0)
+    if (tracks.empty() || m_file->unitBytes() != CHD_CD_FRAME_SIZE || m_file->hunkBytes() % CHD_CD_FRAME_SIZE != 0)
         return bad(otherMedium ? "not a CD (a DVD or GD-ROM CHD)" : "not a CD (no CD track metadata)");
     if (tracks.size() > 99)
         return bad("more than 99 tracks");
@@ -196,7 +195,8 @@ Status ChdDisc::readSectors(std::uint32_t lba, std::uint32_t count, std::span<st
                     cache.disc = m_id;
                     cache.hunk = hunk;
                 }
-                const auto from = cache.bytes.begin() + static_cast<std::ptrdiff_t>((frame % framesPerHunk) * CHD_CD_FRAME_SIZE);
+                const auto from =
+                    cache.bytes.begin() + static_cast<std::ptrdiff_t>((frame % framesPerHunk) * CHD_CD_FRAME_SIZE);
                 auto to = out.begin() + static_cast<std::ptrdiff_t>(done);
                 if (segment->audio) {
                     for (std::size_t b = 0; b < RAW_SECTOR_SIZE; b += 2) {

@@ -43,10 +43,10 @@ public:
 private:
     /// A run of disc sectors from frames of the file, or zeros.
     struct Segment {
-        std::uint32_t first = 0;             ///< disc sector of the run's first sector
+        std::uint32_t first = 0; ///< disc sector of the run's first sector
         std::uint32_t count = 0;
-        std::optional<std::uint64_t> frame;  ///< the file's frame of the first sector; none: zeros
-        bool audio = false;                  ///< samples stored big-endian
+        std::optional<std::uint64_t> frame; ///< the file's frame of the first sector; none: zeros
+        bool audio = false;                 ///< samples stored big-endian
     };
     ChdDisc() = default;
     Status layOut();

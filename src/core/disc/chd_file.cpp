@@ -367,7 +367,8 @@ Status ChdFile::readMetadata(std::uint64_t offset)
         const std::uint64_t length = loadBe(head, 5, 3);
         if (length > m_fileSize - offset - head.size())
             return bad("truncated (metadata beyond the end of the file)");
-        std::vector<std::uint8_t> text(static_cast<std::size_t>(std::min<std::uint64_t>(length, ChdMetadata::MAX_TEXT)));
+        std::vector<std::uint8_t> text(
+            static_cast<std::size_t>(std::min<std::uint64_t>(length, ChdMetadata::MAX_TEXT)));
         if (Status st = m_file.readExactAt(offset + head.size(), text); !st)
             return st;
         while (!text.empty() && text.back() == 0)

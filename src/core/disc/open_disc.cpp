@@ -3,8 +3,8 @@
 #include "common/file_names.h"
 #include "disc/ccd_import.h"
 #include "disc/chd_disc.h"
-#include "disc/ecm_disc.h"
 #include "disc/cue_disc.h"
+#include "disc/ecm_disc.h"
 #include "disc/raw_image.h"
 #include "io/file.h"
 
@@ -123,14 +123,14 @@ Result<OpenedDisc> openDisc(const std::filesystem::path &path, const DiscOpenOpt
         auto disc = ChdDisc::open(path);
         if (!disc)
             return disc.error().code == ErrorCode::BadChd ? inPath(ErrorCode::BadChd, path, disc.error().message)
-                                                         : disc.error();
+                                                          : disc.error();
         return adopt(std::move(disc).value(), OpenedDisc{}, options);
     }
     case Container::Ecm: {
         auto disc = EcmDisc::open(path);
         if (!disc)
             return disc.error().code == ErrorCode::BadEcm ? inPath(ErrorCode::BadEcm, path, disc.error().message)
-                                                         : disc.error();
+                                                          : disc.error();
         return adopt(std::move(disc).value(), OpenedDisc{}, options);
     }
     case Container::Plain:

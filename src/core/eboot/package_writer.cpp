@@ -150,8 +150,8 @@ Result<PsisoImageInfo> writePsisoImage(File &out, std::uint64_t base, std::vecto
     const bool readOnWorkers = source.readsInParallel() && workers > 1;
     const auto fill = [&source, readOnWorkers](BlockBatch &batch, std::size_t k) -> Status {
         const auto block = std::span(batch.raw).subspan(k * ISO_BLOCK_SIZE, ISO_BLOCK_SIZE);
-        auto got = readOnWorkers ? source.readAt(std::uint64_t{batch.first + k} * ISO_BLOCK_SIZE, block)
-                                 : source.read(block);
+        auto got =
+            readOnWorkers ? source.readAt(std::uint64_t{batch.first + k} * ISO_BLOCK_SIZE, block) : source.read(block);
         if (!got)
             return got.error();
         // The last block is zero-filled up to the full block size.

@@ -33,8 +33,8 @@ const Tables &tables()
 
 /// One parity set (P or Q) over the 2,340 bytes from the header on, as
 /// `majors` code words of `minors` bytes each.
-void eccBlock(std::span<const std::uint8_t, 2340> source, std::size_t majors, std::size_t minors,
-              std::size_t majorStep, std::size_t minorStep, std::span<std::uint8_t> out)
+void eccBlock(std::span<const std::uint8_t, 2340> source, std::size_t majors, std::size_t minors, std::size_t majorStep,
+              std::size_t minorStep, std::span<std::uint8_t> out)
 {
     const Tables &t = tables();
     const std::size_t size = majors * minors;
@@ -161,7 +161,8 @@ SectorFault checkCdSector(std::span<const std::uint8_t> sector, std::uint32_t lb
     if (!std::equal(CD_SYNC_PATTERN.begin(), CD_SYNC_PATTERN.end(), sector.begin()))
         return SectorFault::Sync;
     const std::uint32_t absolute = lba + 150;
-    if (sector[12] != bcd(absolute / 75 / 60) || sector[13] != bcd(absolute / 75 % 60) || sector[14] != bcd(absolute % 75))
+    if (sector[12] != bcd(absolute / 75 / 60) || sector[13] != bcd(absolute / 75 % 60) ||
+        sector[14] != bcd(absolute % 75))
         return SectorFault::Address;
     const std::uint8_t mode = sector[CD_MODE_FIELD];
     if (mode == 1) {

@@ -57,25 +57,40 @@ private:
 };
 
 /// Raw LZMA1 without header or end mark: the decoder is told the
-/// properties CHD writers use and the size to expect.
-Status lzmaDecode(std::span<const std::uint8_t> in, std::span<std::uint8_t> out)
-{
-    lzma_options_lzma options{};
-    options.dict_size = std::max<std::uint32_t>(LZMA_DICT_SIZE_MIN, static_cast<std::uint32_t>(out.size()));
-    options.lc = 3;
-    options.lp = 0;
-    options.pb = 2;
-    options.ext_flags = LZMA_LZMA1EXT_ALLOW_EOPM;
-    lzma_set_ext_size(options, out.size());
-    const std::array<lzma_filter, 2> filters{{{LZMA_FILTER_LZMA1EXT, &options}, {LZMA_VLI_UNKNOWN, nullptr}}};
-    std::size_t inPos = 0;
-    std::size_t outPos = 0;
-    const lzma_ret rc =
-        lzma_raw_buffer_decode(filters.data(), nullptr, in.data(), &inPos, in.size(), out.data(), &outPos, out.size());
-    if ((rc != LZMA_OK && rc != LZMA_STREAM_END) || outPos != out.size())
-        return corrupt("LZMA data does not decode to its size");
-    return {};
-}
+/// properties CHD writers use and the size to expect. The stream is kept
+/// from hunk to hunk so liblzma reuses its memory.
+class LzmaDecoder {
+public:
+    ~LzmaDecoder() { lzma_end(&m_stream); }
+    LzmaDecoder() = default;
+    LzmaDecoder(const LzmaDecoder &) = delete;
+    LzmaDecoder &operator=(const LzmaDecoder &) = delete;
+
+    Status decode(std::span<const std::uint8_t> in, std::span<std::uint8_t> out)
+    {
+        lzma_options_lzma options{};
+        options.dict_size = std::max<std::uint32_t>(LZMA_DICT_SIZE_MIN, static_cast<std::uint32_t>(out.size()));
+        options.lc = 3;
+        options.lp = 0;
+        options.pb = 2;
+        options.ext_flags = LZMA_LZMA1EXT_ALLOW_EOPM;
+        lzma_set_ext_size(options, out.size());
+        const std::array<lzma_filter, 2> filters{{{LZMA_FILTER_LZMA1EXT, &options}, {LZMA_VLI_UNKNOWN, nullptr}}};
+        if (lzma_raw_decoder(&m_stream, filters.data()) != LZMA_OK)
+            return corrupt("cannot start the LZMA decoder");
+        m_stream.next_in = in.data();
+        m_stream.avail_in = in.size();
+        m_stream.next_out = out.data();
+        m_stream.avail_out = out.size();
+        const lzma_ret rc = lzma_code(&m_stream, LZMA_FINISH);
+        if ((rc != LZMA_OK && rc != LZMA_STREAM_END) || m_stream.avail_out != 0)
+            return corrupt("LZMA data does not decode to its size");
+        return {};
+    }
+
+private:
+    lzma_stream m_stream = LZMA_STREAM_INIT;
+};
 
 /// CD audio in FLAC frames without a stream header: a header of our own
 /// is put before them. Samples come out big-endian, as CHD keeps them.
@@ -183,6 +198,7 @@ private:
 
 struct ChdHunkDecoder::State {
     RawInflater inflater;
+    LzmaDecoder lzma;
     CdFlacDecoder flac;
     ZSTD_DCtx *zstd = ZSTD_createDCtx();
     std::vector<std::uint8_t> sectors; ///< a CD hunk's sector stream
@@ -207,7 +223,7 @@ struct ChdHunkDecoder::State {
             return inflater.inflate(in, out);
         case CHD_CODEC_LZMA:
         case CHD_CODEC_CD_LZMA:
-            return lzmaDecode(in, out);
+            return lzma.decode(in, out);
         default:
             return zstdDecode(in, out);
         }
@@ -311,19 +327,33 @@ std::string chdCodecName(std::uint32_t codec)
 
 std::uint16_t chdCrc16(std::span<const std::uint8_t> bytes)
 {
-    static const std::array<std::uint16_t, 256> table = [] {
-        std::array<std::uint16_t, 256> t{};
+    // Eight bytes a step (table k: a byte followed by k zero bytes): every
+    // hunk is checked, and a byte at a time cost a seventh of a build.
+    using Tables = std::array<std::array<std::uint16_t, 256>, 8>;
+    static const Tables tables = [] {
+        Tables t{};
         for (unsigned i = 0; i < 256; ++i) {
-            std::uint16_t v = static_cast<std::uint16_t>(i << 8);
+            auto v = static_cast<std::uint16_t>(i << 8);
             for (int k = 0; k < 8; ++k)
                 v = static_cast<std::uint16_t>((v & 0x8000) != 0 ? (v << 1) ^ 0x1021 : v << 1);
-            t[i] = v;
+            t[0][i] = v;
         }
+        for (std::size_t k = 1; k < 8; ++k)
+            for (unsigned i = 0; i < 256; ++i)
+                t[k][i] = static_cast<std::uint16_t>((t[k - 1][i] << 8) ^ t[0][t[k - 1][i] >> 8]);
         return t;
     }();
     std::uint16_t crc = 0xFFFF;
-    for (std::uint8_t b : bytes)
-        crc = static_cast<std::uint16_t>((crc << 8) ^ table[((crc >> 8) ^ b) & 0xFF]);
+    std::size_t i = 0;
+    for (; i + 8 <= bytes.size(); i += 8) {
+        const auto *b = bytes.data() + i;
+        const auto high = static_cast<std::uint8_t>((crc >> 8) ^ b[0]);
+        const auto low = static_cast<std::uint8_t>(crc ^ b[1]);
+        crc = static_cast<std::uint16_t>(tables[7][high] ^ tables[6][low] ^ tables[5][b[2]] ^ tables[4][b[3]] ^
+                                         tables[3][b[4]] ^ tables[2][b[5]] ^ tables[1][b[6]] ^ tables[0][b[7]]);
+    }
+    for (; i < bytes.size(); ++i)
+        crc = static_cast<std::uint16_t>((crc << 8) ^ tables[0][((crc >> 8) ^ bytes[i]) & 0xFF]);
     return crc;
 }
 

@@ -46,7 +46,8 @@ private:
     std::unique_ptr<TMain> m_main;
 
     TDocM &manual() { return m_main->manualWindow(); }
-    template <class T> T *child(const char *name)
+    template <class T>
+    T *child(const char *name)
     {
         T *w = manual().findChild<T *>(name);
         if (!w)
@@ -81,30 +82,14 @@ private slots:
         QTest::addColumn<QString>("names");
         QTest::addColumn<QString>("selected");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("run up") << true << "A,B,C,D,E"
-                                << "CD"
-                                << "A,C,D,B,E";
-        QTest::newRow("run up again") << true << "A,C,D,B,E"
-                                      << "CD"
-                                      << "C,D,A,B,E";
-        QTest::newRow("run at the top stays") << true << "C,D,A,B,E"
-                                              << "CD"
-                                              << "C,D,A,B,E";
-        QTest::newRow("top entry stays, other run moves") << true << "A,B,C"
-                                                          << "AC"
-                                                          << "A,C,B";
-        QTest::newRow("run down") << false << "A,B,C,D,E"
-                                  << "BC"
-                                  << "A,D,B,C,E";
-        QTest::newRow("run at the bottom stays") << false << "A,B,C"
-                                                 << "BC"
-                                                 << "A,B,C";
-        QTest::newRow("two runs down") << false << "A,B,C,D,E"
-                                       << "AD"
-                                       << "B,A,C,E,D";
-        QTest::newRow("nothing selected") << true << "A,B"
-                                          << ""
-                                          << "A,B";
+        QTest::newRow("run up") << true << "A,B,C,D,E" << "CD" << "A,C,D,B,E";
+        QTest::newRow("run up again") << true << "A,C,D,B,E" << "CD" << "C,D,A,B,E";
+        QTest::newRow("run at the top stays") << true << "C,D,A,B,E" << "CD" << "C,D,A,B,E";
+        QTest::newRow("top entry stays, other run moves") << true << "A,B,C" << "AC" << "A,C,B";
+        QTest::newRow("run down") << false << "A,B,C,D,E" << "BC" << "A,D,B,C,E";
+        QTest::newRow("run at the bottom stays") << false << "A,B,C" << "BC" << "A,B,C";
+        QTest::newRow("two runs down") << false << "A,B,C,D,E" << "AD" << "B,A,C,E,D";
+        QTest::newRow("nothing selected") << true << "A,B" << "" << "A,B";
     }
     void moves()
     {

@@ -68,7 +68,7 @@ package=$work/oN/SLES12345/EBOOT.PBP
 # plain cp leaves it in memory, so cp is measured both ways.
 hf cp "rm -f $work/copy.bin" "cp --reflink=never $image $work/copy.bin"
 hf cp_sync "rm -f $work/copy.bin" "cp --reflink=never $image $work/copy.bin && sync $work/copy.bin"
-hf extract "rm -f $work/back.bin" "$cli extract $package -o $work/back.bin -q --assets-dir $work"
+hf extract "rm -f $work/back.bin" "$cli extract $package -o $work/back.bin -q --force --assets-dir $work"
 "$cli" build "$work/SMALL.BIN" -o "$work/small" -c SLES12345 -q
 hf update_small true "$cli update $work/small/SLES12345/EBOOT.PBP -t Small"
 hf update_large true "$cli update $package -t Large"

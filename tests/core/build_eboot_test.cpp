@@ -188,7 +188,8 @@ TEST_F(BuildFixture, TracksBecomeTheTocAndTheIndexEndsWithASentinel)
     storeDiscTag(expectedHeader, "SLES12345");
     std::uint32_t end = 0;
     for (std::size_t i = 0; i < p.index.size(); ++i) {
-        storeIndexEntry(expectedHeader, i, {end, p.index[i].second});
+        const auto block = std::span<const std::uint8_t>(p.image).subspan(i * ISO_BLOCK_SIZE, ISO_BLOCK_SIZE);
+        storeIndexEntry(expectedHeader, i, {end, p.index[i].second, blockChecksum(block)});
         end += p.index[i].second;
     }
     storeIndexEntry(expectedHeader, p.index.size(), {end, 0});

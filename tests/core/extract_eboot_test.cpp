@@ -1,6 +1,8 @@
-#include "package_reader.h"
 #include "eboot/extract_eboot.h"
+#include "formats/block_codec.h"
 #include "formats/byte_order.h"
+#include "formats/psiso.h"
+#include "package_reader.h"
 #include "templates/template_set.h"
 
 #include "package_fixture.h"
@@ -69,7 +71,8 @@ TEST_F(ExtractEboot, DamagedBlockStopsWithCodecErrorAndLeavesNothing)
     const LoadedPackage p = load(path);
     auto file = test::readFile(path);
     // Second block: overwrite its deflate stream with a reserved block type.
-    const std::size_t second = p.offsets.DataPsarOffset + 0x100000 + test::u32At(file, p.offsets.DataPsarOffset + 0x4020);
+    const std::size_t second =
+        p.offsets.DataPsarOffset + 0x100000 + test::u32At(file, p.offsets.DataPsarOffset + 0x4020);
     ASSERT_LT(test::u32At(file, p.offsets.DataPsarOffset + 0x4024), ISO_BLOCK_SIZE);
     std::fill_n(file.begin() + static_cast<std::ptrdiff_t>(second), 4, 0xFF);
     test::writeFile(path, file);
@@ -82,6 +85,71 @@ TEST_F(ExtractEboot, DamagedBlockStopsWithCodecErrorAndLeavesNothing)
     EXPECT_TRUE(test::listFolder(m_dir / "assets").empty());
     EXPECT_EQ(test::listFolder(m_dir.path()), (std::vector<std::string>{"assets", "game.bin", "out"}));
 }
+
+/// How a block goes wrong without its deflate stream failing.
+enum class Fault { FlippedByteThatStillInflates, EntryPointingAtAnotherBlock, NoneButChecksumsZero };
+
+class ExtractChecksum : public ExtractEboot, public ::testing::WithParamInterface<Fault> {};
+
+TEST_P(ExtractChecksum, ABlockThatInflatesToOtherBytesIsNamedAndNothingIsLeft)
+{
+    const auto image = test::mixedImage(5 * ISO_BLOCK_SIZE, 7);
+    const auto path = build(image, fullAssets());
+    const LoadedPackage p = load(path);
+    auto file = test::readFile(path);
+    const std::size_t index = p.offsets.DataPsarOffset + PSISO_INDEX_FIELD;
+    const auto entry = [&](std::size_t i) { return index + ISO_INDEX_ENTRY_SIZE * i; };
+    const std::size_t area = p.offsets.DataPsarOffset + PSISO_HEADER_SIZE;
+    switch (GetParam()) {
+    case Fault::FlippedByteThatStillInflates: {
+        // The first byte of block 3 whose change deflate does not notice.
+        const std::size_t at = area + test::u32At(file, entry(3));
+        const std::uint32_t length = test::u32At(file, entry(3) + 4);
+        ASSERT_LT(length, ISO_BLOCK_SIZE);
+        BlockInflater inflater;
+        bool found = false;
+        for (std::size_t k = length / 2; k < length && !found; ++k) {
+            file[at + k] ^= 0x10;
+            auto inflated = inflater.inflate(std::span(file).subspan(at, length), ISO_BLOCK_SIZE);
+            found = inflated.ok() && inflated.value().size() == ISO_BLOCK_SIZE;
+            if (!found)
+                file[at + k] ^= 0x10;
+        }
+        ASSERT_TRUE(found);
+        break;
+    }
+    case Fault::EntryPointingAtAnotherBlock:
+        // Entry 3 takes entry 2's place and length: block 2 inflates where block 3 belongs.
+        std::copy_n(file.begin() + static_cast<std::ptrdiff_t>(entry(2)), 8,
+                    file.begin() + static_cast<std::ptrdiff_t>(entry(3)));
+        break;
+    case Fault::NoneButChecksumsZero:
+        break;
+    }
+    if (GetParam() == Fault::NoneButChecksumsZero) {
+        // As older packages have it: nothing recorded, nothing checked.
+        for (std::size_t i = 0; i < p.blockCount; ++i)
+            std::fill_n(file.begin() + static_cast<std::ptrdiff_t>(entry(i) + ISO_INDEX_ENTRY_CHECKSUM),
+                        ISO_BLOCK_CHECKSUM_SIZE, 0);
+    }
+    test::writeFile(path, file);
+    NullProgress progress;
+    auto outcome = extract(load(path), progress);
+    if (GetParam() == Fault::NoneButChecksumsZero) {
+        ASSERT_TRUE(outcome.ok()) << outcome.error().message;
+        EXPECT_EQ(test::readFile(m_dir / "image.bin"), image);
+        return;
+    }
+    ASSERT_FALSE(outcome.ok());
+    EXPECT_EQ(outcome.error().code, ErrorCode::BlockDamaged);
+    EXPECT_NE(outcome.error().message.find("block 3 is damaged"), std::string::npos) << outcome.error().message;
+    EXPECT_FALSE(std::filesystem::exists(m_dir / "image.bin"));
+    EXPECT_TRUE(test::listFolder(m_dir / "assets").empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, ExtractChecksum,
+                         ::testing::Values(Fault::FlippedByteThatStillInflates, Fault::EntryPointingAtAnotherBlock,
+                                           Fault::NoneButChecksumsZero));
 
 TEST_F(ExtractEboot, OutputThatIsThePackageIsRefusedBeforeAnythingIsWritten)
 {

@@ -1,6 +1,9 @@
 #include "package_reader.h"
 
+#include <openssl/evp.h>
 #include <zlib.h>
+
+#include <array>
 
 #include <algorithm>
 #include <stdexcept>
@@ -118,11 +121,18 @@ ParsedPackage parsePackage(const std::vector<std::uint8_t> &file, std::size_t da
         const std::uint32_t length = u32At(p.psisoHeader, INDEX_AT + 32 * i + 4);
         require(offset == expectedOffset, "block " + std::to_string(i) + " not right after the one before");
         require(length <= BLOCK, "block longer than 37,632 bytes");
-        for (std::size_t z = 8; z < 32; ++z)
+        for (std::size_t z = 24; z < 32; ++z)
             require(p.psisoHeader[INDEX_AT + 32 * i + z] == 0, "index entry padding not zero");
         p.index.emplace_back(offset, length);
         const auto stored = slice(file, psar + HEADER + offset, length);
         const auto block = length == BLOCK ? stored : inflateRaw(stored);
+        // Bytes 8-23: the start of the SHA-1 of the inflated block.
+        std::array<unsigned char, EVP_MAX_MD_SIZE> sha1{};
+        unsigned sha1Length = 0;
+        require(EVP_Digest(block.data(), block.size(), sha1.data(), &sha1Length, EVP_sha1(), nullptr) == 1, "SHA-1");
+        require(std::equal(sha1.begin(), sha1.begin() + 16,
+                           p.psisoHeader.begin() + static_cast<std::ptrdiff_t>(INDEX_AT + 32 * i + 8)),
+                "block " + std::to_string(i) + ": index entry checksum is not the block's SHA-1");
         p.image.insert(p.image.end(), block.begin(), block.end());
         expectedOffset += length;
     }

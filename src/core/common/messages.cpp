@@ -58,6 +58,9 @@ std::string errorText(const Error &error)
     case ErrorCode::BadCueSheet:
         headline = text::BAD_CUE_SHEET;
         break;
+    case ErrorCode::BlockDamaged:
+        headline = text::BLOCK_DAMAGED;
+        break;
     case ErrorCode::BadChd:
         headline = text::BAD_CHD;
         break;

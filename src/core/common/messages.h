@@ -32,6 +32,7 @@ inline constexpr std::string_view READ_FAILED = "读取文件失败!";
 inline constexpr std::string_view WRITE_FAILED = "写入文件失败!";
 inline constexpr std::string_view BAD_CONTROL_FILE = "CCD 文件有误!";
 inline constexpr std::string_view BAD_CUE_SHEET = "CUE 文件有误!";
+inline constexpr std::string_view BLOCK_DAMAGED = "EBOOT.PBP 已损坏: 一个数据块与其校验和不符!";
 inline constexpr std::string_view BAD_CHD = "CHD 文件无法读取!";
 inline constexpr std::string_view BAD_ECM = "ECM 文件无法读取!";
 inline constexpr std::string_view DISC_COUNT_BEFORE = "EBOOT.PBP 将包含 ";

@@ -22,6 +22,7 @@ enum class ErrorCode {
     WriteFailed,    ///< a write failed (a full disk, a lost device)
     Compression,    ///< zlib refused to deflate a block
     Decompression,  ///< a stored block does not inflate
+    BlockDamaged,   ///< a block that inflates to other bytes than its recorded checksum says; the message names it
     BadControlFile, ///< a .ccd file that is none, or does not fit its image
     BadCueSheet,    ///< a cue sheet that is none, names what cannot be read, or no PS1 disc
     PartOfDiscSet,  ///< a file that is one of several files of a disc; the message is its cue sheet

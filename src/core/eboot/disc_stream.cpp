@@ -35,6 +35,7 @@ Result<std::uint32_t> streamDiscImage(const LoadedPackage &package, const File &
         std::vector<std::uint8_t> stored = std::vector<std::uint8_t>(PER_BATCH * ISO_BLOCK_SIZE);
         std::array<std::uint32_t, PER_BATCH> lengths{};
         std::array<bool, PER_BATCH> raw{};
+        std::array<IsoBlockChecksum, PER_BATCH> checksums{};
         BlockInflater inflater;
         std::vector<std::uint8_t> image; ///< the inflated blocks back to back
     };
@@ -52,6 +53,7 @@ Result<std::uint32_t> streamDiscImage(const LoadedPackage &package, const File &
             const IsoIndexEntry entry = loadIndexEntry(header, i);
             const std::uint64_t at = psar + PSISO_HEADER_SIZE + entry.offset;
             batch.raw[k] = entry.length >= ISO_BLOCK_SIZE;
+            batch.checksums[k] = entry.checksum;
             batch.lengths[k] = batch.raw[k] ? ISO_BLOCK_SIZE : entry.length;
             if (at + batch.lengths[k] > size.value())
                 return Error{ErrorCode::BadPackage, package.path.string() + ": block " + std::to_string(i) +
@@ -62,20 +64,27 @@ Result<std::uint32_t> streamDiscImage(const LoadedPackage &package, const File &
         }
         return {};
     };
-    const std::function<Status(Batch &)> inflate = [](Batch &batch) -> Status {
+    const std::function<Status(Batch &)> inflate = [&package](Batch &batch) -> Status {
         batch.image.clear();
         for (std::size_t k = 0; k < batch.count; ++k) {
             const auto bytes =
                 std::span<const std::uint8_t>(batch.stored).subspan(k * ISO_BLOCK_SIZE, batch.lengths[k]);
-            if (batch.raw[k]) {
-                batch.image.insert(batch.image.end(), bytes.begin(), bytes.end());
-                continue;
+            std::span<const std::uint8_t> block = bytes;
+            if (!batch.raw[k]) {
+                auto inflated = batch.inflater.inflate(bytes, ISO_BLOCK_SIZE);
+                if (!inflated)
+                    return Error{inflated.error().code,
+                                 inflated.error().message + " (block " + std::to_string(batch.first + k) + ")"};
+                block = inflated.value();
             }
-            auto inflated = batch.inflater.inflate(bytes, ISO_BLOCK_SIZE);
-            if (!inflated)
-                return Error{inflated.error().code,
-                             inflated.error().message + " (block " + std::to_string(batch.first + k) + ")"};
-            batch.image.insert(batch.image.end(), inflated.value().begin(), inflated.value().end());
+            // A block that inflates may still be the wrong one (an index
+            // entry pointing elsewhere, a flipped bit deflate cannot see).
+            if (checksumRecorded(batch.checksums[k]) &&
+                (block.size() != ISO_BLOCK_SIZE || blockChecksum(block) != batch.checksums[k]))
+                return Error{ErrorCode::BlockDamaged, package.path.string() + ": block " +
+                                                          std::to_string(batch.first + k) +
+                                                          " is damaged (its checksum does not match)"};
+            batch.image.insert(batch.image.end(), block.begin(), block.end());
         }
         return {};
     };

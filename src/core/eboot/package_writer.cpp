@@ -117,6 +117,7 @@ struct BlockBatch {
     BlockDeflater deflater;
     std::vector<std::uint8_t> stored;                      ///< the blocks as they go into the package
     std::array<std::uint32_t, BLOCKS_PER_BATCH> lengths{}; ///< stored length of each block
+    std::array<IsoBlockChecksum, BLOCKS_PER_BATCH> checksums{};
 };
 
 } // namespace
@@ -182,6 +183,8 @@ Result<PsisoImageInfo> writePsisoImage(File &out, std::uint64_t base, std::vecto
         batch.stored.clear();
         for (std::size_t k = 0; k < batch.count; ++k) {
             const auto block = std::span<const std::uint8_t>(batch.raw).subspan(k * ISO_BLOCK_SIZE, ISO_BLOCK_SIZE);
+            // Readers may check the block against it; extraction and verify do.
+            batch.checksums[k] = blockChecksum(block);
             std::span<const std::uint8_t> keep = block;
             if (batch.settings[k].enabled) {
                 auto packed = batch.deflater.compress(block, batch.settings[k].level);
@@ -201,7 +204,8 @@ Result<PsisoImageInfo> writePsisoImage(File &out, std::uint64_t base, std::vecto
         if (Status st = out.writeAt(blockArea + stored, batch.stored); !st)
             return st;
         for (std::size_t k = 0; k < batch.count; ++k) {
-            storeIndexEntry(header, batch.first + k, {static_cast<std::uint32_t>(stored), batch.lengths[k]});
+            storeIndexEntry(header, batch.first + k,
+                            {static_cast<std::uint32_t>(stored), batch.lengths[k], batch.checksums[k]});
             stored += batch.lengths[k];
         }
         writeBehind.wroteUpTo(blockArea + stored);

@@ -3,6 +3,8 @@
 #include "formats/byte_order.h"
 #include "formats/param_sfo.h"
 
+#include <openssl/evp.h>
+
 #include <algorithm>
 #include <cassert>
 
@@ -43,6 +45,8 @@ void storeIndexEntry(std::span<std::uint8_t> header, std::size_t i, IsoIndexEntr
     const std::size_t at = PSISO_INDEX_FIELD + i * ISO_INDEX_ENTRY_SIZE;
     writeU32Le(header, at + ISO_INDEX_ENTRY_OFFSET, entry.offset);
     writeU32Le(header, at + ISO_INDEX_ENTRY_LENGTH, entry.length);
+    std::copy(entry.checksum.begin(), entry.checksum.end(),
+              header.begin() + static_cast<std::ptrdiff_t>(at + ISO_INDEX_ENTRY_CHECKSUM));
 }
 
 IsoIndexEntry loadIndexEntry(std::span<const std::uint8_t> header, std::size_t i)
@@ -50,7 +54,22 @@ IsoIndexEntry loadIndexEntry(std::span<const std::uint8_t> header, std::size_t i
     assert(header.size() == PSISO_HEADER_SIZE);
     assert(i < PSISO_INDEX_ENTRIES);
     const std::size_t at = PSISO_INDEX_FIELD + i * ISO_INDEX_ENTRY_SIZE;
-    return {readU32Le(header, at + ISO_INDEX_ENTRY_OFFSET), readU32Le(header, at + ISO_INDEX_ENTRY_LENGTH)};
+    IsoIndexEntry entry{readU32Le(header, at + ISO_INDEX_ENTRY_OFFSET), readU32Le(header, at + ISO_INDEX_ENTRY_LENGTH)};
+    std::copy_n(header.begin() + static_cast<std::ptrdiff_t>(at + ISO_INDEX_ENTRY_CHECKSUM), ISO_BLOCK_CHECKSUM_SIZE,
+                entry.checksum.begin());
+    return entry;
+}
+
+IsoBlockChecksum blockChecksum(std::span<const std::uint8_t> block)
+{
+    std::array<std::uint8_t, EVP_MAX_MD_SIZE> digest{};
+    unsigned length = 0;
+    const int ok = EVP_Digest(block.data(), block.size(), digest.data(), &length, EVP_sha1(), nullptr);
+    assert(ok == 1 && length >= ISO_BLOCK_CHECKSUM_SIZE);
+    (void)ok;
+    IsoBlockChecksum checksum{};
+    std::copy_n(digest.begin(), ISO_BLOCK_CHECKSUM_SIZE, checksum.begin());
+    return checksum;
 }
 
 std::uint32_t countIndexedBlocks(std::span<const std::uint8_t> header)

@@ -33,6 +33,10 @@ inline constexpr std::size_t PSISO_INDEX_ENTRIES = 32256;
 inline constexpr std::size_t ISO_INDEX_ENTRY_SIZE = 32;
 inline constexpr std::size_t ISO_INDEX_ENTRY_OFFSET = 0;
 inline constexpr std::size_t ISO_INDEX_ENTRY_LENGTH = 4;
+/// The first 16 bytes of the SHA-1 of the block's inflated 37,632 bytes;
+/// all zero when not recorded (older packages, other tools).
+inline constexpr std::size_t ISO_INDEX_ENTRY_CHECKSUM = 8;
+inline constexpr std::size_t ISO_BLOCK_CHECKSUM_SIZE = 16;
 
 /// The unit in which a disc image is stored: sixteen raw 2,352-byte sectors.
 inline constexpr std::uint32_t ISO_BLOCK_SIZE = 37632;
@@ -59,11 +63,23 @@ struct TocEntry {
 };
 
 /// Where a block lies relative to the BlockArea and how many bytes it takes.
+using IsoBlockChecksum = std::array<std::uint8_t, ISO_BLOCK_CHECKSUM_SIZE>;
+
 struct IsoIndexEntry {
     std::uint32_t offset = 0;
     std::uint32_t length = 0;
+    IsoBlockChecksum checksum{}; ///< all zero: not recorded
     bool operator==(const IsoIndexEntry &) const = default;
 };
+
+/// The checksum an index entry records for `block` (its inflated bytes).
+IsoBlockChecksum blockChecksum(std::span<const std::uint8_t> block);
+
+/// Whether an entry records a checksum at all.
+inline bool checksumRecorded(const IsoBlockChecksum &checksum)
+{
+    return checksum != IsoBlockChecksum{};
+}
 
 /// `_` + characters 1-4 + `_` + characters 5-9 of a 9-character game code.
 std::string discTag(std::string_view code);

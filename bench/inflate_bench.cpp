@@ -1,5 +1,6 @@
 // Compares zlib's inflate with libdeflate's on the blocks of a package
-// built from a realistic disc image.
+// built from a realistic disc image, each alone and each followed by the
+// SHA-1 check extraction makes of a block whose checksum is recorded.
 //   inflate_bench IMAGE
 #include "formats/block_codec.h"
 #include "formats/psiso.h"
@@ -37,15 +38,35 @@ int main(int argc, char **argv)
         std::vector<std::uint8_t> out(ebf::ISO_BLOCK_SIZE);
         for (const auto &p : packed) {
             size_t got = 0;
-            if (libdeflate_deflate_decompress(d, p.data(), p.size(), out.data(), out.size(), &got) != LIBDEFLATE_SUCCESS)
+            if (libdeflate_deflate_decompress(d, p.data(), p.size(), out.data(), out.size(), &got) !=
+                LIBDEFLATE_SUCCESS)
                 return 1;
         }
         auto t2 = clock::now();
         libdeflate_free_decompressor(d);
-        const double zs = std::chrono::duration<double>(t1 - t0).count();
-        const double ls = std::chrono::duration<double>(t2 - t1).count();
-        std::printf("%zu deflated blocks: zlib %.0f MB/s, libdeflate %.0f MB/s (%.2fx)\n", packed.size(),
-                    bytes / zs / 1e6, bytes / ls / 1e6, zs / ls);
+        std::uint8_t sink = 0;
+        for (const auto &p : packed) {
+            auto inflated = inflater.inflate(p, ebf::ISO_BLOCK_SIZE);
+            sink ^= ebf::blockChecksum(inflated.value())[0];
+        }
+        auto t3 = clock::now();
+        for (const auto &p : packed) {
+            auto inflated = inflater.inflateExact(p, ebf::ISO_BLOCK_SIZE);
+            sink ^= ebf::blockChecksum(inflated.value())[0];
+        }
+        auto t4 = clock::now();
+        const auto seconds = [](auto a, auto b) { return std::chrono::duration<double>(b - a).count(); };
+        const double zs = seconds(t0, t1);
+        const double ls = seconds(t1, t2);
+        const double zc = seconds(t2, t3);
+        const double lc = seconds(t3, t4);
+        std::printf("%zu deflated blocks: zlib %.0f MB/s, libdeflate %.0f MB/s (%.2fx); with the SHA-1 check: zlib "
+                    "%.0f MB/s, libdeflate %.0f MB/s (%.2fx)\n",
+                    packed.size(), bytes / zs / 1e6, bytes / ls / 1e6, zs / ls, bytes / zc / 1e6, bytes / lc / 1e6,
+                    zc / lc);
+        // Keeps the checksums from being optimised away.
+        volatile std::uint8_t keep = sink;
+        (void)keep;
     }
     return 0;
 }

@@ -76,9 +76,8 @@ BlockDeflater::BlockDeflater(BlockDeflater &&other) noexcept : m_stream(std::exc
 Result<std::span<const std::uint8_t>> BlockDeflater::compress(std::span<const std::uint8_t> input, int level)
 {
     if (level < MIN_COMPRESSION_LEVEL || level > MAX_STRONG_COMPRESSION_LEVEL)
-        return Error{ErrorCode::InvalidArgument,
-                     "compression level " + std::to_string(level) + " is not within 1-" +
-                         std::to_string(MAX_STRONG_COMPRESSION_LEVEL)};
+        return Error{ErrorCode::InvalidArgument, "compression level " + std::to_string(level) + " is not within 1-" +
+                                                     std::to_string(MAX_STRONG_COMPRESSION_LEVEL)};
     if (level > MAX_COMPRESSION_LEVEL)
         return m_stream->compressStrong(input, level);
     z_stream &zs = m_stream->zs;
@@ -87,8 +86,8 @@ Result<std::span<const std::uint8_t>> BlockDeflater::compress(std::span<const st
             deflateEnd(&zs);
         m_stream->level = 0;
         zs = z_stream{};
-        const int rc = deflateInit2(&zs, level, Z_DEFLATED, RAW_DEFLATE_WINDOW_BITS, DEFLATE_MEMORY_LEVEL,
-                                    Z_DEFAULT_STRATEGY);
+        const int rc =
+            deflateInit2(&zs, level, Z_DEFLATED, RAW_DEFLATE_WINDOW_BITS, DEFLATE_MEMORY_LEVEL, Z_DEFAULT_STRATEGY);
         if (rc != Z_OK)
             return Error{ErrorCode::Compression, zlibMessage(rc, zs)};
         m_stream->level = level;
@@ -122,11 +121,14 @@ struct BlockInflater::Stream {
     z_stream zs{};
     bool ready = false;
     std::vector<std::uint8_t> out;
+    libdeflate_decompressor *fast = nullptr;
 
     ~Stream()
     {
         if (ready)
             inflateEnd(&zs);
+        if (fast != nullptr)
+            libdeflate_free_decompressor(fast);
     }
 };
 
@@ -174,6 +176,27 @@ Result<std::span<const std::uint8_t>> BlockInflater::inflate(std::span<const std
         return Error{ErrorCode::Decompression, zlibMessage(rc, zs)};
     }
     return std::span<const std::uint8_t>(out.data(), produced);
+}
+
+Result<std::span<const std::uint8_t>> BlockInflater::inflateExact(std::span<const std::uint8_t> input, std::size_t size)
+{
+    if (m_stream->fast == nullptr) {
+        m_stream->fast = libdeflate_alloc_decompressor();
+        if (m_stream->fast == nullptr)
+            return Error{ErrorCode::Decompression, "out of memory"};
+    }
+    std::vector<std::uint8_t> &out = m_stream->out;
+    out.resize(size);
+    switch (libdeflate_deflate_decompress(m_stream->fast, input.data(), input.size(), out.data(), size, nullptr)) {
+    case LIBDEFLATE_SUCCESS:
+        return std::span<const std::uint8_t>(out.data(), size);
+    case LIBDEFLATE_SHORT_OUTPUT:
+        return Error{ErrorCode::Decompression, "the block inflates to fewer bytes than a block holds"};
+    case LIBDEFLATE_INSUFFICIENT_SPACE:
+        return Error{ErrorCode::Decompression, "the block inflates to more bytes than a block holds"};
+    default:
+        return Error{ErrorCode::Decompression, "data error"};
+    }
 }
 
 Result<std::vector<std::uint8_t>> compressBlock(std::span<const std::uint8_t> input, int level)

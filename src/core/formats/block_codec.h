@@ -50,6 +50,12 @@ public:
     /// Inflates `input` to its end; the bytes stay valid until the next call.
     Result<std::span<const std::uint8_t>> inflate(std::span<const std::uint8_t> input, std::size_t expectedSize);
 
+    /// Inflates `input` to exactly `size` bytes with libdeflate, about 1.8
+    /// times as fast as zlib. It accepts some malformed streams zlib
+    /// refuses, so it is only for blocks whose inflated bytes are checked
+    /// afterwards against a recorded checksum. Fails with Decompression.
+    Result<std::span<const std::uint8_t>> inflateExact(std::span<const std::uint8_t> input, std::size_t size);
+
 private:
     struct Stream;
     Stream *m_stream;

@@ -23,5 +23,6 @@ Command addExtractCommand(CLI::App &app);
 Command addProbeCommand(CLI::App &app);
 Command addManualCommand(CLI::App &app);
 Command addBaseCommand(CLI::App &app);
+Command addVerifyCommand(CLI::App &app);
 
 } // namespace ebf::cli

@@ -34,7 +34,7 @@ int main(int argc, char **argv)
 
     const std::vector<Command> commands{addBuildCommand(app),   addInfoCommand(app),  addUpdateCommand(app),
                                         addExtractCommand(app), addProbeCommand(app), addManualCommand(app),
-                                        addBaseCommand(app)};
+                                        addBaseCommand(app),    addVerifyCommand(app)};
 
     try {
         app.parse(argc, argv);

@@ -2,7 +2,10 @@
 
 #include "assets/asset_slots.h"
 
+#include "cue_sets.h"
 #include "disc_images.h"
+#include "formats/cd_sector.h"
+#include "formats/psiso.h"
 #include "iso_maker.h"
 #include "package_reader.h"
 #include "png_maker.h"
@@ -220,6 +223,49 @@ TEST_F(CliPackage, ExtractChecksTheAssetsFolderBeforeTheImage)
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("写入文件失败!"), std::string::npos) << run.err;
     EXPECT_FALSE(std::filesystem::exists(m_dir / "back.bin"));
+}
+
+} // namespace
+} // namespace ebf
+
+namespace ebf {
+namespace {
+
+TEST(CliVerify, SoundPackagePassesAndDamageIsNamedOneLineEach)
+{
+    test::TempDir dir;
+    std::vector<std::uint8_t> disc = test::dataTrack(64);
+    for (std::size_t s = 0; s < 64; ++s)
+        completeCdSector(std::span(disc).subspan(s * RAW_SECTOR_SIZE, RAW_SECTOR_SIZE));
+    test::writeFile(dir / "game.bin", disc);
+    ASSERT_EQ(test::runCli({"build", (dir / "game.bin").string(), "-o", (dir / "out").string(), "-q"}).status, 0);
+    const auto package = (dir / "out" / "SLUS01234" / "EBOOT.PBP").string();
+
+    const auto sound = test::runCli({"verify", package, "-q"});
+    EXPECT_EQ(sound.status, 0) << sound.err;
+    EXPECT_NE(sound.out.find("Track 01  data   150528 bytes  crc32 "), std::string::npos) << sound.out;
+    EXPECT_NE(sound.out.find("Sound: 4 blocks"), std::string::npos) << sound.out;
+
+    // Block 1 stored where block 2 belongs, and sectors 50-51 spoilt in the image itself.
+    disc[50 * RAW_SECTOR_SIZE + 500] ^= 1;
+    disc[51 * RAW_SECTOR_SIZE + 500] ^= 1;
+    test::writeFile(dir / "game.bin", disc);
+    ASSERT_EQ(test::runCli({"build", (dir / "game.bin").string(), "-o", (dir / "bad").string(), "-q"}).status, 0);
+    const auto bad = dir / "bad" / "SLUS01234" / "EBOOT.PBP";
+    auto bytes = test::readFile(bad);
+    const std::size_t index = test::u32At(bytes, 0x24) + 0x4000;
+    std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(index + 32), 8,
+                bytes.begin() + static_cast<std::ptrdiff_t>(index + 64));
+    test::writeFile(bad, bytes);
+    const auto damaged = test::runCli({"verify", bad.string(), "-q"});
+    EXPECT_EQ(damaged.status, 1);
+    EXPECT_EQ(damaged.out.rfind("block 2 is damaged (its checksum does not match)\nsectors 50-51: EDC wrong\n", 0), 0u)
+        << damaged.out;
+    EXPECT_NE(damaged.out.find("2 problems found in 4 blocks."), std::string::npos) << damaged.out;
+    const auto json = nlohmann::json::parse(test::runCli({"verify", bad.string(), "--json"}).out);
+    EXPECT_EQ(json["sound"], false);
+    EXPECT_EQ(json["problems"].size(), 2u);
+    EXPECT_EQ(json["discs"][0]["tracks"][0]["size"], 150528);
 }
 
 } // namespace

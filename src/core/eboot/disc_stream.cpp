@@ -4,12 +4,14 @@
 #include "formats/block_codec.h"
 #include "formats/psiso.h"
 
+#include <algorithm>
 #include <array>
 
 namespace ebf {
 
 Result<std::uint32_t> streamDiscImage(const LoadedPackage &package, const File &file, ProgressSink &progress,
-                                      unsigned jobs, std::size_t disc, const DiscBytesSink &sink)
+                                      unsigned jobs, std::size_t disc, const DiscBytesSink &sink,
+                                      DiscInspection *inspection)
 {
     auto size = file.size();
     if (!size)
@@ -38,6 +40,9 @@ Result<std::uint32_t> streamDiscImage(const LoadedPackage &package, const File &
         std::array<IsoBlockChecksum, PER_BATCH> checksums{};
         BlockInflater inflater;
         std::vector<std::uint8_t> image; ///< the inflated blocks back to back
+        std::vector<BlockFinding> blockFindings;
+        std::vector<SectorFinding> sectorFindings;
+        std::uint32_t withChecksum = 0;
     };
     // Reading and writing in order here, inflating on every core.
     const unsigned workers = effectiveJobs(jobs);
@@ -64,8 +69,20 @@ Result<std::uint32_t> streamDiscImage(const LoadedPackage &package, const File &
         }
         return {};
     };
-    const std::function<Status(Batch &)> inflate = [&package](Batch &batch) -> Status {
+    // Verifying goes on past a damaged block; extracting stops at it.
+    const auto damaged = [inspection](Batch &batch, std::size_t k, Error error) -> Status {
+        if (inspection == nullptr)
+            return error;
+        batch.blockFindings.push_back({static_cast<std::uint32_t>(batch.first + k), error.code,
+                                       error.code == ErrorCode::Decompression ? error.message : std::string()});
+        batch.image.resize(batch.image.size() + ISO_BLOCK_SIZE, 0);
+        return {};
+    };
+    const std::function<Status(Batch &)> inflate = [&package, &damaged, inspection](Batch &batch) -> Status {
         batch.image.clear();
+        batch.blockFindings.clear();
+        batch.sectorFindings.clear();
+        batch.withChecksum = 0;
         for (std::size_t k = 0; k < batch.count; ++k) {
             const auto bytes =
                 std::span<const std::uint8_t>(batch.stored).subspan(k * ISO_BLOCK_SIZE, batch.lengths[k]);
@@ -75,23 +92,56 @@ Result<std::uint32_t> streamDiscImage(const LoadedPackage &package, const File &
                 auto inflated = checksumRecorded(batch.checksums[k])
                                     ? batch.inflater.inflateExact(bytes, ISO_BLOCK_SIZE)
                                     : batch.inflater.inflate(bytes, ISO_BLOCK_SIZE);
-                if (!inflated)
-                    return Error{inflated.error().code,
-                                 inflated.error().message + " (block " + std::to_string(batch.first + k) + ")"};
+                if (!inflated) {
+                    if (Status st = damaged(batch, k,
+                                            Error{inflated.error().code, inflated.error().message + " (block " +
+                                                                             std::to_string(batch.first + k) + ")"});
+                        !st)
+                        return st;
+                    continue;
+                }
                 block = inflated.value();
             }
             // A block that inflates may still be the wrong one (an index
             // entry pointing elsewhere, a flipped bit deflate cannot see).
-            if (checksumRecorded(batch.checksums[k]) &&
-                (block.size() != ISO_BLOCK_SIZE || blockChecksum(block) != batch.checksums[k]))
-                return Error{ErrorCode::BlockDamaged, package.path.string() + ": block " +
-                                                          std::to_string(batch.first + k) +
-                                                          " is damaged (its checksum does not match)"};
+            if (checksumRecorded(batch.checksums[k])) {
+                ++batch.withChecksum;
+                if (block.size() != ISO_BLOCK_SIZE || blockChecksum(block) != batch.checksums[k]) {
+                    if (Status st = damaged(batch, k,
+                                            Error{ErrorCode::BlockDamaged,
+                                                  package.path.string() + ": block " + std::to_string(batch.first + k) +
+                                                      " is damaged (its checksum does not match)"});
+                        !st)
+                        return st;
+                    continue;
+                }
+            }
             batch.image.insert(batch.image.end(), block.begin(), block.end());
+        }
+        if (inspection != nullptr && inspection->isData) {
+            const auto first = static_cast<std::uint32_t>(batch.first * (ISO_BLOCK_SIZE / RAW_SECTOR_SIZE));
+            for (std::size_t s = 0; (s + 1) * RAW_SECTOR_SIZE <= batch.image.size(); ++s) {
+                const auto sector = static_cast<std::uint32_t>(first + s);
+                const auto block = static_cast<std::uint32_t>(batch.first + s / (ISO_BLOCK_SIZE / RAW_SECTOR_SIZE));
+                const bool blockDamaged = std::any_of(batch.blockFindings.begin(), batch.blockFindings.end(),
+                                                      [block](const BlockFinding &f) { return f.block == block; });
+                if (blockDamaged || !inspection->isData(sector))
+                    continue;
+                const SectorFault fault =
+                    checkCdSector(std::span(batch.image).subspan(s * RAW_SECTOR_SIZE, RAW_SECTOR_SIZE), sector);
+                if (fault != SectorFault::None)
+                    batch.sectorFindings.push_back({sector, fault});
+            }
         }
         return {};
     };
     const std::function<Status(std::size_t, Batch &)> write = [&](std::size_t, Batch &batch) -> Status {
+        if (inspection != nullptr) {
+            inspection->blocks.insert(inspection->blocks.end(), batch.blockFindings.begin(), batch.blockFindings.end());
+            inspection->sectors.insert(inspection->sectors.end(), batch.sectorFindings.begin(),
+                                       batch.sectorFindings.end());
+            inspection->blocksWithChecksum += batch.withChecksum;
+        }
         return sink(batch.image);
     };
     const std::size_t batchCount = (count + PER_BATCH - 1) / PER_BATCH;

@@ -3,17 +3,44 @@
 #include "common/progress.h"
 #include "common/result.h"
 #include "eboot/load_eboot.h"
+#include "formats/cd_sector.h"
 #include "io/file.h"
 
 #include <cstdint>
 #include <functional>
 #include <span>
+#include <string>
+#include <vector>
 
 namespace ebf {
 
 /// Takes a disc's inflated bytes piece by piece, front to back, on the
 /// thread that streams them. An error stops the stream and is returned.
 using DiscBytesSink = std::function<Status(std::span<const std::uint8_t>)>;
+
+/// A block that does not inflate to its 37,632 bytes or not to its
+/// recorded checksum.
+struct BlockFinding {
+    std::uint32_t block = 0;
+    ErrorCode code = ErrorCode::Decompression; ///< Decompression or BlockDamaged
+    std::string detail;                        ///< the codec's message, for Decompression
+};
+
+/// A data sector that is not as the standard has it.
+struct SectorFinding {
+    std::uint32_t sector = 0;
+    SectorFault fault = SectorFault::None;
+};
+
+/// What streamDiscImage checks beyond inflating, for verifying: instead of
+/// stopping at a damaged block it notes it and passes zeros on, and it
+/// checks every whole sector `isData` names, on the worker threads.
+struct DiscInspection {
+    std::function<bool(std::uint32_t sector)> isData; ///< called from several threads at once
+    std::vector<BlockFinding> blocks;                 ///< in disc order
+    std::vector<SectorFinding> sectors;               ///< in disc order
+    std::uint32_t blocksWithChecksum = 0;
+};
 
 /// Inflates every indexed block of disc `disc` of `package`, read from
 /// `source` (the package file, open for reading), on `jobs` worker threads
@@ -23,8 +50,10 @@ using DiscBytesSink = std::function<Status(std::span<const std::uint8_t>)>;
 ///
 /// Returns the number of blocks. Fails with BadPackage for a block beyond
 /// the end of the file, with the codec's error naming the block, or with
-/// the sink's error; the sink may then have seen part of the disc.
+/// the sink's error; the sink may then have seen part of the disc. With
+/// `inspection` a damaged block is noted there instead (see DiscInspection).
 Result<std::uint32_t> streamDiscImage(const LoadedPackage &package, const File &source, ProgressSink &progress,
-                                      unsigned jobs, std::size_t disc, const DiscBytesSink &sink);
+                                      unsigned jobs, std::size_t disc, const DiscBytesSink &sink,
+                                      DiscInspection *inspection = nullptr);
 
 } // namespace ebf

@@ -153,6 +153,19 @@ private:
 
 } // namespace
 
+std::vector<TrackSpan> trackSpans(const LoadedPackage &package, std::size_t disc)
+{
+    const DecodedToc toc = tocOf(package, disc);
+    const std::vector<std::uint32_t> starts = fileStarts(toc);
+    const std::uint32_t sectors = setSectors(package, disc);
+    std::vector<TrackSpan> spans;
+    for (std::size_t i = 0; i < toc.tracks.size(); ++i) {
+        const std::uint32_t end = i + 1 < starts.size() ? starts[i + 1] : sectors;
+        spans.push_back({toc.tracks[i].number, toc.tracks[i].type, std::min(starts[i], end), end});
+    }
+    return spans;
+}
+
 CueSetFiles cueSetFiles(const LoadedPackage &package, const std::filesystem::path &cue, bool split, std::size_t disc)
 {
     CueSetFiles files;

@@ -18,6 +18,18 @@ struct CueSetFiles {
     std::vector<std::filesystem::path> images; ///< one, or one per track
 };
 
+/// The sectors one file of a split extraction holds.
+struct TrackSpan {
+    unsigned number = 1;
+    TrackType type = TrackType::Data;
+    std::uint32_t first = 0; ///< the track's pregap (track 1: sector 0)
+    std::uint32_t end = 0;   ///< the next track's first sector, or the end of the disc
+};
+
+/// The tracks of disc `disc` as a split extraction cuts them; the disc
+/// ends where the TOC says, else after every stored sector.
+std::vector<TrackSpan> trackSpans(const LoadedPackage &package, std::size_t disc = 0);
+
 /// Where the files of disc `disc` go for a cue sheet at `cue`: "NAME.bin"
 /// beside it, or with `split` "NAME (Track 01).bin", "NAME (Track 02).bin"
 /// ... as preservation sets name them.

@@ -1,0 +1,170 @@
+#include "command.h"
+#include "exit_codes.h"
+#include "failure.h"
+#include "terminal_progress.h"
+
+#include "eboot/verify_eboot.h"
+
+#include <CLI/CLI.hpp>
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+#include <iostream>
+#include <memory>
+
+namespace ebf::cli {
+
+namespace {
+
+struct VerifyOptions {
+    std::string package;
+    bool json = false;
+    unsigned jobs = 0;
+    bool quiet = false;
+};
+
+template <std::size_t N> std::string hex(const std::array<std::uint8_t, N> &bytes)
+{
+    std::string out;
+    char digits[3];
+    for (std::uint8_t b : bytes) {
+        std::snprintf(digits, sizeof digits, "%02x", b);
+        out += digits;
+    }
+    return out;
+}
+
+std::string crcHex(std::uint32_t crc)
+{
+    char digits[9];
+    std::snprintf(digits, sizeof digits, "%08x", crc);
+    return digits;
+}
+
+const char *faultName(SectorFault fault)
+{
+    switch (fault) {
+    case SectorFault::Sync:
+        return "sync pattern wrong";
+    case SectorFault::Address:
+        return "header address wrong";
+    case SectorFault::Mode:
+        return "mode neither 1 nor 2";
+    case SectorFault::Edc:
+        return "EDC wrong";
+    case SectorFault::Ecc:
+        return "ECC wrong";
+    case SectorFault::None:
+        break;
+    }
+    return "sound";
+}
+
+/// One line per problem, as `prefix` + what and where.
+std::vector<std::string> problemLines(const Verification &v)
+{
+    std::vector<std::string> lines;
+    for (std::size_t d = 0; d < v.discs.size(); ++d) {
+        const DiscVerification &disc = v.discs[d];
+        const std::string prefix = v.discs.size() > 1 ? "disc " + std::to_string(d + 1) + ": " : "";
+        if (disc.tocDisagrees)
+            lines.push_back(prefix + "the TOC counts " + std::to_string(disc.tocSectors.value_or(0)) + " sectors, " +
+                            std::to_string(disc.blocks) + " blocks are stored");
+        for (const BlockFinding &b : disc.inspection.blocks)
+            lines.push_back(prefix + "block " + std::to_string(b.block) +
+                            (b.code == ErrorCode::BlockDamaged ? " is damaged (its checksum does not match)"
+                                                               : " does not inflate (" + b.detail + ")"));
+        // A run of neighbouring sectors with the same fault is one problem.
+        const auto &sectors = disc.inspection.sectors;
+        for (std::size_t i = 0; i < sectors.size();) {
+            std::size_t j = i + 1;
+            while (j < sectors.size() && sectors[j].sector == sectors[j - 1].sector + 1 &&
+                   sectors[j].fault == sectors[i].fault)
+                ++j;
+            const std::string where = j - i == 1 ? "sector " + std::to_string(sectors[i].sector)
+                                                 : "sectors " + std::to_string(sectors[i].sector) + "-" +
+                                                       std::to_string(sectors[j - 1].sector);
+            lines.push_back(prefix + where + ": " + faultName(sectors[i].fault));
+            i = j;
+        }
+    }
+    return lines;
+}
+
+int runVerify(const VerifyOptions &o)
+{
+    auto loaded = loadEboot(o.package);
+    if (!loaded)
+        return reportFailure(loaded.error());
+    installInterruptHandler();
+    TerminalProgress progress(o.quiet || o.json);
+    auto verified = verifyEboot(loaded.value(), progress, o.jobs);
+    progress.finish();
+    if (!verified)
+        return reportFailure(verified.error());
+    const Verification &v = verified.value();
+    const std::vector<std::string> problems = problemLines(v);
+
+    if (o.json) {
+        nlohmann::ordered_json j;
+        j["sound"] = v.sound();
+        j["problems"] = problems;
+        j["discs"] = nlohmann::ordered_json::array();
+        for (const DiscVerification &d : v.discs) {
+            nlohmann::ordered_json disc{{"blocks", d.blocks},
+                                        {"checksumsRecorded", d.inspection.blocksWithChecksum},
+                                        {"tracks", nlohmann::ordered_json::array()}};
+            for (const TrackDigests &t : d.tracks)
+                disc["tracks"].push_back({{"number", t.number},
+                                          {"type", t.type == TrackType::Audio ? "audio" : "data"},
+                                          {"size", t.bytes},
+                                          {"crc32", crcHex(t.crc32)},
+                                          {"md5", hex(t.md5)},
+                                          {"sha1", hex(t.sha1)}});
+            j["discs"].push_back(disc);
+        }
+        std::cout << j.dump(2) << '\n';
+        return v.sound() ? EXIT_OK : EXIT_FAILED;
+    }
+
+    for (const std::string &line : problems)
+        std::cout << line << '\n';
+    for (std::size_t d = 0; d < v.discs.size(); ++d) {
+        const DiscVerification &disc = v.discs[d];
+        if (v.discs.size() > 1)
+            std::cout << "Disc " << d + 1 << ":\n";
+        if (disc.inspection.blocksWithChecksum == 0 && disc.blocks > 0)
+            std::cout << "Block checksums are not recorded in this package; the blocks were checked by inflating "
+                         "them only.\n";
+        for (const TrackDigests &t : disc.tracks)
+            std::cout << "Track " << (t.number < 10 ? "0" : "") << t.number << "  "
+                      << (t.type == TrackType::Audio ? "audio" : "data ") << "  " << t.bytes << " bytes  crc32 "
+                      << crcHex(t.crc32) << "  md5 " << hex(t.md5) << "  sha1 " << hex(t.sha1) << '\n';
+    }
+    std::size_t blocks = 0;
+    for (const DiscVerification &d : v.discs)
+        blocks += d.blocks;
+    if (problems.empty())
+        std::cout << "Sound: " << blocks << " blocks, every one inflates"
+                  << " and every data sector is whole.\n";
+    else
+        std::cout << problems.size() << " problem" << (problems.size() == 1 ? "" : "s") << " found in " << blocks
+                  << " blocks.\n";
+    return v.sound() ? EXIT_OK : EXIT_FAILED;
+}
+
+} // namespace
+
+Command addVerifyCommand(CLI::App &app)
+{
+    auto options = std::make_shared<VerifyOptions>();
+    CLI::App *cmd = app.add_subcommand(
+        "verify", "Check an EBOOT.PBP: every block, its checksum, the TOC and every data sector; track checksums");
+    cmd->add_option("EBOOT", options->package, "the package")->required();
+    cmd->add_flag("--json", options->json, "print one JSON object");
+    cmd->add_option("-j,--jobs", options->jobs, "worker threads (0: one per core)")->capture_default_str();
+    cmd->add_flag("-q,--quiet", options->quiet, "no progress bar");
+    return {cmd, [options] { return runVerify(*options); }};
+}
+
+} // namespace ebf::cli

@@ -1,0 +1,122 @@
+#include "eboot/verify_eboot.h"
+
+#include "eboot/extract_cue.h"
+#include "formats/psiso.h"
+#include "io/file.h"
+
+#include <openssl/evp.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace ebf {
+
+namespace {
+
+struct DigestContextFree {
+    void operator()(EVP_MD_CTX *c) const { EVP_MD_CTX_free(c); }
+};
+using DigestContext = std::unique_ptr<EVP_MD_CTX, DigestContextFree>;
+
+/// CRC-32, MD5 and SHA-1 of one track, fed front to back.
+class TrackHasher {
+public:
+    void start(const TrackSpan &span)
+    {
+        m_digests = TrackDigests{span.number, span.type, 0, static_cast<std::uint32_t>(crc32(0, nullptr, 0)), {}, {}};
+        EVP_DigestInit_ex(m_md5.get(), EVP_md5(), nullptr);
+        EVP_DigestInit_ex(m_sha1.get(), EVP_sha1(), nullptr);
+    }
+    void add(std::span<const std::uint8_t> bytes)
+    {
+        m_digests.bytes += bytes.size();
+        for (std::size_t done = 0; done < bytes.size();) {
+            const auto n = static_cast<uInt>(std::min<std::size_t>(bytes.size() - done, 1u << 30));
+            m_digests.crc32 = static_cast<std::uint32_t>(crc32(m_digests.crc32, bytes.data() + done, n));
+            done += n;
+        }
+        EVP_DigestUpdate(m_md5.get(), bytes.data(), bytes.size());
+        EVP_DigestUpdate(m_sha1.get(), bytes.data(), bytes.size());
+    }
+    TrackDigests finish()
+    {
+        EVP_DigestFinal_ex(m_md5.get(), m_digests.md5.data(), nullptr);
+        EVP_DigestFinal_ex(m_sha1.get(), m_digests.sha1.data(), nullptr);
+        return m_digests;
+    }
+
+private:
+    DigestContext m_md5{EVP_MD_CTX_new()};
+    DigestContext m_sha1{EVP_MD_CTX_new()};
+    TrackDigests m_digests;
+};
+
+} // namespace
+
+Result<Verification> verifyEboot(const LoadedPackage &package, ProgressSink &progress, unsigned jobs)
+{
+    auto source = File::openRead(package.path, ErrorCode::OpenSource);
+    if (!source)
+        return source.error();
+    Verification result;
+    const std::size_t discs = std::max<std::size_t>(package.discs.size(), 1);
+    for (std::size_t disc = 0; disc < discs; ++disc) {
+        DiscVerification v;
+        const LoadedDisc *loaded = disc < package.discs.size() ? &package.discs[disc] : nullptr;
+        const DecodedToc &toc = loaded != nullptr ? loaded->disc : package.disc;
+        v.blocks = loaded != nullptr ? loaded->blockCount : package.blockCount;
+        v.tocForm = toc.form;
+        v.tocSectors = toc.sectorCount;
+        constexpr std::uint32_t PER_BLOCK = ISO_BLOCK_SIZE / RAW_SECTOR_SIZE;
+        if (toc.sectorCount)
+            v.tocDisagrees = *toc.sectorCount > std::uint64_t{v.blocks} * PER_BLOCK ||
+                             (v.blocks > 0 && *toc.sectorCount <= std::uint64_t{v.blocks - 1} * PER_BLOCK);
+
+        const std::vector<TrackSpan> spans = trackSpans(package, disc);
+        // Data sectors from each data track's INDEX 01 to the next track's pregap.
+        std::vector<std::pair<std::uint32_t, std::uint32_t>> data;
+        for (std::size_t i = 0; i < spans.size(); ++i) {
+            if (spans[i].type != TrackType::Data)
+                continue;
+            const std::uint32_t from = i < toc.tracks.size() ? toc.tracks[i].start : spans[i].first;
+            data.emplace_back(std::min(from, spans[i].end), spans[i].end);
+        }
+        v.inspection.isData = [&data](std::uint32_t sector) {
+            return std::any_of(data.begin(), data.end(),
+                               [sector](const auto &run) { return sector >= run.first && sector < run.second; });
+        };
+
+        TrackHasher hasher;
+        std::size_t track = 0;
+        std::uint64_t at = 0;
+        const std::uint64_t end = spans.empty() ? 0 : std::uint64_t{spans.back().end} * RAW_SECTOR_SIZE;
+        if (!spans.empty())
+            hasher.start(spans.front());
+        auto streamed = streamDiscImage(
+            package, source.value(), progress, jobs, disc,
+            [&](std::span<const std::uint8_t> bytes) -> Status {
+                while (!bytes.empty() && at < end && track < spans.size()) {
+                    const std::uint64_t trackEnd = std::uint64_t{spans[track].end} * RAW_SECTOR_SIZE;
+                    const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(bytes.size(), trackEnd - at));
+                    hasher.add(bytes.first(n));
+                    at += n;
+                    bytes = bytes.subspan(n);
+                    if (at == trackEnd) {
+                        v.tracks.push_back(hasher.finish());
+                        if (++track < spans.size())
+                            hasher.start(spans[track]);
+                    }
+                }
+                return {};
+            },
+            &v.inspection);
+        if (!streamed)
+            return streamed.error();
+        v.inspection.isData = nullptr; // it referred to this scope's runs
+        result.discs.push_back(std::move(v));
+    }
+    return result;
+}
+
+} // namespace ebf

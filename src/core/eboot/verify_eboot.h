@@ -1,0 +1,60 @@
+#pragma once
+
+#include "common/progress.h"
+#include "common/result.h"
+#include "eboot/disc_stream.h"
+#include "eboot/load_eboot.h"
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace ebf {
+
+/// The checksums of one track as a split BIN/CUE extraction writes it.
+struct TrackDigests {
+    unsigned number = 1;
+    TrackType type = TrackType::Data;
+    std::uint64_t bytes = 0;
+    std::uint32_t crc32 = 0;
+    std::array<std::uint8_t, 16> md5{};
+    std::array<std::uint8_t, 20> sha1{};
+};
+
+/// What verifying found on one disc of a package.
+struct DiscVerification {
+    std::uint32_t blocks = 0;
+    TocForm tocForm = TocForm::Empty;
+    /// The TOC's sector count does not fit the stored blocks (more sectors
+    /// than they hold, or a whole block more than it needs).
+    bool tocDisagrees = false;
+    std::optional<std::uint32_t> tocSectors;
+    DiscInspection inspection; ///< damaged blocks, faulty data sectors, checksums seen
+    std::vector<TrackDigests> tracks;
+
+    bool sound() const { return !tocDisagrees && inspection.blocks.empty() && inspection.sectors.empty(); }
+};
+
+/// What verifying found on a package.
+struct Verification {
+    std::vector<DiscVerification> discs;
+    bool sound() const
+    {
+        for (const DiscVerification &d : discs)
+            if (!d.sound())
+                return false;
+        return true;
+    }
+};
+
+/// Checks every disc of `package` (loaded, so its container and sections
+/// are bounded): every block inflates to 37,632 bytes and matches its
+/// recorded checksum, the TOC agrees with the number of blocks, every
+/// sector of a data track has the right sync, address, mode, EDC and ECC;
+/// and computes CRC-32, MD5 and SHA-1 of every track as trackSpans cuts
+/// them. Blocks are inflated and sectors checked on `jobs` workers (0: one
+/// per hardware thread). Fails only when the file cannot be read or the
+/// user cancels; what is wrong with the package is in the result.
+Result<Verification> verifyEboot(const LoadedPackage &package, ProgressSink &progress, unsigned jobs = 0);
+
+} // namespace ebf

@@ -11,7 +11,7 @@ EBF_PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   fonts-wqy-microhei fonts-dejavu-core
   clang libclang-rt-14-dev
-  liblzma-dev libflac-dev libzstd-dev libssl-dev
+  liblzma-dev libflac-dev libzstd-dev libssl-dev libpugixml-dev
 )
 
 # Only the tests run these: a second reader of the cue sheets extraction

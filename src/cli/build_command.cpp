@@ -14,7 +14,9 @@
 #include "disc/playlist.h"
 #include "eboot/build_eboot.h"
 #include "eboot/output_folder.h"
+#include "eboot/track_digests.h"
 #include "formats/block_codec.h"
+#include "formats/dat_file.h"
 
 #include <CLI/CLI.hpp>
 
@@ -37,6 +39,7 @@ struct BuildOptions {
     bool noCcd = false;
     std::optional<std::string> ccd;
     std::optional<std::string> base;
+    std::optional<std::string> dat;
     int level = MAX_COMPRESSION_LEVEL;
     unsigned jobs = 0;
     bool noCompress = false;
@@ -103,6 +106,24 @@ int runBuild(const BuildOptions &o)
     }
     if (probe.cookedSectors)
         std::cerr << text::COOKED_IMAGE_WARNING << '\n';
+    // A dump the DAT knows gets the DAT's name as its title.
+    if (o.dat) {
+        auto dat = readDatFile(*o.dat);
+        if (!dat)
+            return reportFailure(dat.error());
+        NullProgress silent;
+        auto digests = digestDiscTracks(*request.disc, silent);
+        if (!digests)
+            return reportFailure(digests.error());
+        const auto match = matchDat(dat.value(), digests.value());
+        if (match && match->complete) {
+            std::cout << "DAT: the dump matches \"" << match->game->name << "\"\n";
+            if (!title)
+                request.title = match->game->name;
+        } else {
+            std::cerr << "DAT: no game in " << *o.dat << " matches this dump\n";
+        }
+    }
     if (Status st = applyAssetOptions(o.assets, request.assets); !st)
         return reportFailure(st.error());
     const CompressionSetting setting{!o.noCompress && o.level > 0, o.level > 0 ? o.level : MAX_COMPRESSION_LEVEL};
@@ -159,6 +180,10 @@ Command addBuildCommand(CLI::App &app)
     cmd->add_option("-c,--code", options->code, "game code, e.g. SLES12345; default: detected, else SCUS94476");
     cmd->add_flag("--no-auto", options->noAuto, "do not detect title and code from the disc");
     CLI::Option *noCcd = cmd->add_flag("--no-ccd", options->noCcd, "ignore a .ccd or .cue file beside the image");
+    cmd->add_option("--dat", options->dat,
+                    "Logiqx XML DAT file: when the disc's tracks match a game in it, say so and take its name as "
+                    "the title (unless -t)")
+        ->type_name("FILE");
     cmd->add_option("--base", options->base,
                     "take DATA.PSP and KEYS.BIN from DIR for this build (a folder written by 'base import', or "
                     "an official game's folder with EBOOT.PBP and KEYS.BIN)")

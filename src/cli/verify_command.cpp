@@ -4,13 +4,16 @@
 #include "terminal_progress.h"
 
 #include "eboot/verify_eboot.h"
+#include "formats/dat_file.h"
 
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
 #include <memory>
+#include <optional>
 
 namespace ebf::cli {
 
@@ -18,6 +21,7 @@ namespace {
 
 struct VerifyOptions {
     std::string package;
+    std::optional<std::string> dat;
     bool json = false;
     unsigned jobs = 0;
     bool quiet = false;
@@ -91,11 +95,41 @@ std::vector<std::string> problemLines(const Verification &v)
     return lines;
 }
 
+/// How each disc's tracks compare with the DAT's games.
+std::vector<std::optional<DatMatch>> datMatches(const DatFile &dat, const Verification &v)
+{
+    std::vector<std::optional<DatMatch>> matches;
+    for (const DiscVerification &d : v.discs)
+        matches.push_back(matchDat(dat, d.tracks));
+    return matches;
+}
+
+std::vector<std::string> datLines(const std::optional<DatMatch> &m, const std::vector<TrackDigests> &tracks)
+{
+    if (!m)
+        return {"DAT: no game in it has any of these tracks"};
+    if (m->complete)
+        return {"DAT: \"" + m->game->name + "\", all " + std::to_string(tracks.size()) + " tracks match"};
+    std::vector<std::string> lines{"DAT: no game matches every track; nearest \"" + m->game->name + "\":"};
+    for (std::size_t t = 0; t < tracks.size(); ++t)
+        lines.push_back("  track " + std::to_string(tracks[t].number) + ": " +
+                        (m->tracks[t] ? "matches \"" + m->game->roms[*m->tracks[t]].name + "\""
+                                      : std::string("matches no file of it")));
+    return lines;
+}
+
 int runVerify(const VerifyOptions &o)
 {
     auto loaded = loadEboot(o.package);
     if (!loaded)
         return reportFailure(loaded.error());
+    std::optional<DatFile> dat;
+    if (o.dat) {
+        auto read = readDatFile(*o.dat);
+        if (!read)
+            return reportFailure(read.error());
+        dat = std::move(read).value();
+    }
     installInterruptHandler();
     TerminalProgress progress(o.quiet || o.json);
     auto verified = verifyEboot(loaded.value(), progress, o.jobs);
@@ -104,6 +138,9 @@ int runVerify(const VerifyOptions &o)
         return reportFailure(verified.error());
     const Verification &v = verified.value();
     const std::vector<std::string> problems = problemLines(v);
+    const auto matches = dat ? datMatches(*dat, v) : std::vector<std::optional<DatMatch>>{};
+    const bool datAgrees = std::all_of(matches.begin(), matches.end(), [](const auto &m) { return m && m->complete; });
+    const int status = v.sound() && datAgrees ? EXIT_OK : EXIT_FAILED;
 
     if (o.json) {
         nlohmann::ordered_json j;
@@ -121,10 +158,20 @@ int runVerify(const VerifyOptions &o)
                                           {"crc32", crcHex(t.crc32)},
                                           {"md5", hex(t.md5)},
                                           {"sha1", hex(t.sha1)}});
+            if (dat) {
+                const auto &m = matches[j["discs"].size()];
+                nlohmann::ordered_json tracks = nlohmann::ordered_json::array();
+                for (std::size_t t = 0; m && t < m->tracks.size(); ++t)
+                    tracks.push_back(m->tracks[t] ? nlohmann::ordered_json(m->game->roms[*m->tracks[t]].name)
+                                                  : nullptr);
+                disc["dat"] = {{"game", m ? nlohmann::ordered_json(m->game->name) : nullptr},
+                               {"complete", m && m->complete},
+                               {"tracks", tracks}};
+            }
             j["discs"].push_back(disc);
         }
         std::cout << j.dump(2) << '\n';
-        return v.sound() ? EXIT_OK : EXIT_FAILED;
+        return status;
     }
 
     for (const std::string &line : problems)
@@ -140,6 +187,9 @@ int runVerify(const VerifyOptions &o)
             std::cout << "Track " << (t.number < 10 ? "0" : "") << t.number << "  "
                       << (t.type == TrackType::Audio ? "audio" : "data ") << "  " << t.bytes << " bytes  crc32 "
                       << crcHex(t.crc32) << "  md5 " << hex(t.md5) << "  sha1 " << hex(t.sha1) << '\n';
+        if (dat)
+            for (const std::string &line : datLines(matches[d], disc.tracks))
+                std::cout << line << '\n';
     }
     std::size_t blocks = 0;
     for (const DiscVerification &d : v.discs)
@@ -150,7 +200,7 @@ int runVerify(const VerifyOptions &o)
     else
         std::cout << problems.size() << " problem" << (problems.size() == 1 ? "" : "s") << " found in " << blocks
                   << " blocks.\n";
-    return v.sound() ? EXIT_OK : EXIT_FAILED;
+    return status;
 }
 
 } // namespace
@@ -162,6 +212,10 @@ Command addVerifyCommand(CLI::App &app)
         "verify", "Check an EBOOT.PBP: every block, its checksum, the TOC and every data sector; track checksums");
     cmd->add_option("EBOOT", options->package, "the package")->required();
     cmd->add_flag("--json", options->json, "print one JSON object");
+    cmd->add_option("--dat", options->dat,
+                    "Logiqx XML DAT file to match the tracks against (size and SHA-1, else CRC-32); exit 1 unless "
+                    "a game matches every track")
+        ->type_name("FILE");
     cmd->add_option("-j,--jobs", options->jobs, "worker threads (0: one per core)")->capture_default_str();
     cmd->add_flag("-q,--quiet", options->quiet, "no progress bar");
     return {cmd, [options] { return runVerify(*options); }};

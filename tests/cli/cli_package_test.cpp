@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <openssl/sha.h>
+#include <zlib.h>
 
 namespace ebf {
 namespace {
@@ -267,6 +269,127 @@ TEST(CliVerify, SoundPackagePassesAndDamageIsNamedOneLineEach)
     EXPECT_EQ(json["problems"].size(), 2u);
     EXPECT_EQ(json["discs"][0]["tracks"][0]["size"], 150528);
 }
+
+} // namespace
+} // namespace ebf
+
+namespace ebf {
+namespace {
+
+std::string hexOf(const unsigned char *bytes, std::size_t n)
+{
+    std::string out;
+    char d[3];
+    for (std::size_t i = 0; i < n; ++i) {
+        std::snprintf(d, sizeof d, "%02x", bytes[i]);
+        out += d;
+    }
+    return out;
+}
+
+/// A <rom> line for `bytes` named `name`.
+std::string romLine(const std::string &name, const std::vector<std::uint8_t> &bytes)
+{
+    unsigned char sha1[20];
+    SHA1(bytes.data(), bytes.size(), sha1);
+    const auto crc = static_cast<std::uint32_t>(crc32(0, bytes.data(), static_cast<uInt>(bytes.size())));
+    char crcText[9];
+    std::snprintf(crcText, sizeof crcText, "%08x", crc);
+    return "<rom name=\"" + name + "\" size=\"" + std::to_string(bytes.size()) + "\" crc=\"" + crcText + "\" sha1=\"" +
+           hexOf(sha1, 20) + "\"/>";
+}
+
+class CliDat : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_track1 = test::dataTrack(64);
+        for (std::size_t s = 0; s < 64; ++s)
+            completeCdSector(std::span(m_track1).subspan(s * RAW_SECTOR_SIZE, RAW_SECTOR_SIZE));
+        m_track2 = test::audioSectors(250, 9);
+        test::writeFile(m_dir / "Quest (Track 1).bin", m_track1);
+        test::writeFile(m_dir / "Quest (Track 2).bin", m_track2);
+        test::writeText(m_dir / "Quest.cue", "FILE \"Quest (Track 1).bin\" BINARY\n  TRACK 01 MODE2/2352\n"
+                                             "    INDEX 01 00:00:00\nFILE \"Quest (Track 2).bin\" BINARY\n"
+                                             "  TRACK 02 AUDIO\n    INDEX 00 00:00:00\n    INDEX 01 00:02:00\n");
+    }
+    std::string dat(const std::vector<std::uint8_t> &second) const
+    {
+        return "<?xml version=\"1.0\"?>\n<datafile><header><name>Test - PS1</name></header>\n"
+               "<game name=\"Other Game (Europe)\"><rom name=\"Other.cue\" size=\"10\" crc=\"00000000\"/>" +
+               romLine("Other (Track 1).bin", test::audioSectors(3, 1)) +
+               "</game>\n<game name=\"Quest of Tests (USA)\"><rom name=\"Quest of Tests (USA).cue\" size=\"200\"/>" +
+               romLine("Quest of Tests (USA) (Track 1).bin", m_track1) +
+               romLine("Quest of Tests (USA) (Track 2).bin", second) + "</game></datafile>\n";
+    }
+    std::string path(const std::string &name) const { return (m_dir / name).string(); }
+    test::TempDir m_dir;
+    std::vector<std::uint8_t> m_track1;
+    std::vector<std::uint8_t> m_track2;
+};
+
+TEST_F(CliDat, AMatchingDumpIsNamedAndTitledAModifiedOneIsNot)
+{
+    test::writeText(m_dir / "good.dat", dat(m_track2));
+    auto changed = m_track2;
+    changed[1000] ^= 1;
+    test::writeText(m_dir / "other.dat", dat(changed));
+
+    const auto built = test::runCli({"build", path("Quest.cue"), "-o", path("out"), "--dat", path("good.dat"), "-q"});
+    ASSERT_EQ(built.status, 0) << built.err;
+    EXPECT_EQ(built.out.rfind("DAT: the dump matches \"Quest of Tests (USA)\"\n", 0), 0u) << built.out;
+    const auto package = path("out/SLUS01234/EBOOT.PBP");
+    EXPECT_EQ(test::parsePackage(test::readFile(package)).sfoTitle, "Quest of Tests (USA)");
+
+    const auto good = test::runCli({"verify", package, "--dat", path("good.dat"), "-q"});
+    EXPECT_EQ(good.status, 0) << good.out << good.err;
+    EXPECT_NE(good.out.find("DAT: \"Quest of Tests (USA)\", all 2 tracks match\n"), std::string::npos) << good.out;
+
+    const auto other = test::runCli({"verify", package, "--dat", path("other.dat"), "-q"});
+    EXPECT_EQ(other.status, 1);
+    EXPECT_NE(other.out.find("DAT: no game matches every track; nearest \"Quest of Tests (USA)\":\n"
+                             "  track 1: matches \"Quest of Tests (USA) (Track 1).bin\"\n"
+                             "  track 2: matches no file of it\n"),
+              std::string::npos)
+        << other.out;
+
+    // With a title given, the DAT only says it matched; one that does not keeps the disc's title.
+    const auto titled =
+        test::runCli({"build", path("Quest.cue"), "-o", path("t"), "--dat", path("good.dat"), "-t", "Mine", "-q"});
+    ASSERT_EQ(titled.status, 0);
+    EXPECT_EQ(test::parsePackage(test::readFile(m_dir / "t" / "SLUS01234" / "EBOOT.PBP")).sfoTitle, "Mine");
+    const auto unmatched =
+        test::runCli({"build", path("Quest.cue"), "-o", path("u"), "--dat", path("other.dat"), "-q"});
+    ASSERT_EQ(unmatched.status, 0);
+    EXPECT_NE(unmatched.err.find("DAT: no game in " + path("other.dat") + " matches this dump\n"), std::string::npos);
+    EXPECT_EQ(test::parsePackage(test::readFile(m_dir / "u" / "SLUS01234" / "EBOOT.PBP")).sfoTitle, "CUE GAME");
+}
+
+struct BadDat {
+    const char *name;
+    std::string text;
+    const char *says;
+};
+
+class CliBadDat : public CliDat, public ::testing::WithParamInterface<BadDat> {};
+
+TEST_P(CliBadDat, IsRefusedBeforeAnythingIsWritten)
+{
+    test::writeText(m_dir / "bad.dat", GetParam().text);
+    const auto run = test::runCli({"build", path("Quest.cue"), "-o", path("out"), "--dat", path("bad.dat"), "-q"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err.rfind("DAT 文件无法读取!\n" + path("bad.dat") + ": ", 0), 0u) << run.err;
+    EXPECT_NE(run.err.find(GetParam().says), std::string::npos) << run.err;
+    EXPECT_FALSE(std::filesystem::exists(m_dir / "out"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, CliBadDat,
+    ::testing::Values(BadDat{"notXml", "FILE \"x.bin\" BINARY\n", "not an XML DAT file"},
+                      BadDat{"cutShort", "<datafile><game name=\"x\"><rom name=\"a.bin\"", "not an XML DAT file"},
+                      BadDat{"noGames", "<?xml version=\"1.0\"?><datafile><header/></datafile>", "no game"},
+                      BadDat{"huge", std::string(129u << 20, ' '), "larger than 128 MB"}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace ebf

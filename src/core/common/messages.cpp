@@ -64,6 +64,9 @@ std::string errorText(const Error &error)
     case ErrorCode::BadChd:
         headline = text::BAD_CHD;
         break;
+    case ErrorCode::BadDat:
+        headline = text::BAD_DAT;
+        break;
     case ErrorCode::BadEcm:
         headline = text::BAD_ECM;
         break;

@@ -35,6 +35,7 @@ inline constexpr std::string_view BAD_CUE_SHEET = "CUE 文件有误!";
 inline constexpr std::string_view BLOCK_DAMAGED = "EBOOT.PBP 已损坏: 一个数据块与其校验和不符!";
 inline constexpr std::string_view BAD_CHD = "CHD 文件无法读取!";
 inline constexpr std::string_view BAD_ECM = "ECM 文件无法读取!";
+inline constexpr std::string_view BAD_DAT = "DAT 文件无法读取!";
 inline constexpr std::string_view DISC_COUNT_BEFORE = "EBOOT.PBP 将包含 ";
 inline constexpr std::string_view DISC_COUNT_AFTER = " 张光盘 (最多 5 张)";
 inline constexpr std::string_view TOO_MANY_DISCS = "一个 EBOOT.PBP 最多包含 5 张光盘!";

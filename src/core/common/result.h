@@ -30,6 +30,7 @@ enum class ErrorCode {
     BadBase,        ///< official package parts that cannot serve (not a PBP, a DATA.PSP that is no PS1 loader, damaged)
     BadChd,         ///< a CHD file this reader cannot take: damaged, truncated, of another kind or version
     BadEcm,         ///< an ECM file that is damaged or truncated
+    BadDat,         ///< a DAT file that is not XML, too large, or lists no games
     NotADiscImage,   ///< an input that holds no PS1 disc (empty, a folder, no ISO 9660 volume)
     CookedImage,     ///< an image of 2,048-byte sectors, which lost what the PSP needs
     BadTrackLayout,  ///< tracks that no table of contents can hold

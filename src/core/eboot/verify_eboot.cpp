@@ -4,55 +4,10 @@
 #include "formats/psiso.h"
 #include "io/file.h"
 
-#include <openssl/evp.h>
-#include <zlib.h>
-
 #include <algorithm>
 #include <memory>
 
 namespace ebf {
-
-namespace {
-
-struct DigestContextFree {
-    void operator()(EVP_MD_CTX *c) const { EVP_MD_CTX_free(c); }
-};
-using DigestContext = std::unique_ptr<EVP_MD_CTX, DigestContextFree>;
-
-/// CRC-32, MD5 and SHA-1 of one track, fed front to back.
-class TrackHasher {
-public:
-    void start(const TrackSpan &span)
-    {
-        m_digests = TrackDigests{span.number, span.type, 0, static_cast<std::uint32_t>(crc32(0, nullptr, 0)), {}, {}};
-        EVP_DigestInit_ex(m_md5.get(), EVP_md5(), nullptr);
-        EVP_DigestInit_ex(m_sha1.get(), EVP_sha1(), nullptr);
-    }
-    void add(std::span<const std::uint8_t> bytes)
-    {
-        m_digests.bytes += bytes.size();
-        for (std::size_t done = 0; done < bytes.size();) {
-            const auto n = static_cast<uInt>(std::min<std::size_t>(bytes.size() - done, 1u << 30));
-            m_digests.crc32 = static_cast<std::uint32_t>(crc32(m_digests.crc32, bytes.data() + done, n));
-            done += n;
-        }
-        EVP_DigestUpdate(m_md5.get(), bytes.data(), bytes.size());
-        EVP_DigestUpdate(m_sha1.get(), bytes.data(), bytes.size());
-    }
-    TrackDigests finish()
-    {
-        EVP_DigestFinal_ex(m_md5.get(), m_digests.md5.data(), nullptr);
-        EVP_DigestFinal_ex(m_sha1.get(), m_digests.sha1.data(), nullptr);
-        return m_digests;
-    }
-
-private:
-    DigestContext m_md5{EVP_MD_CTX_new()};
-    DigestContext m_sha1{EVP_MD_CTX_new()};
-    TrackDigests m_digests;
-};
-
-} // namespace
 
 Result<Verification> verifyEboot(const LoadedPackage &package, ProgressSink &progress, unsigned jobs)
 {
@@ -92,7 +47,7 @@ Result<Verification> verifyEboot(const LoadedPackage &package, ProgressSink &pro
         std::uint64_t at = 0;
         const std::uint64_t end = spans.empty() ? 0 : std::uint64_t{spans.back().end} * RAW_SECTOR_SIZE;
         if (!spans.empty())
-            hasher.start(spans.front());
+            hasher.start(spans.front().number, spans.front().type);
         auto streamed = streamDiscImage(
             package, source.value(), progress, jobs, disc,
             [&](std::span<const std::uint8_t> bytes) -> Status {
@@ -105,7 +60,7 @@ Result<Verification> verifyEboot(const LoadedPackage &package, ProgressSink &pro
                     if (at == trackEnd) {
                         v.tracks.push_back(hasher.finish());
                         if (++track < spans.size())
-                            hasher.start(spans[track]);
+                            hasher.start(spans[track].number, spans[track].type);
                     }
                 }
                 return {};

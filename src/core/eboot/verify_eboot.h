@@ -4,22 +4,13 @@
 #include "common/result.h"
 #include "eboot/disc_stream.h"
 #include "eboot/load_eboot.h"
+#include "eboot/track_digests.h"
 
 #include <array>
 #include <cstdint>
 #include <vector>
 
 namespace ebf {
-
-/// The checksums of one track as a split BIN/CUE extraction writes it.
-struct TrackDigests {
-    unsigned number = 1;
-    TrackType type = TrackType::Data;
-    std::uint64_t bytes = 0;
-    std::uint32_t crc32 = 0;
-    std::array<std::uint8_t, 16> md5{};
-    std::array<std::uint8_t, 20> sha1{};
-};
 
 /// What verifying found on one disc of a package.
 struct DiscVerification {

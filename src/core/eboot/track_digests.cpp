@@ -1,0 +1,96 @@
+#include "eboot/track_digests.h"
+
+#include <openssl/evp.h>
+#include <zlib.h>
+
+#include <algorithm>
+
+namespace ebf {
+
+struct TrackHasher::Contexts {
+    EVP_MD_CTX *md5 = EVP_MD_CTX_new();
+    EVP_MD_CTX *sha1 = EVP_MD_CTX_new();
+    ~Contexts()
+    {
+        EVP_MD_CTX_free(md5);
+        EVP_MD_CTX_free(sha1);
+    }
+};
+
+TrackHasher::TrackHasher() : m_contexts(std::make_unique<Contexts>()) {}
+
+TrackHasher::~TrackHasher() = default;
+
+void TrackHasher::start(unsigned number, TrackType type)
+{
+    m_digests = TrackDigests{number, type, 0, static_cast<std::uint32_t>(crc32(0, nullptr, 0)), {}, {}};
+    EVP_DigestInit_ex(m_contexts->md5, EVP_md5(), nullptr);
+    EVP_DigestInit_ex(m_contexts->sha1, EVP_sha1(), nullptr);
+}
+
+void TrackHasher::add(std::span<const std::uint8_t> bytes)
+{
+    m_digests.bytes += bytes.size();
+    for (std::size_t done = 0; done < bytes.size();) {
+        const auto n = static_cast<uInt>(std::min<std::size_t>(bytes.size() - done, 1u << 30));
+        m_digests.crc32 = static_cast<std::uint32_t>(crc32(m_digests.crc32, bytes.data() + done, n));
+        done += n;
+    }
+    EVP_DigestUpdate(m_contexts->md5, bytes.data(), bytes.size());
+    EVP_DigestUpdate(m_contexts->sha1, bytes.data(), bytes.size());
+}
+
+TrackDigests TrackHasher::finish()
+{
+    EVP_DigestFinal_ex(m_contexts->md5, m_digests.md5.data(), nullptr);
+    EVP_DigestFinal_ex(m_contexts->sha1, m_digests.sha1.data(), nullptr);
+    return m_digests;
+}
+
+std::vector<std::pair<std::uint32_t, std::uint32_t>> trackFileSpans(std::span<const DiscTrack> tracks,
+                                                                    std::uint32_t sectors)
+{
+    std::vector<std::uint32_t> starts;
+    for (std::size_t i = 0; i < tracks.size(); ++i)
+        starts.push_back(i == 0 ? 0 : tracks[i].start - tracks[i].pregap);
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> spans;
+    for (std::size_t i = 0; i < starts.size(); ++i) {
+        const std::uint32_t end = std::min(i + 1 < starts.size() ? starts[i + 1] : sectors, sectors);
+        spans.emplace_back(std::min(starts[i], end), end);
+    }
+    return spans;
+}
+
+Result<std::vector<TrackDigests>> digestDiscTracks(const DiscImage &disc, ProgressSink &progress)
+{
+    const auto &tracks = disc.tracks();
+    const auto spans = trackFileSpans(tracks, disc.sectorCount());
+    progress.setRange(disc.sectorCount());
+    constexpr std::uint32_t CHUNK = 256;
+    std::vector<std::uint8_t> buffer(std::size_t{CHUNK} * RAW_SECTOR_SIZE);
+    std::vector<TrackDigests> out;
+    TrackHasher hasher;
+    for (std::size_t t = 0; t < spans.size(); ++t) {
+        hasher.start(tracks[t].number, tracks[t].type);
+        for (std::uint32_t at = spans[t].first; at < spans[t].second;) {
+            if (progress.cancelled())
+                return Error{ErrorCode::Cancelled, {}};
+            const std::uint32_t n = std::min(CHUNK, spans[t].second - at);
+            if (Status st = disc.readSectors(at, n, buffer); !st)
+                return st.error();
+            std::size_t bytes = std::size_t{n} * RAW_SECTOR_SIZE;
+            // A partial last sector counts only with the bytes the disc has.
+            const std::uint64_t discEnd = disc.byteSize();
+            const std::uint64_t chunkEnd = std::uint64_t{at + n} * RAW_SECTOR_SIZE;
+            if (chunkEnd > discEnd)
+                bytes -= static_cast<std::size_t>(chunkEnd - discEnd);
+            hasher.add(std::span(buffer).first(bytes));
+            at += n;
+            progress.setPosition(at);
+        }
+        out.push_back(hasher.finish());
+    }
+    return out;
+}
+
+} // namespace ebf

@@ -16,9 +16,11 @@
 #include "eboot/extract_cue.h"
 #include "eboot/extract_eboot.h"
 #include "eboot/output_folder.h"
+#include "eboot/verify_eboot.h"
 #include "formats/block_codec.h"
 #include "picture_import.h"
 #include "templates/base_store.h"
+#include "verification_text.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -80,6 +82,7 @@ TMain::TMain(Dialogs &dialogs, QString programFolder, QWidget *parent)
     connect(m_ui.Button5, &QPushButton::clicked, this, &TMain::Button5Click);
     connect(m_ui.Button6, &QPushButton::clicked, this, &TMain::Button6Click);
     connect(m_ui.BtnExt, &QPushButton::clicked, this, &TMain::BtnExtClick);
+    connect(m_ui.BtnVerify, &QPushButton::clicked, this, &TMain::verifyPackage);
     connect(m_ui.CheckComp, &QCheckBox::clicked, this, &TMain::CheckCompClick);
     connect(m_ui.BtnMake, &QPushButton::clicked, this, &TMain::BtnMakeClick);
     connect(m_ui.BtnBase, &QPushButton::clicked, this, &TMain::importOfficialParts);
@@ -184,6 +187,7 @@ void TMain::setSourceKind(SourceKind kind)
     const bool eboot = kind == SourceKind::Eboot;
     m_ui.BtnGO->setText(eboot ? CAPTION_UPDATE : CAPTION_BUILD);
     m_ui.BtnExt->setVisible(eboot);
+    m_ui.BtnVerify->setVisible(eboot);
     m_ui.CheckComp->setEnabled(!eboot);
     m_ui.TxtComp->setEnabled(!eboot);
     m_ui.UDComp->setEnabled(!eboot);
@@ -475,6 +479,8 @@ void TMain::startBuild()
                          return;
                      }
                      QString text = qText(buildSuccessText(folderForDisplay(outcome.value().outputFolder)));
+                     m_builtPackage = outcome.value().package;
+                     m_ui.BtnVerify->setVisible(true);
                      QStringList all = notes;
                      if (storedBlocks->load())
                          all << qText(text::STORED_BLOCKS_WARNING);
@@ -593,6 +599,31 @@ void TMain::BtnExtClick()
                         QString::fromStdString(failure.path.string());
             m_dialogs.message(this, qText(text::CAPTION_SUCCESS), text);
         });
+}
+
+void TMain::verifyPackage()
+{
+    std::optional<LoadedPackage> package = m_loaded;
+    if (!package || (m_ui.BtnGO->text() == CAPTION_BUILD && !m_builtPackage.empty())) {
+        auto loaded = ebf::loadEboot(m_builtPackage);
+        if (!loaded) {
+            reportError(loaded.error());
+            return;
+        }
+        package = std::move(loaded).value();
+    }
+    auto result = std::make_shared<std::optional<Result<Verification>>>();
+    m_jobs.start([package = *package, result](ProgressSink &progress) { *result = verifyEboot(package, progress); },
+                 [this, result] {
+                     const Result<Verification> &outcome = **result;
+                     if (!outcome) {
+                         reportError(outcome.error());
+                         return;
+                     }
+                     const bool sound = outcome.value().sound();
+                     m_dialogs.message(this, sound ? qText(text::CAPTION_SUCCESS) : qText(text::CAPTION_WARNING),
+                                       verificationText(outcome.value()));
+                 });
 }
 
 void TMain::importPicture(AssetSlot slot)

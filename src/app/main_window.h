@@ -50,6 +50,8 @@ public slots:
     void Button6Click();
     void Button5Click();
     void BtnExtClick();
+    /// Checks the loaded or just built package on the worker and shows what was found.
+    void verifyPackage();
     void CheckCompClick();
     void BtnMakeClick();
     /// Asks for an official PS1 EBOOT.PBP and stores its DATA.PSP and KEYS.BIN.
@@ -93,6 +95,7 @@ private:
     AssetSlots m_slots;
     bool m_sourceIsEboot = false;
     std::optional<LoadedPackage> m_loaded;
+    std::filesystem::path m_builtPackage; ///< the last package built, for verifying it
     bool m_baseHintShown = false;
     /// The discs a build packs, in order; one for most games.
     QStringList m_discs;

@@ -78,18 +78,11 @@ std::vector<std::string> problemLines(const Verification &v)
             lines.push_back(prefix + "block " + std::to_string(b.block) +
                             (b.code == ErrorCode::BlockDamaged ? " is damaged (its checksum does not match)"
                                                                : " does not inflate (" + b.detail + ")"));
-        // A run of neighbouring sectors with the same fault is one problem.
-        const auto &sectors = disc.inspection.sectors;
-        for (std::size_t i = 0; i < sectors.size();) {
-            std::size_t j = i + 1;
-            while (j < sectors.size() && sectors[j].sector == sectors[j - 1].sector + 1 &&
-                   sectors[j].fault == sectors[i].fault)
-                ++j;
-            const std::string where = j - i == 1 ? "sector " + std::to_string(sectors[i].sector)
-                                                 : "sectors " + std::to_string(sectors[i].sector) + "-" +
-                                                       std::to_string(sectors[j - 1].sector);
-            lines.push_back(prefix + where + ": " + faultName(sectors[i].fault));
-            i = j;
+        for (const SectorRun &run : sectorRuns(disc.inspection.sectors)) {
+            const std::string where = run.first == run.last
+                                          ? "sector " + std::to_string(run.first)
+                                          : "sectors " + std::to_string(run.first) + "-" + std::to_string(run.last);
+            lines.push_back(prefix + where + ": " + faultName(run.fault));
         }
     }
     return lines;

@@ -3,6 +3,8 @@
 #include "manual_window.h"
 
 #include "eboot/build_eboot.h"
+#include "formats/cd_sector.h"
+#include "formats/psiso.h"
 #include "templates/template_set.h"
 
 #include "compressed_images.h"
@@ -234,6 +236,38 @@ private slots:
         start();
         const auto p = test::parsePackage(test::readFile(out() / "SLUS01234" / "EBOOT.PBP"));
         QVERIFY(std::equal(set.disc.begin(), set.disc.end(), p.image.begin()));
+    }
+
+    void verifyAfterABuildAndAfterALoad()
+    {
+        QVERIFY(!child<QPushButton>("BtnVerify")->isVisible());
+        std::vector<std::uint8_t> image = test::dataTrack(64);
+        for (std::size_t s = 0; s < 64; ++s)
+            completeCdSector(std::span(image).subspan(s * RAW_SECTOR_SIZE, RAW_SECTOR_SIZE));
+        test::writeFile(*m_dir / "sound.bin", image);
+        choose(*m_dir / "sound.bin");
+        start();
+        QVERIFY(child<QPushButton>("BtnVerify")->isVisible());
+        QTest::mouseClick(child<QPushButton>("BtnVerify"), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_window->isBusy(), 30000);
+        QCOMPARE(m_dialogs->last().caption, QString("成功"));
+        QVERIFY2(m_dialogs->last().text.startsWith(
+                     "校验通过: 4 个数据块全部完好, 数据扇区全部正确。\n\n音轨 01: 150528 字节"),
+                 qPrintable(m_dialogs->last().text));
+
+        // Entry 2 names block 1's bytes: the loaded package is found damaged there.
+        const auto pkg = out() / "SLUS01234" / "EBOOT.PBP";
+        auto bytes = test::readFile(pkg);
+        const std::size_t index = test::u32At(bytes, 0x24) + 0x4000;
+        std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(index + 32), 8,
+                    bytes.begin() + static_cast<std::ptrdiff_t>(index + 64));
+        test::writeFile(pkg, bytes);
+        choose(pkg);
+        QTest::mouseClick(child<QPushButton>("BtnVerify"), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_window->isBusy(), 30000);
+        QCOMPARE(m_dialogs->last().caption, QString("警告"));
+        QVERIFY2(m_dialogs->last().text.startsWith("发现 1 个问题:\n数据块 2 已损坏 (与校验和不符)\n"),
+                 qPrintable(m_dialogs->last().text));
     }
 
     void officialPartsAreImportedAndUsedByBuilds()

@@ -369,6 +369,7 @@ struct BadDat {
     const char *name;
     std::string text;
     const char *says;
+    std::uintmax_t size = 0; ///< the file made this long (a sparse tail), when given
 };
 
 class CliBadDat : public CliDat, public ::testing::WithParamInterface<BadDat> {};
@@ -376,6 +377,8 @@ class CliBadDat : public CliDat, public ::testing::WithParamInterface<BadDat> {}
 TEST_P(CliBadDat, IsRefusedBeforeAnythingIsWritten)
 {
     test::writeText(m_dir / "bad.dat", GetParam().text);
+    if (GetParam().size > 0)
+        std::filesystem::resize_file(m_dir / "bad.dat", GetParam().size);
     const auto run = test::runCli({"build", path("Quest.cue"), "-o", path("out"), "--dat", path("bad.dat"), "-q"});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err.rfind("DAT 文件无法读取!\n" + path("bad.dat") + ": ", 0), 0u) << run.err;
@@ -388,7 +391,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(BadDat{"notXml", "FILE \"x.bin\" BINARY\n", "not an XML DAT file"},
                       BadDat{"cutShort", "<datafile><game name=\"x\"><rom name=\"a.bin\"", "not an XML DAT file"},
                       BadDat{"noGames", "<?xml version=\"1.0\"?><datafile><header/></datafile>", "no game"},
-                      BadDat{"huge", std::string(129u << 20, ' '), "larger than 128 MB"}),
+                      BadDat{"huge", "<datafile>", "larger than 128 MB", 129u << 20}),
     [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -9,6 +9,18 @@
 
 namespace ebf {
 
+std::vector<SectorRun> sectorRuns(const std::vector<SectorFinding> &findings)
+{
+    std::vector<SectorRun> runs;
+    for (const SectorFinding &f : findings) {
+        if (!runs.empty() && runs.back().fault == f.fault && runs.back().last + 1 == f.sector)
+            runs.back().last = f.sector;
+        else
+            runs.push_back({f.sector, f.sector, f.fault});
+    }
+    return runs;
+}
+
 Result<Verification> verifyEboot(const LoadedPackage &package, ProgressSink &progress, unsigned jobs)
 {
     auto source = File::openRead(package.path, ErrorCode::OpenSource);

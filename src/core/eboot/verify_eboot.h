@@ -38,6 +38,16 @@ struct Verification {
     }
 };
 
+/// Neighbouring sectors with the same fault, reported as one problem.
+struct SectorRun {
+    std::uint32_t first = 0;
+    std::uint32_t last = 0;
+    SectorFault fault = SectorFault::None;
+};
+
+/// `findings` (in disc order) joined into runs.
+std::vector<SectorRun> sectorRuns(const std::vector<SectorFinding> &findings);
+
 /// Checks every disc of `package` (loaded, so its container and sections
 /// are bounded): every block inflates to 37,632 bytes and matches its
 /// recorded checksum, the TOC agrees with the number of blocks, every

@@ -2,11 +2,13 @@
 
 #include "eboot/disc_stream.h"
 #include "eboot/extract_eboot.h"
+#include "eboot/track_digests.h"
 #include "formats/psiso.h"
 #include "io/file.h"
 #include "io/write_behind.h"
 
 #include <cassert>
+#include <cstdint>
 #include <cstdio>
 #include <optional>
 
@@ -50,8 +52,8 @@ std::uint32_t setSectors(const LoadedPackage &package, std::size_t disc)
 std::vector<std::uint32_t> fileStarts(const DecodedToc &toc)
 {
     std::vector<std::uint32_t> starts;
-    for (std::size_t i = 0; i < toc.tracks.size(); ++i)
-        starts.push_back(i == 0 ? 0 : toc.tracks[i].start - toc.tracks[i].pregap);
+    for (const auto &span : trackFileSpans(toc.tracks, UINT32_MAX))
+        starts.push_back(span.first);
     return starts;
 }
 
@@ -156,13 +158,10 @@ private:
 std::vector<TrackSpan> trackSpans(const LoadedPackage &package, std::size_t disc)
 {
     const DecodedToc toc = tocOf(package, disc);
-    const std::vector<std::uint32_t> starts = fileStarts(toc);
-    const std::uint32_t sectors = setSectors(package, disc);
+    const auto files = trackFileSpans(toc.tracks, setSectors(package, disc));
     std::vector<TrackSpan> spans;
-    for (std::size_t i = 0; i < toc.tracks.size(); ++i) {
-        const std::uint32_t end = i + 1 < starts.size() ? starts[i + 1] : sectors;
-        spans.push_back({toc.tracks[i].number, toc.tracks[i].type, std::min(starts[i], end), end});
-    }
+    for (std::size_t i = 0; i < files.size(); ++i)
+        spans.push_back({toc.tracks[i].number, toc.tracks[i].type, files[i].first, files[i].second});
     return spans;
 }
 

@@ -268,6 +268,28 @@ TEST(CliVerify, SoundPackagePassesAndDamageIsNamedOneLineEach)
     EXPECT_EQ(json["sound"], false);
     EXPECT_EQ(json["problems"].size(), 2u);
     EXPECT_EQ(json["discs"][0]["tracks"][0]["size"], 150528);
+
+    // A flipped byte in a stored block, found by its checksum alone.
+    ASSERT_EQ(test::runCli({"build", (dir / "game.bin").string(), "-o", (dir / "raw").string(), "-q", "-l0"}).status,
+              0);
+    const auto raw = dir / "raw" / "SLUS01234" / "EBOOT.PBP";
+    auto stored = test::readFile(raw);
+    const std::size_t psar = test::u32At(stored, 0x24);
+    stored[psar + 0x100000 + test::u32At(stored, psar + 0x4000 + 32) + 9000] ^= 0x40;
+    test::writeFile(raw, stored);
+    const auto flipped = test::runCli({"verify", raw.string(), "-q"});
+    EXPECT_EQ(flipped.status, 1);
+    EXPECT_EQ(flipped.out.rfind("block 1 is damaged (its checksum does not match)\n", 0), 0u) << flipped.out;
+
+    // Packages that record no checksums are checked all the same, and say so.
+    auto older = test::readFile(package);
+    for (std::size_t i = 0; i < 4; ++i)
+        std::fill_n(older.begin() + static_cast<std::ptrdiff_t>(test::u32At(older, 0x24) + 0x4000 + 32 * i + 8), 16, 0);
+    test::writeFile(dir / "older.pbp", older);
+    const auto unrecorded = test::runCli({"verify", (dir / "older.pbp").string(), "-q"});
+    EXPECT_EQ(unrecorded.status, 0) << unrecorded.out;
+    EXPECT_NE(unrecorded.out.find("Block checksums are not recorded in this package"), std::string::npos)
+        << unrecorded.out;
 }
 
 } // namespace

@@ -149,14 +149,14 @@ std::uint64_t loadBe64(const std::vector<std::uint8_t> &bytes, std::size_t at)
     return v;
 }
 
-/// A hand-made CHD of the one-track disc `data`, changed by `change`.
+/// A hand-made CHD of a 40-sector data track, changed by `change`.
 std::vector<std::uint8_t> handMade(const std::function<void(test::HandMadeChd &)> &change)
 {
-    test::HandMadeChd spec;
-    spec.sectors = test::dataTrack(40);
-    spec.metadata = {{"CHT2", test::cht2(1, "MODE2_RAW", 40)}};
-    change(spec);
-    return test::handMadeChd(spec);
+    test::HandMadeChd chd;
+    chd.sectors = test::dataTrack(40);
+    chd.metadata = {{"CHT2", test::cht2(1, "MODE2_RAW", 40)}};
+    change(chd);
+    return test::handMadeChd(chd);
 }
 
 /// A chdman CHD of a disc whose audio is random, so its hunks are stored

@@ -104,28 +104,28 @@ void putBe(std::vector<std::uint8_t> &out, std::size_t at, std::uint64_t value, 
 
 } // namespace
 
-std::vector<std::uint8_t> handMadeChd(const HandMadeChd &spec)
+std::vector<std::uint8_t> handMadeChd(const HandMadeChd &chd)
 {
     const std::uint32_t frameBytes = 2448;
-    const std::uint32_t hunkBytes = spec.framesPerHunk * frameBytes;
-    const std::size_t frames = spec.sectors.size() / CD_SECTOR_SIZE;
-    const std::size_t hunks = (frames + spec.framesPerHunk - 1) / spec.framesPerHunk;
+    const std::uint32_t hunkBytes = chd.framesPerHunk * frameBytes;
+    const std::size_t frames = chd.sectors.size() / CD_SECTOR_SIZE;
+    const std::size_t hunks = (frames + chd.framesPerHunk - 1) / chd.framesPerHunk;
     std::vector<std::uint8_t> out(124, 0);
     const std::string magic = "MComprHD";
     std::copy(magic.begin(), magic.end(), out.begin());
     putBe(out, 8, 124, 4);
-    putBe(out, 12, spec.version, 4);
-    putBe(out, 16, spec.firstCodec, 4);
-    putBe(out, 32, spec.logicalBytes.value_or(std::uint64_t{frames} * frameBytes), 8);
+    putBe(out, 12, chd.version, 4);
+    putBe(out, 16, chd.firstCodec, 4);
+    putBe(out, 32, chd.logicalBytes.value_or(std::uint64_t{frames} * frameBytes), 8);
     putBe(out, 56, hunkBytes, 4);
     putBe(out, 60, frameBytes, 4);
-    if (spec.parent)
+    if (chd.parent)
         out[110] = 1;
     // Metadata right after the header, each entry pointing to the next.
-    if (!spec.metadata.empty())
+    if (!chd.metadata.empty())
         putBe(out, 48, out.size(), 8);
-    for (std::size_t i = 0; i < spec.metadata.size(); ++i) {
-        const auto &[tag, text] = spec.metadata[i];
+    for (std::size_t i = 0; i < chd.metadata.size(); ++i) {
+        const auto &[tag, text] = chd.metadata[i];
         const std::size_t at = out.size();
         out.resize(at + 16 + text.size() + 1, 0);
         for (std::size_t k = 0; k < 4; ++k)
@@ -133,7 +133,7 @@ std::vector<std::uint8_t> handMadeChd(const HandMadeChd &spec)
         out[at + 4] = 1;
         putBe(out, at + 5, text.size() + 1, 3);
         std::copy(text.begin(), text.end(), out.begin() + static_cast<std::ptrdiff_t>(at + 16));
-        if (i + 1 < spec.metadata.size())
+        if (i + 1 < chd.metadata.size())
             putBe(out, at + 8, out.size(), 8);
     }
     // The map, then the hunks from the next multiple of the hunk size on.
@@ -144,14 +144,14 @@ std::vector<std::uint8_t> handMadeChd(const HandMadeChd &spec)
     out.resize(firstHunk * hunkBytes + hunks * hunkBytes, 0);
     for (std::size_t h = 0; h < hunks; ++h) {
         putBe(out, mapAt + 4 * h, firstHunk + h, 4);
-        for (std::size_t f = 0; f < spec.framesPerHunk && h * spec.framesPerHunk + f < frames; ++f)
-            std::copy_n(spec.sectors.begin() +
-                            static_cast<std::ptrdiff_t>((h * spec.framesPerHunk + f) * CD_SECTOR_SIZE),
+        for (std::size_t f = 0; f < chd.framesPerHunk && h * chd.framesPerHunk + f < frames; ++f)
+            std::copy_n(chd.sectors.begin() +
+                            static_cast<std::ptrdiff_t>((h * chd.framesPerHunk + f) * CD_SECTOR_SIZE),
                         CD_SECTOR_SIZE,
                         out.begin() + static_cast<std::ptrdiff_t>((firstHunk + h) * hunkBytes + f * frameBytes));
     }
-    if (spec.mapEntry)
-        putBe(out, mapAt + 4 * spec.mapEntry->first, spec.mapEntry->second, 4);
+    if (chd.mapEntry)
+        putBe(out, mapAt + 4 * chd.mapEntry->first, chd.mapEntry->second, 4);
     return out;
 }
 

@@ -28,8 +28,8 @@ struct HandMadeChd {
     std::optional<std::pair<std::size_t, std::uint32_t>> mapEntry; ///< hunk number and the value its entry gets
 };
 
-/// The bytes of `spec` as a CHD file.
-std::vector<std::uint8_t> handMadeChd(const HandMadeChd &spec);
+/// The bytes of `chd` as a CHD file.
+std::vector<std::uint8_t> handMadeChd(const HandMadeChd &chd);
 
 /// A CHT2 entry as chdman writes it.
 std::string cht2(unsigned track, const std::string &type, std::uint32_t frames, std::uint32_t pregap = 0,

@@ -561,12 +561,9 @@ void TMain::BtnExtClick()
     }
     const AssetSlots assets = m_slots;
     const std::filesystem::path folder = toPath(QFileInfo(m_ui.TxtSel->text()).absolutePath());
-    std::vector<std::filesystem::path> outputs = cueSetPaths(sets.value());
-    for (auto &path : assetFilePaths(assets, folder))
-        outputs.push_back(std::move(path));
     // One question for every file the extraction would replace.
     bool replace = false;
-    if (Status st = checkOutputs(*m_loaded, outputs, false); !st) {
+    if (Status st = checkOutputs(*m_loaded, cueExtractionPaths(sets.value(), assets, folder), false); !st) {
         if (st.error().code != ErrorCode::OutputExists) {
             reportError(st.error());
             return;

@@ -46,6 +46,27 @@ std::vector<DiscTarget> targetsOf(const ExtractOptions &o, const LoadedPackage &
     return targets.value();
 }
 
+/// Makes the --assets-dir folder when missing, as a build makes its output folder.
+Status makeAssetsFolder(const ExtractOptions &o, const std::filesystem::path &folder)
+{
+    if (!o.assetsDir)
+        return {};
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (ec || !std::filesystem::is_directory(folder))
+        return Error{ErrorCode::WriteFailed, folder.string() + ": " + ec.message()};
+    return {};
+}
+
+/// Reports the asset files that could not be written and the success.
+int reportExtracted(const ExtractOutcome &assets)
+{
+    for (const AssetWriteFailure &failure : assets.assetFailures)
+        std::cerr << text::CANNOT_WRITE_ASSET << failure.path.string() << " (" << failure.reason << ")\n";
+    std::cout << text::EXTRACT_SUCCESS << '\n';
+    return assets.assetFailures.empty() ? EXIT_OK : EXIT_FAILED;
+}
+
 /// The BIN/CUE form: one set per disc, "NAME (Disc N)" for several.
 int runCueExtract(const ExtractOptions &o, const LoadedPackage &package, const std::filesystem::path &assetsFolder)
 {
@@ -59,26 +80,17 @@ int runCueExtract(const ExtractOptions &o, const LoadedPackage &package, const s
     for (const DiscTarget &t : targets)
         sets.push_back(cueSetFiles(package, t.path, o.split, t.disc));
     // Every destination is checked before anything is written.
-    std::vector<std::filesystem::path> outputs = cueSetPaths(sets);
-    for (auto &path : assetFilePaths(package.assets, assetsFolder))
-        outputs.push_back(std::move(path));
-    if (Status st = checkOutputs(package, outputs, o.force); !st)
+    if (Status st = checkOutputs(package, cueExtractionPaths(sets, package.assets, assetsFolder), o.force); !st)
         return reportFailure(st.error());
-    if (o.assetsDir) {
-        std::error_code ec;
-        std::filesystem::create_directories(assetsFolder, ec);
-    }
+    if (Status st = makeAssetsFolder(o, assetsFolder); !st)
+        return reportFailure(st.error());
     installInterruptHandler();
     TerminalProgress progress(o.quiet);
     const Status st = extractCueSets(package, sets, o.force, progress, o.jobs);
     progress.finish();
     if (!st)
         return reportFailure(st.error());
-    const ExtractOutcome assets = writeAssetFiles(package.assets, assetsFolder);
-    for (const AssetWriteFailure &failure : assets.assetFailures)
-        std::cerr << text::CANNOT_WRITE_ASSET << failure.path.string() << " (" << failure.reason << ")\n";
-    std::cout << text::EXTRACT_SUCCESS << '\n';
-    return assets.assetFailures.empty() ? EXIT_OK : EXIT_FAILED;
+    return reportExtracted(writeAssetFiles(package.assets, assetsFolder));
 }
 
 int runExtract(const ExtractOptions &o)
@@ -107,13 +119,8 @@ int runExtract(const ExtractOptions &o)
         if (Status st = checkExtractionTargets(loaded.value(), assets, t.path, assetsFolder, o.force); !st)
             return reportFailure(st.error());
     }
-    // A missing asset folder is made, as a build makes its output folder.
-    if (o.assetsDir) {
-        std::error_code ec;
-        std::filesystem::create_directories(assetsFolder, ec);
-        if (ec || !std::filesystem::is_directory(assetsFolder))
-            return reportFailure(Error{ErrorCode::WriteFailed, assetsFolder.string() + ": " + ec.message()});
-    }
+    if (Status st = makeAssetsFolder(o, assetsFolder); !st)
+        return reportFailure(st.error());
 
     installInterruptHandler();
     TerminalProgress progress(o.quiet);
@@ -130,11 +137,7 @@ int runExtract(const ExtractOptions &o)
             written = outcome.value();
     }
     progress.finish();
-    const ExtractOutcome &outcome = written;
-    for (const AssetWriteFailure &failure : outcome.assetFailures)
-        std::cerr << text::CANNOT_WRITE_ASSET << failure.path.string() << " (" << failure.reason << ")\n";
-    std::cout << text::EXTRACT_SUCCESS << '\n';
-    return outcome.assetFailures.empty() ? EXIT_OK : EXIT_FAILED;
+    return reportExtracted(written);
 }
 
 } // namespace

@@ -163,9 +163,8 @@ Status ChdDisc::layOut()
 
 Status ChdDisc::readSectors(std::uint32_t lba, std::uint32_t count, std::span<std::uint8_t> out) const
 {
-    if (std::uint64_t{lba} + count > m_sectors || out.size() < std::size_t{count} * RAW_SECTOR_SIZE)
-        return Error{ErrorCode::InvalidArgument, m_path.string() + ": sectors " + std::to_string(lba) + "+" +
-                                                     std::to_string(count) + " lie outside the disc"};
+    if (Status st = checkSectorRange(lba, count, out); !st)
+        return st;
     thread_local HunkCache cache;
     const std::uint32_t framesPerHunk = m_file->hunkBytes() / CHD_CD_FRAME_SIZE;
     auto segment = std::upper_bound(m_segments.begin(), m_segments.end(), lba,

@@ -267,9 +267,8 @@ std::vector<std::filesystem::path> CueSheetDisc::filePaths() const
 
 Status CueSheetDisc::readSectors(std::uint32_t lba, std::uint32_t count, std::span<std::uint8_t> out) const
 {
-    if (std::uint64_t{lba} + count > m_sectors || out.size() < std::size_t{count} * RAW_SECTOR_SIZE)
-        return Error{ErrorCode::InvalidArgument, m_path.string() + ": sectors " + std::to_string(lba) + "+" +
-                                                     std::to_string(count) + " lie outside the disc"};
+    if (Status st = checkSectorRange(lba, count, out); !st)
+        return st;
     auto segment = std::upper_bound(m_segments.begin(), m_segments.end(), lba,
                                     [](std::uint32_t sector, const Segment &s) { return sector < s.first; });
     assert(segment != m_segments.begin());

@@ -44,6 +44,17 @@ public:
     /// front to back by one.
     virtual bool decodesOnRead() const { return false; }
 
+    /// InvalidArgument, naming the disc, when sectors [lba, lba + count)
+    /// lie outside it or `out` cannot hold them; what every readSectors
+    /// checks first.
+    Status checkSectorRange(std::uint32_t lba, std::uint32_t count, std::span<const std::uint8_t> out) const
+    {
+        if (std::uint64_t{lba} + count <= sectorCount() && out.size() >= std::size_t{count} * RAW_SECTOR_SIZE)
+            return {};
+        return Error{ErrorCode::InvalidArgument, path().string() + ": sectors " + std::to_string(lba) + "+" +
+                                                     std::to_string(count) + " lie outside the disc"};
+    }
+
     /// Sectors of the disc, a partial last one included.
     std::uint32_t sectorCount() const
     {

@@ -185,9 +185,8 @@ Status EcmDisc::readBytes(std::uint64_t position, std::span<std::uint8_t> out) c
 
 Status EcmDisc::readSectors(std::uint32_t lba, std::uint32_t count, std::span<std::uint8_t> out) const
 {
-    if (std::uint64_t{lba} + count > sectorCount() || out.size() < std::size_t{count} * RAW_SECTOR_SIZE)
-        return Error{ErrorCode::InvalidArgument, m_path.string() + ": sectors " + std::to_string(lba) + "+" +
-                                                     std::to_string(count) + " lie outside the disc"};
+    if (Status st = checkSectorRange(lba, count, out); !st)
+        return st;
     return readBytes(std::uint64_t{lba} * RAW_SECTOR_SIZE, out.first(std::size_t{count} * RAW_SECTOR_SIZE));
 }
 

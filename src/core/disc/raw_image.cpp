@@ -26,9 +26,8 @@ Result<std::shared_ptr<RawImageDisc>> RawImageDisc::adopt(File file, std::vector
 Status RawImageDisc::readSectors(std::uint32_t lba, std::uint32_t count, std::span<std::uint8_t> out) const
 {
     const std::uint64_t want = std::uint64_t{count} * RAW_SECTOR_SIZE;
-    if (std::uint64_t{lba} + count > sectorCount() || out.size() < want)
-        return Error{ErrorCode::InvalidArgument, path().string() + ": sectors " + std::to_string(lba) + "+" +
-                                                     std::to_string(count) + " lie outside the disc"};
+    if (Status st = checkSectorRange(lba, count, out); !st)
+        return st;
     // The size was taken at open; reading no further keeps the block count
     // and the bytes written in agreement even if the file grows meanwhile.
     const std::uint64_t at = std::uint64_t{lba} * RAW_SECTOR_SIZE;

@@ -230,6 +230,15 @@ std::vector<std::filesystem::path> cueSetPaths(const std::vector<CueSetFiles> &s
     return outputs;
 }
 
+std::vector<std::filesystem::path> cueExtractionPaths(const std::vector<CueSetFiles> &sets, const AssetSlots &assets,
+                                                      const std::filesystem::path &assetsFolder)
+{
+    std::vector<std::filesystem::path> outputs = cueSetPaths(sets);
+    for (auto &path : assetFilePaths(assets, assetsFolder))
+        outputs.push_back(std::move(path));
+    return outputs;
+}
+
 Status extractCueSets(const LoadedPackage &package, const std::vector<CueSetFiles> &sets, bool replaceExisting,
                       ProgressSink &progress, unsigned jobs)
 {

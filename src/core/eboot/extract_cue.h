@@ -53,6 +53,11 @@ std::string cueSheetText(const LoadedPackage &package, const CueSetFiles &files,
 /// Every file of `sets`, to check them (checkOutputs) with others.
 std::vector<std::filesystem::path> cueSetPaths(const std::vector<CueSetFiles> &sets);
 
+/// Every file an extraction of `sets` with the asset files of `assets` in
+/// `assetsFolder` writes, as checkOutputs takes them.
+std::vector<std::filesystem::path> cueExtractionPaths(const std::vector<CueSetFiles> &sets, const AssetSlots &assets,
+                                                      const std::filesystem::path &assetsFolder);
+
 /// Extracts `sets` (cueSets): each disc's sectors without the padding of
 /// its last block when the TOC gives the sector count (all stored sectors
 /// otherwise), cut into the set's files, and its cue sheet. Everything is

@@ -4,6 +4,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <iostream>
 #include <utility>
 
 namespace ebf::cli {
@@ -17,7 +18,7 @@ bool isPicture(AssetSlot slot)
     return slot == AssetSlot::Icon0 || slot == AssetSlot::Pic0 || slot == AssetSlot::Pic1 || slot == AssetSlot::Warning;
 }
 
-Status applyOne(const std::optional<std::string> &option, AssetSlot slot, AssetSlots &slots)
+Status applyOne(const std::optional<std::string> &option, AssetSlot slot, bool fit, AssetSlots &slots)
 {
     if (!option)
         return {};
@@ -31,8 +32,36 @@ Status applyOne(const std::optional<std::string> &option, AssetSlot slot, AssetS
     auto png = convertPictureToPng(*option);
     if (!png)
         return png.error();
+    if (fit) {
+        png = fitPictureToSlot(png.value(), slot);
+        if (!png)
+            return png.error();
+    }
     slots[slot] = std::move(png).value();
     return {};
+}
+
+const std::pair<const std::optional<std::string> AssetOptions::*, AssetSlot> OPTION_SLOTS[] = {
+    {&AssetOptions::icon0, AssetSlot::Icon0}, {&AssetOptions::icon1, AssetSlot::Icon1},
+    {&AssetOptions::pic0, AssetSlot::Pic0},   {&AssetOptions::pic1, AssetSlot::Pic1},
+    {&AssetOptions::snd0, AssetSlot::Snd0},   {&AssetOptions::warning, AssetSlot::Warning}};
+
+const char *slotName(AssetSlot slot)
+{
+    switch (slot) {
+    case AssetSlot::Icon0:
+        return "ICON0";
+    case AssetSlot::Pic0:
+        return "PIC0";
+    case AssetSlot::Pic1:
+        return "PIC1";
+    case AssetSlot::Warning:
+        return "the warning picture";
+    case AssetSlot::Icon1:
+    case AssetSlot::Snd0:
+        break;
+    }
+    return "";
 }
 
 } // namespace
@@ -47,21 +76,41 @@ void addAssetOptions(CLI::App &command, AssetOptions &o)
     command.add_option("--pic1", o.pic1, "PIC1 background picture, or 'none'")->type_name("FILE|none");
     command.add_option("--snd0", o.snd0, "SND0 sound (AT3, taken as it is), or 'none'")->type_name("FILE|none");
     command.add_option("--warning", o.warning, "warning screen picture, or 'none'")->type_name("FILE|none");
+    command.add_flag("--fit", o.fit,
+                     "scale pictures that are not their slot's size to fit it (ICON0 144x80, or 80x80 for square "
+                     "ones; PIC0 310x180; PIC1 and warning 480x272), keeping their shape");
 }
 
 Status applyAssetOptions(const AssetOptions &o, AssetSlots &slots)
 {
     // Work on a copy so a file that cannot be used changes nothing.
     AssetSlots next = slots;
-    const std::pair<const std::optional<std::string> *, AssetSlot> options[] = {
-        {&o.icon0, AssetSlot::Icon0}, {&o.icon1, AssetSlot::Icon1}, {&o.pic0, AssetSlot::Pic0},
-        {&o.pic1, AssetSlot::Pic1},   {&o.snd0, AssetSlot::Snd0},   {&o.warning, AssetSlot::Warning}};
-    for (const auto &[option, slot] : options) {
-        if (Status st = applyOne(*option, slot, next); !st)
+    for (const auto &[option, slot] : OPTION_SLOTS) {
+        if (Status st = applyOne(o.*option, slot, o.fit, next); !st)
             return st;
     }
     slots = std::move(next);
     return {};
+}
+
+std::vector<AssetSlot> unfittedPictures(const AssetOptions &o, const AssetSlots &slots)
+{
+    std::vector<AssetSlot> unfitted;
+    for (const auto &[option, slot] : OPTION_SLOTS) {
+        if ((o.*option).value_or(NONE) != NONE && isPicture(slot) && !pictureFitsSlot(slots[slot], slot))
+            unfitted.push_back(slot);
+    }
+    return unfitted;
+}
+
+void warnOfUnfittedPictures(const AssetOptions &options, const AssetSlots &slots)
+{
+    for (AssetSlot slot : unfittedPictures(options, slots)) {
+        const QSize size = pngPictureSize(slots[slot]);
+        const QSize wanted = slotPictureSizes(slot).front();
+        std::cerr << "Note: " << slotName(slot) << " is " << size.width() << "x" << size.height() << ", not "
+                  << wanted.width() << "x" << wanted.height() << "; the PSP shows it distorted (--fit fits it)\n";
+    }
 }
 
 } // namespace ebf::cli

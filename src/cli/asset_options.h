@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace CLI {
 class App;
@@ -21,9 +22,11 @@ struct AssetOptions {
     std::optional<std::string> pic1;
     std::optional<std::string> snd0;
     std::optional<std::string> warning;
+    /// Scale pictures that are not their slot's size to fit it.
+    bool fit = false;
 };
 
-/// Adds --icon0, --icon1, --pic0, --pic1, --snd0 and --warning to `command`.
+/// Adds --icon0, --icon1, --pic0, --pic1, --snd0, --warning and --fit to `command`.
 void addAssetOptions(CLI::App &command, AssetOptions &options);
 
 /// Applies `options` to `slots`: pictures are imported as PNG, ICON1 and
@@ -31,5 +34,12 @@ void addAssetOptions(CLI::App &command, AssetOptions &options);
 /// empty-icon marker). On failure (a file that cannot be read or decoded)
 /// `slots` is left as it was.
 Status applyAssetOptions(const AssetOptions &options, AssetSlots &slots);
+
+/// The picture slots `options` gave a file whose picture in `slots` is not
+/// one of the slot's sizes (none after --fit), so the user can be told.
+std::vector<AssetSlot> unfittedPictures(const AssetOptions &options, const AssetSlots &slots);
+
+/// Tells on stderr of each picture that is not its slot's size.
+void warnOfUnfittedPictures(const AssetOptions &options, const AssetSlots &slots);
 
 } // namespace ebf::cli

@@ -126,6 +126,7 @@ int runBuild(const BuildOptions &o)
     }
     if (Status st = applyAssetOptions(o.assets, request.assets); !st)
         return reportFailure(st.error());
+    warnOfUnfittedPictures(o.assets, request.assets);
     const CompressionSetting setting{!o.noCompress && o.level > 0, o.level > 0 ? o.level : MAX_COMPRESSION_LEVEL};
     if (!setting.enabled)
         std::cerr << text::STORED_BLOCKS_WARNING << '\n';

@@ -45,6 +45,7 @@ int runUpdate(const UpdateOptions &o)
     UpdateRequest request{title.value_or(package.title), o.code.value_or(package.gameCode), package.assets};
     if (Status st = applyAssetOptions(o.assets, request.assets); !st)
         return reportFailure(st.error());
+    warnOfUnfittedPictures(o.assets, request.assets);
     if (!isValidGameCode(request.gameCode))
         return reportFailure(Error{ErrorCode::InvalidGameCode, {}});
 

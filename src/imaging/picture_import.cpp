@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <QImageWriter>
+#include <QPainter>
 
 #include <algorithm>
 #include <string>
@@ -29,6 +30,17 @@ const char *decoderFor(const std::string &ext)
     if (ext == ".ico")
         return "ico";
     return nullptr;
+}
+
+Result<std::vector<std::uint8_t>> encodePng(const QImage &image, const std::string &what)
+{
+    QByteArray png;
+    QBuffer output(&png);
+    output.open(QIODevice::WriteOnly);
+    QImageWriter writer(&output, "png");
+    if (!writer.write(image))
+        return Error{ErrorCode::BadPicture, what + ": cannot encode as PNG: " + writer.errorString().toStdString()};
+    return std::vector<std::uint8_t>(png.begin(), png.end());
 }
 
 Error badPicture(const std::filesystem::path &path, const std::string &why)
@@ -73,13 +85,98 @@ Result<std::vector<std::uint8_t>> convertPictureToPng(const std::filesystem::pat
     if (ext == ".png")
         return std::move(bytes).value();
 
-    QByteArray png;
-    QBuffer output(&png);
-    output.open(QIODevice::WriteOnly);
-    QImageWriter writer(&output, "png");
-    if (!writer.write(image))
-        return badPicture(path, "cannot encode as PNG: " + writer.errorString().toStdString());
-    return std::vector<std::uint8_t>(png.begin(), png.end());
+    return encodePng(image, path.string());
+}
+
+std::vector<QSize> slotPictureSizes(AssetSlot slot)
+{
+    switch (slot) {
+    case AssetSlot::Icon0:
+        return {QSize(144, 80), QSize(80, 80)};
+    case AssetSlot::Pic0:
+        return {QSize(310, 180)};
+    case AssetSlot::Pic1:
+    case AssetSlot::Warning:
+        return {QSize(480, 272)};
+    case AssetSlot::Icon1:
+    case AssetSlot::Snd0:
+        break;
+    }
+    return {};
+}
+
+QSize pngPictureSize(const std::vector<std::uint8_t> &png)
+{
+    // Signature, then IHDR first with the width and height big-endian.
+    static constexpr std::uint8_t SIGNATURE[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (png.size() < 24 || !std::equal(std::begin(SIGNATURE), std::end(SIGNATURE), png.begin()) ||
+        !std::equal(png.begin() + 12, png.begin() + 16, "IHDR"))
+        return {};
+    auto be32 = [&](std::size_t at) {
+        return (std::uint32_t{png[at]} << 24) | (std::uint32_t{png[at + 1]} << 16) | (std::uint32_t{png[at + 2]} << 8) |
+               std::uint32_t{png[at + 3]};
+    };
+    const std::uint32_t width = be32(16);
+    const std::uint32_t height = be32(20);
+    if (width == 0 || height == 0 || width > 0x7FFFFFFF || height > 0x7FFFFFFF)
+        return {};
+    return QSize(static_cast<int>(width), static_cast<int>(height));
+}
+
+bool pictureFitsSlot(const std::vector<std::uint8_t> &png, AssetSlot slot)
+{
+    const auto sizes = slotPictureSizes(slot);
+    return std::find(sizes.begin(), sizes.end(), pngPictureSize(png)) != sizes.end();
+}
+
+QSize fittingSize(AssetSlot slot, QSize size)
+{
+    const auto sizes = slotPictureSizes(slot);
+    if (sizes.empty() || size.isEmpty())
+        return sizes.empty() ? QSize() : sizes.front();
+    const double shape = double(size.width()) / size.height();
+    QSize best = sizes.front();
+    double bestDistance = -1;
+    for (const QSize &candidate : sizes) {
+        // Compared as ratios of ratios, so 2:1 is as far from 1:1 as 1:2.
+        const double ratio = shape / (double(candidate.width()) / candidate.height());
+        const double distance = ratio >= 1 ? ratio : 1 / ratio;
+        if (bestDistance < 0 || distance < bestDistance) {
+            best = candidate;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
+Result<std::vector<std::uint8_t>> fitPictureToSlot(const std::vector<std::uint8_t> &png, AssetSlot slot)
+{
+    if (slotPictureSizes(slot).empty())
+        return Error{ErrorCode::BadPicture, "this slot holds no picture"};
+    if (pictureFitsSlot(png, slot))
+        return png;
+    QImageReader reader;
+    QByteArray data =
+        QByteArray::fromRawData(reinterpret_cast<const char *>(png.data()), static_cast<qsizetype>(png.size()));
+    QBuffer input(&data);
+    input.open(QIODevice::ReadOnly);
+    reader.setDevice(&input);
+    reader.setFormat("png");
+    reader.setAllocationLimit(PICTURE_ALLOCATION_LIMIT_MB);
+    const QImage image = reader.read();
+    if (image.isNull())
+        return Error{ErrorCode::BadPicture, "the picture does not decode: " + reader.errorString().toStdString()};
+
+    const QSize target = fittingSize(slot, image.size());
+    const bool fillsScreen = slot == AssetSlot::Pic1 || slot == AssetSlot::Warning;
+    QImage canvas(target, QImage::Format_ARGB32);
+    canvas.fill(fillsScreen ? Qt::black : Qt::transparent);
+    const QImage scaled = image.scaled(target, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    QPainter painter(&canvas);
+    painter.drawImage((target.width() - scaled.width()) / 2, (target.height() - scaled.height()) / 2, scaled);
+    painter.end();
+    // A full-screen picture is opaque: no alpha channel to carry.
+    return encodePng(fillsScreen ? canvas.convertToFormat(QImage::Format_RGB32) : canvas, "fitted picture");
 }
 
 } // namespace ebf

@@ -244,6 +244,38 @@ TEST_F(CliBuild, BitmapAndJpegPicturesBecomePngInThePackage)
     }
 }
 
+TEST_F(CliBuild, FitScalesPicturesToTheirSlotsAndWithoutItTheyStayAsTheyAre)
+{
+    // 2000x2000 (the test PNG maker writes RGBA, so the icon's added space
+    // can be seen to be transparent in the package).
+    const auto big = test::makePng(2000, 2000, 5);
+    test::writeFile(m_dir / "big.png", big);
+    auto ihdrSize = [](const std::vector<std::uint8_t> &png) {
+        auto be32 = [&](std::size_t at) {
+            return (std::uint32_t{png[at]} << 24) | (std::uint32_t{png[at + 1]} << 16) |
+                   (std::uint32_t{png[at + 2]} << 8) | png[at + 3];
+        };
+        return std::pair{be32(16), be32(20)};
+    };
+    const auto fitted =
+        test::runCli({"build", path("game.bin"), "-o", path("out"), "--fit", "--icon0", path("big.png"), "--pic0",
+                      path("big.png"), "--pic1", path("big.png"), "--warning", path("big.png")});
+    ASSERT_EQ(fitted.status, 0) << fitted.err;
+    EXPECT_EQ(fitted.err.find("--fit"), std::string::npos) << fitted.err;
+    const auto p = test::parsePackage(test::readFile(m_dir / "out" / "SCUS94476" / "EBOOT.PBP"));
+    ASSERT_TRUE(p.sections[0] && p.sections[2] && p.sections[3]);
+    EXPECT_EQ(ihdrSize(*p.sections[0]), (std::pair<std::uint32_t, std::uint32_t>{80, 80}));
+    EXPECT_EQ(ihdrSize(*p.sections[2]), (std::pair<std::uint32_t, std::uint32_t>{310, 180}));
+    EXPECT_EQ(ihdrSize(*p.sections[3]), (std::pair<std::uint32_t, std::uint32_t>{480, 272}));
+    EXPECT_EQ(ihdrSize(p.warning), (std::pair<std::uint32_t, std::uint32_t>{480, 272}));
+
+    const auto asIs = test::runCli({"build", path("game.bin"), "-o", path("out"), "--icon0", path("big.png")});
+    ASSERT_EQ(asIs.status, 0) << asIs.err;
+    EXPECT_NE(asIs.err.find("Note: ICON0 is 2000x2000, not 144x80"), std::string::npos) << asIs.err;
+    const auto q = test::parsePackage(test::readFile(m_dir / "out" / "SCUS94476" / "EBOOT.PBP"));
+    EXPECT_EQ(q.sections[0], big);
+}
+
 class CliBadPicture : public CliBuild, public ::testing::WithParamInterface<const char *> {};
 
 TEST_P(CliBadPicture, RefusedWithTheFileNamed)

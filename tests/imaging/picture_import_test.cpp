@@ -74,8 +74,10 @@ TEST_P(PictureConvert, BecomesPngOfTheSameSize)
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, PictureConvert,
-                         ::testing::Values(ConvertCase{"bmp24", "pic.bmp", "BMP"}, ConvertCase{"jpg", "pic.jpg", "JPEG"},
-                                           ConvertCase{"jpeg", "pic.JPEG", "JPEG"}, ConvertCase{"ico", "pic.ico", "ICO"}),
+                         ::testing::Values(ConvertCase{"bmp24", "pic.bmp", "BMP"},
+                                           ConvertCase{"jpg", "pic.jpg", "JPEG"},
+                                           ConvertCase{"jpeg", "pic.JPEG", "JPEG"},
+                                           ConvertCase{"ico", "pic.ico", "ICO"}),
                          [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(PictureImport, BmpKeepsItsPixels)
@@ -132,16 +134,110 @@ std::vector<std::uint8_t> bmpBytes()
 INSTANTIATE_TEST_SUITE_P(
     Files, PictureRefusal,
     ::testing::Values(
-        RefusalCase{"truncatedPng", "cut.png", [] { auto p = test::makePng(40, 40); p.resize(p.size() / 2); return p; }, ErrorCode::BadPicture},
+        RefusalCase{"truncatedPng", "cut.png",
+                    [] {
+                        auto p = test::makePng(40, 40);
+                        p.resize(p.size() / 2);
+                        return p;
+                    },
+                    ErrorCode::BadPicture},
         RefusalCase{"zeroBytes", "empty.png", [] { return std::vector<std::uint8_t>{}; }, ErrorCode::BadPicture},
         RefusalCase{"pngNamedBmp", "real.bmp", [] { return test::makePng(10, 10); }, ErrorCode::BadPicture},
         RefusalCase{"bmpNamedPng", "real.png", bmpBytes, ErrorCode::BadPicture},
         RefusalCase{"hugeDeclared", "huge.png", [] { return pngDeclaring(20000, 20000); }, ErrorCode::BadPicture},
         RefusalCase{"metafile", "drawing.wmf", [] { return std::vector<std::uint8_t>(100, 1); }, ErrorCode::BadPicture},
-        RefusalCase{"unknownExtension", "anim.gif", [] { return std::vector<std::uint8_t>(100, 1); }, ErrorCode::BadPicture},
+        RefusalCase{"unknownExtension", "anim.gif", [] { return std::vector<std::uint8_t>(100, 1); },
+                    ErrorCode::BadPicture},
         RefusalCase{"noExtension", "picture", [] { return test::makePng(5, 5); }, ErrorCode::BadPicture},
         RefusalCase{"missingFile", "gone.png", nullptr, ErrorCode::OpenSource}),
     [](const auto &info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace ebf
+
+namespace ebf {
+namespace {
+
+std::vector<std::uint8_t> encode(const QImage &image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return {bytes.begin(), bytes.end()};
+}
+
+QImage decodePng(const std::vector<std::uint8_t> &png)
+{
+    return QImage::fromData(reinterpret_cast<const uchar *>(png.data()), static_cast<int>(png.size()), "PNG");
+}
+
+struct FitCase {
+    AssetSlot slot;
+    QSize source;
+    QSize fitted;
+    std::optional<QPoint> margin; ///< a point of the added space, if any
+    bool blackMargin;
+};
+
+class PictureFit : public ::testing::TestWithParam<FitCase> {};
+
+TEST_P(PictureFit, ScalesIntoTheSlotKeepingTheShape)
+{
+    const FitCase c = GetParam();
+    QImage source(c.source, QImage::Format_RGB32);
+    source.fill(QColor(200, 40, 40));
+    auto fitted = fitPictureToSlot(encode(source), c.slot);
+    ASSERT_TRUE(fitted.ok()) << fitted.error().message;
+    const QImage out = decodePng(fitted.value());
+    ASSERT_EQ(out.size(), c.fitted);
+    EXPECT_TRUE(pictureFitsSlot(fitted.value(), c.slot));
+    // The picture is centred: its colour in the middle, the added space
+    // transparent or black.
+    EXPECT_EQ(out.pixelColor(c.fitted.width() / 2, c.fitted.height() / 2), QColor(200, 40, 40));
+    if (!c.margin)
+        return;
+    const QColor margin = out.pixelColor(*c.margin);
+    if (c.blackMargin)
+        EXPECT_EQ(margin, QColor(Qt::black));
+    else
+        EXPECT_EQ(margin.alpha(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Slots, PictureFit,
+                         ::testing::Values(FitCase{AssetSlot::Icon0, {2000, 2000}, {80, 80}, std::nullopt, false},
+                                           FitCase{AssetSlot::Icon0, {2000, 1000}, {144, 80}, QPoint(72, 1), false},
+                                           FitCase{AssetSlot::Icon0, {1000, 3000}, {80, 80}, QPoint(2, 40), false},
+                                           FitCase{AssetSlot::Pic0, {2000, 2000}, {310, 180}, QPoint(2, 90), false},
+                                           FitCase{AssetSlot::Pic1, {2000, 2000}, {480, 272}, QPoint(2, 136), true},
+                                           FitCase{
+                                               AssetSlot::Warning, {2000, 2000}, {480, 272}, QPoint(477, 136), true},
+                                           FitCase{AssetSlot::Pic1, {480, 100}, {480, 272}, QPoint(240, 2), true}));
+
+TEST(PictureFitting, ARightSizedPictureStaysByteForByte)
+{
+    for (AssetSlot slot : {AssetSlot::Icon0, AssetSlot::Pic0, AssetSlot::Pic1}) {
+        const QSize size = slotPictureSizes(slot).front();
+        const auto png =
+            test::makePng(static_cast<std::uint32_t>(size.width()), static_cast<std::uint32_t>(size.height()), 3);
+        auto fitted = fitPictureToSlot(png, slot);
+        ASSERT_TRUE(fitted.ok());
+        EXPECT_EQ(fitted.value(), png);
+    }
+    const auto official = test::makePng(80, 80, 4);
+    EXPECT_TRUE(pictureFitsSlot(official, AssetSlot::Icon0));
+    EXPECT_FALSE(pictureFitsSlot(official, AssetSlot::Pic0));
+}
+
+TEST(PictureFitting, RefusesWhatIsNoPicture)
+{
+    const std::vector<std::uint8_t> junk(100, 0x42);
+    EXPECT_FALSE(pngPictureSize(junk).isValid());
+    auto fitted = fitPictureToSlot(junk, AssetSlot::Pic1);
+    ASSERT_FALSE(fitted.ok());
+    EXPECT_EQ(fitted.error().code, ErrorCode::BadPicture);
+    EXPECT_FALSE(fitPictureToSlot(test::makePng(10, 10), AssetSlot::Snd0).ok());
+}
 
 } // namespace
 } // namespace ebf

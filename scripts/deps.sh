@@ -9,6 +9,7 @@ EBF_PACKAGES=(
   libcli11-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev
+  qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
   fonts-wqy-microhei fonts-dejavu-core
   clang libclang-rt-14-dev
   liblzma-dev libflac-dev libzstd-dev libssl-dev libpugixml-dev

@@ -1,6 +1,8 @@
 #include "application.h"
 
 #include "dialogs.h"
+#include "language.h"
+#include "window_texts.h"
 
 #include <QIcon>
 
@@ -15,6 +17,7 @@ Application::Application(int &argc, char **argv) : QApplication(argc, argv)
     setApplicationVersion(QStringLiteral(EBF_VERSION));
     setWindowIcon(QIcon(QStringLiteral(":/ebootforge.png")));
     setFont(windowFont());
+    applyLanguage(storedLanguage());
 }
 
 QFont Application::windowFont()
@@ -37,7 +40,7 @@ bool Application::notify(QObject *receiver, QEvent *event)
             m_dialogs->errorReport(activeWindow(), QString::fromUtf8(e.what()));
     } catch (...) {
         if (m_dialogs)
-            m_dialogs->errorReport(activeWindow(), QStringLiteral("未知错误"));
+            m_dialogs->errorReport(activeWindow(), Texts::unknownError());
     }
     return false;
 }

@@ -6,7 +6,8 @@ namespace ebf {
 
 class Dialogs;
 
-/// The application object: sets the window font ("宋体" 12 pixels, with the
+/// The application object: speaks the language chosen in the settings (or
+/// the system's), sets the window font ("宋体" 12 pixels, with the
 /// installed CJK fonts behind it) and reports an error that escapes an event
 /// handler in its own message box instead of ending the program.
 class Application : public QApplication {

@@ -1,11 +1,11 @@
 #include "dialogs.h"
 
-#include "texts.h"
-
-#include "common/messages.h"
+#include "language.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QColorDialog>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QFontDialog>
 
@@ -13,27 +13,65 @@ namespace ebf {
 
 void reportFailure(Dialogs &dialogs, QWidget *parent, const Error &error)
 {
-    const QString text = qText(errorText(error));
+    const QString text = Texts::error(error);
     if (error.code == ErrorCode::Compression || error.code == ErrorCode::Decompression ||
         error.code == ErrorCode::BadPicture)
         dialogs.errorReport(parent, text);
     else
-        dialogs.message(parent, qText(text::CAPTION_ERROR), text);
+        dialogs.message(parent, Texts::captionError(), text);
 }
 
-QString QtDialogs::openFile(QWidget *parent, const QString &filter)
+namespace {
+
+QString lastFolder(FileKind kind)
 {
-    return QFileDialog::getOpenFileName(parent, QString(), QString(), filter);
+    return ProgramSettings().value(Texts::folderKey(kind)).toString();
 }
 
-QStringList QtDialogs::openFiles(QWidget *parent, const QString &filter)
+void rememberFolder(FileKind kind, const QString &chosen)
 {
-    return QFileDialog::getOpenFileNames(parent, QString(), QString(), filter);
+    if (!chosen.isEmpty())
+        ProgramSettings().setValue(Texts::folderKey(kind), QFileInfo(chosen).absolutePath());
 }
 
-SaveChoice QtDialogs::saveFile(QWidget *parent, const QString &filter, const QString &defaultSuffix)
+} // namespace
+
+QString Dialogs::openFile(QWidget *parent, FileKind kind)
 {
-    QFileDialog dialog(parent, QString(), QString(), filter);
+    const QString chosen = chooseFileToOpen(parent, Texts::fileFilter(kind), lastFolder(kind));
+    rememberFolder(kind, chosen);
+    return chosen;
+}
+
+QStringList Dialogs::openFiles(QWidget *parent, FileKind kind)
+{
+    const QStringList chosen = chooseFilesToOpen(parent, Texts::fileFilter(kind), lastFolder(kind));
+    if (!chosen.isEmpty())
+        rememberFolder(kind, chosen.front());
+    return chosen;
+}
+
+SaveChoice Dialogs::saveFile(QWidget *parent, FileKind kind, const QString &defaultSuffix)
+{
+    const SaveChoice chosen = chooseFileToSave(parent, Texts::fileFilter(kind), lastFolder(kind), defaultSuffix);
+    rememberFolder(kind, chosen.path);
+    return chosen;
+}
+
+QString QtDialogs::chooseFileToOpen(QWidget *parent, const QString &filter, const QString &folder)
+{
+    return QFileDialog::getOpenFileName(parent, QString(), folder, filter);
+}
+
+QStringList QtDialogs::chooseFilesToOpen(QWidget *parent, const QString &filter, const QString &folder)
+{
+    return QFileDialog::getOpenFileNames(parent, QString(), folder, filter);
+}
+
+SaveChoice QtDialogs::chooseFileToSave(QWidget *parent, const QString &filter, const QString &folder,
+                                       const QString &defaultSuffix)
+{
+    QFileDialog dialog(parent, QString(), folder, filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
@@ -49,6 +87,16 @@ QMessageBox::StandardButton QtDialogs::message(QWidget *parent, const QString &c
 {
     QMessageBox box(QMessageBox::NoIcon, caption, text, buttons, parent);
     return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
+FitAnswer QtDialogs::askFit(QWidget *parent, const QString &question)
+{
+    QMessageBox box(QMessageBox::Question, Texts::captionWarning(), question, QMessageBox::Yes | QMessageBox::No,
+                    parent);
+    auto *remember = new QCheckBox(Texts::rememberChoice(), &box);
+    box.setCheckBox(remember);
+    const bool fit = box.exec() == QMessageBox::Yes;
+    return {fit, remember->isChecked()};
 }
 
 void QtDialogs::errorReport(QWidget *parent, const QString &text)

@@ -2,11 +2,11 @@
 
 #include "dialogs.h"
 #include "manual_window.h"
-#include "texts.h"
+#include "language.h"
+#include "window_texts.h"
 
 #include "assets/png_check.h"
 #include "common/file_names.h"
-#include "common/messages.h"
 #include "disc/cue_disc.h"
 #include "disc/disc_probe.h"
 #include "disc/game_code.h"
@@ -24,6 +24,9 @@
 
 #include <QCloseEvent>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QFileInfo>
 #include <QImage>
 #include <QIntValidator>
@@ -58,9 +61,13 @@ TMain::TMain(Dialogs &dialogs, QString programFolder, QWidget *parent)
 {
     m_ui.setupUi(this);
     setWindowTitle(QStringLiteral("ebootforge %1").arg(QStringLiteral(EBF_VERSION)));
-    setFixedSize(506, 520);
-    setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowMinimizeButtonHint |
-                   Qt::WindowCloseButtonHint);
+    setAcceptDrops(true);
+    // The picture buttons sit beside the tabs they act on.
+    m_ui.PicPage->setCornerWidget(m_ui.PicButtons, Qt::TopRightCorner);
+    m_ui.LangBox->addItem(QString(), QVariant::fromValue(static_cast<int>(Language::Automatic)));
+    // Each language named in itself, so it can be found from either.
+    m_ui.LangBox->addItem(QStringLiteral("中文"), QVariant::fromValue(static_cast<int>(Language::Chinese)));
+    m_ui.LangBox->addItem(QStringLiteral("English"), QVariant::fromValue(static_cast<int>(Language::English)));
 
     QFont bold = font();
     bold.setFamilies({QStringLiteral("Courier New"), QStringLiteral("DejaVu Sans Mono")});
@@ -69,22 +76,21 @@ TMain::TMain(Dialogs &dialogs, QString programFolder, QWidget *parent)
     m_ui.BtnGO->setFont(bold);
     m_ui.BtnExt->setFont(bold);
     m_ui.TxtComp->setValidator(new QIntValidator(MIN_COMPRESSION_LEVEL, MAX_COMPRESSION_LEVEL, this));
-    m_ui.TxtSel->setTextFormat(Qt::PlainText);
 
-    connect(m_ui.BtnSel, &QPushButton::clicked, this, &TMain::BtnSelClick);
-    connect(m_ui.BtnGO, &QPushButton::clicked, this, &TMain::BtnGOClick);
-    connect(m_ui.BtnIcon, &QPushButton::clicked, this, &TMain::BtnIconClick);
-    connect(m_ui.Button1, &QPushButton::clicked, this, &TMain::Button1Click);
-    connect(m_ui.BtnPic, &QPushButton::clicked, this, &TMain::BtnPicClick);
-    connect(m_ui.Button2, &QPushButton::clicked, this, &TMain::Button2Click);
-    connect(m_ui.Button3, &QPushButton::clicked, this, &TMain::Button3Click);
-    connect(m_ui.Button4, &QPushButton::clicked, this, &TMain::Button4Click);
-    connect(m_ui.Button5, &QPushButton::clicked, this, &TMain::Button5Click);
-    connect(m_ui.Button6, &QPushButton::clicked, this, &TMain::Button6Click);
-    connect(m_ui.BtnExt, &QPushButton::clicked, this, &TMain::BtnExtClick);
+    connect(m_ui.BtnSel, &QPushButton::clicked, this, &TMain::chooseInput);
+    connect(m_ui.BtnGO, &QPushButton::clicked, this, &TMain::startConversion);
+    connect(m_ui.BtnIcon, &QPushButton::clicked, this, &TMain::chooseIcon);
+    connect(m_ui.BtnIconRemove, &QPushButton::clicked, this, &TMain::removeIcon);
+    connect(m_ui.BtnPic, &QPushButton::clicked, this, &TMain::choosePicture);
+    connect(m_ui.BtnPicRemove, &QPushButton::clicked, this, &TMain::removePicture);
+    connect(m_ui.BtnPmf, &QPushButton::clicked, this, &TMain::choosePmf);
+    connect(m_ui.BtnSnd, &QPushButton::clicked, this, &TMain::chooseSound);
+    connect(m_ui.BtnSndRemove, &QPushButton::clicked, this, &TMain::removeSound);
+    connect(m_ui.BtnPmfRemove, &QPushButton::clicked, this, &TMain::removePmf);
+    connect(m_ui.BtnExt, &QPushButton::clicked, this, &TMain::extractDiscs);
     connect(m_ui.BtnVerify, &QPushButton::clicked, this, &TMain::verifyPackage);
-    connect(m_ui.CheckComp, &QCheckBox::clicked, this, &TMain::CheckCompClick);
-    connect(m_ui.BtnMake, &QPushButton::clicked, this, &TMain::BtnMakeClick);
+    connect(m_ui.CheckComp, &QCheckBox::clicked, this, &TMain::toggleCompression);
+    connect(m_ui.BtnMake, &QPushButton::clicked, this, &TMain::openManualWindow);
     connect(m_ui.BtnBase, &QPushButton::clicked, this, &TMain::importOfficialParts);
     connect(m_ui.BtnDiscAdd, &QPushButton::clicked, this, &TMain::addDiscs);
     connect(m_ui.BtnDiscUp, &QPushButton::clicked, this, [this] { moveDisc(-1); });
@@ -94,12 +100,18 @@ TMain::TMain(Dialogs &dialogs, QString programFolder, QWidget *parent)
     connect(m_ui.PicPage, &QTabWidget::currentChanged, this, [this](int index) {
         const bool pictures = index != m_ui.PicPage->indexOf(m_ui.DiscSheet);
         m_ui.BtnPic->setEnabled(pictures);
-        m_ui.Button2->setEnabled(pictures);
+        m_ui.BtnPicRemove->setEnabled(pictures);
     });
     connect(m_ui.UDComp, &QSpinBox::valueChanged, this, [this](int level) {
         m_level = level;
         if (m_ui.TxtComp->text() != QString::number(level))
             m_ui.TxtComp->setText(QString::number(level));
+        ProgramSettings().setValue(settings::LEVEL, level);
+    });
+    connect(m_ui.LangBox, &QComboBox::activated, this, [this](int index) {
+        const auto chosen = static_cast<Language>(m_ui.LangBox->itemData(index).toInt());
+        storeLanguage(chosen);
+        applyLanguage(chosen);
     });
     connect(m_ui.TxtComp, &QLineEdit::textEdited, this, &TMain::syncLevelFromText);
     connect(m_ui.TxtComp, &QLineEdit::editingFinished, this,
@@ -111,7 +123,9 @@ TMain::TMain(Dialogs &dialogs, QString programFolder, QWidget *parent)
 
     m_docM = new TDocM(
         m_dialogs, [this] { return m_ui.TxtCode->text(); }, [this] { return outputBase(); }, this);
-    FormCreate();
+    resetAssets();
+    restoreSettings();
+    retranslate();
 }
 
 TMain::~TMain()
@@ -120,7 +134,7 @@ TMain::~TMain()
     m_jobs.cancelAndWait();
 }
 
-void TMain::FormCreate()
+void TMain::resetAssets()
 {
     m_slots = AssetSlots::defaults();
     for (AssetSlot slot : {AssetSlot::Icon0, AssetSlot::Pic1, AssetSlot::Warning, AssetSlot::Pic0})
@@ -185,7 +199,7 @@ void TMain::reportError(const Error &error)
 void TMain::setSourceKind(SourceKind kind)
 {
     const bool eboot = kind == SourceKind::Eboot;
-    m_ui.BtnGO->setText(eboot ? CAPTION_UPDATE : CAPTION_BUILD);
+    m_ui.BtnGO->setText(eboot ? Texts::update() : Texts::build());
     m_ui.BtnExt->setVisible(eboot);
     m_ui.BtnVerify->setVisible(eboot);
     m_ui.CheckComp->setEnabled(!eboot);
@@ -193,55 +207,58 @@ void TMain::setSourceKind(SourceKind kind)
     m_ui.UDComp->setEnabled(!eboot);
 }
 
-void TMain::BtnSelClick()
+void TMain::chooseInput()
 {
-    const QString path = m_dialogs.openFile(this, OPEN_DIALOG_FILTER);
-    if (path.isEmpty())
-        return;
+    const QString path = m_dialogs.openFile(this, FileKind::Input);
+    if (!path.isEmpty())
+        openInput(path);
+}
+
+void TMain::openInput(const QString &path)
+{
     if (lowerExtension(toPath(path)) == ".pbp") {
         loadEboot(path);
         return;
     }
-    QString chosen = path;
     if (lowerExtension(toPath(path)) == ".m3u") {
         auto listed = readPlaylist(toPath(path), MAX_DISCS);
         if (!listed) {
             reportError(listed.error());
             return;
         }
-        m_discs.clear();
+        QStringList discs;
         for (const auto &disc : listed.value())
-            m_discs << QString::fromStdString(disc.string());
-        m_ui.TxtSel->setText(path);
-        m_ui.BtnGO->setVisible(true);
-        m_sourceIsEboot = false;
-        setSourceKind(SourceKind::DiscImage);
-        showDiscs();
-        if (m_ui.CheckAuto->isChecked())
-            probeDiscImage(m_discs.front());
+            discs << QString::fromStdString(disc.string());
+        useDiscs(discs, path);
         return;
     }
+    QString chosen = path;
     // One track file of a several-file set cannot be converted alone: offer
     // the cue sheet that describes the whole disc.
     if (lowerExtension(toPath(path)) != ".cue") {
         if (const auto set = findCueSheetsNaming(toPath(path)).setOf) {
             const QString cue = QString::fromStdString(set->string());
-            const auto answer = m_dialogs.message(this, qText(text::CAPTION_WARNING),
-                                                  qText(text::PART_OF_DISC_SET) + QStringLiteral("\n") + cue +
-                                                      QStringLiteral("\n\n") + qText(text::OPEN_CUE_SHEET_QUESTION),
+            const auto answer = m_dialogs.message(this, Texts::captionWarning(), Texts::partOfDiscSet(cue),
                                                   QMessageBox::Yes | QMessageBox::No);
             if (answer == QMessageBox::Yes)
                 chosen = cue;
         }
     }
-    m_ui.TxtSel->setText(chosen);
-    m_discs = QStringList{chosen};
-    showDiscs();
+    useDiscs(QStringList{chosen}, chosen);
+}
+
+void TMain::useDiscs(const QStringList &discs, const QString &shown)
+{
+    m_ui.TxtSel->setText(shown);
+    m_ui.TxtSel->setToolTip(shown);
+    m_discs = discs;
     m_ui.BtnGO->setVisible(true);
     m_sourceIsEboot = false;
+    m_loaded.reset();
     setSourceKind(SourceKind::DiscImage);
+    showDiscs();
     if (m_ui.CheckAuto->isChecked())
-        probeDiscImage(chosen);
+        probeDiscImage(m_discs.front());
 }
 
 void TMain::loadEboot(const QString &path)
@@ -254,6 +271,7 @@ void TMain::loadEboot(const QString &path)
         return;
     }
     m_ui.TxtSel->setText(path);
+    m_ui.TxtSel->setToolTip(path);
     m_ui.BtnGO->setVisible(true);
     m_sourceIsEboot = true;
     setSourceKind(SourceKind::Eboot);
@@ -278,16 +296,17 @@ void TMain::probeDiscImage(const QString &path)
         m_ui.TxtCode->setText(QString::fromStdString(*probe.gameCode));
     } else if (probe.gameCode) {
         m_ui.TxtCode->setText(QString::fromUtf8(DEFAULT_GAME_CODE.data(), DEFAULT_GAME_CODE.size()));
-        m_dialogs.message(this, qText(text::CAPTION_WARNING),
-                          qText(invalidDiscCodeWarning(probe.bootFile, *probe.gameCode)) + QStringLiteral("\n") +
-                              qText(text::GIVE_CODE_IN_WINDOW));
+        m_dialogs.message(this, Texts::captionWarning(),
+                          Texts::invalidDiscCode(probe.bootFile, *probe.gameCode) + QStringLiteral("\n") +
+                              Texts::giveCodeInWindow());
     }
 }
 
-void TMain::CheckCompClick()
+void TMain::toggleCompression()
 {
     const bool on = m_ui.CheckComp->isChecked();
     m_compress = on;
+    ProgramSettings().setValue(settings::COMPRESS, on);
     m_ui.TxtComp->setEnabled(on);
     m_ui.UDComp->setEnabled(on);
 }
@@ -300,10 +319,10 @@ void TMain::syncLevelFromText()
         m_ui.UDComp->setValue(level);
 }
 
-void TMain::BtnGOClick()
+void TMain::startConversion()
 {
     if (!isValidGameCode(m_ui.TxtCode->text().toStdString())) {
-        m_dialogs.message(this, qText(text::CAPTION_ERROR), QString::fromStdString(gameCodeRefusalText()));
+        m_dialogs.message(this, Texts::captionError(), Texts::gameCodeRefusal());
         return;
     }
     if (m_sourceIsEboot)
@@ -318,8 +337,8 @@ Result<std::optional<PackageBlobs>> TMain::officialParts()
     if (!stored) {
         // Never a silent fall-back to the stand-ins: the user must know the
         // package would not boot.
-        m_dialogs.message(this, qText(text::CAPTION_ERROR),
-                          qText(errorText(stored.error())) + QStringLiteral("\n") + qText(text::BASE_DAMAGED_ADVICE));
+        m_dialogs.message(this, Texts::captionError(),
+                          Texts::error(stored.error()) + QStringLiteral("\n") + Texts::baseDamagedAdvice());
         return stored.error();
     }
     if (!stored.value())
@@ -329,7 +348,7 @@ Result<std::optional<PackageBlobs>> TMain::officialParts()
 
 void TMain::importOfficialParts()
 {
-    const QString path = m_dialogs.openFile(this, OPEN_OFFICIAL_PBP_FILTER);
+    const QString path = m_dialogs.openFile(this, FileKind::OfficialPackage);
     if (path.isEmpty())
         return;
     auto base = readDonorPackage(toPath(path), std::nullopt);
@@ -343,18 +362,14 @@ void TMain::importOfficialParts()
         return;
     }
     const DonorRecord &r = base.value().record;
-    QString text = qText(text::BASE_STORED) + QStringLiteral("\n") + QString::fromStdString(r.title) +
-                   QStringLiteral(" (") + QString::fromStdString(r.discId) + QStringLiteral(")\nContent ID: ") +
-                   QString::fromStdString(r.contentId) +
-                   QStringLiteral("\nDATA.PSP: %1 字节\nKEYS.BIN: ").arg(base.value().blobs.dataPsp.size()) +
-                   (base.value().blobs.keys ? QStringLiteral("有") : QStringLiteral("无")) + QStringLiteral("\n") +
-                   QString::fromStdString(folder.string());
+    QString text = Texts::baseStored(r.title, r.discId, r.contentId, base.value().blobs.dataPsp.size(),
+                                     base.value().blobs.keys.has_value(), folder);
     if (!base.value().blobs.keys)
-        text += QStringLiteral("\n\n") + qText(text::BASE_WITHOUT_KEYS);
+        text += QStringLiteral("\n\n") + Texts::baseWithoutKeys();
     if (!r.knownTag)
-        text += QStringLiteral("\n\n") + qText(text::UNKNOWN_LOADER_TAG);
+        text += QStringLiteral("\n\n") + Texts::unknownLoaderTag();
     m_ui.TxtStatus->clear();
-    m_dialogs.message(this, qText(text::CAPTION_SUCCESS), text);
+    m_dialogs.message(this, Texts::captionSuccess(), text);
 }
 
 void TMain::showDiscs()
@@ -371,13 +386,12 @@ void TMain::showDiscs()
     const bool editable = !m_sourceIsEboot;
     for (QPushButton *button : {m_ui.BtnDiscAdd, m_ui.BtnDiscUp, m_ui.BtnDiscDown, m_ui.BtnDiscRemove})
         button->setEnabled(editable);
-    m_ui.TxtDiscCount->setText(qText(text::DISC_COUNT_BEFORE) + QString::number(m_ui.ListDiscs->count()) +
-                               qText(text::DISC_COUNT_AFTER));
+    m_ui.TxtDiscCount->setText(Texts::discCount(m_ui.ListDiscs->count()));
 }
 
 void TMain::addDiscs()
 {
-    const QStringList paths = m_dialogs.openFiles(this, OPEN_DISC_FILTER);
+    const QStringList paths = m_dialogs.openFiles(this, FileKind::Disc);
     if (paths.isEmpty())
         return;
     if (m_sourceIsEboot) {
@@ -387,7 +401,7 @@ void TMain::addDiscs()
         setSourceKind(SourceKind::DiscImage);
     }
     if (m_discs.size() + paths.size() > static_cast<qsizetype>(MAX_DISCS)) {
-        m_dialogs.message(this, qText(text::CAPTION_ERROR), qText(text::TOO_MANY_DISCS));
+        m_dialogs.message(this, Texts::captionError(), Texts::tooManyDiscs());
         return;
     }
     const bool first = m_discs.isEmpty();
@@ -440,8 +454,8 @@ void TMain::startBuild()
         const ProbeResult probe = probeDisc(*disc.value().disc);
         std::string code = probe.gameCode.value_or(m_ui.TxtCode->text().toStdString());
         if (!isValidGameCode(code)) {
-            m_dialogs.message(this, qText(text::CAPTION_ERROR),
-                              QString::fromStdString(gameCodeRefusalText()) + QStringLiteral("\n") + m_discs[n]);
+            m_dialogs.message(this, Texts::captionError(),
+                              Texts::gameCodeRefusal() + QStringLiteral("\n") + m_discs[n]);
             return;
         }
         moreDiscs.push_back(BuildDisc{disc.value().disc, code});
@@ -467,7 +481,7 @@ void TMain::startBuild()
     };
     QStringList notes;
     for (const DiscNotice &notice : opened.value().notices)
-        notes << qText(noticeText(notice));
+        notes << Texts::notice(notice);
 
     auto result = std::make_shared<std::optional<Result<BuildOutcome>>>();
     const bool standIns = !request.blobs;
@@ -478,24 +492,24 @@ void TMain::startBuild()
                          reportError(outcome.error());
                          return;
                      }
-                     QString text = qText(buildSuccessText(folderForDisplay(outcome.value().outputFolder)));
+                     QString text = Texts::buildSuccess(outcome.value().outputFolder);
                      m_builtPackage = outcome.value().package;
                      m_ui.BtnVerify->setVisible(true);
                      QStringList all = notes;
                      if (storedBlocks->load())
-                         all << qText(text::STORED_BLOCKS_WARNING);
+                         all << Texts::storedBlocksWarning();
                      if (outcome.value().keysFile == KeysFile::NoKeys)
-                         all << qText(text::BASE_WITHOUT_KEYS);
+                         all << Texts::baseWithoutKeys();
                      // Said once a session, where it stays in sight without
                      // a box to click away after every build.
                      if (standIns && !m_baseHintShown) {
-                         m_ui.TxtStatus->setText(qText(text::NO_BASE_STATUS));
-                         m_ui.TxtStatus->setToolTip(qText(text::NO_BASE_HINT_WINDOW));
+                         m_ui.TxtStatus->setText(Texts::noBaseStatus());
+                         m_ui.TxtStatus->setToolTip(Texts::noBaseHint());
                          m_baseHintShown = true;
                      }
                      for (const QString &note : all)
                          text += QStringLiteral("\n\n") + note;
-                     m_dialogs.message(this, qText(text::CAPTION_SUCCESS), text);
+                     m_dialogs.message(this, Texts::captionSuccess(), text);
                  });
 }
 
@@ -505,7 +519,7 @@ void TMain::startUpdate()
         return;
     const UpdateRequest request{m_ui.TxtTitle->text().toStdString(), m_ui.TxtCode->text().toStdString(), m_slots};
     if (planUpdate(*m_loaded, request.assets) == UpdatePlan::NeedsRepack) {
-        const auto answer = m_dialogs.message(this, qText(text::CAPTION_WARNING), qText(text::REPACK_QUESTION),
+        const auto answer = m_dialogs.message(this, Texts::captionWarning(), Texts::repackQuestion(),
                                               QMessageBox::Yes | QMessageBox::No);
         if (answer == QMessageBox::Yes)
             startRepack(request);
@@ -518,7 +532,7 @@ void TMain::startUpdate()
     // The offsets stay; the file's length and tail moved with the warning picture.
     if (auto reloaded = ebf::loadEboot(m_loaded->path))
         m_loaded = std::move(reloaded).value();
-    m_dialogs.message(this, qText(text::CAPTION_SUCCESS), qText(text::UPDATE_SUCCESS));
+    m_dialogs.message(this, Texts::captionSuccess(), Texts::updateSuccess());
 }
 
 void TMain::startRepack(const UpdateRequest &request)
@@ -541,16 +555,16 @@ void TMain::startRepack(const UpdateRequest &request)
                      }
                      // Further updates and extractions work on the new layout.
                      m_loaded = outcome.value().reloaded;
-                     m_dialogs.message(this, qText(text::CAPTION_SUCCESS),
-                                       qText(repackSuccessText(m_loaded->path, keysFolder)));
+                     m_dialogs.message(this, Texts::captionSuccess(),
+                                       Texts::repackSuccess(m_loaded->path, keysFolder));
                  });
 }
 
-void TMain::BtnExtClick()
+void TMain::extractDiscs()
 {
     if (!m_loaded)
         return;
-    const SaveChoice choice = m_dialogs.saveFile(this, SAVE_CUE_FILTER, QStringLiteral("cue"));
+    const SaveChoice choice = m_dialogs.saveFile(this, FileKind::CueSheet, QStringLiteral("cue"));
     if (choice.path.isEmpty())
         return;
     const bool split = choice.filter == 1;
@@ -568,8 +582,8 @@ void TMain::BtnExtClick()
             reportError(st.error());
             return;
         }
-        const auto answer = m_dialogs.message(this, qText(text::CAPTION_WARNING),
-                                              REPLACE_FILES_QUESTION.arg(QString::fromStdString(st.error().message)),
+        const auto answer = m_dialogs.message(this, Texts::captionWarning(),
+                                              Texts::replaceFilesQuestion(QString::fromStdString(st.error().message)),
                                               QMessageBox::Yes | QMessageBox::No);
         if (answer != QMessageBox::Yes)
             return;
@@ -590,18 +604,17 @@ void TMain::BtnExtClick()
                 reportError(outcome.error());
                 return;
             }
-            QString text = qText(text::EXTRACT_SUCCESS);
+            QString text = Texts::extractSuccess();
             for (const AssetWriteFailure &failure : outcome.value().assetFailures)
-                text += QStringLiteral("\n") + qText(text::CANNOT_WRITE_ASSET) +
-                        QString::fromStdString(failure.path.string());
-            m_dialogs.message(this, qText(text::CAPTION_SUCCESS), text);
+                text += QStringLiteral("\n") + Texts::cannotWriteAsset(failure.path);
+            m_dialogs.message(this, Texts::captionSuccess(), text);
         });
 }
 
 void TMain::verifyPackage()
 {
     std::optional<LoadedPackage> package = m_loaded;
-    if (!package || (m_ui.BtnGO->text() == CAPTION_BUILD && !m_builtPackage.empty())) {
+    if (!package || (!m_sourceIsEboot && !m_builtPackage.empty())) {
         auto loaded = ebf::loadEboot(m_builtPackage);
         if (!loaded) {
             reportError(loaded.error());
@@ -618,83 +631,114 @@ void TMain::verifyPackage()
                          return;
                      }
                      const bool sound = outcome.value().sound();
-                     m_dialogs.message(this, sound ? qText(text::CAPTION_SUCCESS) : qText(text::CAPTION_WARNING),
+                     m_dialogs.message(this, sound ? Texts::captionSuccess() : Texts::captionWarning(),
                                        verificationText(outcome.value()));
                  });
 }
 
-void TMain::importPicture(AssetSlot slot)
+void TMain::choosePictureFor(AssetSlot slot)
 {
-    const QString path = m_dialogs.openFile(this, OPEN_PNG_FILTER);
-    if (path.isEmpty())
-        return;
+    const QString path = m_dialogs.openFile(this, FileKind::Picture);
+    if (!path.isEmpty())
+        importPicture(slot, path);
+}
+
+void TMain::importPicture(AssetSlot slot, const QString &path)
+{
     auto png = convertPictureToPng(toPath(path));
     if (!png) {
         reportError(png.error());
         return;
     }
+    if (!pictureFitsSlot(png.value(), slot)) {
+        // Asked until the user says to remember the answer.
+        ProgramSettings settings;
+        const QString choice = settings.value(settings::FIT, QStringLiteral("ask")).toString();
+        bool fit = choice == QStringLiteral("always");
+        if (choice != QStringLiteral("always") && choice != QStringLiteral("never")) {
+            const FitAnswer answer = m_dialogs.askFit(
+                this, Texts::fitQuestion(Texts::slotName(slot), pngPictureSize(png.value()),
+                                         fittingSize(slot, pngPictureSize(png.value()))));
+            fit = answer.fit;
+            if (answer.remember)
+                settings.setValue(settings::FIT, fit ? QStringLiteral("always") : QStringLiteral("never"));
+        }
+        if (fit) {
+            png = fitPictureToSlot(png.value(), slot);
+            if (!png) {
+                reportError(png.error());
+                return;
+            }
+        }
+    }
     m_slots[slot] = std::move(png).value();
     showSlot(slot);
 }
 
-void TMain::BtnIconClick()
+void TMain::chooseIcon()
 {
-    importPicture(AssetSlot::Icon0);
+    choosePictureFor(AssetSlot::Icon0);
 }
 
-void TMain::BtnPicClick()
+void TMain::choosePicture()
 {
-    importPicture(activePageSlot());
+    choosePictureFor(activePageSlot());
 }
 
-void TMain::Button1Click()
+void TMain::removeIcon()
 {
     m_slots.clear(AssetSlot::Icon0);
     m_ui.ImgICON->clear();
 }
 
-void TMain::Button2Click()
+void TMain::removePicture()
 {
     const AssetSlot slot = activePageSlot();
     m_slots.clear(slot);
     viewFor(slot)->clear();
 }
 
-void TMain::setWholeFile(AssetSlot slot, QLabel *label, const QString &filter)
+void TMain::setWholeFile(AssetSlot slot, QLabel *label, FileKind kind)
 {
-    const QString path = m_dialogs.openFile(this, filter);
+    const QString path = m_dialogs.openFile(this, kind);
     if (path.isEmpty())
         return;
     if (Status st = m_slots.setFromFile(slot, toPath(path)); !st) {
         reportError(st.error());
         return;
     }
-    label->setText(LABEL_LOADED);
+    label->setText(Texts::loaded());
 }
 
-void TMain::Button3Click()
+void TMain::showWholeFiles()
 {
-    setWholeFile(AssetSlot::Icon1, m_ui.TxtIcon1, OPEN_PMF_FILTER);
+    m_ui.TxtIcon1->setText(m_slots.isEmpty(AssetSlot::Icon1) ? Texts::notSet() : Texts::loaded());
+    m_ui.TxtSnd0->setText(m_slots.isEmpty(AssetSlot::Snd0) ? Texts::notSet() : Texts::loaded());
 }
 
-void TMain::Button4Click()
+void TMain::choosePmf()
 {
-    setWholeFile(AssetSlot::Snd0, m_ui.TxtSnd0, OPEN_AT3_FILTER);
+    setWholeFile(AssetSlot::Icon1, m_ui.TxtIcon1, FileKind::Pmf);
 }
 
-void TMain::Button6Click()
+void TMain::chooseSound()
+{
+    setWholeFile(AssetSlot::Snd0, m_ui.TxtSnd0, FileKind::At3);
+}
+
+void TMain::removePmf()
 {
     m_slots.clear(AssetSlot::Icon1);
-    m_ui.TxtIcon1->setText(LABEL_NOT_SET);
+    m_ui.TxtIcon1->setText(Texts::notSet());
 }
 
-void TMain::Button5Click()
+void TMain::removeSound()
 {
     m_slots.clear(AssetSlot::Snd0);
-    m_ui.TxtSnd0->setText(LABEL_NOT_SET);
+    m_ui.TxtSnd0->setText(Texts::notSet());
 }
 
-void TMain::BtnMakeClick()
+void TMain::openManualWindow()
 {
     m_docM->exec();
 }
@@ -702,14 +746,126 @@ void TMain::BtnMakeClick()
 void TMain::setBusy(bool busy)
 {
     // While a job runs, nothing may start another one or change its inputs.
-    for (QWidget *w : std::initializer_list<QWidget *>{m_ui.BtnGO, m_ui.BtnExt, m_ui.BtnSel, m_ui.BtnIcon, m_ui.Button1,
-                                                       m_ui.BtnPic, m_ui.Button2, m_ui.Button3, m_ui.Button4,
-                                                       m_ui.Button5, m_ui.Button6, m_ui.BtnMake})
+    for (QWidget *w : std::initializer_list<QWidget *>{
+             m_ui.BtnGO, m_ui.BtnExt, m_ui.BtnVerify, m_ui.BtnSel, m_ui.BtnIcon, m_ui.BtnIconRemove, m_ui.BtnPic,
+             m_ui.BtnPicRemove, m_ui.BtnPmf, m_ui.BtnSnd, m_ui.BtnSndRemove, m_ui.BtnPmfRemove, m_ui.BtnMake,
+             m_ui.BtnBase})
         w->setEnabled(!busy);
+    setAcceptDrops(!busy);
+    if (!busy && m_ui.PicPage->currentWidget() == m_ui.DiscSheet) {
+        m_ui.BtnPic->setEnabled(false);
+        m_ui.BtnPicRemove->setEnabled(false);
+    }
+}
+
+void TMain::restoreSettings()
+{
+    ProgramSettings settings;
+    const bool compress = settings.value(settings::COMPRESS, true).toBool();
+    m_ui.CheckComp->setChecked(compress);
+    toggleCompression();
+    const int level = settings.value(settings::LEVEL, MAX_COMPRESSION_LEVEL).toInt();
+    if (level >= MIN_COMPRESSION_LEVEL && level <= MAX_COMPRESSION_LEVEL)
+        m_ui.UDComp->setValue(level);
+    if (!restoreGeometry(settings.value(settings::MAIN_GEOMETRY).toByteArray()))
+        resize(sizeHint());
+    m_ui.LangBox->setCurrentIndex(m_ui.LangBox->findData(static_cast<int>(storedLanguage())));
+}
+
+void TMain::retranslate()
+{
+    m_ui.retranslateUi(this);
+    setWindowTitle(QStringLiteral("ebootforge %1").arg(QStringLiteral(EBF_VERSION)));
+    m_ui.LangBox->setItemText(0, tr("自动"));
+    setSourceKind(m_sourceIsEboot ? SourceKind::Eboot : SourceKind::DiscImage);
+    showWholeFiles();
+    showDiscs();
+    if (!m_ui.TxtStatus->text().isEmpty()) {
+        m_ui.TxtStatus->setText(Texts::noBaseStatus());
+        m_ui.TxtStatus->setToolTip(Texts::noBaseHint());
+    }
+}
+
+void TMain::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+    QWidget::changeEvent(event);
+}
+
+std::optional<AssetSlot> TMain::slotAt(QPoint point) const
+{
+    const QWidget *under = childAt(point);
+    if (under == nullptr)
+        return std::nullopt;
+    if (under == m_ui.IconFrame || m_ui.IconFrame->isAncestorOf(under))
+        return AssetSlot::Icon0;
+    const QWidget *page = m_ui.PicPage->currentWidget();
+    if (page != m_ui.DiscSheet && (under == page || page->isAncestorOf(under)))
+        return activePageSlot();
+    return std::nullopt;
+}
+
+void TMain::dragEnterEvent(QDragEnterEvent *event)
+{
+    const QMimeData *mime = event->mimeData();
+    if (mime->hasUrls() && !mime->urls().isEmpty() && mime->urls().front().isLocalFile())
+        event->acceptProposedAction();
+}
+
+void TMain::dropEvent(QDropEvent *event)
+{
+    QStringList paths;
+    for (const QUrl &url : event->mimeData()->urls()) {
+        if (url.isLocalFile())
+            paths << url.toLocalFile();
+    }
+    if (paths.isEmpty())
+        return;
+    event->acceptProposedAction();
+    openDropped(paths, slotAt(event->position().toPoint()));
+}
+
+void TMain::openDropped(const QStringList &paths, std::optional<AssetSlot> slot)
+{
+    if (isBusy() || paths.isEmpty())
+        return;
+    static const QStringList PICTURES{QStringLiteral(".png"), QStringLiteral(".bmp"), QStringLiteral(".jpg"),
+                                      QStringLiteral(".jpeg"), QStringLiteral(".ico")};
+    const auto extension = [](const QString &path) {
+        return QString::fromStdString(lowerExtension(toPath(path)));
+    };
+    if (paths.size() == 1) {
+        // A picture dropped beside the slots is no input either: it goes to
+        // the picture tab in sight, as its set button would put it.
+        if (PICTURES.contains(extension(paths.front()))) {
+            if (!slot && m_ui.PicPage->currentWidget() != m_ui.DiscSheet)
+                slot = activePageSlot();
+            if (slot)
+                importPicture(*slot, paths.front());
+            return;
+        }
+        openInput(paths.front());
+        return;
+    }
+    // Several files make the discs of one game, in the order given.
+    if (paths.size() > static_cast<qsizetype>(MAX_DISCS)) {
+        m_dialogs.message(this, Texts::captionError(), Texts::tooManyDiscs());
+        return;
+    }
+    for (const QString &path : paths) {
+        const QString ext = extension(path);
+        if (ext == QStringLiteral(".pbp") || ext == QStringLiteral(".m3u") || PICTURES.contains(ext)) {
+            reportError(Error{ErrorCode::InvalidArgument, path.toStdString()});
+            return;
+        }
+    }
+    useDiscs(paths, paths.front());
 }
 
 void TMain::closeEvent(QCloseEvent *event)
 {
+    ProgramSettings().setValue(settings::MAIN_GEOMETRY, saveGeometry());
     // Closing asks nothing: a running job is stopped and removes its
     // unfinished file before the window goes.
     m_jobs.cancelAndWait();

@@ -4,6 +4,7 @@
 #include "eboot/load_eboot.h"
 #include "eboot/update_eboot.h"
 #include "job_runner.h"
+#include "window_texts.h"
 #include "ui_MainFrm.h"
 
 #include <QWidget>
@@ -20,7 +21,8 @@ class TDocM;
 /// The main window: choose a disc image or a package, name it, give it
 /// pictures, and build, update or unpack. Long work runs on a worker while
 /// the window stays responsive; the buttons that would start other work
-/// are disabled meanwhile.
+/// are disabled meanwhile. Files dropped on it are taken as the buttons
+/// take them. Its size, place and choices are remembered in the settings.
 class TMain : public QWidget {
     Q_OBJECT
 public:
@@ -33,27 +35,33 @@ public:
     const AssetSlots &assetSlots() const { return m_slots; }
     bool sourceIsEboot() const { return m_sourceIsEboot; }
     const std::optional<LoadedPackage> &loadedEboot() const { return m_loaded; }
+    /// The discs a build would pack, in order.
+    const QStringList &discs() const { return m_discs; }
     bool isBusy() const { return m_jobs.isBusy(); }
     TDocM &manualWindow() { return *m_docM; }
     /// The folder in which game-code folders are made.
     std::filesystem::path outputBase() const;
 
 public slots:
-    void BtnSelClick();
-    void BtnGOClick();
-    void BtnIconClick();
-    void Button1Click();
-    void BtnPicClick();
-    void Button2Click();
-    void Button3Click();
-    void Button4Click();
-    void Button6Click();
-    void Button5Click();
-    void BtnExtClick();
+    /// Asks for a disc image, cue sheet, playlist, CHD, ECM or package.
+    void chooseInput();
+    /// Builds a package from the discs, or writes the changes to the loaded one.
+    void startConversion();
+    void chooseIcon();
+    void removeIcon();
+    /// Sets the picture of the active picture tab.
+    void choosePicture();
+    void removePicture();
+    void choosePmf();
+    void removePmf();
+    void chooseSound();
+    void removeSound();
+    /// Writes the loaded package's discs as BIN/CUE sets.
+    void extractDiscs();
     /// Checks the loaded or just built package on the worker and shows what was found.
     void verifyPackage();
-    void CheckCompClick();
-    void BtnMakeClick();
+    void toggleCompression();
+    void openManualWindow();
     /// Asks for an official PS1 EBOOT.PBP and stores its DATA.PSP and KEYS.BIN.
     void importOfficialParts();
     /// Adds disc images to the game's discs (at most five).
@@ -62,14 +70,25 @@ public slots:
     void moveDisc(int step);
     /// Removes the selected disc.
     void removeDisc();
+    /// Takes `paths` as if chosen: one package, disc or playlist is opened;
+    /// several discs become the game's disc list; a picture dropped on
+    /// `slot` goes there.
+    void openDropped(const QStringList &paths, std::optional<AssetSlot> slot = std::nullopt);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     enum class SourceKind { DiscImage, Eboot };
 
-    void FormCreate();
+    void resetAssets();
+    void restoreSettings();
+    void retranslate();
+    void openInput(const QString &path);
+    void useDiscs(const QStringList &discs, const QString &shown);
     void setSourceKind(SourceKind kind);
     void loadEboot(const QString &path);
     void probeDiscImage(const QString &path);
@@ -78,15 +97,21 @@ private:
     void startRepack(const UpdateRequest &request);
     void setBusy(bool busy);
     void showSlot(AssetSlot slot);
-    void importPicture(AssetSlot slot);
-    void setWholeFile(AssetSlot slot, QLabel *label, const QString &filter);
+    void choosePictureFor(AssetSlot slot);
+    void importPicture(AssetSlot slot, const QString &path);
+    void setWholeFile(AssetSlot slot, QLabel *label, FileKind kind);
+    void showWholeFiles();
     AssetSlot activePageSlot() const;
+    /// The picture slot shown under `point` (window coordinates), if any.
+    std::optional<AssetSlot> slotAt(QPoint point) const;
     QLabel *viewFor(AssetSlot slot) const;
     void reportError(const Error &error);
     /// The stored official parts, or nullopt for the built-in stand-ins; a
     /// damaged store is reported and gives an error.
     Result<std::optional<PackageBlobs>> officialParts();
     void syncLevelFromText();
+    /// Shows m_discs (or a loaded package's discs) in the disc tab.
+    void showDiscs();
 
     Ui::TMain m_ui;
     Dialogs &m_dialogs;
@@ -99,8 +124,6 @@ private:
     bool m_baseHintShown = false;
     /// The discs a build packs, in order; one for most games.
     QStringList m_discs;
-    /// Shows m_discs (or a loaded package's discs) in the disc tab.
-    void showDiscs();
     JobRunner m_jobs;
     // Read by the building thread before every block.
     std::atomic<bool> m_compress{true};

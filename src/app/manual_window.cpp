@@ -2,12 +2,16 @@
 
 #include "dialogs.h"
 #include "list_moves.h"
-#include "texts.h"
+#include "language.h"
+#include "window_texts.h"
 
-#include "common/messages.h"
+#include "common/file_names.h"
 #include "eboot/output_folder.h"
 #include "manual_pages.h"
 
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QPixmap>
 
 namespace ebf {
@@ -17,19 +21,21 @@ TDocM::TDocM(Dialogs &dialogs, std::function<QString()> gameCode, std::function<
     : QDialog(parent), m_dialogs(dialogs), m_gameCode(std::move(gameCode)), m_outputBase(std::move(outputBase))
 {
     m_ui.setupUi(this);
-    setFixedSize(size());
-    setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setAcceptDrops(true);
+    if (!restoreGeometry(ProgramSettings().value(settings::MANUAL_GEOMETRY).toByteArray()))
+        resize(sizeHint());
     QFont bold = font();
     bold.setBold(true);
     m_ui.BtnGO->setFont(bold);
 
-    connect(m_ui.BtnPic, &QPushButton::clicked, this, &TDocM::BtnPicClick);
-    connect(m_ui.BtnRem, &QPushButton::clicked, this, &TDocM::BtnRemClick);
-    connect(m_ui.BtnUp, &QPushButton::clicked, this, &TDocM::BtnUpClick);
-    connect(m_ui.BtnDown, &QPushButton::clicked, this, &TDocM::BtnDownClick);
-    connect(m_ui.BtnGO, &QPushButton::clicked, this, &TDocM::BtnGOClick);
-    connect(m_ui.BtnFont, &QPushButton::clicked, this, &TDocM::BtnFontClick);
-    connect(m_ui.BtnBg, &QPushButton::clicked, this, &TDocM::BtnBgClick);
+    connect(m_ui.BtnPic, &QPushButton::clicked, this, &TDocM::addPages);
+    connect(m_ui.BtnRem, &QPushButton::clicked, this, &TDocM::removePages);
+    connect(m_ui.BtnUp, &QPushButton::clicked, this, &TDocM::movePagesUp);
+    connect(m_ui.BtnDown, &QPushButton::clicked, this, &TDocM::movePagesDown);
+    connect(m_ui.BtnGO, &QPushButton::clicked, this, &TDocM::writeManual);
+    connect(m_ui.BtnFont, &QPushButton::clicked, this, &TDocM::chooseFont);
+    connect(m_ui.BtnBg, &QPushButton::clicked, this, &TDocM::chooseBackground);
     connect(m_ui.BtnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
@@ -61,10 +67,52 @@ void TDocM::setEntries(const std::vector<ListEntry> &entries)
 void TDocM::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    FormShow();
+    showStyle();
 }
 
-void TDocM::FormShow()
+void TDocM::hideEvent(QHideEvent *event)
+{
+    ProgramSettings().setValue(settings::MANUAL_GEOMETRY, saveGeometry());
+    QDialog::hideEvent(event);
+}
+
+void TDocM::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        m_ui.retranslateUi(this);
+    QDialog::changeEvent(event);
+}
+
+void TDocM::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void TDocM::dropEvent(QDropEvent *event)
+{
+    QStringList files;
+    for (const QUrl &url : event->mimeData()->urls()) {
+        if (url.isLocalFile())
+            files << url.toLocalFile();
+    }
+    event->acceptProposedAction();
+    appendPages(files);
+}
+
+void TDocM::appendPages(const QStringList &files)
+{
+    // Only what the page dialog offers: a folder or another file would fail
+    // only when the manual is written, far from the drop that added it.
+    static const QStringList PAGES{QStringLiteral(".bmp"), QStringLiteral(".jpg"), QStringLiteral(".png"),
+                                   QStringLiteral(".txt")};
+    for (const QString &file : files) {
+        if (PAGES.contains(QString::fromStdString(lowerExtension(std::filesystem::path(file.toStdString())))))
+            m_ui.FileList->addItem(file);
+    }
+}
+
+void TDocM::showStyle()
 {
     m_ui.TxtFont->setText(m_style.font.family());
     paintSwatch();
@@ -77,13 +125,12 @@ void TDocM::paintSwatch()
     m_ui.ImgBg->setPixmap(swatch);
 }
 
-void TDocM::BtnPicClick()
+void TDocM::addPages()
 {
-    const QStringList files = m_dialogs.openFiles(this, OPEN_PAGE_FILTER);
-    m_ui.FileList->addItems(files);
+    m_ui.FileList->addItems(m_dialogs.openFiles(this, FileKind::Pages));
 }
 
-void TDocM::BtnRemClick()
+void TDocM::removePages()
 {
     // From the last to the first, so the rows still to go keep their numbers.
     for (int i = m_ui.FileList->count() - 1; i >= 0; --i) {
@@ -92,21 +139,21 @@ void TDocM::BtnRemClick()
     }
 }
 
-void TDocM::BtnUpClick()
+void TDocM::movePagesUp()
 {
     auto list = entries();
     moveSelectedUp(list);
     setEntries(list);
 }
 
-void TDocM::BtnDownClick()
+void TDocM::movePagesDown()
 {
     auto list = entries();
     moveSelectedDown(list);
     setEntries(list);
 }
 
-void TDocM::BtnFontClick()
+void TDocM::chooseFont()
 {
     if (const auto chosen = m_dialogs.font(this, m_style.font)) {
         m_style.font = *chosen;
@@ -114,7 +161,7 @@ void TDocM::BtnFontClick()
     }
 }
 
-void TDocM::BtnBgClick()
+void TDocM::chooseBackground()
 {
     if (const auto chosen = m_dialogs.colour(this, m_style.background)) {
         m_style.background = *chosen;
@@ -122,7 +169,7 @@ void TDocM::BtnBgClick()
     }
 }
 
-void TDocM::BtnGOClick()
+void TDocM::writeManual()
 {
     std::vector<std::filesystem::path> pages;
     for (const QString &page : pageList())
@@ -133,8 +180,7 @@ void TDocM::BtnGOClick()
         reportFailure(m_dialogs, this, outcome.error());
         return;
     }
-    m_dialogs.message(this, qText(text::CAPTION_SUCCESS),
-                      qText(manualSuccessText(folderForDisplay(outcome.value().outputFolder))));
+    m_dialogs.message(this, Texts::captionSuccess(), Texts::manualSuccess(outcome.value().outputFolder));
 }
 
 } // namespace ebf

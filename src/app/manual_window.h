@@ -16,7 +16,7 @@ class Dialogs;
 /// The manual window: an ordered list of pictures and text files, the font
 /// and background of the text pages, and the button that writes
 /// DOCUMENT.DAT. Created once; closing only hides it, so the list, font and
-/// colour last for the whole run.
+/// colour last for the whole run. Pages dropped on it are appended.
 class TDocM : public QDialog {
     Q_OBJECT
 public:
@@ -28,20 +28,27 @@ public:
     QStringList pageList() const;
     const TextPageStyle &style() const { return m_style; }
 
+    /// Appends `files` to the page list, in order.
+    void appendPages(const QStringList &files);
+
 public slots:
-    void BtnPicClick();
-    void BtnRemClick();
-    void BtnUpClick();
-    void BtnDownClick();
-    void BtnGOClick();
-    void BtnFontClick();
-    void BtnBgClick();
-    void FormShow();
+    void addPages();
+    void removePages();
+    void movePagesUp();
+    void movePagesDown();
+    void writeManual();
+    void chooseFont();
+    void chooseBackground();
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
+    void showStyle();
     void paintSwatch();
     std::vector<ListEntry> entries() const;
     void setEntries(const std::vector<ListEntry> &entries);

@@ -1,5 +1,6 @@
 #include "verification_text.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 
 namespace ebf {
@@ -10,15 +11,15 @@ QString faultText(SectorFault fault)
 {
     switch (fault) {
     case SectorFault::Sync:
-        return QStringLiteral("同步字节错误");
+        return QCoreApplication::translate("VerificationText", "同步字节错误");
     case SectorFault::Address:
-        return QStringLiteral("扇区地址错误");
+        return QCoreApplication::translate("VerificationText", "扇区地址错误");
     case SectorFault::Mode:
-        return QStringLiteral("扇区模式错误");
+        return QCoreApplication::translate("VerificationText", "扇区模式错误");
     case SectorFault::Edc:
-        return QStringLiteral("EDC 错误");
+        return QCoreApplication::translate("VerificationText", "EDC 错误");
     case SectorFault::Ecc:
-        return QStringLiteral("ECC 错误");
+        return QCoreApplication::translate("VerificationText", "ECC 错误");
     case SectorFault::None:
         break;
     }
@@ -43,22 +44,22 @@ QString verificationText(const Verification &v)
         const DiscVerification &disc = v.discs[d];
         blocks += disc.blocks;
         unrecorded = unrecorded || (disc.blocks > 0 && disc.inspection.blocksWithChecksum == 0);
-        const QString prefix = v.discs.size() > 1 ? QStringLiteral("光盘 %1: ").arg(d + 1) : QString();
+        const QString prefix = v.discs.size() > 1 ? QCoreApplication::translate("VerificationText", "光盘 %1: ").arg(d + 1) : QString();
         if (disc.tocDisagrees)
-            problems << prefix + QStringLiteral("TOC 记录 %1 个扇区, 但存有 %2 个数据块")
+            problems << prefix + QCoreApplication::translate("VerificationText", "TOC 记录 %1 个扇区, 但存有 %2 个数据块")
                                      .arg(disc.tocSectors.value_or(0))
                                      .arg(disc.blocks);
         for (const BlockFinding &b : disc.inspection.blocks)
             problems << prefix + (b.code == ErrorCode::BlockDamaged
-                                      ? QStringLiteral("数据块 %1 已损坏 (与校验和不符)").arg(b.block)
-                                      : QStringLiteral("数据块 %1 无法解压").arg(b.block));
+                                      ? QCoreApplication::translate("VerificationText", "数据块 %1 已损坏 (与校验和不符)").arg(b.block)
+                                      : QCoreApplication::translate("VerificationText", "数据块 %1 无法解压").arg(b.block));
         for (const SectorRun &run : sectorRuns(disc.inspection.sectors))
             problems << prefix +
-                            (run.first == run.last ? QStringLiteral("扇区 %1: ").arg(run.first)
-                                                   : QStringLiteral("扇区 %1-%2: ").arg(run.first).arg(run.last)) +
+                            (run.first == run.last ? QCoreApplication::translate("VerificationText", "扇区 %1: ").arg(run.first)
+                                                   : QCoreApplication::translate("VerificationText", "扇区 %1-%2: ").arg(run.first).arg(run.last)) +
                             faultText(run.fault);
         for (const TrackDigests &t : disc.tracks)
-            tracks << prefix + QStringLiteral("音轨 %1: %2 字节, CRC32 %3, SHA-1 %4")
+            tracks << prefix + QCoreApplication::translate("VerificationText", "音轨 %1: %2 字节, CRC32 %3, SHA-1 %4")
                                    .arg(t.number, 2, 10, QLatin1Char('0'))
                                    .arg(t.bytes)
                                    .arg(t.crc32, 8, 16, QLatin1Char('0'))
@@ -66,15 +67,15 @@ QString verificationText(const Verification &v)
     }
     QString text;
     if (problems.isEmpty()) {
-        text = QStringLiteral("校验通过: %1 个数据块全部完好, 数据扇区全部正确。").arg(blocks);
+        text = QCoreApplication::translate("VerificationText", "校验通过: %1 个数据块全部完好, 数据扇区全部正确。").arg(blocks);
     } else {
         text =
-            QStringLiteral("发现 %1 个问题:\n").arg(problems.size()) + problems.mid(0, SHOWN).join(QLatin1Char('\n'));
+            QCoreApplication::translate("VerificationText", "发现 %1 个问题:\n").arg(problems.size()) + problems.mid(0, SHOWN).join(QLatin1Char('\n'));
         if (problems.size() > SHOWN)
-            text += QStringLiteral("\n……还有 %1 个").arg(problems.size() - SHOWN);
+            text += QCoreApplication::translate("VerificationText", "\n……还有 %1 个").arg(problems.size() - SHOWN);
     }
     if (unrecorded)
-        text += QStringLiteral("\n(此 EBOOT.PBP 未记录数据块校验和, 只检查了能否解压。)");
+        text += QCoreApplication::translate("VerificationText", "\n(此 EBOOT.PBP 未记录数据块校验和, 只检查了能否解压。)");
     return text + QStringLiteral("\n\n") + tracks.join(QLatin1Char('\n'));
 }
 

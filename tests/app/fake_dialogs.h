@@ -22,22 +22,15 @@ public:
     std::optional<QFont> fontAnswer;
     std::optional<QColor> colourAnswer;
     QList<Shown> shown;
-    QStringList filters; ///< the filter of every file dialog opened
+    QQueue<FitAnswer> fitAnswers; ///< empty: not fitted, not remembered
+    QStringList filters;          ///< the filter of every file dialog opened
+    QStringList folders;          ///< the folder every file dialog started in
+    QStringList fitQuestions;
 
-    QString openFile(QWidget *, const QString &filter) override
+    FitAnswer askFit(QWidget *, const QString &question) override
     {
-        filters << filter;
-        return openAnswers.isEmpty() ? QString() : openAnswers.dequeue();
-    }
-    QStringList openFiles(QWidget *, const QString &filter) override
-    {
-        filters << filter;
-        return openManyAnswers.isEmpty() ? QStringList() : openManyAnswers.dequeue();
-    }
-    SaveChoice saveFile(QWidget *, const QString &filter, const QString &) override
-    {
-        filters << filter;
-        return saveAnswers.isEmpty() ? SaveChoice{} : saveAnswers.dequeue();
+        fitQuestions << question;
+        return fitAnswers.isEmpty() ? FitAnswer{} : fitAnswers.dequeue();
     }
     QMessageBox::StandardButton message(QWidget *, const QString &caption, const QString &text,
                                         QMessageBox::StandardButtons buttons) override
@@ -52,6 +45,26 @@ public:
     std::optional<QColor> colour(QWidget *, const QColor &) override { return colourAnswer; }
 
     Shown last() const { return shown.isEmpty() ? Shown{} : shown.last(); }
+
+protected:
+    QString chooseFileToOpen(QWidget *, const QString &filter, const QString &folder) override
+    {
+        filters << filter;
+        folders << folder;
+        return openAnswers.isEmpty() ? QString() : openAnswers.dequeue();
+    }
+    QStringList chooseFilesToOpen(QWidget *, const QString &filter, const QString &folder) override
+    {
+        filters << filter;
+        folders << folder;
+        return openManyAnswers.isEmpty() ? QStringList() : openManyAnswers.dequeue();
+    }
+    SaveChoice chooseFileToSave(QWidget *, const QString &filter, const QString &folder, const QString &) override
+    {
+        filters << filter;
+        folders << folder;
+        return saveAnswers.isEmpty() ? SaveChoice{} : saveAnswers.dequeue();
+    }
 };
 
 } // namespace ebf::test

@@ -25,6 +25,7 @@
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSettings>
 #include <QSpinBox>
 #include <QStandardPaths>
 #include <QTabWidget>
@@ -108,6 +109,8 @@ private slots:
         std::filesystem::create_directories(out());
         // The official parts a developer stored on this machine stay out of the tests.
         qputenv("XDG_DATA_HOME", QByteArray::fromStdString((m_dir->path() / "data").string()));
+        // So are the settings: each test starts as on a fresh machine.
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, q(m_dir->path() / "config"));
         m_dialogs = std::make_unique<test::FakeDialogs>();
         m_window = std::make_unique<TMain>(*m_dialogs, q(out()));
         m_window->show();
@@ -135,7 +138,8 @@ private slots:
         QVERIFY(m_window->assetSlots() == AssetSlots::defaults());
         QVERIFY(!child<QLabel>("ImgICON")->pixmap().isNull());
         QVERIFY(!m_window->sourceIsEboot());
-        QCOMPARE(m_window->size(), QSize(506, 520));
+        QVERIFY(m_window->width() >= m_window->minimumSizeHint().width());
+        QVERIFY(m_window->height() >= m_window->minimumSizeHint().height());
         QVERIFY(child<QLabel>("TxtStatus")->text().isEmpty());
         QVERIFY(m_window->windowTitle().startsWith("ebootforge "));
     }
@@ -536,7 +540,7 @@ private slots:
         const auto pkg = package();
         choose(pkg);
         child<QLineEdit>("TxtTitle")->setText("New Title");
-        QTest::mouseClick(child<QPushButton>("Button1"), Qt::LeftButton); // remove the icon: smaller
+        QTest::mouseClick(child<QPushButton>("BtnIconRemove"), Qt::LeftButton); // remove the icon: smaller
         start();
         QCOMPARE(m_dialogs->last().text, QString("修改已经写入文件, 复制到PSP记忆棒进行游戏!"));
         auto p = test::parsePackage(test::readFile(pkg));
@@ -583,7 +587,7 @@ private slots:
         QCOMPARE(QString::fromUtf8(reinterpret_cast<const char *>(sheet.data()), qsizetype(sheet.size())),
                  QString("FILE \"back.bin\" BINARY\r\n  TRACK 01 MODE2/2352\r\n    INDEX 01 00:00:00\r\n"));
         QVERIFY(std::filesystem::exists(pkg.parent_path() / "warning.png"));
-        QVERIFY(m_dialogs->filters.last().startsWith("Cue Sheet with One BIN File (*.cue"));
+        QVERIFY(m_dialogs->filters.last().startsWith("CUE 文件和一个 BIN 文件 (*.cue"));
     }
 
     void extractionPerTrackAsksBeforeReplacing()
@@ -627,7 +631,7 @@ private slots:
         QVERIFY(m_window->assetSlots().warning == test::makePng(20, 10, 5));
         QVERIFY(m_window->assetSlots().pic0 == copy(TemplateSet::defaultPic0()));
         child<QTabWidget>("PicPage")->setCurrentIndex(1);
-        QTest::mouseClick(child<QPushButton>("Button2"), Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>("BtnPicRemove"), Qt::LeftButton);
         QVERIFY(m_window->assetSlots().pic0.empty());
         QVERIFY(child<QLabel>("ImgPic0")->pixmap().isNull());
         QVERIFY(!m_window->assetSlots().warning.empty());
@@ -646,17 +650,17 @@ private slots:
         test::writeFile(*m_dir / "i.pmf", {1, 1});
         test::writeFile(*m_dir / "s.at3", {2, 2, 2});
         m_dialogs->openAnswers.enqueue(q(*m_dir / "i.pmf"));
-        QTest::mouseClick(child<QPushButton>("Button3"), Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>("BtnPmf"), Qt::LeftButton);
         m_dialogs->openAnswers.enqueue(q(*m_dir / "s.at3"));
-        QTest::mouseClick(child<QPushButton>("Button4"), Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>("BtnSnd"), Qt::LeftButton);
         QCOMPARE(child<QLabel>("TxtIcon1")->text(), QString("已加载"));
         QCOMPARE(child<QLabel>("TxtSnd0")->text(), QString("已加载"));
         QCOMPARE(m_window->assetSlots().snd0.size(), std::size_t(3));
-        QTest::mouseClick(child<QPushButton>("Button5"), Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>("BtnSndRemove"), Qt::LeftButton);
         QCOMPARE(child<QLabel>("TxtSnd0")->text(), QString("未设置"));
         QVERIFY(m_window->assetSlots().snd0.empty());
         QCOMPARE(m_window->assetSlots().icon1.size(), std::size_t(2));
-        QTest::mouseClick(child<QPushButton>("Button6"), Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>("BtnPmfRemove"), Qt::LeftButton);
         QVERIFY(m_window->assetSlots().icon1.empty());
         QCOMPARE(child<QLabel>("TxtIcon1")->text(), QString("未设置"));
     }

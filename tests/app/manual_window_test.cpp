@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSettings>
 #include <QTest>
 #include <QTimer>
 
@@ -42,6 +43,7 @@ class TestManualWindow : public QObject {
 
 private:
     std::unique_ptr<test::TempDir> m_dir;
+    std::unique_ptr<test::TempDir> m_config; ///< the settings, apart from what the window writes
     std::unique_ptr<test::FakeDialogs> m_dialogs;
     std::unique_ptr<TMain> m_main;
 
@@ -65,6 +67,8 @@ private slots:
     void init()
     {
         m_dir = std::make_unique<test::TempDir>();
+        m_config = std::make_unique<test::TempDir>();
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, q(m_config->path()));
         m_dialogs = std::make_unique<test::FakeDialogs>();
         m_main = std::make_unique<TMain>(*m_dialogs, q(m_dir->path()));
         manual().show();
@@ -74,6 +78,7 @@ private slots:
         m_main.reset();
         m_dialogs.reset();
         m_dir.reset();
+        m_config.reset();
     }
 
     void moves_data()

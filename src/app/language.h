@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QLocale>
+#include <QSettings>
+#include <QString>
+
+namespace ebf {
+
+/// The language of the windows: chosen by the user, or the system's.
+enum class Language { Automatic, Chinese, English };
+
+/// The language the windows speak for a choice: Chinese on a Chinese
+/// system (any region), English elsewhere.
+Language effectiveLanguage(Language chosen, const QLocale &system = QLocale::system());
+
+/// Installs the translators for `language` in the running application (the
+/// windows' own texts and Qt's dialogs) and removes those of the language
+/// before; widgets then receive a LanguageChange event.
+void applyLanguage(Language language);
+
+/// The language the program was last told to speak.
+Language currentLanguage();
+
+/// The program's remembered settings: one INI file in the user's
+/// configuration folder.
+class ProgramSettings : public QSettings {
+public:
+    ProgramSettings();
+};
+
+/// Keys of the remembered settings.
+namespace settings {
+inline constexpr const char *LANGUAGE = "language";      ///< "automatic", "zh" or "en"
+inline constexpr const char *COMPRESS = "build/compress"; ///< bool
+inline constexpr const char *LEVEL = "build/level";       ///< 1..9
+inline constexpr const char *FIT = "pictures/fit";        ///< "ask", "always" or "never"
+inline constexpr const char *MAIN_GEOMETRY = "windows/main";
+inline constexpr const char *MANUAL_GEOMETRY = "windows/manual";
+} // namespace settings
+
+/// The language stored in the settings (Automatic when none is).
+Language storedLanguage();
+/// Remembers `language` in the settings.
+void storeLanguage(Language language);
+
+} // namespace ebf

@@ -1,0 +1,585 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en" sourcelanguage="zh_CN">
+<context>
+    <name>TDocM</name>
+    <message>
+        <source>DOCUMENT.DAT 生成器</source>
+        <translation>DOCUMENT.DAT Maker</translation>
+    </message>
+    <message>
+        <source>添加文件</source>
+        <translation>Add Files</translation>
+    </message>
+    <message>
+        <source>移除</source>
+        <translation>Remove</translation>
+    </message>
+    <message>
+        <source>上移</source>
+        <translation>Move Up</translation>
+    </message>
+    <message>
+        <source>下移</source>
+        <translation>Move Down</translation>
+    </message>
+    <message>
+        <source>设置文本字体</source>
+        <translation>Text Font…</translation>
+    </message>
+    <message>
+        <source>设置文本背景色</source>
+        <translation>Text Background…</translation>
+    </message>
+    <message>
+        <source>开始生成!</source>
+        <translation>Make It!</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>TMain</name>
+    <message>
+        <source>选择 ISO/PBP</source>
+        <translation>Choose ISO/PBP</translation>
+    </message>
+    <message>
+        <source>游戏标题:</source>
+        <translation>Game title:</translation>
+    </message>
+    <message>
+        <source>游戏ID:</source>
+        <translation>Game ID:</translation>
+    </message>
+    <message>
+        <source>自动检测</source>
+        <translation>Detect</translation>
+    </message>
+    <message>
+        <source>ISO 压缩</source>
+        <translation>Compress ISO</translation>
+    </message>
+    <message>
+        <source>压缩等级:</source>
+        <translation>Level:</translation>
+    </message>
+    <message>
+        <source>设置 ICON1.PMF</source>
+        <translation>Set ICON1.PMF</translation>
+    </message>
+    <message>
+        <source>未设置</source>
+        <translation>Not set</translation>
+    </message>
+    <message>
+        <source>移除 ICON1.PMF</source>
+        <translation>Remove ICON1.PMF</translation>
+    </message>
+    <message>
+        <source>设置 SND0.AT3</source>
+        <translation>Set SND0.AT3</translation>
+    </message>
+    <message>
+        <source>移除 SND0.AT3</source>
+        <translation>Remove SND0.AT3</translation>
+    </message>
+    <message>
+        <source>开始转换!</source>
+        <translation>Convert!</translation>
+    </message>
+    <message>
+        <source>解压 ISO!</source>
+        <translation>Extract ISO!</translation>
+    </message>
+    <message>
+        <source>校验</source>
+        <translation>Verify</translation>
+    </message>
+    <message>
+        <source>DOCUMENT.DAT 生成器</source>
+        <translation>DOCUMENT.DAT Maker</translation>
+    </message>
+    <message>
+        <source>官方文件…</source>
+        <translation>Official Parts…</translation>
+    </message>
+    <message>
+        <source>设置图标</source>
+        <translation>Set Icon</translation>
+    </message>
+    <message>
+        <source>移除图标</source>
+        <translation>Remove Icon</translation>
+    </message>
+    <message>
+        <source>背景图(PIC1)</source>
+        <translation>Background (PIC1)</translation>
+    </message>
+    <message>
+        <source>警告画面</source>
+        <translation>Warning Screen</translation>
+    </message>
+    <message>
+        <source>光盘</source>
+        <translation>Discs</translation>
+    </message>
+    <message>
+        <source>添加光盘…</source>
+        <translation>Add Discs…</translation>
+    </message>
+    <message>
+        <source>上移</source>
+        <translation>Move Up</translation>
+    </message>
+    <message>
+        <source>下移</source>
+        <translation>Move Down</translation>
+    </message>
+    <message>
+        <source>移除</source>
+        <translation>Remove</translation>
+    </message>
+    <message>
+        <source>设置</source>
+        <translation>Set</translation>
+    </message>
+    <message>
+        <source>语言:</source>
+        <translation>Language:</translation>
+    </message>
+</context>
+<context>
+    <name>Texts</name>
+    <message>
+        <source>所有支持的文件</source>
+        <translation>All Supported</translation>
+    </message>
+    <message>
+        <source>光盘镜像和 CUE 文件</source>
+        <translation>CD Images and Cue Sheets</translation>
+    </message>
+    <message>
+        <source>压缩的光盘镜像</source>
+        <translation>Compressed CD Images</translation>
+    </message>
+    <message>
+        <source>多张光盘的播放列表</source>
+        <translation>Playlists of Several Discs</translation>
+    </message>
+    <message>
+        <source>PSP 可执行包</source>
+        <translation>PSP Packed Bootable</translation>
+    </message>
+    <message>
+        <source>支持的图片</source>
+        <translation>Supported Pictures</translation>
+    </message>
+    <message>
+        <source>PMF 文件</source>
+        <translation>PMF Files</translation>
+    </message>
+    <message>
+        <source>AT3 文件</source>
+        <translation>AT3 Files</translation>
+    </message>
+    <message>
+        <source>CUE 文件和一个 BIN 文件</source>
+        <translation>Cue Sheet with One BIN File</translation>
+    </message>
+    <message>
+        <source>CUE 文件和每个音轨一个 BIN 文件</source>
+        <translation>Cue Sheet with One BIN File per Track</translation>
+    </message>
+    <message>
+        <source>支持的文件</source>
+        <translation>Supported Files</translation>
+    </message>
+    <message>
+        <source>图片</source>
+        <translation>Pictures</translation>
+    </message>
+    <message>
+        <source>文本文件</source>
+        <translation>Text Files</translation>
+    </message>
+    <message>
+        <source>错误</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>成功</source>
+        <translation>Success</translation>
+    </message>
+    <message>
+        <source>未设置</source>
+        <translation>Not set</translation>
+    </message>
+    <message>
+        <source>已加载</source>
+        <translation>Loaded</translation>
+    </message>
+    <message>
+        <source>开始转换!</source>
+        <translation>Convert!</translation>
+    </message>
+    <message>
+        <source>应用修改!</source>
+        <translation>Apply Changes!</translation>
+    </message>
+    <message>
+        <source>未知错误</source>
+        <translation>Unknown error</translation>
+    </message>
+    <message>
+        <source>无法打开文件!</source>
+        <translation>Cannot open the file!</translation>
+    </message>
+    <message>
+        <source>无法创建 EBOOT.PBP!</source>
+        <translation>Cannot create EBOOT.PBP!</translation>
+    </message>
+    <message>
+        <source>无法创建 ISO 文件!</source>
+        <translation>Cannot create the ISO file!</translation>
+    </message>
+    <message>
+        <source>无法创建 DOCUMENT.DAT!</source>
+        <translation>Cannot create DOCUMENT.DAT!</translation>
+    </message>
+    <message>
+        <source>列表中没有文件!</source>
+        <translation>The list holds no files!</translation>
+    </message>
+    <message>
+        <source>文本页面过长, 请把文本分成几个文件!</source>
+        <translation>A text page is too long; please split the text into several files!</translation>
+    </message>
+    <message>
+        <source>无法读取此 EBOOT.PBP: 文件已损坏或不是本程序能读取的格式!</source>
+        <translation>Cannot read this EBOOT.PBP: the file is damaged or of a kind this program cannot read!</translation>
+    </message>
+    <message>
+        <source>无法重新打包: 备份文件 (.OLD) 已存在, 请先移走或删除它!</source>
+        <translation>Cannot repack: the backup file (.OLD) exists; move or delete it first!</translation>
+    </message>
+    <message>
+        <source>读取文件失败!</source>
+        <translation>Reading the file failed!</translation>
+    </message>
+    <message>
+        <source>写入文件失败!</source>
+        <translation>Writing the file failed!</translation>
+    </message>
+    <message>
+        <source>这不是 PS1 光盘镜像!</source>
+        <translation>This is not a PS1 disc image!</translation>
+    </message>
+    <message>
+        <source>这是 2048 字节扇区的 ISO 镜像: 它已丢失 PSP 所需的原始扇区数据, 由它生成的 EBOOT.PBP 无法启动。请使用 .bin 文件及其 .cue。</source>
+        <translation>This is an ISO image of 2,048-byte sectors: it lost the raw sector data the PSP needs, and an EBOOT.PBP made from it will not boot. Please use the .bin file and its .cue.</translation>
+    </message>
+    <message>
+        <source>光盘的音轨无法写入目录!</source>
+        <translation>The disc's tracks cannot be written into a table of contents!</translation>
+    </message>
+    <message>
+        <source>M3U 播放列表有误!</source>
+        <translation>The M3U playlist is wrong!</translation>
+    </message>
+    <message>
+        <source>官方文件无法使用!</source>
+        <translation>The official parts cannot be used!</translation>
+    </message>
+    <message>
+        <source>CUE 文件有误!</source>
+        <translation>The cue sheet is wrong!</translation>
+    </message>
+    <message>
+        <source>EBOOT.PBP 已损坏: 一个数据块与其校验和不符!</source>
+        <translation>EBOOT.PBP is damaged: a block does not match its checksum!</translation>
+    </message>
+    <message>
+        <source>CHD 文件无法读取!</source>
+        <translation>Cannot read the CHD file!</translation>
+    </message>
+    <message>
+        <source>ECM 文件无法读取!</source>
+        <translation>Cannot read the ECM file!</translation>
+    </message>
+    <message>
+        <source>DAT 文件无法读取!</source>
+        <translation>Cannot read the DAT file!</translation>
+    </message>
+    <message>
+        <source>这个文件只是光盘的一个音轨文件, 不能单独转换。请选择描述整张光盘的 CUE 文件:</source>
+        <translation>This file is only one track of a disc and cannot be converted alone. Please choose the cue sheet that describes the whole disc:</translation>
+    </message>
+    <message>
+        <source>CCD 文件有误!</source>
+        <translation>The CCD file is wrong!</translation>
+    </message>
+    <message>
+        <source>镜像文件过大: 最多 32255 块 (1213820160 字节)!</source>
+        <translation>The image is too large: at most 32,255 blocks (1,213,820,160 bytes)!</translation>
+    </message>
+    <message>
+        <source>无法读取图片!</source>
+        <translation>Cannot read the picture!</translation>
+    </message>
+    <message>
+        <source>输出文件不能是 EBOOT.PBP 本身!</source>
+        <translation>The output file cannot be EBOOT.PBP itself!</translation>
+    </message>
+    <message>
+        <source>文件已存在:</source>
+        <translation>The file exists:</translation>
+    </message>
+    <message>
+        <source>操作已取消!</source>
+        <translation>Cancelled!</translation>
+    </message>
+    <message>
+        <source>无效的输入!</source>
+        <translation>Invalid input!</translation>
+    </message>
+    <message>
+        <source>警告: CCD 文件给出的光盘长度与镜像文件不符, 以镜像文件为准。</source>
+        <translation>Warning: the CCD file gives another disc length than the image file; the image file's counts.</translation>
+    </message>
+    <message>
+        <source>警告: 文件大小不是 2352 字节的整数倍, 最后一个扇区已用零补齐 (较早的镜像常有此情况)。</source>
+        <translation>Warning: the file size is not a multiple of 2,352 bytes; the last sector was padded with zeros (common in older images).</translation>
+    </message>
+    <message>
+        <source>注意: CUE 文件中的文件名与找到的文件大小写不同:</source>
+        <translation>Note: a file name in the cue sheet differs in letter case from the file found:</translation>
+    </message>
+    <message>
+        <source>警告: 音轨同时有 PREGAP 和 INDEX 00, 以文件中的前间隙为准:</source>
+        <translation>Warning: a track has both PREGAP and INDEX 00; the pregap in the file counts:</translation>
+    </message>
+    <message>
+        <source>警告: CUE 文件中有无法识别的命令, 已跳过:</source>
+        <translation>Warning: the cue sheet holds commands this program does not know; they were skipped:</translation>
+    </message>
+    <message>
+        <source>错误的游戏代码, 正确格式: XXXXZZZZZ<byte value="xd"/>
+ XXXX should be one of the following ones:<byte value="xd"/>
+%1<byte value="xd"/>
+ Z 为字母或数字</source>
+        <translation>Wrong game code, the right form: XXXXZZZZZ<byte value="xd"/>
+ XXXX should be one of the following ones:<byte value="xd"/>
+%1<byte value="xd"/>
+ Z is a letter or a digit</translation>
+    </message>
+    <message>
+        <source>警告: 光盘启动的文件 &quot;%1&quot; 不含有效的游戏代码, 使用默认代码 %2。</source>
+        <translation>Warning: the file the disc boots, &quot;%1&quot;, holds no valid game code; the default code %2 is used.</translation>
+    </message>
+    <message>
+        <source>警告: 光盘给出的游戏代码 &quot;%1&quot; 无效, 使用默认代码 %2。</source>
+        <translation>Warning: the game code the disc gives, &quot;%1&quot;, is not valid; the default code %2 is used.</translation>
+    </message>
+    <message>
+        <source>请在游戏代码框中填写正确的游戏代码。</source>
+        <translation>Please enter the right game code in the Game ID box.</translation>
+    </message>
+    <message>
+        <source>EBOOT.PBP 和 keys.bin 创建于 %1, 复制到记忆棒进行游戏!</source>
+        <translation>EBOOT.PBP and keys.bin were created in %1; copy them to the Memory Stick and play!</translation>
+    </message>
+    <message>
+        <source>EBOOT.PBP 已重新打包: %1
+keys.bin 创建于 %2, 复制到记忆棒进行游戏!</source>
+        <translation>EBOOT.PBP was repacked: %1
+keys.bin was created in %2; copy them to the Memory Stick and play!</translation>
+    </message>
+    <message>
+        <source>%1DOCUMENT.DAT 生成完毕!</source>
+        <translation>%1DOCUMENT.DAT is made!</translation>
+    </message>
+    <message>
+        <source>修改已经写入文件, 复制到PSP记忆棒进行游戏!</source>
+        <translation>The changes were written to the file; copy it to the PSP Memory Stick and play!</translation>
+    </message>
+    <message>
+        <source>新的图标/pmf/at3大小大于原来之和.<byte value="xd"/>
+必须重新打包, 是否继续?</source>
+        <translation>The new icon/pmf/at3 are larger than the old ones together.<byte value="xd"/>
+The package must be repacked; continue?</translation>
+    </message>
+    <message>
+        <source>镜像文件解压完毕!</source>
+        <translation>The image was extracted!</translation>
+    </message>
+    <message>
+        <source>无法写入文件: %1</source>
+        <translation>Cannot write the file: %1</translation>
+    </message>
+    <message>
+        <source>以下文件已存在, 要替换它们吗?
+%1</source>
+        <translation>These files exist; replace them?
+%1</translation>
+    </message>
+    <message>
+        <source>是否改为打开这个 CUE 文件?</source>
+        <translation>Open this cue sheet instead?</translation>
+    </message>
+    <message>
+        <source>EBOOT.PBP 将包含 %1 张光盘 (最多 5 张)</source>
+        <translation>EBOOT.PBP will hold %1 disc(s) (at most 5)</translation>
+    </message>
+    <message>
+        <source>一个 EBOOT.PBP 最多包含 5 张光盘!</source>
+        <translation>An EBOOT.PBP holds at most 5 discs!</translation>
+    </message>
+    <message>
+        <source>警告: 不压缩的块无法被基于 PCSX 的模拟器读取, 且有报告称这样的 EBOOT.PBP 在 PSP 上会卡死。</source>
+        <translation>Warning: emulators built on PCSX cannot read uncompressed blocks, and such an EBOOT.PBP is reported to hang on the PSP.</translation>
+    </message>
+    <message>
+        <source>请用 base clear 删除, 或用 base import 重新导入官方游戏的 EBOOT.PBP。</source>
+        <translation>Please delete it with base clear, or import an official game's EBOOT.PBP again with base import.</translation>
+    </message>
+    <message>
+        <source>注意: 导入的官方文件没有 KEYS.BIN, 未写入 keys.bin; PSP 需要它 (在 PSP 上运行一次官方游戏后, 自制系统会在游戏文件夹中写入 KEYS.BIN)。</source>
+        <translation>Note: the imported official parts have no KEYS.BIN, so no keys.bin was written; the PSP needs it (after the official game has run once on the PSP, the custom firmware writes KEYS.BIN into the game's folder).</translation>
+    </message>
+    <message>
+        <source>已保存官方文件:
+%1 (%2)
+Content ID: %3
+DATA.PSP: %4 字节
+KEYS.BIN: %5
+%6</source>
+        <translation>Official parts stored:
+%1 (%2)
+Content ID: %3
+DATA.PSP: %4 bytes
+KEYS.BIN: %5
+%6</translation>
+    </message>
+    <message>
+        <source>有</source>
+        <translation>yes</translation>
+    </message>
+    <message>
+        <source>无</source>
+        <translation>no</translation>
+    </message>
+    <message>
+        <source>警告: DATA.PSP 的标记不是已知的 PS1 官方游戏标记 (0x0DAA06F0, 0x0DAA10F0); PSP 可能无法启动。</source>
+        <translation>Warning: DATA.PSP's tag is not a known tag of official PS1 games (0x0DAA06F0, 0x0DAA10F0); the PSP may not boot it.</translation>
+    </message>
+    <message>
+        <source>提示: 仅可在模拟器中运行; 要在 PSP 上启动, 请用“官方文件…”导入。</source>
+        <translation>Hint: runs in emulators only; to boot it on a PSP, import with “Official Parts…”.</translation>
+    </message>
+    <message>
+        <source>此 EBOOT.PBP 可在模拟器中运行; 要在 PSP 上启动, 请点击“官方文件…”, 选择一款您拥有的 PS1 官方游戏的 EBOOT.PBP (其 KEYS.BIN 在同一文件夹中)。</source>
+        <translation>This EBOOT.PBP runs in emulators; to boot it on a PSP, click “Official Parts…” and choose the EBOOT.PBP of an official PS1 game you own (with its KEYS.BIN in the same folder).</translation>
+    </message>
+    <message>
+        <source>%1 的图片大小为 %2×%3, 不是 %4×%5: PSP 会把它拉伸显示。
+要缩放图片以适合 (保持比例) 吗?</source>
+        <translation>The %1 picture is %2×%3, not %4×%5: the PSP shows it stretched.
+Scale it to fit (keeping its shape)?</translation>
+    </message>
+    <message>
+        <source>记住我的选择</source>
+        <translation>Remember my choice</translation>
+    </message>
+    <message>
+        <source>警告画面</source>
+        <translation>Warning Screen</translation>
+    </message>
+</context>
+<context>
+    <name>VerificationText</name>
+    <message>
+        <source>同步字节错误</source>
+        <translation>wrong sync bytes</translation>
+    </message>
+    <message>
+        <source>扇区地址错误</source>
+        <translation>wrong sector address</translation>
+    </message>
+    <message>
+        <source>扇区模式错误</source>
+        <translation>wrong sector mode</translation>
+    </message>
+    <message>
+        <source>EDC 错误</source>
+        <translation>wrong EDC</translation>
+    </message>
+    <message>
+        <source>ECC 错误</source>
+        <translation>wrong ECC</translation>
+    </message>
+    <message>
+        <source>光盘 %1: </source>
+        <translation>Disc %1: </translation>
+    </message>
+    <message>
+        <source>TOC 记录 %1 个扇区, 但存有 %2 个数据块</source>
+        <translation>the TOC records %1 sectors, but %2 blocks are stored</translation>
+    </message>
+    <message>
+        <source>数据块 %1 已损坏 (与校验和不符)</source>
+        <translation>block %1 is damaged (its checksum does not match)</translation>
+    </message>
+    <message>
+        <source>数据块 %1 无法解压</source>
+        <translation>block %1 does not inflate</translation>
+    </message>
+    <message>
+        <source>扇区 %1: </source>
+        <translation>sector %1: </translation>
+    </message>
+    <message>
+        <source>扇区 %1-%2: </source>
+        <translation>sectors %1-%2: </translation>
+    </message>
+    <message>
+        <source>音轨 %1: %2 字节, CRC32 %3, SHA-1 %4</source>
+        <translation>Track %1: %2 bytes, CRC32 %3, SHA-1 %4</translation>
+    </message>
+    <message>
+        <source>校验通过: %1 个数据块全部完好, 数据扇区全部正确。</source>
+        <translation>Verified: all %1 blocks are sound and every data sector is right.</translation>
+    </message>
+    <message>
+        <source>发现 %1 个问题:
+</source>
+        <translation>%1 problem(s) found:
+</translation>
+    </message>
+    <message>
+        <source>
+……还有 %1 个</source>
+        <translation>
+… and %1 more</translation>
+    </message>
+    <message>
+        <source>
+(此 EBOOT.PBP 未记录数据块校验和, 只检查了能否解压。)</source>
+        <translation>
+(This EBOOT.PBP records no block checksums; the blocks were only checked to inflate.)</translation>
+    </message>
+</context>
+<context>
+    <name>ebf::TMain</name>
+    <message>
+        <source>自动</source>
+        <translation>Automatic</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "assets/asset_slots.h"
+#include "common/result.h"
+#include "disc/disc_image.h"
+
+#include <QCoreApplication>
+#include <QSize>
+#include <QString>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace ebf {
+
+/// The files the windows ask for; each kind has its filter and its own
+/// remembered folder.
+enum class FileKind { Input, Picture, Disc, OfficialPackage, Pmf, At3, CueSheet, Pages };
+
+/// Every text the windows show that is not in a form: written in Chinese,
+/// translated through the application's translators, so they follow the
+/// language chosen when they are asked for.
+class Texts {
+    Q_DECLARE_TR_FUNCTIONS(Texts)
+public:
+    /// The filter of a file dialog in Qt's form. Both letter cases of each
+    /// pattern are listed because file names here are case-sensitive.
+    static QString fileFilter(FileKind kind);
+    /// The key under which a dialog's last folder is remembered.
+    static QString folderKey(FileKind kind);
+
+    static QString captionError();
+    static QString captionWarning();
+    static QString captionSuccess();
+    static QString notSet();
+    static QString loaded();
+    static QString build();
+    static QString update();
+    static QString unknownError();
+
+    /// What the user reads about an error: the headline for its code and,
+    /// on a second line, the context it carries. Codec errors show the
+    /// codec's own text.
+    static QString error(const Error &error);
+    /// A notice from opening a disc: the headline for its kind, then its detail.
+    static QString notice(const DiscNotice &notice);
+    /// The refusal of a game code: the expected form and every accepted prefix.
+    static QString gameCodeRefusal();
+    /// The warning when the disc's own code is no valid game code.
+    static QString invalidDiscCode(const std::optional<std::string> &bootFile, std::string_view probedCode);
+    static QString giveCodeInWindow();
+
+    /// "EBOOT.PBP 和 keys.bin 创建于 <folder>, 复制到记忆棒进行游戏!"
+    static QString buildSuccess(const std::filesystem::path &folder);
+    /// After a repack: both places when keys.bin did not go beside the package.
+    static QString repackSuccess(const std::filesystem::path &package, const std::filesystem::path &keysFolder);
+    static QString manualSuccess(const std::filesystem::path &folder);
+    static QString updateSuccess();
+    static QString repackQuestion();
+    static QString extractSuccess();
+    static QString cannotWriteAsset(const std::filesystem::path &path);
+    static QString replaceFilesQuestion(const QString &files);
+
+    static QString partOfDiscSet(const QString &cueSheet);
+    static QString discCount(int count);
+    static QString tooManyDiscs();
+    static QString storedBlocksWarning();
+
+    static QString baseDamagedAdvice();
+    static QString baseWithoutKeys();
+    static QString baseStored(const std::string &title, const std::string &discId, const std::string &contentId,
+                              std::size_t dataPspSize, bool hasKeys, const std::filesystem::path &folder);
+    static QString unknownLoaderTag();
+    static QString noBaseStatus();
+    static QString noBaseHint();
+
+    /// The question when a picture is not its slot's size.
+    static QString fitQuestion(const QString &slot, QSize size, QSize wanted);
+    static QString rememberChoice();
+    static QString slotName(AssetSlot slot);
+};
+
+} // namespace ebf

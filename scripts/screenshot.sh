@@ -18,4 +18,4 @@ Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
 sleep 1
 DISPLAY=$display QT_QPA_PLATFORM=xcb build/bin/ebootforge-screenshot docs "$work/DEMO.BIN"
-ls -l docs/main_window.png docs/manual_window.png
+ls -l docs/main_window_*.png docs/manual_window_*.png

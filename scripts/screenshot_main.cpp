@@ -1,24 +1,21 @@
-// Shows both windows and saves pictures of them, for the README.
+// Shows both windows in both languages and saves pictures of them, for the
+// README.
 //   ebootforge-screenshot OUTPUT_FOLDER [IMAGE]
 // Run through scripts/screenshot.sh, which starts a virtual X display.
 #include "application.h"
 #include "dialogs.h"
+#include "language.h"
 #include "main_window.h"
 #include "manual_window.h"
 
 #include <QDir>
 #include <QListWidget>
 #include <QScreen>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QTimer>
 
 namespace {
-
-/// Answers the one file dialog the screenshot needs and nothing else.
-class ScriptedDialogs final : public ebf::QtDialogs {
-public:
-    QString image;
-    QString openFile(QWidget *, const QString &) override { return image; }
-};
 
 QPixmap shoot(QWidget *window)
 {
@@ -30,36 +27,49 @@ QPixmap shoot(QWidget *window)
     return window->screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
 }
 
+/// Waits `ms` with the event loop running, so the windows are drawn.
+void settle(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
+    // The pictures show a fresh start, whatever this machine remembers.
+    QTemporaryDir settings;
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
     ebf::Application app(argc, argv);
     if (argc < 2)
         return 2;
     const QDir out(QString::fromLocal8Bit(argv[1]));
-    ScriptedDialogs dialogs;
+    ebf::QtDialogs dialogs;
     app.setDialogs(&dialogs);
+    ebf::applyLanguage(ebf::Language::Chinese);
     ebf::TMain window(dialogs, QDir::tempPath());
     window.move(40, 40);
     window.show();
-    if (argc > 2) {
-        dialogs.image = QString::fromLocal8Bit(argv[2]);
-        window.BtnSelClick();
-    }
-    QTimer::singleShot(800, [&] {
-        shoot(&window).save(out.filePath("main_window.png"));
-        ebf::TDocM &manual = window.manualWindow();
-        auto *list = manual.findChild<QListWidget *>("FileList");
-        list->addItems({"/home/player/manual/cover.png", "/home/player/manual/controls.txt",
-                        "/home/player/manual/story.txt", "/home/player/manual/map.jpg"});
-        list->item(1)->setSelected(true);
+    if (argc > 2)
+        window.openDropped({QString::fromLocal8Bit(argv[2])});
+    ebf::TDocM &manual = window.manualWindow();
+    auto *list = manual.findChild<QListWidget *>("FileList");
+    list->addItems({"/home/player/manual/cover.png", "/home/player/manual/controls.txt",
+                    "/home/player/manual/story.txt", "/home/player/manual/map.jpg"});
+    list->item(1)->setSelected(true);
+
+    for (const auto &[language, suffix] : {std::pair{ebf::Language::Chinese, "zh"}, {ebf::Language::English, "en"}}) {
+        ebf::applyLanguage(language);
+        manual.hide();
+        window.activateWindow();
+        settle(800);
+        shoot(&window).save(out.filePath(QStringLiteral("main_window_%1.png").arg(QLatin1String(suffix))));
         manual.move(80, 120);
         manual.show();
-        QTimer::singleShot(800, [&] {
-            shoot(&manual).save(out.filePath("manual_window.png"));
-            app.quit();
-        });
-    });
-    return app.exec();
+        settle(800);
+        shoot(&manual).save(out.filePath(QStringLiteral("manual_window_%1.png").arg(QLatin1String(suffix))));
+    }
+    return 0;
 }

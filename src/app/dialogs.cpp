@@ -5,8 +5,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QColorDialog>
-#include <QFileInfo>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontDialog>
 
 namespace ebf {

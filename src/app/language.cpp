@@ -79,7 +79,7 @@ void storeLanguage(Language language)
 {
     ProgramSettings().setValue(settings::LANGUAGE, language == Language::Chinese   ? QStringLiteral("zh")
                                                    : language == Language::English ? QStringLiteral("en")
-                                                                                    : QStringLiteral("automatic"));
+                                                                                   : QStringLiteral("automatic"));
 }
 
 } // namespace ebf

@@ -30,7 +30,7 @@ public:
 
 /// Keys of the remembered settings.
 namespace settings {
-inline constexpr const char *LANGUAGE = "language";      ///< "automatic", "zh" or "en"
+inline constexpr const char *LANGUAGE = "language";       ///< "automatic", "zh" or "en"
 inline constexpr const char *COMPRESS = "build/compress"; ///< bool
 inline constexpr const char *LEVEL = "build/level";       ///< 1..9
 inline constexpr const char *FIT = "pictures/fit";        ///< "ask", "always" or "never"

@@ -1,8 +1,8 @@
 #include "main_window.h"
 
 #include "dialogs.h"
-#include "manual_window.h"
 #include "language.h"
+#include "manual_window.h"
 #include "window_texts.h"
 
 #include "assets/png_check.h"
@@ -26,10 +26,10 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QMimeData>
 #include <QFileInfo>
 #include <QImage>
 #include <QIntValidator>
+#include <QMimeData>
 #include <QStandardPaths>
 
 #include <memory>
@@ -62,8 +62,7 @@ TMain::TMain(Dialogs &dialogs, QString programFolder, QWidget *parent)
     m_ui.setupUi(this);
     setWindowTitle(QStringLiteral("ebootforge %1").arg(QStringLiteral(EBF_VERSION)));
     setAcceptDrops(true);
-    // The picture buttons sit beside the tabs they act on.
-    m_ui.PicPage->setCornerWidget(m_ui.PicButtons, Qt::TopRightCorner);
+    m_ui.LangBox->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     m_ui.LangBox->addItem(QString(), QVariant::fromValue(static_cast<int>(Language::Automatic)));
     // Each language named in itself, so it can be found from either.
     m_ui.LangBox->addItem(QStringLiteral("中文"), QVariant::fromValue(static_cast<int>(Language::Chinese)));
@@ -124,8 +123,8 @@ TMain::TMain(Dialogs &dialogs, QString programFolder, QWidget *parent)
     m_docM = new TDocM(
         m_dialogs, [this] { return m_ui.TxtCode->text(); }, [this] { return outputBase(); }, this);
     resetAssets();
-    restoreSettings();
     retranslate();
+    restoreSettings();
 }
 
 TMain::~TMain()
@@ -555,8 +554,7 @@ void TMain::startRepack(const UpdateRequest &request)
                      }
                      // Further updates and extractions work on the new layout.
                      m_loaded = outcome.value().reloaded;
-                     m_dialogs.message(this, Texts::captionSuccess(),
-                                       Texts::repackSuccess(m_loaded->path, keysFolder));
+                     m_dialogs.message(this, Texts::captionSuccess(), Texts::repackSuccess(m_loaded->path, keysFolder));
                  });
 }
 
@@ -656,9 +654,9 @@ void TMain::importPicture(AssetSlot slot, const QString &path)
         const QString choice = settings.value(settings::FIT, QStringLiteral("ask")).toString();
         bool fit = choice == QStringLiteral("always");
         if (choice != QStringLiteral("always") && choice != QStringLiteral("never")) {
-            const FitAnswer answer = m_dialogs.askFit(
-                this, Texts::fitQuestion(Texts::slotName(slot), pngPictureSize(png.value()),
-                                         fittingSize(slot, pngPictureSize(png.value()))));
+            const FitAnswer answer =
+                m_dialogs.askFit(this, Texts::fitQuestion(Texts::slotName(slot), pngPictureSize(png.value()),
+                                                          fittingSize(slot, pngPictureSize(png.value()))));
             fit = answer.fit;
             if (answer.remember)
                 settings.setValue(settings::FIT, fit ? QStringLiteral("always") : QStringLiteral("never"));
@@ -746,10 +744,10 @@ void TMain::openManualWindow()
 void TMain::setBusy(bool busy)
 {
     // While a job runs, nothing may start another one or change its inputs.
-    for (QWidget *w : std::initializer_list<QWidget *>{
-             m_ui.BtnGO, m_ui.BtnExt, m_ui.BtnVerify, m_ui.BtnSel, m_ui.BtnIcon, m_ui.BtnIconRemove, m_ui.BtnPic,
-             m_ui.BtnPicRemove, m_ui.BtnPmf, m_ui.BtnSnd, m_ui.BtnSndRemove, m_ui.BtnPmfRemove, m_ui.BtnMake,
-             m_ui.BtnBase})
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{m_ui.BtnGO, m_ui.BtnExt, m_ui.BtnVerify, m_ui.BtnSel, m_ui.BtnIcon,
+                                          m_ui.BtnIconRemove, m_ui.BtnPic, m_ui.BtnPicRemove, m_ui.BtnPmf, m_ui.BtnSnd,
+                                          m_ui.BtnSndRemove, m_ui.BtnPmfRemove, m_ui.BtnMake, m_ui.BtnBase})
         w->setEnabled(!busy);
     setAcceptDrops(!busy);
     if (!busy && m_ui.PicPage->currentWidget() == m_ui.DiscSheet) {
@@ -832,9 +830,7 @@ void TMain::openDropped(const QStringList &paths, std::optional<AssetSlot> slot)
         return;
     static const QStringList PICTURES{QStringLiteral(".png"), QStringLiteral(".bmp"), QStringLiteral(".jpg"),
                                       QStringLiteral(".jpeg"), QStringLiteral(".ico")};
-    const auto extension = [](const QString &path) {
-        return QString::fromStdString(lowerExtension(toPath(path)));
-    };
+    const auto extension = [](const QString &path) { return QString::fromStdString(lowerExtension(toPath(path))); };
     if (paths.size() == 1) {
         // A picture dropped beside the slots is no input either: it goes to
         // the picture tab in sight, as its set button would put it.

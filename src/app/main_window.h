@@ -4,8 +4,8 @@
 #include "eboot/load_eboot.h"
 #include "eboot/update_eboot.h"
 #include "job_runner.h"
-#include "window_texts.h"
 #include "ui_MainFrm.h"
+#include "window_texts.h"
 
 #include <QWidget>
 

@@ -1,8 +1,8 @@
 #include "manual_window.h"
 
 #include "dialogs.h"
-#include "list_moves.h"
 #include "language.h"
+#include "list_moves.h"
 #include "window_texts.h"
 
 #include "common/file_names.h"

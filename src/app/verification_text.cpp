@@ -44,19 +44,26 @@ QString verificationText(const Verification &v)
         const DiscVerification &disc = v.discs[d];
         blocks += disc.blocks;
         unrecorded = unrecorded || (disc.blocks > 0 && disc.inspection.blocksWithChecksum == 0);
-        const QString prefix = v.discs.size() > 1 ? QCoreApplication::translate("VerificationText", "光盘 %1: ").arg(d + 1) : QString();
+        const QString prefix =
+            v.discs.size() > 1 ? QCoreApplication::translate("VerificationText", "光盘 %1: ").arg(d + 1) : QString();
         if (disc.tocDisagrees)
-            problems << prefix + QCoreApplication::translate("VerificationText", "TOC 记录 %1 个扇区, 但存有 %2 个数据块")
-                                     .arg(disc.tocSectors.value_or(0))
-                                     .arg(disc.blocks);
+            problems << prefix +
+                            QCoreApplication::translate("VerificationText", "TOC 记录 %1 个扇区, 但存有 %2 个数据块")
+                                .arg(disc.tocSectors.value_or(0))
+                                .arg(disc.blocks);
         for (const BlockFinding &b : disc.inspection.blocks)
-            problems << prefix + (b.code == ErrorCode::BlockDamaged
-                                      ? QCoreApplication::translate("VerificationText", "数据块 %1 已损坏 (与校验和不符)").arg(b.block)
-                                      : QCoreApplication::translate("VerificationText", "数据块 %1 无法解压").arg(b.block));
+            problems << prefix +
+                            (b.code == ErrorCode::BlockDamaged
+                                 ? QCoreApplication::translate("VerificationText", "数据块 %1 已损坏 (与校验和不符)")
+                                       .arg(b.block)
+                                 : QCoreApplication::translate("VerificationText", "数据块 %1 无法解压").arg(b.block));
         for (const SectorRun &run : sectorRuns(disc.inspection.sectors))
             problems << prefix +
-                            (run.first == run.last ? QCoreApplication::translate("VerificationText", "扇区 %1: ").arg(run.first)
-                                                   : QCoreApplication::translate("VerificationText", "扇区 %1-%2: ").arg(run.first).arg(run.last)) +
+                            (run.first == run.last
+                                 ? QCoreApplication::translate("VerificationText", "扇区 %1: ").arg(run.first)
+                                 : QCoreApplication::translate("VerificationText", "扇区 %1-%2: ")
+                                       .arg(run.first)
+                                       .arg(run.last)) +
                             faultText(run.fault);
         for (const TrackDigests &t : disc.tracks)
             tracks << prefix + QCoreApplication::translate("VerificationText", "音轨 %1: %2 字节, CRC32 %3, SHA-1 %4")
@@ -67,15 +74,17 @@ QString verificationText(const Verification &v)
     }
     QString text;
     if (problems.isEmpty()) {
-        text = QCoreApplication::translate("VerificationText", "校验通过: %1 个数据块全部完好, 数据扇区全部正确。").arg(blocks);
+        text = QCoreApplication::translate("VerificationText", "校验通过: %1 个数据块全部完好, 数据扇区全部正确。")
+                   .arg(blocks);
     } else {
-        text =
-            QCoreApplication::translate("VerificationText", "发现 %1 个问题:\n").arg(problems.size()) + problems.mid(0, SHOWN).join(QLatin1Char('\n'));
+        text = QCoreApplication::translate("VerificationText", "发现 %1 个问题:\n").arg(problems.size()) +
+               problems.mid(0, SHOWN).join(QLatin1Char('\n'));
         if (problems.size() > SHOWN)
             text += QCoreApplication::translate("VerificationText", "\n……还有 %1 个").arg(problems.size() - SHOWN);
     }
     if (unrecorded)
-        text += QCoreApplication::translate("VerificationText", "\n(此 EBOOT.PBP 未记录数据块校验和, 只检查了能否解压。)");
+        text +=
+            QCoreApplication::translate("VerificationText", "\n(此 EBOOT.PBP 未记录数据块校验和, 只检查了能否解压。)");
     return text + QStringLiteral("\n\n") + tracks.join(QLatin1Char('\n'));
 }
 

@@ -44,8 +44,8 @@ QString Texts::fileFilter(FileKind kind)
         return tr("AT3 文件") + QStringLiteral(" (*.at3 *.AT3)");
     case FileKind::CueSheet:
         // The entries' order is the choice the extraction reads: one file, or one per track.
-        return tr("CUE 文件和一个 BIN 文件") + QStringLiteral(" (*.cue *.CUE);;") + tr("CUE 文件和每个音轨一个 BIN 文件") +
-               QStringLiteral(" (*.cue *.CUE)");
+        return tr("CUE 文件和一个 BIN 文件") + QStringLiteral(" (*.cue *.CUE);;") +
+               tr("CUE 文件和每个音轨一个 BIN 文件") + QStringLiteral(" (*.cue *.CUE)");
     case FileKind::Pages:
         return tr("支持的文件") + QStringLiteral(" (*.bmp *.jpg *.png *.txt *.BMP *.JPG *.PNG *.TXT);;") + tr("图片") +
                QStringLiteral(" (*.bmp *.jpg *.png *.BMP *.JPG *.PNG);;") + tr("文本文件") +
@@ -230,7 +230,8 @@ QString Texts::gameCodeRefusal()
     QStringList prefixes;
     for (std::string_view prefix : GAME_CODE_PREFIXES)
         prefixes << QStringLiteral("   ") + fromUtf8(prefix);
-    return tr("错误的游戏代码, 正确格式: XXXXZZZZZ\r\n XXXX should be one of the following ones:\r\n%1\r\n Z 为字母或数字")
+    return tr("错误的游戏代码, 正确格式: XXXXZZZZZ\r\n XXXX should be one of the following ones:\r\n%1\r\n Z "
+              "为字母或数字")
         .arg(prefixes.join(QStringLiteral("\r\n")));
 }
 
@@ -243,9 +244,9 @@ QString Texts::invalidDiscCode(const std::optional<std::string> &bootFile, std::
         return shown;
     };
     const QString code = fromUtf8(DEFAULT_GAME_CODE);
-    return bootFile ? tr("警告: 光盘启动的文件 \"%1\" 不含有效的游戏代码, 使用默认代码 %2。")
-                          .arg(printable(*bootFile), code)
-                    : tr("警告: 光盘给出的游戏代码 \"%1\" 无效, 使用默认代码 %2。").arg(printable(probedCode), code);
+    return bootFile
+               ? tr("警告: 光盘启动的文件 \"%1\" 不含有效的游戏代码, 使用默认代码 %2。").arg(printable(*bootFile), code)
+               : tr("警告: 光盘给出的游戏代码 \"%1\" 无效, 使用默认代码 %2。").arg(printable(probedCode), code);
 }
 
 QString Texts::giveCodeInWindow()
@@ -304,8 +305,8 @@ QString Texts::replaceFilesQuestion(const QString &files)
 
 QString Texts::partOfDiscSet(const QString &cueSheet)
 {
-    return tr("这个文件只是光盘的一个音轨文件, 不能单独转换。请选择描述整张光盘的 CUE 文件:") +
-           QLatin1Char('\n') + cueSheet + QStringLiteral("\n\n") + tr("是否改为打开这个 CUE 文件?");
+    return tr("这个文件只是光盘的一个音轨文件, 不能单独转换。请选择描述整张光盘的 CUE 文件:") + QLatin1Char('\n') +
+           cueSheet + QStringLiteral("\n\n") + tr("是否改为打开这个 CUE 文件?");
 }
 
 QString Texts::discCount(int count)

@@ -7,6 +7,10 @@
 #include "formats/psiso.h"
 #include "templates/template_set.h"
 
+#include "language.h"
+#include "layout_check.h"
+#include "picture_import.h"
+
 #include "compressed_images.h"
 #include "cue_sets.h"
 #include "disc_images.h"
@@ -17,11 +21,15 @@
 #include "temp_dir.h"
 #include "test_discs.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDropEvent>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMimeData>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
@@ -102,6 +110,34 @@ private:
     }
     std::filesystem::path out() const { return m_dir->path() / "program"; }
 
+    /// Drops `files` on the window at `at` (window coordinates), as a file
+    /// manager would.
+    void drop(const std::vector<std::filesystem::path> &files, QPoint at = QPoint(5, 5))
+    {
+        auto *mime = new QMimeData;
+        QList<QUrl> urls;
+        for (const auto &file : files)
+            urls << QUrl::fromLocalFile(q(file));
+        mime->setUrls(urls);
+        QDragEnterEvent enter(at, Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(m_window.get(), &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent dropped(QPointF(at), Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(m_window.get(), &dropped);
+        delete mime;
+    }
+    /// The centre of a child in window coordinates.
+    QPoint centreOf(const char *name)
+    {
+        return child<QWidget>(name)->mapTo(m_window.get(), child<QWidget>(name)->rect().center());
+    }
+    std::filesystem::path bigPicture(const std::string &name = "big.png")
+    {
+        const auto path = *m_dir / name;
+        test::writeFile(path, test::makePng(2000, 2000, 7));
+        return path;
+    }
+
 private slots:
     void init()
     {
@@ -117,6 +153,9 @@ private slots:
     }
     void cleanup()
     {
+        // A failed language test leaves the next one in Chinese all the same.
+        applyLanguage(Language::Chinese);
+        QCoreApplication::processEvents();
         m_window.reset();
         m_dialogs.reset();
         m_dir.reset();
@@ -679,6 +718,255 @@ private slots:
         const auto folder = out() / "SCUS94476";
         QVERIFY(!std::filesystem::exists(folder) || test::listFolder(folder).empty());
         QVERIFY(m_dialogs->shown.isEmpty());
+    }
+
+    void layoutLeavesNothingOverlappingOrCut_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::newRow("Chinese") << static_cast<int>(Language::Chinese);
+        QTest::newRow("English") << static_cast<int>(Language::English);
+    }
+    void layoutLeavesNothingOverlappingOrCut()
+    {
+        QFETCH(int, language);
+        applyLanguage(static_cast<Language>(language));
+        // A package shows every button; long paths must not widen the window.
+        choose(package());
+        m_window->findChild<QWidget *>("TxtSel")->setProperty("text", QString(300, QChar(u'长')));
+        for (const QSize size : {QSize(0, 0), QSize(1400, 1000)}) {
+            m_window->resize(size);
+            QCoreApplication::processEvents();
+            QVERIFY(m_window->width() >= m_window->minimumSizeHint().width());
+            auto *tabs = child<QTabWidget>("PicPage");
+            for (int page = 0; page < tabs->count(); ++page) {
+                tabs->setCurrentIndex(page);
+                QCoreApplication::processEvents();
+                const QStringList faults = test::layoutFaults(m_window.get());
+                QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+            }
+        }
+        auto &manual = m_window->manualWindow();
+        manual.show();
+        QCoreApplication::processEvents();
+        const QStringList faults = test::layoutFaults(&manual);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+        applyLanguage(Language::Chinese);
+    }
+
+    void texts_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("chinese");
+        QTest::addColumn<QString>("english");
+        QTest::newRow("BtnSel") << "BtnSel"
+                                << "选择 ISO/PBP"
+                                << "Choose ISO/PBP";
+        QTest::newRow("LabelTitle") << "LabelTitle"
+                                    << "游戏标题:"
+                                    << "Game title:";
+        QTest::newRow("CheckComp") << "CheckComp"
+                                   << "ISO 压缩"
+                                   << "Compress ISO";
+        QTest::newRow("BtnGO") << "BtnGO"
+                               << "开始转换!"
+                               << "Convert!";
+        QTest::newRow("TxtIcon1") << "TxtIcon1"
+                                  << "未设置"
+                                  << "Not set";
+        QTest::newRow("BtnBase") << "BtnBase"
+                                 << "官方文件…"
+                                 << "Official Parts…";
+        QTest::newRow("TxtDiscCount") << "TxtDiscCount"
+                                      << "EBOOT.PBP 将包含 1 张光盘 (最多 5 张)"
+                                      << "EBOOT.PBP will hold 1 disc(s) (at most 5)";
+    }
+    void texts()
+    {
+        QFETCH(QString, control);
+        QFETCH(QString, chinese);
+        QFETCH(QString, english);
+        choose(disc());
+        const QByteArray name = control.toLatin1();
+        QCOMPARE(child<QWidget>(name.constData())->property("text").toString(), chinese);
+        applyLanguage(Language::English);
+        QCoreApplication::processEvents();
+        QCOMPARE(child<QWidget>(name.constData())->property("text").toString(), english);
+        // The state the texts show survives the change: still a disc to build.
+        QVERIFY(child<QPushButton>("BtnGO")->isVisible());
+        applyLanguage(Language::Chinese);
+        QCoreApplication::processEvents();
+        QCOMPARE(child<QWidget>(name.constData())->property("text").toString(), chinese);
+    }
+
+    void messagesDialogsAndTabsFollowTheLanguage()
+    {
+        applyLanguage(Language::English);
+        QCoreApplication::processEvents();
+        QCOMPARE(child<QTabWidget>("PicPage")->tabText(0), QString("Background (PIC1)"));
+        choose(*m_dir / "missing.m3u");
+        QCOMPARE(m_dialogs->last().caption, QString("Error"));
+        QVERIFY2(m_dialogs->last().text.startsWith("Cannot open the file!\n"), qPrintable(m_dialogs->last().text));
+        QVERIFY(m_dialogs->filters.last().startsWith("All Supported (*.ISO"));
+        // Qt's own dialogs speak the language too.
+        applyLanguage(Language::Chinese);
+        QCoreApplication::processEvents();
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QString("取消"));
+        QCOMPARE(child<QTabWidget>("PicPage")->tabText(0), QString("背景图(PIC1)"));
+        QVERIFY(m_dialogs->filters.isEmpty() == false);
+        // The choice in the window is remembered for the next start.
+        auto *box = child<QComboBox>("LangBox");
+        QCOMPARE(box->count(), 3);
+        box->setCurrentIndex(box->findData(static_cast<int>(Language::English)));
+        emit box->activated(box->currentIndex());
+        QCOMPARE(storedLanguage(), Language::English);
+        QCOMPARE(currentLanguage(), Language::English);
+        applyLanguage(Language::Chinese);
+        QCOMPARE(effectiveLanguage(Language::Automatic, QLocale(QLocale::Chinese, QLocale::Taiwan)), Language::Chinese);
+        QCOMPARE(effectiveLanguage(Language::Automatic, QLocale(QLocale::German, QLocale::Germany)), Language::English);
+    }
+
+    void bigPicturesAreFittedWhenTheUserSaysSo_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("slot");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("ICON0") << 0 << "BtnIcon" << static_cast<int>(AssetSlot::Icon0) << QSize(80, 80);
+        QTest::newRow("PIC1") << 0 << "BtnPic" << static_cast<int>(AssetSlot::Pic1) << QSize(480, 272);
+        QTest::newRow("PIC0") << 1 << "BtnPic" << static_cast<int>(AssetSlot::Pic0) << QSize(310, 180);
+        QTest::newRow("warning") << 2 << "BtnPic" << static_cast<int>(AssetSlot::Warning) << QSize(480, 272);
+    }
+    void bigPicturesAreFittedWhenTheUserSaysSo()
+    {
+        QFETCH(int, page);
+        QFETCH(QString, button);
+        QFETCH(int, slot);
+        QFETCH(QSize, size);
+        const auto big = bigPicture();
+        child<QTabWidget>("PicPage")->setCurrentIndex(page);
+        const QByteArray name = button.toLatin1();
+        // No: the picture goes in as it is, and the question comes again.
+        m_dialogs->openAnswers.enqueue(q(big));
+        QTest::mouseClick(child<QPushButton>(name.constData()), Qt::LeftButton);
+        QCOMPARE(m_dialogs->fitQuestions.size(), 1);
+        QVERIFY2(m_dialogs->fitQuestions.last().contains("2000×2000"), qPrintable(m_dialogs->fitQuestions.last()));
+        QCOMPARE(m_window->assetSlots()[static_cast<AssetSlot>(slot)], test::readFile(big));
+        // Yes, remembered: fitted, and not asked again.
+        m_dialogs->fitAnswers.enqueue(FitAnswer{true, true});
+        m_dialogs->openAnswers.enqueue(q(big));
+        QTest::mouseClick(child<QPushButton>(name.constData()), Qt::LeftButton);
+        QCOMPARE(pngPictureSize(m_window->assetSlots()[static_cast<AssetSlot>(slot)]), size);
+        m_window->removeIcon();
+        m_dialogs->openAnswers.enqueue(q(big));
+        QTest::mouseClick(child<QPushButton>(name.constData()), Qt::LeftButton);
+        QCOMPARE(m_dialogs->fitQuestions.size(), 2);
+        QCOMPARE(pngPictureSize(m_window->assetSlots()[static_cast<AssetSlot>(slot)]), size);
+        // A picture of the slot's size is never asked about and kept byte for byte.
+        const auto exact = *m_dir / "exact.png";
+        test::writeFile(exact, test::makePng(static_cast<std::uint32_t>(size.width()),
+                                             static_cast<std::uint32_t>(size.height()), 9));
+        m_dialogs->openAnswers.enqueue(q(exact));
+        QTest::mouseClick(child<QPushButton>(name.constData()), Qt::LeftButton);
+        QCOMPARE(m_window->assetSlots()[static_cast<AssetSlot>(slot)], test::readFile(exact));
+        QCOMPARE(m_dialogs->fitQuestions.size(), 2);
+    }
+
+    void droppedFilesAreTakenAsTheButtonsTakeThem()
+    {
+        // A disc image.
+        drop({disc()});
+        QCOMPARE(child<QLabel>("TxtSel")->text(), q(*m_dir / "GAME.BIN"));
+        QCOMPARE(child<QLineEdit>("TxtCode")->text(), QString("SLES12345"));
+        // A cue sheet.
+        std::filesystem::create_directories(*m_dir / "set");
+        const test::CueSet set = test::oneFileWithAudioSet(*m_dir / "set");
+        drop({set.cue});
+        QCOMPARE(m_window->discs(), QStringList{q(set.cue)});
+        QCOMPARE(child<QLineEdit>("TxtCode")->text(), QString("SLUS01234"));
+        // A CHD.
+        QCOMPARE(QString::fromStdString(test::makeChd(set.cue, *m_dir / "Game.chd")), QString());
+        drop({*m_dir / "Game.chd"});
+        QCOMPARE(m_window->discs(), QStringList{q(*m_dir / "Game.chd")});
+        // A playlist of two discs.
+        disc("DISC2.BIN");
+        test::writeText(*m_dir / "game.m3u", "GAME.BIN\nDISC2.BIN\n");
+        drop({*m_dir / "game.m3u"});
+        QCOMPARE(m_window->discs(), QStringList({q(*m_dir / "GAME.BIN"), q(*m_dir / "DISC2.BIN")}));
+        // Several discs make the game's disc list, in the order dropped.
+        drop({*m_dir / "DISC2.BIN", *m_dir / "GAME.BIN", *m_dir / "Game.chd"});
+        QCOMPARE(m_window->discs(),
+                 QStringList({q(*m_dir / "DISC2.BIN"), q(*m_dir / "GAME.BIN"), q(*m_dir / "Game.chd")}));
+        QCOMPARE(child<QListWidget>("ListDiscs")->count(), 3);
+        start();
+        const auto built = loadEboot(out() / "SLES12345" / "EBOOT.PBP");
+        QVERIFY(built.ok());
+        QCOMPARE(built.value().discs.size(), std::size_t{3});
+        // A package.
+        drop({package()});
+        QVERIFY(m_window->sourceIsEboot());
+        QCOMPARE(child<QLineEdit>("TxtCode")->text(), QString("SLUS00707"));
+        QVERIFY(m_dialogs->filters.isEmpty());
+    }
+
+    void droppedPicturesGoToTheSlotUnderThem()
+    {
+        const auto icon = *m_dir / "icon.png";
+        test::writeFile(icon, test::makePng(144, 80, 2));
+        drop({icon}, centreOf("ImgICON"));
+        QCOMPARE(m_window->assetSlots().icon0, test::readFile(icon));
+        QVERIFY(!child<QLabel>("ImgICON")->pixmap().isNull());
+
+        const auto pic0 = *m_dir / "pic0.png";
+        test::writeFile(pic0, test::makePng(310, 180, 3));
+        child<QTabWidget>("PicPage")->setCurrentIndex(1);
+        QCoreApplication::processEvents();
+        drop({pic0}, centreOf("ImgPic0"));
+        QCOMPARE(m_window->assetSlots().pic0, test::readFile(pic0));
+        QCOMPARE(m_window->assetSlots().icon0, test::readFile(icon));
+        // Too big for its slot: the same question as from the button.
+        m_dialogs->fitAnswers.enqueue(FitAnswer{true, false});
+        drop({bigPicture()}, centreOf("ImgPic0"));
+        QCOMPARE(pngPictureSize(m_window->assetSlots().pic0), QSize(310, 180));
+        QCOMPARE(m_dialogs->fitQuestions.size(), 1);
+        // On the disc tab a picture is no disc: nothing changes.
+        child<QTabWidget>("PicPage")->setCurrentIndex(3);
+        const AssetSlots before = m_window->assetSlots();
+        drop({icon}, centreOf("ListDiscs"));
+        QVERIFY(m_window->assetSlots() == before);
+        QVERIFY(m_window->discs().isEmpty());
+    }
+
+    void settingsAreRememberedAcrossARestart()
+    {
+        child<QCheckBox>("CheckComp")->click();
+        child<QSpinBox>("UDComp")->setValue(4);
+        m_window->resize(900, 760);
+        m_window->move(30, 40);
+        m_dialogs->openAnswers.enqueue(q(disc()));
+        QTest::mouseClick(child<QPushButton>("BtnSel"), Qt::LeftButton);
+        m_dialogs->fitAnswers.enqueue(FitAnswer{false, true});
+        m_dialogs->openAnswers.enqueue(q(bigPicture()));
+        QTest::mouseClick(child<QPushButton>("BtnIcon"), Qt::LeftButton);
+        m_window->close();
+        m_window.reset();
+
+        m_window = std::make_unique<TMain>(*m_dialogs, q(out()));
+        m_window->show();
+        QVERIFY(!child<QCheckBox>("CheckComp")->isChecked());
+        QVERIFY(!child<QSpinBox>("UDComp")->isEnabled());
+        QCOMPARE(child<QSpinBox>("UDComp")->value(), 4);
+        QCOMPARE(child<QLineEdit>("TxtComp")->text(), QString("4"));
+        QCOMPARE(m_window->size(), QSize(900, 760));
+        // The file dialog starts where it was left; the picture dialog has its own folder.
+        m_dialogs->folders.clear();
+        QTest::mouseClick(child<QPushButton>("BtnSel"), Qt::LeftButton);
+        QCOMPARE(m_dialogs->folders.last(), q(m_dir->path()));
+        // "Never fit", remembered: the big picture goes in unasked.
+        const int asked = m_dialogs->fitQuestions.size();
+        m_dialogs->openAnswers.enqueue(q(bigPicture("other.png")));
+        QTest::mouseClick(child<QPushButton>("BtnIcon"), Qt::LeftButton);
+        QCOMPARE(m_dialogs->fitQuestions.size(), asked);
+        QCOMPARE(pngPictureSize(m_window->assetSlots().icon0), QSize(2000, 2000));
     }
 };
 

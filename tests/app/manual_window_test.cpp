@@ -1,4 +1,6 @@
 #include "fake_dialogs.h"
+#include "language.h"
+#include "layout_check.h"
 #include "list_moves.h"
 #include "main_window.h"
 #include "manual_window.h"
@@ -6,7 +8,10 @@
 #include "png_maker.h"
 #include "temp_dir.h"
 
+#include <QApplication>
+#include <QDropEvent>
 #include <QLabel>
+#include <QMimeData>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -179,6 +184,40 @@ private slots:
         QCOMPARE(std::string(d.begin() + 12, d.begin() + 21), std::string("SLPS01234"));
         QVERIFY(manual().isVisible());
         QCOMPARE(manual().pageList().size(), 2);
+    }
+
+    void droppedPagesAreAppended()
+    {
+        addPages({"/first.png"});
+        auto *mime = new QMimeData;
+        mime->setUrls({QUrl::fromLocalFile("/pages/cover.PNG"), QUrl::fromLocalFile("/pages/story.txt"),
+                       QUrl::fromLocalFile("/pages/game.bin"), QUrl::fromLocalFile("/pages/map.jpg")});
+        const QPoint at = child<QListWidget>("FileList")->geometry().center();
+        QDragEnterEvent enter(at, Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&manual(), &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent dropped(QPointF(at), Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&manual(), &dropped);
+        delete mime;
+        // What the page dialog would not offer stays out.
+        QCOMPARE(manual().pageList(),
+                 QStringList({"/first.png", "/pages/cover.PNG", "/pages/story.txt", "/pages/map.jpg"}));
+    }
+
+    void layoutAndLanguage()
+    {
+        applyLanguage(Language::English);
+        QCoreApplication::processEvents();
+        QCOMPARE(child<QPushButton>("BtnGO")->text(), QString("Make It!"));
+        QCOMPARE(manual().windowTitle(), QString("DOCUMENT.DAT Maker"));
+        manual().resize(900, 700);
+        QCoreApplication::processEvents();
+        QVERIFY(child<QListWidget>("FileList")->width() > 600);
+        const QStringList faults = test::layoutFaults(&manual());
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+        applyLanguage(Language::Chinese);
+        QCoreApplication::processEvents();
+        QCOMPARE(child<QPushButton>("BtnGO")->text(), QString("开始生成!"));
     }
 
     void refusalsWriteNothing()

@@ -104,19 +104,19 @@ QString Texts::error(const Error &error)
 {
     QString headline;
     switch (error.code) {
-    case ErrorCode::OpenSource:
+    case ErrorCode::SourceNotFound:
+    case ErrorCode::CannotOpen:
         headline = tr("无法打开文件!");
         break;
-    case ErrorCode::CreateOutput:
-        headline = tr("无法创建 EBOOT.PBP!");
+    case ErrorCode::CannotCreate: {
+        // Worded by the file meant, as the windows always have.
+        const QString name = QString::fromStdString(error.path.filename().string()).toUpper();
+        headline = name == QStringLiteral("EBOOT.PBP")      ? tr("无法创建 EBOOT.PBP!")
+                   : name == QStringLiteral("DOCUMENT.DAT") ? tr("无法创建 DOCUMENT.DAT!")
+                                                            : tr("无法创建 ISO 文件!");
         break;
-    case ErrorCode::CreateImage:
-        headline = tr("无法创建 ISO 文件!");
-        break;
-    case ErrorCode::CreateManual:
-        headline = tr("无法创建 DOCUMENT.DAT!");
-        break;
-    case ErrorCode::EmptyPageList:
+    }
+    case ErrorCode::NoPages:
         headline = tr("列表中没有文件!");
         break;
     case ErrorCode::PageTooLarge:
@@ -133,6 +133,9 @@ QString Texts::error(const Error &error)
         break;
     case ErrorCode::WriteFailed:
         headline = tr("写入文件失败!");
+        break;
+    case ErrorCode::NoRoom:
+        headline = tr("磁盘空间不足!");
         break;
     case ErrorCode::NotADiscImage:
         headline = tr("这不是 PS1 光盘镜像!");

@@ -1,5 +1,6 @@
 #include "asset_options.h"
 
+#include "catalog.h"
 #include "picture_import.h"
 
 #include <CLI/CLI.hpp>
@@ -46,7 +47,7 @@ const std::pair<const std::optional<std::string> AssetOptions::*, AssetSlot> OPT
     {&AssetOptions::pic0, AssetSlot::Pic0},   {&AssetOptions::pic1, AssetSlot::Pic1},
     {&AssetOptions::snd0, AssetSlot::Snd0},   {&AssetOptions::warning, AssetSlot::Warning}};
 
-const char *slotName(AssetSlot slot)
+std::string slotName(AssetSlot slot)
 {
     switch (slot) {
     case AssetSlot::Icon0:
@@ -56,7 +57,7 @@ const char *slotName(AssetSlot slot)
     case AssetSlot::Pic1:
         return "PIC1";
     case AssetSlot::Warning:
-        return "the warning picture";
+        return tr("the warning picture");
     case AssetSlot::Icon1:
     case AssetSlot::Snd0:
         break;
@@ -68,17 +69,17 @@ const char *slotName(AssetSlot slot)
 
 void addAssetOptions(CLI::App &command, AssetOptions &o)
 {
-    command.add_option("--icon0", o.icon0, "ICON0 picture (PNG, BMP, JPEG, ICO), or 'none' for no icon")
+    command.add_option("--icon0", o.icon0, tr("ICON0 picture (PNG, BMP, JPEG, ICO), or 'none' for no icon"))
         ->type_name("FILE|none");
-    command.add_option("--icon1", o.icon1, "ICON1 animated icon (PMF, taken as it is), or 'none'")
+    command.add_option("--icon1", o.icon1, tr("ICON1 animated icon (PMF, taken as it is), or 'none'"))
         ->type_name("FILE|none");
-    command.add_option("--pic0", o.pic0, "PIC0 picture, or 'none'")->type_name("FILE|none");
-    command.add_option("--pic1", o.pic1, "PIC1 background picture, or 'none'")->type_name("FILE|none");
-    command.add_option("--snd0", o.snd0, "SND0 sound (AT3, taken as it is), or 'none'")->type_name("FILE|none");
-    command.add_option("--warning", o.warning, "warning screen picture, or 'none'")->type_name("FILE|none");
+    command.add_option("--pic0", o.pic0, tr("PIC0 picture, or 'none'"))->type_name("FILE|none");
+    command.add_option("--pic1", o.pic1, tr("PIC1 background picture, or 'none'"))->type_name("FILE|none");
+    command.add_option("--snd0", o.snd0, tr("SND0 sound (AT3, taken as it is), or 'none'"))->type_name("FILE|none");
+    command.add_option("--warning", o.warning, tr("warning screen picture, or 'none'"))->type_name("FILE|none");
     command.add_flag("--fit", o.fit,
-                     "scale pictures that are not their slot's size to fit it (ICON0 144x80, or 80x80 for square "
-                     "ones; PIC0 310x180; PIC1 and warning 480x272), keeping their shape");
+                     tr("scale pictures that are not their slot's size to fit it (ICON0 144x80, or 80x80 for square "
+                        "ones; PIC0 310x180; PIC1 and warning 480x272), keeping their shape"));
 }
 
 Status applyAssetOptions(const AssetOptions &o, AssetSlots &slots)
@@ -108,8 +109,10 @@ void warnOfUnfittedPictures(const AssetOptions &options, const AssetSlots &slots
     for (AssetSlot slot : unfittedPictures(options, slots)) {
         const QSize size = pngPictureSize(slots[slot]);
         const QSize wanted = slotPictureSizes(slot).front();
-        std::cerr << "Note: " << slotName(slot) << " is " << size.width() << "x" << size.height() << ", not "
-                  << wanted.width() << "x" << wanted.height() << "; the PSP shows it distorted (--fit fits it)\n";
+        std::cerr << trf("Note: {1} is {2}x{3}, not {4}x{5}; the PSP shows it distorted (--fit fits it)",
+                         {slotName(slot), std::to_string(size.width()), std::to_string(size.height()),
+                          std::to_string(wanted.width()), std::to_string(wanted.height())})
+                  << '\n';
     }
 }
 

@@ -4,8 +4,9 @@
 #include "exit_codes.h"
 #include "failure.h"
 
+#include "catalog.h"
+#include "cli_texts.h"
 #include "common/file_names.h"
-#include "common/messages.h"
 #include "templates/base_store.h"
 
 #include <CLI/CLI.hpp>
@@ -38,12 +39,14 @@ std::string hexTag(std::uint32_t tag)
 
 void printBase(const Base &base, const std::filesystem::path &folder)
 {
-    std::cout << "官方文件:   " << folder.string() << '\n';
-    std::cout << "来源游戏:   " << base.record.title << " (" << base.record.discId << ")\n";
-    std::cout << "Content ID: " << base.record.contentId << '\n';
-    std::cout << "DATA.PSP:   " << base.blobs.dataPsp.size() << " 字节, 标记 " << hexTag(base.record.tag) << '\n';
-    std::cout << "KEYS.BIN:   " << (base.blobs.keys ? "有" : "无") << '\n';
-    std::cout << "导入日期:   " << base.record.imported << '\n';
+    std::cout << trf("Official parts: {1}", {folder.string()}) << '\n';
+    std::cout << trf("Taken from:     {1} ({2})", {base.record.title, base.record.discId}) << '\n';
+    std::cout << trf("Content ID:     {1}", {base.record.contentId}) << '\n';
+    std::cout << trf("DATA.PSP:       {1} bytes, tag {2}",
+                     {std::to_string(base.blobs.dataPsp.size()), hexTag(base.record.tag)})
+              << '\n';
+    std::cout << trf("KEYS.BIN:       {1}", {base.blobs.keys ? tr("yes") : tr("no")}) << '\n';
+    std::cout << trf("Imported:       {1}", {base.record.imported}) << '\n';
 }
 
 int runImport(const BaseOptions &o)
@@ -52,14 +55,16 @@ int runImport(const BaseOptions &o)
     if (!base)
         return reportFailure(base.error());
     if (!base.value().record.knownTag)
-        std::cerr << "警告: DATA.PSP 的标记 " << hexTag(base.value().record.tag)
-                  << " 不是已知的 PS1 官方游戏标记 (0x0DAA06F0, 0x0DAA10F0); PSP 可能无法启动。\n";
+        std::cerr << trf("Warning: DATA.PSP's tag {1} is not a known tag of official PS1 games (0x0DAA06F0, "
+                         "0x0DAA10F0); the PSP may not boot it.",
+                         {hexTag(base.value().record.tag)})
+                  << '\n';
     const std::filesystem::path folder = folderOf(o);
     if (Status st = storeBase(folder, base.value()); !st)
         return reportFailure(st.error());
     printBase(base.value(), folder);
     if (!base.value().blobs.keys)
-        std::cerr << text::BASE_WITHOUT_KEYS << '\n';
+        std::cerr << baseWithoutKeys() << '\n';
     return EXIT_OK;
 }
 
@@ -70,7 +75,7 @@ int runShow(const BaseOptions &o)
     if (!stored)
         return reportBaseFailure(stored.error());
     if (!stored.value()) {
-        std::cout << "官方文件:   (无) " << folder.string() << '\n';
+        std::cout << trf("Official parts: (none) {1}", {folder.string()}) << '\n';
         return EXIT_OK;
     }
     printBase(*stored.value(), folder);
@@ -82,7 +87,7 @@ int runClear(const BaseOptions &o)
     const std::filesystem::path folder = folderOf(o);
     if (Status st = clearBase(folder); !st)
         return reportFailure(st.error());
-    std::cout << "官方文件已删除: " << folder.string() << '\n';
+    std::cout << trf("Official parts removed: {1}", {folder.string()}) << '\n';
     return EXIT_OK;
 }
 
@@ -119,7 +124,9 @@ int reportBaseFailure(const Error &error)
 {
     const int status = reportFailure(error);
     if (error.code == ErrorCode::BadBase)
-        std::cerr << text::BASE_DAMAGED_ADVICE << '\n';
+        std::cerr << tr("Please delete it with base clear, or import an official game's EBOOT.PBP again with base "
+                        "import.")
+                  << '\n';
     return status;
 }
 
@@ -130,10 +137,10 @@ void reportKeys(KeysFile keys, const std::filesystem::path &path)
     case KeysFile::KeptExisting:
         return;
     case KeysFile::NoKeys:
-        std::cerr << text::BASE_WITHOUT_KEYS << '\n';
+        std::cerr << baseWithoutKeys() << '\n';
         return;
     case KeysFile::WriteFailed:
-        std::cerr << text::KEYS_NOT_WRITTEN << path.string() << '\n';
+        std::cerr << trf("keys.bin could not be written: {1}", {path.string()}) << '\n';
         return;
     }
 }
@@ -142,16 +149,16 @@ Command addBaseCommand(CLI::App &app)
 {
     auto options = std::make_shared<BaseOptions>();
     CLI::App *cmd = app.add_subcommand(
-        "base", "Keep the DATA.PSP and KEYS.BIN of an official PS1 package you own, so packages boot on a PSP");
+        "base", tr("Keep the DATA.PSP and KEYS.BIN of an official PS1 package you own, so packages boot on a PSP"));
     cmd->require_subcommand(1);
-    cmd->add_option("--folder", options->folder, "where the parts are kept (default: the user's data folder)")
+    cmd->add_option("--folder", options->folder, tr("where the parts are kept (default: the user's data folder)"))
         ->type_name("DIR");
-    CLI::App *import = cmd->add_subcommand("import", "Take the parts from an official EBOOT.PBP");
-    import->add_option("EBOOT", options->eboot, "the official package (its KEYS.BIN beside it is taken too)")
+    CLI::App *import = cmd->add_subcommand("import", tr("Take the parts from an official EBOOT.PBP"));
+    import->add_option("EBOOT", options->eboot, tr("the official package (its KEYS.BIN beside it is taken too)"))
         ->required();
-    import->add_option("--keys", options->keys, "the KEYS.BIN to take (16 bytes)")->type_name("FILE");
-    CLI::App *show = cmd->add_subcommand("show", "Show the stored parts");
-    CLI::App *clear = cmd->add_subcommand("clear", "Remove the stored parts");
+    import->add_option("--keys", options->keys, tr("the KEYS.BIN to take (16 bytes)"))->type_name("FILE");
+    CLI::App *show = cmd->add_subcommand("show", tr("Show the stored parts"));
+    CLI::App *clear = cmd->add_subcommand("clear", tr("Remove the stored parts"));
     return {cmd, [options, import, show, clear] {
                 if (import->parsed())
                     return runImport(*options);

@@ -1,5 +1,7 @@
 #include "asset_options.h"
 #include "base_command.h"
+#include "catalog.h"
+#include "cli_texts.h"
 #include "command.h"
 #include "exit_codes.h"
 #include "failure.h"
@@ -7,7 +9,6 @@
 #include "title_option.h"
 
 #include "common/file_names.h"
-#include "common/messages.h"
 #include "disc/disc_probe.h"
 #include "disc/game_code.h"
 #include "disc/open_disc.h"
@@ -62,11 +63,13 @@ int runBuild(const BuildOptions &o)
         images = std::move(listed).value();
     }
     if (images.size() > MAX_DISCS) {
-        std::cerr << images.size() << " discs; a package holds at most " << MAX_DISCS << '\n';
+        std::cerr << trf("{1} discs; a package holds at most {2}",
+                         {std::to_string(images.size()), std::to_string(MAX_DISCS)})
+                  << '\n';
         return EXIT_FAILED;
     }
     if (o.ccd && images.size() > 1) {
-        std::cerr << "--ccd names the control file of one disc; give several discs without it\n";
+        std::cerr << tr("--ccd names the control file of one disc; give several discs without it") << '\n';
         return EXIT_USAGE;
     }
     DiscOpenOptions discOptions;
@@ -101,11 +104,13 @@ int runBuild(const BuildOptions &o)
         if (!o.code && probe.gameCode && isValidGameCode(*probe.gameCode))
             request.gameCode = *probe.gameCode;
         else if (!o.code && probe.gameCode)
-            std::cerr << invalidDiscCodeWarning(probe.bootFile, *probe.gameCode) << ' ' << text::GIVE_CODE_IN_CLI
-                      << '\n';
+            std::cerr << invalidDiscCodeWarning(probe.bootFile, *probe.gameCode) << ' '
+                      << tr("Please give the right game code with -c.") << '\n';
     }
     if (probe.cookedSectors)
-        std::cerr << text::COOKED_IMAGE_WARNING << '\n';
+        std::cerr << tr("Warning: this is an ISO image of 2,048-byte sectors; the PSP cannot boot an EBOOT.PBP made "
+                        "from it (it needs a raw image of 2,352-byte sectors).")
+                  << '\n';
     // A dump the DAT knows gets the DAT's name as its title.
     if (o.dat) {
         auto dat = readDatFile(*o.dat);
@@ -117,11 +122,11 @@ int runBuild(const BuildOptions &o)
             return reportFailure(digests.error());
         const auto match = matchDat(dat.value(), digests.value());
         if (match && match->complete) {
-            std::cout << "DAT: the dump matches \"" << match->game->name << "\"\n";
+            std::cout << trf("DAT: the dump matches \"{1}\"", {match->game->name}) << '\n';
             if (!title)
                 request.title = match->game->name;
         } else {
-            std::cerr << "DAT: no game in " << *o.dat << " matches this dump\n";
+            std::cerr << trf("DAT: no game in {1} matches this dump", {*o.dat}) << '\n';
         }
     }
     if (Status st = applyAssetOptions(o.assets, request.assets); !st)
@@ -129,7 +134,9 @@ int runBuild(const BuildOptions &o)
     warnOfUnfittedPictures(o.assets, request.assets);
     const CompressionSetting setting{!o.noCompress && o.level > 0, o.level > 0 ? o.level : MAX_COMPRESSION_LEVEL};
     if (!setting.enabled)
-        std::cerr << text::STORED_BLOCKS_WARNING << '\n';
+        std::cerr << tr("Warning: emulators built on PCSX cannot read uncompressed blocks, and such an EBOOT.PBP is "
+                        "reported to hang on the PSP.")
+                  << '\n';
     request.compression = [setting] { return setting; };
     request.jobs = o.jobs;
     // Every further disc carries its own code in its disc tag; one whose
@@ -139,7 +146,7 @@ int runBuild(const BuildOptions &o)
         const std::string code = own.gameCode && !o.noAuto ? *own.gameCode : request.gameCode;
         if (!isValidGameCode(code)) {
             std::cerr << gameCodeRefusalText() << '\n'
-                      << images[i].string() << ": disc " << i + 1 << " \"" << code << "\"\n";
+                      << trf("{1}: disc {2} \"{3}\"", {images[i].string(), std::to_string(i + 1), code}) << '\n';
             return EXIT_FAILED;
         }
         request.moreDiscs.push_back(BuildDisc{discs[i].disc, code});
@@ -156,9 +163,9 @@ int runBuild(const BuildOptions &o)
     if (!outcome)
         return reportFailure(outcome.error());
     reportKeys(outcome.value().keysFile, outcome.value().keys);
-    std::cout << buildSuccessText(folderForDisplay(outcome.value().outputFolder)) << '\n';
+    std::cout << buildSuccessText(outcome.value().outputFolder) << '\n';
     if (!request.blobs)
-        std::cerr << text::NO_BASE_HINT << '\n';
+        std::cerr << noBaseHint() << '\n';
     return EXIT_OK;
 }
 
@@ -168,43 +175,44 @@ Command addBuildCommand(CLI::App &app)
 {
     auto options = std::make_shared<BuildOptions>();
     CLI::App *cmd =
-        app.add_subcommand("build", "Build EBOOT.PBP and keys.bin from a disc image, cue sheet, CHD or ECM file");
+        app.add_subcommand("build", tr("Build EBOOT.PBP and keys.bin from a disc image, cue sheet, CHD or ECM file"));
     cmd->add_option("IMAGE", options->images,
-                    "raw disc image (2,352-byte sectors, with its .ccd or .cue if any), a .cue sheet, a .chd (CD, "
-                    "v5) or an .ecm file; up to five for a game of several discs, in order, or one .m3u playlist "
-                    "listing them")
+                    tr("raw disc image (2,352-byte sectors, with its .ccd or .cue if any), a .cue sheet, a .chd (CD, "
+                       "v5) or an .ecm file; up to five for a game of several discs, in order, or one .m3u playlist "
+                       "listing them"))
         ->required();
-    cmd->add_option("-o,--output", options->output, "folder in which the game-code folder is made")
+    cmd->add_option("-o,--output", options->output, tr("folder in which the game-code folder is made"))
         ->type_name("DIR")
         ->capture_default_str();
-    cmd->add_option("-t,--title", options->title, "game title (UTF-8); default: detected, else \"Playstation Game\"");
-    cmd->add_option("-c,--code", options->code, "game code, e.g. SLES12345; default: detected, else SCUS94476");
-    cmd->add_flag("--no-auto", options->noAuto, "do not detect title and code from the disc");
-    CLI::Option *noCcd = cmd->add_flag("--no-ccd", options->noCcd, "ignore a .ccd or .cue file beside the image");
+    cmd->add_option("-t,--title", options->title,
+                    tr("game title (UTF-8); default: detected, else \"Playstation Game\""));
+    cmd->add_option("-c,--code", options->code, tr("game code, e.g. SLES12345; default: detected, else SCUS94476"));
+    cmd->add_flag("--no-auto", options->noAuto, tr("do not detect title and code from the disc"));
+    CLI::Option *noCcd = cmd->add_flag("--no-ccd", options->noCcd, tr("ignore a .ccd or .cue file beside the image"));
     cmd->add_option("--dat", options->dat,
-                    "Logiqx XML DAT file: when the disc's tracks match a game in it, say so and take its name as "
-                    "the title (unless -t)")
+                    tr("Logiqx XML DAT file: when the disc's tracks match a game in it, say so and take its name as "
+                       "the title (unless -t)"))
         ->type_name("FILE");
     cmd->add_option("--base", options->base,
-                    "take DATA.PSP and KEYS.BIN from DIR for this build (a folder written by 'base import', or "
-                    "an official game's folder with EBOOT.PBP and KEYS.BIN)")
+                    tr("take DATA.PSP and KEYS.BIN from DIR for this build (a folder written by 'base import', or "
+                       "an official game's folder with EBOOT.PBP and KEYS.BIN)"))
         ->type_name("DIR");
-    cmd->add_option("--ccd", options->ccd, "take the table of contents from this .ccd file")
+    cmd->add_option("--ccd", options->ccd, tr("take the table of contents from this .ccd file"))
         ->type_name("FILE")
         ->excludes(noCcd);
     cmd->add_option("-l,--level", options->level,
-                    "compression level; 10-12 use a stronger, slower compressor for a smaller package; "
-                    "0 stores every block uncompressed")
+                    tr("compression level; 10-12 use a stronger, slower compressor for a smaller package; "
+                       "0 stores every block uncompressed"))
         ->check(CLI::Range(0, MAX_STRONG_COMPRESSION_LEVEL))
         ->capture_default_str();
-    cmd->add_flag("--no-compress", options->noCompress, "store every block uncompressed");
+    cmd->add_flag("--no-compress", options->noCompress, tr("store every block uncompressed"));
     cmd->add_flag("--force", options->force,
-                  "build from a file that does not look like a PS1 disc image (no ISO 9660 volume, "
-                  "2,048-byte sectors, empty)");
-    cmd->add_option("-j,--jobs", options->jobs, "deflating threads (default: one per hardware thread)")
+                  tr("build from a file that does not look like a PS1 disc image (no ISO 9660 volume, "
+                     "2,048-byte sectors, empty)"));
+    cmd->add_option("-j,--jobs", options->jobs, tr("deflating threads (default: one per hardware thread)"))
         ->check(CLI::Range(1u, 256u));
     addAssetOptions(*cmd, options->assets);
-    cmd->add_flag("-q,--quiet", options->quiet, "no progress bar");
+    cmd->add_flag("-q,--quiet", options->quiet, tr("no progress bar"));
     return {cmd, [options] { return runBuild(*options); }};
 }
 

@@ -24,5 +24,6 @@ Command addProbeCommand(CLI::App &app);
 Command addManualCommand(CLI::App &app);
 Command addBaseCommand(CLI::App &app);
 Command addVerifyCommand(CLI::App &app);
+Command addBatchCommand(CLI::App &app);
 
 } // namespace ebf::cli

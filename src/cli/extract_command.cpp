@@ -3,7 +3,8 @@
 #include "failure.h"
 #include "terminal_progress.h"
 
-#include "common/messages.h"
+#include "catalog.h"
+#include "cli_texts.h"
 #include "eboot/extract_cue.h"
 #include "eboot/extract_eboot.h"
 
@@ -39,8 +40,9 @@ std::vector<DiscTarget> targetsOf(const ExtractOptions &o, const LoadedPackage &
         disc = *o.disc == 0 ? SIZE_MAX : *o.disc - 1;
     auto targets = discTargets(package, first, disc);
     if (!targets) {
-        std::cerr << "--disc " << *o.disc << ": the package holds " << std::max<std::size_t>(package.discs.size(), 1)
-                  << " disc(s)\n";
+        std::cerr << trf("--disc {1}: the package holds {2} disc(s)",
+                         {std::to_string(*o.disc), std::to_string(std::max<std::size_t>(package.discs.size(), 1))})
+                  << '\n';
         return {};
     }
     return targets.value();
@@ -62,8 +64,8 @@ Status makeAssetsFolder(const ExtractOptions &o, const std::filesystem::path &fo
 int reportExtracted(const ExtractOutcome &assets)
 {
     for (const AssetWriteFailure &failure : assets.assetFailures)
-        std::cerr << text::CANNOT_WRITE_ASSET << failure.path.string() << " (" << failure.reason << ")\n";
-    std::cout << text::EXTRACT_SUCCESS << '\n';
+        std::cerr << trf("Cannot write the file: {1} ({2})", {failure.path.string(), failure.reason}) << '\n';
+    std::cout << tr("The image was extracted!") << '\n';
     return assets.assetFailures.empty() ? EXIT_OK : EXIT_FAILED;
 }
 
@@ -105,7 +107,7 @@ int runExtract(const ExtractOptions &o)
     if (o.cue || o.split)
         return runCueExtract(o, loaded.value(), assetsFolder);
     if (o.image.empty()) {
-        std::cerr << "-o IMAGE is needed (or --cue)\n";
+        std::cerr << tr("-o IMAGE is needed (or --cue)") << '\n';
         return EXIT_USAGE;
     }
     const auto targets = targetsOf(o, loaded.value(), o.image);
@@ -145,26 +147,27 @@ int runExtract(const ExtractOptions &o)
 Command addExtractCommand(CLI::App &app)
 {
     auto options = std::make_shared<ExtractOptions>();
-    CLI::App *cmd = app.add_subcommand("extract", "Write the disc image and the assets out of an EBOOT.PBP");
-    cmd->add_option("EBOOT", options->package, "the package")->required();
+    CLI::App *cmd = app.add_subcommand("extract", tr("Write the disc image and the assets out of an EBOOT.PBP"));
+    cmd->add_option("EBOOT", options->package, tr("the package"))->required();
     cmd->add_option("-o,--output", options->image,
-                    "the disc image to write; with --cue the cue sheet (default: CODE.cue beside the package)")
+                    tr("the disc image to write; with --cue the cue sheet (default: CODE.cue beside the package)"))
         ->type_name("IMAGE");
-    cmd->add_flag("--cue", options->cue, "write NAME.bin with exactly the disc's sectors and NAME.cue with its tracks");
+    cmd->add_flag("--cue", options->cue,
+                  tr("write NAME.bin with exactly the disc's sectors and NAME.cue with its tracks"));
     cmd->add_flag("--split", options->split,
-                  "with --cue: one file per track, \"NAME (Track 01).bin\" ..., audio files beginning with their "
-                  "pregap");
+                  tr("with --cue: one file per track, \"NAME (Track 01).bin\" ..., audio files beginning with their "
+                     "pregap"));
     cmd->add_option("--assets-dir", options->assetsDir,
-                    "folder for the asset files, made when missing (default: beside the package)")
+                    tr("folder for the asset files, made when missing (default: beside the package)"))
         ->type_name("DIR");
-    cmd->add_flag("--force", options->force, "replace existing files (never the package itself)");
+    cmd->add_flag("--force", options->force, tr("replace existing files (never the package itself)"));
     cmd->add_option("--disc", options->disc,
-                    "of a package of several discs, write only disc N to IMAGE (default: every disc, as "
-                    "'IMAGE (Disc N)')")
+                    tr("of a package of several discs, write only disc N to IMAGE (default: every disc, as "
+                       "'IMAGE (Disc N)')"))
         ->type_name("N");
-    cmd->add_option("-j,--jobs", options->jobs, "inflating threads (default: one per hardware thread)")
+    cmd->add_option("-j,--jobs", options->jobs, tr("inflating threads (default: one per hardware thread)"))
         ->check(CLI::Range(1u, 256u));
-    cmd->add_flag("-q,--quiet", options->quiet, "no progress bar");
+    cmd->add_flag("-q,--quiet", options->quiet, tr("no progress bar"));
     return {cmd, [options] { return runExtract(*options); }};
 }
 

@@ -2,7 +2,8 @@
 
 #include "exit_codes.h"
 
-#include "common/messages.h"
+#include "catalog.h"
+#include "cli_texts.h"
 
 #include <iostream>
 
@@ -20,8 +21,8 @@ void warnAboutPictures(const LoadedPackage &package)
         const char *section = slot == AssetSlot::Icon0  ? "ICON0"
                               : slot == AssetSlot::Pic0 ? "PIC0"
                               : slot == AssetSlot::Pic1 ? "PIC1"
-                                                        : "STARTDAT 警告图片";
-        std::cerr << notPngWarning(section) << '\n';
+                                                        : nullptr;
+        std::cerr << notPngWarning(section ? section : tr("the STARTDAT warning picture")) << '\n';
     }
 }
 

@@ -2,7 +2,7 @@
 #include "exit_codes.h"
 #include "failure.h"
 
-#include "common/messages.h"
+#include "catalog.h"
 #include "eboot/load_eboot.h"
 #include "formats/pbp.h"
 
@@ -142,42 +142,50 @@ void printJson(const LoadedPackage &p)
 
 void printText(const LoadedPackage &p)
 {
-    std::printf("文件:     %s (%llu 字节)\n", p.path.c_str(), static_cast<unsigned long long>(p.fileSize));
-    std::printf("游戏标题: %s\n", p.title.c_str());
-    std::printf("游戏ID:   %s\n", p.gameCode.c_str());
-    std::printf("\n%-10s %12s %12s\n", "section", "offset", "length");
+    auto line = [](const std::string &text) { std::printf("%s\n", text.c_str()); };
+    line(trf("File:     {1} ({2} bytes)", {p.path.string(), std::to_string(p.fileSize)}));
+    line(trf("Title:    {1}", {p.title}));
+    line(trf("Code:     {1}", {p.gameCode}));
+    std::printf("\n%-10s %12s %12s\n", tr("section").c_str(), tr("offset").c_str(), tr("length").c_str());
     for (const SectionRow &row : sectionRows(p)) {
         if (row.present)
             std::printf("%-10s %12llu %12llu\n", row.name, static_cast<unsigned long long>(row.offset),
                         static_cast<unsigned long long>(row.length));
         else
-            std::printf("%-10s %12llu %12s\n", row.name, static_cast<unsigned long long>(row.offset), "absent");
+            std::printf("%-10s %12llu %12s\n", row.name, static_cast<unsigned long long>(row.offset),
+                        tr("absent").c_str());
     }
-    std::printf("\nblocks:   %u\n", p.blockCount);
-    std::printf("stored:   %llu bytes\n", static_cast<unsigned long long>(p.storedBytes));
-    std::printf("image:    %llu bytes\n",
-                static_cast<unsigned long long>(std::uint64_t{p.blockCount} * ISO_BLOCK_SIZE));
-    std::printf("ratio:    %.1f%%\n", ratioOf(p) * 100.0);
-    std::printf("warning:  %zu bytes\n", p.assets.warning.size());
+    char ratio[32];
+    std::snprintf(ratio, sizeof ratio, "%.1f%%", ratioOf(p) * 100.0);
+    std::printf("\n");
+    line(trf("blocks:   {1}", {std::to_string(p.blockCount)}));
+    line(trf("stored:   {1} bytes", {std::to_string(p.storedBytes)}));
+    line(trf("image:    {1} bytes", {std::to_string(std::uint64_t{p.blockCount} * ISO_BLOCK_SIZE)}));
+    line(trf("ratio:    {1}", {ratio}));
+    line(trf("warning:  {1} bytes", {std::to_string(p.assets.warning.size())}));
     if (p.disc.sectorCount)
-        std::printf("sectors:  %u\n", *p.disc.sectorCount);
+        line(trf("sectors:  {1}", {std::to_string(*p.disc.sectorCount)}));
     else
-        std::printf("sectors:  %u (the TOC does not say; every stored sector)\n", discSectors(p));
-    std::printf("\n%-6s %-6s %10s %10s\n", "track", "type", "start", "length");
+        line(trf("sectors:  {1} (the TOC does not say; every stored sector)", {std::to_string(discSectors(p))}));
+    std::printf("\n%-6s %-6s %10s %10s\n", tr("track").c_str(), tr("type").c_str(), tr("start").c_str(),
+                tr("length").c_str());
     for (const TrackRow &t : trackRows(p))
-        std::printf("%-6u %-6s %10u %10u\n", t.number, t.type, t.start, t.length);
+        std::printf("%-6u %-6s %10u %10u\n", t.number, tr(t.type).c_str(), t.start, t.length);
     if (p.titleLayout) {
-        std::printf("\ndiscs:    %zu\n", p.discs.size());
-        std::printf("%-5s %-10s %12s %8s %10s %7s\n", "disc", "code", "section", "blocks", "sectors", "tracks");
+        std::printf("\n");
+        line(trf("discs:    {1}", {std::to_string(p.discs.size())}));
+        std::printf("%-5s %-10s %12s %8s %10s %7s\n", tr("disc").c_str(), tr("code").c_str(), tr("section").c_str(),
+                    tr("blocks").c_str(), tr("sectors").c_str(), tr("tracks").c_str());
         for (std::size_t n = 0; n < p.discs.size(); ++n) {
             const LoadedDisc &d = p.discs[n];
             std::printf("%-5zu %-10s %12u %8u %10u %7zu\n", n + 1, d.gameCode.c_str(), d.section, d.blockCount,
                         d.disc.sectorCount.value_or(d.blockCount * (ISO_BLOCK_SIZE / RAW_SECTOR_SIZE)),
                         d.disc.tracks.size());
         }
-        std::printf("(blocks, tracks and TOC below: disc 1)\n");
+        line(tr("(blocks, tracks and TOC below: disc 1)"));
     }
-    std::printf("\nTOC:      %zu entries (%s)\n", p.toc.size(), tocFormName(p.disc.form));
+    std::printf("\n");
+    line(trf("TOC:      {1} entries ({2})", {std::to_string(p.toc.size()), tocFormName(p.disc.form)}));
     for (std::size_t i = 0; i < p.toc.size(); ++i)
         std::printf("  %3zu: %s\n", i, tocHex(p.toc[i]).c_str());
 }
@@ -200,9 +208,9 @@ int runInfo(const InfoOptions &o)
 Command addInfoCommand(CLI::App &app)
 {
     auto options = std::make_shared<InfoOptions>();
-    CLI::App *cmd = app.add_subcommand("info", "Show what an EBOOT.PBP holds");
-    cmd->add_option("EBOOT", options->package, "the package")->required();
-    cmd->add_flag("--json", options->json, "print one JSON object");
+    CLI::App *cmd = app.add_subcommand("info", tr("Show what an EBOOT.PBP holds"));
+    cmd->add_option("EBOOT", options->package, tr("the package"))->required();
+    cmd->add_flag("--json", options->json, tr("print one JSON object"));
     return {cmd, [options] { return runInfo(*options); }};
 }
 

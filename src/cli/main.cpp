@@ -1,3 +1,4 @@
+#include "catalog.h"
 #include "command.h"
 #include "exit_codes.h"
 
@@ -28,13 +29,33 @@ int main(int argc, char **argv)
     qInstallMessageHandler(quietQtMessages);
     using namespace ebf::cli;
 
-    CLI::App app{"ebootforge-cli: turn PS1 disc images into EBOOT.PBP packages", "ebootforge-cli"};
-    app.require_subcommand(1);
-    app.set_version_flag("--version", std::string("ebootforge ") + EBF_VERSION);
+    // Chosen before any option is described, so the help speaks it too.
+    setLanguage(languageFromArguments(argc, argv).value_or(languageFromEnvironment()));
 
-    const std::vector<Command> commands{addBuildCommand(app),   addInfoCommand(app),  addUpdateCommand(app),
-                                        addExtractCommand(app), addProbeCommand(app), addManualCommand(app),
-                                        addBaseCommand(app),    addVerifyCommand(app)};
+    CLI::App app{tr("ebootforge-cli: turn PS1 disc images into EBOOT.PBP packages"), "ebootforge-cli"};
+    app.require_subcommand(1);
+    // --lang may come after the command too.
+    app.fallthrough();
+    app.set_version_flag("--version", std::string("ebootforge ") + EBF_VERSION, tr("show the version and exit"));
+    app.set_help_flag("-h,--help", tr("show this help and exit"));
+    app.set_help_all_flag("--help-all", tr("show the help of every command and exit"));
+    // Read before parsing (languageFromArguments); declared so it is accepted and shown.
+    std::string lang;
+    app.add_option("--lang", lang, tr("language of every text: en or zh (default: from LC_ALL, LC_MESSAGES or LANG)"))
+        ->check(CLI::IsMember({"en", "zh"}))
+        ->type_name("en|zh");
+    auto formatter = app.get_formatter();
+    formatter->label("OPTIONS", tr("OPTIONS"));
+    formatter->label("SUBCOMMANDS", tr("SUBCOMMANDS"));
+    formatter->label("SUBCOMMAND", tr("SUBCOMMAND"));
+    formatter->label("POSITIONALS", tr("POSITIONALS"));
+    formatter->label("Usage", tr("Usage"));
+    formatter->label("REQUIRED", tr("REQUIRED"));
+    formatter->label("TEXT", tr("TEXT"));
+
+    const std::vector<Command> commands{addBuildCommand(app),   addInfoCommand(app),   addUpdateCommand(app),
+                                        addExtractCommand(app), addProbeCommand(app),  addManualCommand(app),
+                                        addBaseCommand(app),    addVerifyCommand(app), addBatchCommand(app)};
 
     try {
         app.parse(argc, argv);

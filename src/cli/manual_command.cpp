@@ -2,7 +2,8 @@
 #include "exit_codes.h"
 #include "failure.h"
 
-#include "common/messages.h"
+#include "catalog.h"
+#include "cli_texts.h"
 #include "eboot/output_folder.h"
 #include "io/file.h"
 #include "manual_pages.h"
@@ -50,7 +51,7 @@ TextPageStyle styleFrom(const ManualOptions &o)
 int runManual(const ManualOptions &o)
 {
     if (o.files.empty()) {
-        std::cerr << text::EMPTY_PAGE_LIST << '\n';
+        std::cerr << tr("The list holds no files!") << '\n';
         return EXIT_USAGE;
     }
     // A mistyped name must not become a blank page: every page has to be
@@ -58,7 +59,7 @@ int runManual(const ManualOptions &o)
     for (const std::string &page : o.files) {
         std::error_code ec;
         if (std::filesystem::is_directory(page, ec))
-            return reportFailure(Error{ErrorCode::OpenSource, page + ": is a folder"});
+            return reportFailure(Error{ErrorCode::CannotOpen, page + ": is a folder"});
         auto opened = File::openRead(page);
         if (!opened)
             return reportFailure(opened.error());
@@ -77,7 +78,7 @@ int runManual(const ManualOptions &o)
     auto outcome = buildDocumentDat(o.code, pages, o.output, producer);
     if (!outcome)
         return reportFailure(outcome.error());
-    std::cout << manualSuccessText(folderForDisplay(outcome.value().outputFolder)) << '\n';
+    std::cout << trf("{1}DOCUMENT.DAT is made!", {folderForDisplay(outcome.value().outputFolder)}) << '\n';
     return EXIT_OK;
 }
 
@@ -86,27 +87,26 @@ int runManual(const ManualOptions &o)
 Command addManualCommand(CLI::App &app)
 {
     auto options = std::make_shared<ManualOptions>();
-    CLI::App *cmd = app.add_subcommand("manual", "Build the game manual DOCUMENT.DAT from pictures and text files");
-    cmd->add_option("-c,--code", options->code, "game code; the manual goes to DIR/CODE/DOCUMENT.DAT")->required();
-    cmd->add_option("-o,--output", options->output, "base folder")->type_name("DIR")->capture_default_str();
+    CLI::App *cmd = app.add_subcommand("manual", tr("Build the game manual DOCUMENT.DAT from pictures and text files"));
+    cmd->add_option("-c,--code", options->code, tr("game code; the manual goes to DIR/CODE/DOCUMENT.DAT"))->required();
+    cmd->add_option("-o,--output", options->output, tr("base folder"))->type_name("DIR")->capture_default_str();
     cmd->add_option("FILE", options->files,
-                    "pages in order: .png taken as it is, .txt rendered, other pictures converted");
-    cmd->add_option("--font", options->font, "font family of text pages")->capture_default_str();
-    cmd->add_option("--font-size", options->fontSize, "font size in pixels")
+                    tr("pages in order: .png taken as it is, .txt rendered, other pictures converted"));
+    cmd->add_option("--font", options->font, tr("font family of text pages"))->capture_default_str();
+    cmd->add_option("--font-size", options->fontSize, tr("font size in pixels"))
         ->check(CLI::Range(4, 200))
         ->capture_default_str();
-    cmd->add_flag("--bold", options->bold);
-    cmd->add_flag("--italic", options->italic);
-    cmd->add_flag("--underline", options->underline);
-    cmd->add_flag("--strikeout", options->strikeout);
+    cmd->add_flag("--bold", options->bold, tr("bold text"));
+    cmd->add_flag("--italic", options->italic, tr("italic text"));
+    cmd->add_flag("--underline", options->underline, tr("underlined text"));
+    cmd->add_flag("--strikeout", options->strikeout, tr("struck-out text"));
     const CLI::Validator colour(
         [](const std::string &value) {
-            return std::regex_match(value, std::regex("#[0-9A-Fa-f]{6}")) ? std::string()
-                                                                          : std::string("expected #RRGGBB");
+            return std::regex_match(value, std::regex("#[0-9A-Fa-f]{6}")) ? std::string() : tr("expected #RRGGBB");
         },
         "#RRGGBB");
-    cmd->add_option("--text-color", options->textColor, "colour of the text")->check(colour)->capture_default_str();
-    cmd->add_option("--background", options->background, "background colour")->check(colour)->capture_default_str();
+    cmd->add_option("--text-color", options->textColor, tr("colour of the text"))->check(colour)->capture_default_str();
+    cmd->add_option("--background", options->background, tr("background colour"))->check(colour)->capture_default_str();
     return {cmd, [options] { return runManual(*options); }};
 }
 

@@ -1,7 +1,8 @@
 #include "command.h"
 #include "exit_codes.h"
 
-#include "common/messages.h"
+#include "catalog.h"
+#include "cli_texts.h"
 #include "disc/disc_probe.h"
 #include "disc/open_disc.h"
 #include "failure.h"
@@ -63,20 +64,25 @@ int runProbe(const ProbeOptions &o)
         std::cout << j.dump(2) << '\n';
         return EXIT_OK;
     }
-    std::cout << "游戏标题: " << probe.title.value_or("(未找到)") << '\n';
-    std::cout << "游戏ID:   " << probe.gameCode.value_or("(未找到)") << '\n';
-    std::cout << "扇区:     " << (probe.cookedSectors ? 2048 : 2352) << " 字节, " << disc.sectorCount() << " 个\n";
+    std::cout << trf("Title:   {1}", {probe.title.value_or(tr("(not found)"))}) << '\n';
+    std::cout << trf("Code:    {1}", {probe.gameCode.value_or(tr("(not found)"))}) << '\n';
+    std::cout << trf("Sectors: {1} of {2} bytes",
+                     {std::to_string(disc.sectorCount()), probe.cookedSectors ? "2048" : "2352"})
+              << '\n';
     if (ccdError)
-        std::cout << "CCD:      " << errorText(*ccdError) << '\n';
+        std::cout << "CCD:     " << errorText(*ccdError) << '\n';
     else if (ccd)
-        std::cout << "CCD:      " << ccd->string() << '\n';
+        std::cout << "CCD:     " << ccd->string() << '\n';
     else
-        std::cout << "CCD:      (无)\n";
+        std::cout << "CCD:     " << tr("(none)") << '\n';
     if (opened.value().cueSheet)
-        std::cout << "CUE:      " << opened.value().cueSheet->string() << '\n';
-    std::cout << "音轨:     " << disc.tracks().size() << '\n';
+        std::cout << "CUE:     " << opened.value().cueSheet->string() << '\n';
+    std::cout << trf("Tracks:  {1}", {std::to_string(disc.tracks().size())}) << '\n';
     for (const DiscTrack &t : disc.tracks())
-        std::cout << "  " << t.number << ": " << trackTypeName(t.type) << ", 扇区 " << t.start << '\n';
+        std::cout << trf("  {1}: {2}, sector {3}",
+                         {std::to_string(t.number), t.type == TrackType::Audio ? tr("audio") : tr("data"),
+                          std::to_string(t.start)})
+                  << '\n';
     return EXIT_OK;
 }
 
@@ -85,10 +91,10 @@ int runProbe(const ProbeOptions &o)
 Command addProbeCommand(CLI::App &app)
 {
     auto options = std::make_shared<ProbeOptions>();
-    CLI::App *cmd = app.add_subcommand("probe", "Show the title and game code a disc image gives");
-    cmd->add_option("IMAGE", options->image, "raw disc image (with its .ccd or .cue), cue sheet, .chd or .ecm file")
+    CLI::App *cmd = app.add_subcommand("probe", tr("Show the title and game code a disc image gives"));
+    cmd->add_option("IMAGE", options->image, tr("raw disc image (with its .ccd or .cue), cue sheet, .chd or .ecm file"))
         ->required();
-    cmd->add_flag("--json", options->json, "print one JSON object");
+    cmd->add_flag("--json", options->json, tr("print one JSON object"));
     return {cmd, [options] { return runProbe(*options); }};
 }
 

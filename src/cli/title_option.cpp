@@ -2,7 +2,8 @@
 
 #include "exit_codes.h"
 
-#include "common/messages.h"
+#include "catalog.h"
+
 #include "disc/title.h"
 
 #include <iostream>
@@ -15,12 +16,12 @@ std::optional<int> checkTitleOption(std::optional<std::string> &title)
         return std::nullopt;
     std::string clean = withoutControlCharacters(*title);
     if (clean.size() != title->size()) {
-        std::cerr << text::TITLE_CONTROL_CHARACTERS_REMOVED << '\n';
+        std::cerr << tr("Warning: control characters were removed from the game title.") << '\n';
         *title = std::move(clean);
     }
     // An empty title would show as a blank entry in the PSP's game list.
     if (title->empty()) {
-        std::cerr << text::EMPTY_TITLE << '\n';
+        std::cerr << tr("The game title cannot be empty!") << '\n';
         return EXIT_USAGE;
     }
     return std::nullopt;

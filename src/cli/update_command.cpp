@@ -6,7 +6,8 @@
 #include "terminal_progress.h"
 #include "title_option.h"
 
-#include "common/messages.h"
+#include "catalog.h"
+#include "cli_texts.h"
 #include "disc/game_code.h"
 #include "eboot/output_folder.h"
 #include "eboot/update_eboot.h"
@@ -52,12 +53,15 @@ int runUpdate(const UpdateOptions &o)
     if (planUpdate(package, request.assets) == UpdatePlan::InPlace) {
         if (Status st = updateEbootInPlace(package, request); !st)
             return reportFailure(st.error());
-        std::cout << text::UPDATE_SUCCESS << '\n';
+        std::cout << tr("The changes were written to the file; copy it to the PSP Memory Stick and play!") << '\n';
         return EXIT_OK;
     }
 
     if (!o.yes) {
-        std::cerr << text::REPACK_QUESTION << "\n(--yes 允许重新打包)\n";
+        std::cerr << tr("The new icon/pmf/at3 are larger than the old ones together.\r\nThe package must be repacked; "
+                        "continue?")
+                  << '\n'
+                  << tr("(--yes allows the repack)") << '\n';
         return EXIT_FAILED;
     }
     // The stored parts only supply keys.bin; the package keeps its DATA.PSP.
@@ -75,7 +79,9 @@ int runUpdate(const UpdateOptions &o)
     if (!repacked)
         return reportFailure(repacked.error());
     if (repacked.value().keysFile == KeysFile::NoKeys && request.blobs && request.blobs->keys)
-        std::cerr << text::KEYS_NOT_MATCHING << '\n';
+        std::cerr << tr("Note: this EBOOT.PBP's DATA.PSP is not the imported official one, so no keys.bin was "
+                        "written; use the KEYS.BIN that belongs with its DATA.PSP.")
+                  << '\n';
     else
         reportKeys(repacked.value().keysFile, repacked.value().keys);
     std::cout << repackSuccessText(o.package, keysFolder) << '\n';
@@ -87,16 +93,16 @@ int runUpdate(const UpdateOptions &o)
 Command addUpdateCommand(CLI::App &app)
 {
     auto options = std::make_shared<UpdateOptions>();
-    CLI::App *cmd = app.add_subcommand("update", "Change title, game code and assets of an EBOOT.PBP");
-    cmd->add_option("EBOOT", options->package, "the package")->required();
-    cmd->add_option("-t,--title", options->title, "new title (UTF-8)");
-    cmd->add_option("-c,--code", options->code, "new game code");
+    CLI::App *cmd = app.add_subcommand("update", tr("Change title, game code and assets of an EBOOT.PBP"));
+    cmd->add_option("EBOOT", options->package, tr("the package"))->required();
+    cmd->add_option("-t,--title", options->title, tr("new title (UTF-8)"));
+    cmd->add_option("-c,--code", options->code, tr("new game code"));
     addAssetOptions(*cmd, options->assets);
-    cmd->add_flag("-y,--yes", options->yes, "rewrite the whole package when the new assets do not fit");
+    cmd->add_flag("-y,--yes", options->yes, tr("rewrite the whole package when the new assets do not fit"));
     cmd->add_option("-o,--output", options->output,
-                    "after a rewrite, put keys.bin into DIR/CODE (default: beside the package)")
+                    tr("after a rewrite, put keys.bin into DIR/CODE (default: beside the package)"))
         ->type_name("DIR");
-    cmd->add_flag("-q,--quiet", options->quiet, "no progress bar");
+    cmd->add_flag("-q,--quiet", options->quiet, tr("no progress bar"));
     return {cmd, [options] { return runUpdate(*options); }};
 }
 

@@ -1,3 +1,4 @@
+#include "catalog.h"
 #include "command.h"
 #include "exit_codes.h"
 #include "failure.h"
@@ -45,23 +46,23 @@ std::string crcHex(std::uint32_t crc)
     return digits;
 }
 
-const char *faultName(SectorFault fault)
+std::string faultName(SectorFault fault)
 {
     switch (fault) {
     case SectorFault::Sync:
-        return "sync pattern wrong";
+        return tr("sync pattern wrong");
     case SectorFault::Address:
-        return "header address wrong";
+        return tr("header address wrong");
     case SectorFault::Mode:
-        return "mode neither 1 nor 2";
+        return tr("mode neither 1 nor 2");
     case SectorFault::Edc:
-        return "EDC wrong";
+        return tr("EDC wrong");
     case SectorFault::Ecc:
-        return "ECC wrong";
+        return tr("ECC wrong");
     case SectorFault::None:
         break;
     }
-    return "sound";
+    return tr("sound");
 }
 
 /// One line per problem, as `prefix` + what and where.
@@ -70,18 +71,19 @@ std::vector<std::string> problemLines(const Verification &v)
     std::vector<std::string> lines;
     for (std::size_t d = 0; d < v.discs.size(); ++d) {
         const DiscVerification &disc = v.discs[d];
-        const std::string prefix = v.discs.size() > 1 ? "disc " + std::to_string(d + 1) + ": " : "";
+        const std::string prefix = v.discs.size() > 1 ? trf("disc {1}: ", {std::to_string(d + 1)}) : "";
         if (disc.tocDisagrees)
-            lines.push_back(prefix + "the TOC counts " + std::to_string(disc.tocSectors.value_or(0)) + " sectors, " +
-                            std::to_string(disc.blocks) + " blocks are stored");
+            lines.push_back(prefix + trf("the TOC counts {1} sectors, {2} blocks are stored",
+                                         {std::to_string(disc.tocSectors.value_or(0)), std::to_string(disc.blocks)}));
         for (const BlockFinding &b : disc.inspection.blocks)
-            lines.push_back(prefix + "block " + std::to_string(b.block) +
-                            (b.code == ErrorCode::BlockDamaged ? " is damaged (its checksum does not match)"
-                                                               : " does not inflate (" + b.detail + ")"));
+            lines.push_back(prefix +
+                            (b.code == ErrorCode::BlockDamaged
+                                 ? trf("block {1} is damaged (its checksum does not match)", {std::to_string(b.block)})
+                                 : trf("block {1} does not inflate ({2})", {std::to_string(b.block), b.detail})));
         for (const SectorRun &run : sectorRuns(disc.inspection.sectors)) {
-            const std::string where = run.first == run.last
-                                          ? "sector " + std::to_string(run.first)
-                                          : "sectors " + std::to_string(run.first) + "-" + std::to_string(run.last);
+            const std::string where =
+                run.first == run.last ? trf("sector {1}", {std::to_string(run.first)})
+                                      : trf("sectors {1}-{2}", {std::to_string(run.first), std::to_string(run.last)});
             lines.push_back(prefix + where + ": " + faultName(run.fault));
         }
     }
@@ -100,14 +102,14 @@ std::vector<std::optional<DatMatch>> datMatches(const DatFile &dat, const Verifi
 std::vector<std::string> datLines(const std::optional<DatMatch> &m, const std::vector<TrackDigests> &tracks)
 {
     if (!m)
-        return {"DAT: no game in it has any of these tracks"};
+        return {tr("DAT: no game in it has any of these tracks")};
     if (m->complete)
-        return {"DAT: \"" + m->game->name + "\", all " + std::to_string(tracks.size()) + " tracks match"};
-    std::vector<std::string> lines{"DAT: no game matches every track; nearest \"" + m->game->name + "\":"};
+        return {trf("DAT: \"{1}\", all {2} tracks match", {m->game->name, std::to_string(tracks.size())})};
+    std::vector<std::string> lines{trf("DAT: no game matches every track; nearest \"{1}\":", {m->game->name})};
     for (std::size_t t = 0; t < tracks.size(); ++t)
-        lines.push_back("  track " + std::to_string(tracks[t].number) + ": " +
-                        (m->tracks[t] ? "matches \"" + m->game->roms[*m->tracks[t]].name + "\""
-                                      : std::string("matches no file of it")));
+        lines.push_back(m->tracks[t] ? trf("  track {1}: matches \"{2}\"",
+                                           {std::to_string(tracks[t].number), m->game->roms[*m->tracks[t]].name})
+                                     : trf("  track {1}: matches no file of it", {std::to_string(tracks[t].number)}));
     return lines;
 }
 
@@ -131,6 +133,11 @@ int runVerify(const VerifyOptions &o)
         return reportFailure(verified.error());
     const Verification &v = verified.value();
     const std::vector<std::string> problems = problemLines(v);
+    // Programs read the JSON: its problems stay in English.
+    const std::vector<std::string> englishProblems = [&] {
+        ScopedLanguage english(Language::English);
+        return problemLines(v);
+    }();
     const auto matches = dat ? datMatches(*dat, v) : std::vector<std::optional<DatMatch>>{};
     const bool datAgrees = std::all_of(matches.begin(), matches.end(), [](const auto &m) { return m && m->complete; });
     const int status = v.sound() && datAgrees ? EXIT_OK : EXIT_FAILED;
@@ -138,7 +145,7 @@ int runVerify(const VerifyOptions &o)
     if (o.json) {
         nlohmann::ordered_json j;
         j["sound"] = v.sound();
-        j["problems"] = problems;
+        j["problems"] = englishProblems;
         j["discs"] = nlohmann::ordered_json::array();
         for (const DiscVerification &d : v.discs) {
             nlohmann::ordered_json disc{{"blocks", d.blocks},
@@ -172,14 +179,17 @@ int runVerify(const VerifyOptions &o)
     for (std::size_t d = 0; d < v.discs.size(); ++d) {
         const DiscVerification &disc = v.discs[d];
         if (v.discs.size() > 1)
-            std::cout << "Disc " << d + 1 << ":\n";
+            std::cout << trf("Disc {1}:", {std::to_string(d + 1)}) << '\n';
         if (disc.inspection.blocksWithChecksum == 0 && disc.blocks > 0)
-            std::cout << "Block checksums are not recorded in this package; the blocks were checked by inflating "
-                         "them only.\n";
+            std::cout << tr("Block checksums are not recorded in this package; the blocks were checked by inflating "
+                            "them only.")
+                      << '\n';
         for (const TrackDigests &t : disc.tracks)
-            std::cout << "Track " << (t.number < 10 ? "0" : "") << t.number << "  "
-                      << (t.type == TrackType::Audio ? "audio" : "data ") << "  " << t.bytes << " bytes  crc32 "
-                      << crcHex(t.crc32) << "  md5 " << hex(t.md5) << "  sha1 " << hex(t.sha1) << '\n';
+            std::cout << trf("Track {1}  {2}  {3} bytes  crc32 {4}  md5 {5}  sha1 {6}",
+                             {(t.number < 10 ? "0" : "") + std::to_string(t.number),
+                              t.type == TrackType::Audio ? tr("audio") : tr("data "), std::to_string(t.bytes),
+                              crcHex(t.crc32), hex(t.md5), hex(t.sha1)})
+                      << '\n';
         if (dat)
             for (const std::string &line : datLines(matches[d], disc.tracks))
                 std::cout << line << '\n';
@@ -188,11 +198,14 @@ int runVerify(const VerifyOptions &o)
     for (const DiscVerification &d : v.discs)
         blocks += d.blocks;
     if (problems.empty())
-        std::cout << "Sound: " << blocks << " blocks, every one inflates"
-                  << " and every data sector is whole.\n";
+        std::cout << trf("Sound: {1} blocks, every one inflates and every data sector is whole.",
+                         {std::to_string(blocks)})
+                  << '\n';
     else
-        std::cout << problems.size() << " problem" << (problems.size() == 1 ? "" : "s") << " found in " << blocks
-                  << " blocks.\n";
+        std::cout << trf(problems.size() == 1 ? "{1} problem found in {2} blocks."
+                                              : "{1} problems found in {2} blocks.",
+                         {std::to_string(problems.size()), std::to_string(blocks)})
+                  << '\n';
     return status;
 }
 
@@ -202,15 +215,15 @@ Command addVerifyCommand(CLI::App &app)
 {
     auto options = std::make_shared<VerifyOptions>();
     CLI::App *cmd = app.add_subcommand(
-        "verify", "Check an EBOOT.PBP: every block, its checksum, the TOC and every data sector; track checksums");
-    cmd->add_option("EBOOT", options->package, "the package")->required();
-    cmd->add_flag("--json", options->json, "print one JSON object");
+        "verify", tr("Check an EBOOT.PBP: every block, its checksum, the TOC and every data sector; track checksums"));
+    cmd->add_option("EBOOT", options->package, tr("the package"))->required();
+    cmd->add_flag("--json", options->json, tr("print one JSON object"));
     cmd->add_option("--dat", options->dat,
-                    "Logiqx XML DAT file to match the tracks against (size and SHA-1, else CRC-32); exit 1 unless "
-                    "a game matches every track")
+                    tr("Logiqx XML DAT file to match the tracks against (size and SHA-1, else CRC-32); exit 1 unless "
+                       "a game matches every track"))
         ->type_name("FILE");
-    cmd->add_option("-j,--jobs", options->jobs, "worker threads (0: one per core)")->capture_default_str();
-    cmd->add_flag("-q,--quiet", options->quiet, "no progress bar");
+    cmd->add_option("-j,--jobs", options->jobs, tr("worker threads (0: one per core)"))->capture_default_str();
+    cmd->add_flag("-q,--quiet", options->quiet, tr("no progress bar"));
     return {cmd, [options] { return runVerify(*options); }};
 }
 

@@ -452,7 +452,8 @@ private slots:
         QVERIFY(!std::filesystem::exists(out()) || test::listFolder(out()).empty());
 
         QProcess cli;
-        cli.start(EBF_CLI, {"build", q(path), "-o", q(*m_dir / "cli")});
+        // The window speaks Chinese here; so does the command line when asked.
+        cli.start(EBF_CLI, {"build", q(path), "-o", q(*m_dir / "cli"), "--lang", "zh"});
         QVERIFY(cli.waitForFinished(30000));
         QCOMPARE(cli.exitCode(), 1);
         QCOMPARE(QString::fromUtf8(cli.readAllStandardError()).trimmed(), m_dialogs->last().text.trimmed());

@@ -269,7 +269,9 @@ TEST_F(CliBuild, FitScalesPicturesToTheirSlotsAndWithoutItTheyStayAsTheyAre)
     EXPECT_EQ(ihdrSize(*p.sections[3]), (std::pair<std::uint32_t, std::uint32_t>{480, 272}));
     EXPECT_EQ(ihdrSize(p.warning), (std::pair<std::uint32_t, std::uint32_t>{480, 272}));
 
-    const auto asIs = test::runCli({"build", path("game.bin"), "-o", path("out"), "--icon0", path("big.png")});
+    test::CliLimits english;
+    english.lang = "en_GB.UTF-8";
+    const auto asIs = test::runCli({"build", path("game.bin"), "-o", path("out"), "--icon0", path("big.png")}, english);
     ASSERT_EQ(asIs.status, 0) << asIs.err;
     EXPECT_NE(asIs.err.find("Note: ICON0 is 2000x2000, not 144x80"), std::string::npos) << asIs.err;
     const auto q = test::parsePackage(test::readFile(m_dir / "out" / "SCUS94476" / "EBOOT.PBP"));

@@ -243,7 +243,7 @@ TEST(CliVerify, SoundPackagePassesAndDamageIsNamedOneLineEach)
     ASSERT_EQ(test::runCli({"build", (dir / "game.bin").string(), "-o", (dir / "out").string(), "-q"}).status, 0);
     const auto package = (dir / "out" / "SLUS01234" / "EBOOT.PBP").string();
 
-    const auto sound = test::runCli({"verify", package, "-q"});
+    const auto sound = test::runCli({"verify", package, "-q", "--lang", "en"});
     EXPECT_EQ(sound.status, 0) << sound.err;
     EXPECT_NE(sound.out.find("Track 01  data   150528 bytes  crc32 "), std::string::npos) << sound.out;
     EXPECT_NE(sound.out.find("Sound: 4 blocks"), std::string::npos) << sound.out;
@@ -259,7 +259,7 @@ TEST(CliVerify, SoundPackagePassesAndDamageIsNamedOneLineEach)
     std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(index + 32), 8,
                 bytes.begin() + static_cast<std::ptrdiff_t>(index + 64));
     test::writeFile(bad, bytes);
-    const auto damaged = test::runCli({"verify", bad.string(), "-q"});
+    const auto damaged = test::runCli({"verify", bad.string(), "-q", "--lang", "en"});
     EXPECT_EQ(damaged.status, 1);
     EXPECT_EQ(damaged.out.rfind("block 2 is damaged (its checksum does not match)\nsectors 50-51: EDC wrong\n", 0), 0u)
         << damaged.out;
@@ -277,7 +277,7 @@ TEST(CliVerify, SoundPackagePassesAndDamageIsNamedOneLineEach)
     const std::size_t psar = test::u32At(stored, 0x24);
     stored[psar + 0x100000 + test::u32At(stored, psar + 0x4000 + 32) + 9000] ^= 0x40;
     test::writeFile(raw, stored);
-    const auto flipped = test::runCli({"verify", raw.string(), "-q"});
+    const auto flipped = test::runCli({"verify", raw.string(), "-q", "--lang", "en"});
     EXPECT_EQ(flipped.status, 1);
     EXPECT_EQ(flipped.out.rfind("block 1 is damaged (its checksum does not match)\n", 0), 0u) << flipped.out;
 
@@ -286,7 +286,7 @@ TEST(CliVerify, SoundPackagePassesAndDamageIsNamedOneLineEach)
     for (std::size_t i = 0; i < 4; ++i)
         std::fill_n(older.begin() + static_cast<std::ptrdiff_t>(test::u32At(older, 0x24) + 0x4000 + 32 * i + 8), 16, 0);
     test::writeFile(dir / "older.pbp", older);
-    const auto unrecorded = test::runCli({"verify", (dir / "older.pbp").string(), "-q"});
+    const auto unrecorded = test::runCli({"verify", (dir / "older.pbp").string(), "-q", "--lang", "en"});
     EXPECT_EQ(unrecorded.status, 0) << unrecorded.out;
     EXPECT_NE(unrecorded.out.find("Block checksums are not recorded in this package"), std::string::npos)
         << unrecorded.out;
@@ -357,17 +357,18 @@ TEST_F(CliDat, AMatchingDumpIsNamedAndTitledAModifiedOneIsNot)
     changed[1000] ^= 1;
     test::writeText(m_dir / "other.dat", dat(changed));
 
-    const auto built = test::runCli({"build", path("Quest.cue"), "-o", path("out"), "--dat", path("good.dat"), "-q"});
+    const auto built =
+        test::runCli({"build", path("Quest.cue"), "-o", path("out"), "--dat", path("good.dat"), "-q", "--lang=en"});
     ASSERT_EQ(built.status, 0) << built.err;
     EXPECT_EQ(built.out.rfind("DAT: the dump matches \"Quest of Tests (USA)\"\n", 0), 0u) << built.out;
     const auto package = path("out/SLUS01234/EBOOT.PBP");
     EXPECT_EQ(test::parsePackage(test::readFile(package)).sfoTitle, "Quest of Tests (USA)");
 
-    const auto good = test::runCli({"verify", package, "--dat", path("good.dat"), "-q"});
+    const auto good = test::runCli({"verify", package, "--dat", path("good.dat"), "-q", "--lang", "en"});
     EXPECT_EQ(good.status, 0) << good.out << good.err;
     EXPECT_NE(good.out.find("DAT: \"Quest of Tests (USA)\", all 2 tracks match\n"), std::string::npos) << good.out;
 
-    const auto other = test::runCli({"verify", package, "--dat", path("other.dat"), "-q"});
+    const auto other = test::runCli({"verify", package, "--dat", path("other.dat"), "-q", "--lang", "en"});
     EXPECT_EQ(other.status, 1);
     EXPECT_NE(other.out.find("DAT: no game matches every track; nearest \"Quest of Tests (USA)\":\n"
                              "  track 1: matches \"Quest of Tests (USA) (Track 1).bin\"\n"
@@ -381,7 +382,7 @@ TEST_F(CliDat, AMatchingDumpIsNamedAndTitledAModifiedOneIsNot)
     ASSERT_EQ(titled.status, 0);
     EXPECT_EQ(test::parsePackage(test::readFile(m_dir / "t" / "SLUS01234" / "EBOOT.PBP")).sfoTitle, "Mine");
     const auto unmatched =
-        test::runCli({"build", path("Quest.cue"), "-o", path("u"), "--dat", path("other.dat"), "-q"});
+        test::runCli({"build", path("Quest.cue"), "-o", path("u"), "--dat", path("other.dat"), "-q", "--lang", "en"});
     ASSERT_EQ(unmatched.status, 0);
     EXPECT_NE(unmatched.err.find("DAT: no game in " + path("other.dat") + " matches this dump\n"), std::string::npos);
     EXPECT_EQ(test::parsePackage(test::readFile(m_dir / "u" / "SLUS01234" / "EBOOT.PBP")).sfoTitle, "CUE GAME");

@@ -98,7 +98,7 @@ TEST(AssetSlots, SetFromFileTakesTheWholeFileOrNothing)
     EXPECT_TRUE(slots.snd0.empty());
     Status missing = slots.setFromFile(AssetSlot::Icon1, dir / "none.pmf");
     ASSERT_FALSE(missing.ok());
-    EXPECT_EQ(missing.error().code, ErrorCode::OpenSource);
+    EXPECT_EQ(missing.error().code, ErrorCode::SourceNotFound);
     EXPECT_EQ(slots.icon1, (std::vector<std::uint8_t>{9, 9, 9}));
     ASSERT_TRUE(slots.setFromFile(AssetSlot::Icon0, dir / "empty.at3").ok());
     EXPECT_EQ(slots.icon0, copy(TemplateSet::emptyIconMarker()));

@@ -427,7 +427,7 @@ TEST_F(BuildFixture, OutputBaseThatIsAFileCannotBeCreated)
     NullProgress progress;
     auto outcome = buildEboot(r, progress);
     ASSERT_FALSE(outcome.ok());
-    EXPECT_EQ(outcome.error().code, ErrorCode::CreateOutput);
+    EXPECT_EQ(outcome.error().code, ErrorCode::CannotCreate);
 }
 
 } // namespace

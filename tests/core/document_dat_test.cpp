@@ -119,7 +119,7 @@ TEST_F(DocumentDat, UnreadableTextGivesAnEmptyPageAtItsPosition)
 {
     const auto t = file("a.txt", 3, 'x');
     const auto a = file("b.png", 10, 7);
-    m_producer.textError = Error{ErrorCode::OpenSource, "no"};
+    m_producer.textError = Error{ErrorCode::CannotOpen, "no"};
     ASSERT_TRUE(build({t, a}).ok());
     const auto d = written();
     EXPECT_EQ(entry(d, 0), std::make_pair(400u, 0u));
@@ -130,7 +130,7 @@ TEST_F(DocumentDat, RefusalsCreateNothing)
 {
     auto empty = build({});
     ASSERT_FALSE(empty.ok());
-    EXPECT_EQ(empty.error().code, ErrorCode::EmptyPageList);
+    EXPECT_EQ(empty.error().code, ErrorCode::NoPages);
     auto badCode = build({file("a.png", 1, 1)}, "SCUS9447a");
     ASSERT_FALSE(badCode.ok());
     EXPECT_EQ(badCode.error().code, ErrorCode::InvalidGameCode);

@@ -215,7 +215,7 @@ TEST_F(ExtractEboot, MissingPackageCreatesNoImage)
     NullProgress progress;
     auto outcome = extract(p, progress);
     ASSERT_FALSE(outcome.ok());
-    EXPECT_EQ(outcome.error().code, ErrorCode::OpenSource);
+    EXPECT_EQ(outcome.error().code, ErrorCode::SourceNotFound);
     EXPECT_FALSE(std::filesystem::exists(m_dir / "image.bin"));
 }
 

@@ -11,7 +11,7 @@ namespace {
 TEST(WriteBehind, FlushesWhileTheFileGrowsAndLeavesItsBytesAlone)
 {
     test::TempDir dir;
-    auto pending = PendingFile::create(dir / "image.bin", ErrorCode::CreateImage);
+    auto pending = PendingFile::create(dir / "image.bin", ErrorCode::CannotCreate);
     ASSERT_TRUE(pending.ok());
     File &file = pending.value().file();
     std::vector<std::uint8_t> expected;
@@ -73,7 +73,7 @@ TEST(PendingFile, CommitReplacesTheFinalFileAtOnce)
     test::TempDir dir;
     const auto target = dir / "EBOOT.PBP";
     test::writeFile(target, {1, 2, 3});
-    auto pending = PendingFile::create(target, ErrorCode::CreateOutput);
+    auto pending = PendingFile::create(target, ErrorCode::CannotCreate);
     ASSERT_TRUE(pending.ok());
     const std::vector<std::uint8_t> bytes{9, 8, 7, 6};
     ASSERT_TRUE(pending.value().file().writeAt(0, bytes).ok());
@@ -90,7 +90,7 @@ TEST(PendingFile, DroppedWithoutCommitLeavesNothing)
     const auto target = dir / "EBOOT.PBP";
     test::writeFile(target, {1, 2, 3});
     {
-        auto pending = PendingFile::create(target, ErrorCode::CreateOutput);
+        auto pending = PendingFile::create(target, ErrorCode::CannotCreate);
         ASSERT_TRUE(pending.ok());
         ASSERT_TRUE(pending.value().file().writeAt(0, std::vector<std::uint8_t>(1000, 5)).ok());
         PendingFile moved = std::move(pending).value();
@@ -105,7 +105,7 @@ std::vector<PendingFile> pendingSet(const std::filesystem::path &folder, const s
 {
     std::vector<PendingFile> set;
     for (const auto &name : names) {
-        auto p = PendingFile::create(folder / name, ErrorCode::CreateImage);
+        auto p = PendingFile::create(folder / name, ErrorCode::CannotCreate);
         EXPECT_TRUE(p.ok());
         EXPECT_TRUE(p.value().file().writeAt(0, std::vector<std::uint8_t>{std::uint8_t(set.size() + 10)}).ok());
         set.push_back(std::move(p).value());
@@ -143,9 +143,9 @@ TEST(CommitAll, AFailedRenameMidwayPutsEverythingBack)
 TEST(PendingFile, CreateInMissingFolderFailsWithGivenCode)
 {
     test::TempDir dir;
-    auto pending = PendingFile::create(dir / "no" / "EBOOT.PBP", ErrorCode::CreateOutput);
+    auto pending = PendingFile::create(dir / "no" / "EBOOT.PBP", ErrorCode::CannotCreate);
     ASSERT_FALSE(pending.ok());
-    EXPECT_EQ(pending.error().code, ErrorCode::CreateOutput);
+    EXPECT_EQ(pending.error().code, ErrorCode::CannotCreate);
 }
 
 TEST(ReadWholeFile, RefusesFilesAboveTheCap)
@@ -158,10 +158,10 @@ TEST(ReadWholeFile, RefusesFilesAboveTheCap)
     EXPECT_EQ(tooBig.error().code, ErrorCode::InvalidArgument);
     auto missing = readWholeFile(dir / "b", 100);
     ASSERT_FALSE(missing.ok());
-    EXPECT_EQ(missing.error().code, ErrorCode::OpenSource);
+    EXPECT_EQ(missing.error().code, ErrorCode::SourceNotFound);
     auto folder = readWholeFile(dir.path(), 100);
     ASSERT_FALSE(folder.ok());
-    EXPECT_EQ(folder.error().code, ErrorCode::OpenSource);
+    EXPECT_EQ(folder.error().code, ErrorCode::CannotOpen);
 }
 
 TEST(File, ReadExactAtReportsShortFile)

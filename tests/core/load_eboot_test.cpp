@@ -297,7 +297,7 @@ TEST(LoadEbootMissing, MissingFileIsAnOpenError)
 {
     auto loaded = loadEboot("/nonexistent/EBOOT.PBP");
     ASSERT_FALSE(loaded.ok());
-    EXPECT_EQ(loaded.error().code, ErrorCode::OpenSource);
+    EXPECT_EQ(loaded.error().code, ErrorCode::SourceNotFound);
 }
 
 } // namespace

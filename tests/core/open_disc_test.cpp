@@ -120,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(
                      return written(d / "cooked.iso", test::makeDiscImage(layout));
                  },
                  ErrorCode::CookedImage, true},
-        BadInput{"missing", [](const std::filesystem::path &d) { return d / "none.bin"; }, ErrorCode::OpenSource,
+        BadInput{"missing", [](const std::filesystem::path &d) { return d / "none.bin"; }, ErrorCode::SourceNotFound,
                  false}),
     [](const auto &info) { return std::string(info.param.name); });
 

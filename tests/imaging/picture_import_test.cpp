@@ -149,7 +149,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"unknownExtension", "anim.gif", [] { return std::vector<std::uint8_t>(100, 1); },
                     ErrorCode::BadPicture},
         RefusalCase{"noExtension", "picture", [] { return test::makePng(5, 5); }, ErrorCode::BadPicture},
-        RefusalCase{"missingFile", "gone.png", nullptr, ErrorCode::OpenSource}),
+        RefusalCase{"missingFile", "gone.png", nullptr, ErrorCode::SourceNotFound}),
     [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -55,6 +55,9 @@ ProgramRun runProgram(const std::string &program, const std::vector<std::string>
             ::setrlimit(RLIMIT_FSIZE, &limit);
         }
         ::setenv("XDG_DATA_HOME", limits.dataHome.c_str(), 1);
+        ::unsetenv("LC_ALL");
+        ::unsetenv("LC_MESSAGES");
+        ::setenv("LANG", limits.lang.c_str(), 1);
         ::execvpe(program.c_str(), cargv.data(), environ);
         ::_exit(127);
     }

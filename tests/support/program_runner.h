@@ -25,6 +25,10 @@ struct RunLimits {
     /// kept. By default one that does not exist: no run sees the parts a
     /// developer stored on this machine.
     std::string dataHome = "/nonexistent/ebf-test-data";
+    /// LANG of the run, with LC_ALL and LC_MESSAGES cleared: the language the
+    /// command line speaks. Chinese, the program's first language, unless a
+    /// test asks for another.
+    std::string lang = "zh_CN.UTF-8";
 };
 
 /// Runs `program` (a path, or a name looked up in PATH) with `args`, no

@@ -287,7 +287,7 @@
     </message>
     <message>
         <source>光盘的音轨无法写入目录!</source>
-        <translation>The disc's tracks cannot be written into a table of contents!</translation>
+        <translation>The disc&apos;s tracks cannot be written into a table of contents!</translation>
     </message>
     <message>
         <source>M3U 播放列表有误!</source>
@@ -351,7 +351,7 @@
     </message>
     <message>
         <source>警告: CCD 文件给出的光盘长度与镜像文件不符, 以镜像文件为准。</source>
-        <translation>Warning: the CCD file gives another disc length than the image file; the image file's counts.</translation>
+        <translation>Warning: the CCD file gives another disc length than the image file; the image file&apos;s counts.</translation>
     </message>
     <message>
         <source>警告: 文件大小不是 2352 字节的整数倍, 最后一个扇区已用零补齐 (较早的镜像常有此情况)。</source>
@@ -447,11 +447,11 @@ The package must be repacked; continue?</translation>
     </message>
     <message>
         <source>请用 base clear 删除, 或用 base import 重新导入官方游戏的 EBOOT.PBP。</source>
-        <translation>Please delete it with base clear, or import an official game's EBOOT.PBP again with base import.</translation>
+        <translation>Please delete it with base clear, or import an official game&apos;s EBOOT.PBP again with base import.</translation>
     </message>
     <message>
         <source>注意: 导入的官方文件没有 KEYS.BIN, 未写入 keys.bin; PSP 需要它 (在 PSP 上运行一次官方游戏后, 自制系统会在游戏文件夹中写入 KEYS.BIN)。</source>
-        <translation>Note: the imported official parts have no KEYS.BIN, so no keys.bin was written; the PSP needs it (after the official game has run once on the PSP, the custom firmware writes KEYS.BIN into the game's folder).</translation>
+        <translation>Note: the imported official parts have no KEYS.BIN, so no keys.bin was written; the PSP needs it (after the official game has run once on the PSP, the custom firmware writes KEYS.BIN into the game&apos;s folder).</translation>
     </message>
     <message>
         <source>已保存官方文件:
@@ -477,7 +477,7 @@ KEYS.BIN: %5
     </message>
     <message>
         <source>警告: DATA.PSP 的标记不是已知的 PS1 官方游戏标记 (0x0DAA06F0, 0x0DAA10F0); PSP 可能无法启动。</source>
-        <translation>Warning: DATA.PSP's tag is not a known tag of official PS1 games (0x0DAA06F0, 0x0DAA10F0); the PSP may not boot it.</translation>
+        <translation>Warning: DATA.PSP&apos;s tag is not a known tag of official PS1 games (0x0DAA06F0, 0x0DAA10F0); the PSP may not boot it.</translation>
     </message>
     <message>
         <source>提示: 仅可在模拟器中运行; 要在 PSP 上启动, 请用“官方文件…”导入。</source>
@@ -500,6 +500,10 @@ Scale it to fit (keeping its shape)?</translation>
     <message>
         <source>警告画面</source>
         <translation>Warning Screen</translation>
+    </message>
+    <message>
+        <source>磁盘空间不足!</source>
+        <translation>The disk is full!</translation>
     </message>
 </context>
 <context>

@@ -1,25 +1,27 @@
 #pragma once
 
 #include <cassert>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <variant>
 
 namespace ebf {
 
-/// What went wrong, in terms the front ends can turn into the program's own
-/// texts. The message of an Error carries the context (a path, zlib's text).
+/// What went wrong, named after the failure itself: the front ends choose
+/// the words. The Error carries the context (a path, a block, a line, the
+/// system's reason).
 enum class ErrorCode {
-    OpenSource,     ///< an input file cannot be opened ("无法打开文件!")
-    CreateOutput,   ///< EBOOT.PBP cannot be created ("无法创建 EBOOT.PBP!")
-    CreateImage,    ///< the extracted image cannot be created ("无法创建 ISO 文件!")
-    CreateManual,   ///< DOCUMENT.DAT cannot be created ("无法创建 DOCUMENT.DAT!")
-    EmptyPageList,  ///< a manual without pages ("列表中没有文件!")
+    SourceNotFound, ///< an input file does not exist
+    CannotOpen,     ///< an input file exists but cannot be opened (permissions, a folder)
+    CannotCreate,   ///< an output file cannot be created; Error::path is the file meant
+    NoPages,        ///< a manual without pages
     PageTooLarge,   ///< a text page taller than a picture can be
     BadPackage,     ///< a file that is no package this program can read
     BackupExists,   ///< a repack finds the package's .OLD name taken
     ReadFailed,     ///< a read of an input failed or came up short
-    WriteFailed,    ///< a write failed (a full disk, a lost device)
+    WriteFailed,    ///< a write failed (a lost device, an I/O error)
+    NoRoom,         ///< a write failed because the disk is full
     Compression,    ///< zlib refused to deflate a block
     Decompression,  ///< a stored block does not inflate
     BlockDamaged,   ///< a block that inflates to other bytes than its recorded checksum says; the message names it
@@ -31,11 +33,11 @@ enum class ErrorCode {
     BadChd,         ///< a CHD file this reader cannot take: damaged, truncated, of another kind or version
     BadEcm,         ///< an ECM file that is damaged or truncated
     BadDat,         ///< a DAT file that is not XML, too large, or lists no games
-    NotADiscImage,   ///< an input that holds no PS1 disc (empty, a folder, no ISO 9660 volume)
-    CookedImage,     ///< an image of 2,048-byte sectors, which lost what the PSP needs
-    BadTrackLayout,  ///< tracks that no table of contents can hold
-    ImageTooLarge,   ///< the disc image needs more blocks than the index holds
-    BadPicture,      ///< a picture that cannot be imported
+    NotADiscImage,  ///< an input that holds no PS1 disc (empty, a folder, no ISO 9660 volume)
+    CookedImage,    ///< an image of 2,048-byte sectors, which lost what the PSP needs
+    BadTrackLayout, ///< tracks that no table of contents can hold
+    ImageTooLarge,  ///< the disc image needs more blocks than the index holds
+    BadPicture,     ///< a picture that cannot be imported
     InvalidGameCode, ///< the game code fails the code rules
     InvalidArgument, ///< a value outside what an operation accepts
     OutputIsSource,  ///< an output would replace the file being read
@@ -47,6 +49,9 @@ enum class ErrorCode {
 struct Error {
     ErrorCode code;
     std::string message;
+    /// The file the failure concerns, where the front end words it by the
+    /// file (CannotCreate); may be empty.
+    std::filesystem::path path = {};
 };
 
 /// Either a value or an Error. Accessing the wrong side is a programming

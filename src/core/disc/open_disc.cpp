@@ -146,12 +146,12 @@ Result<OpenedDisc> openDisc(const std::filesystem::path &path, const DiscOpenOpt
         if (cues.describing)
             return openCueSheet(*cues.describing, options);
     }
-    auto opened = File::openRead(path, ErrorCode::OpenSource);
+    auto opened = File::openRead(path, ErrorCode::CannotOpen);
     if (!opened)
         return opened.error();
     auto size = opened.value().size();
     if (!size)
-        return Error{ErrorCode::OpenSource, size.error().message};
+        return Error{ErrorCode::CannotOpen, size.error().message};
 
     bool cooked = false;
     if (!options.acceptAnyBytes) {

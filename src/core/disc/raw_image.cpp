@@ -7,7 +7,7 @@ namespace ebf {
 Result<std::shared_ptr<RawImageDisc>> RawImageDisc::open(const std::filesystem::path &path,
                                                          std::vector<DiscTrack> tracks, bool cooked)
 {
-    auto file = File::openRead(path, ErrorCode::OpenSource);
+    auto file = File::openRead(path, ErrorCode::CannotOpen);
     if (!file)
         return file.error();
     return adopt(std::move(file).value(), std::move(tracks), cooked);
@@ -17,7 +17,7 @@ Result<std::shared_ptr<RawImageDisc>> RawImageDisc::adopt(File file, std::vector
 {
     auto size = file.size();
     if (!size)
-        return Error{ErrorCode::OpenSource, size.error().message};
+        return Error{ErrorCode::CannotOpen, size.error().message};
     if (tracks.empty())
         tracks.push_back(DiscTrack{1, TrackType::Data, 0, 0});
     return std::shared_ptr<RawImageDisc>(new RawImageDisc(std::move(file), size.value(), std::move(tracks), cooked));

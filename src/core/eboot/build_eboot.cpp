@@ -92,7 +92,7 @@ Result<BuildOutcome> buildEboot(const BuildRequest &request, ProgressSink &progr
     for (const BuildDisc &d : discs)
         outcome.imageSize += d.disc->byteSize();
 
-    auto pending = PendingFile::create(outcome.package, ErrorCode::CreateOutput);
+    auto pending = PendingFile::create(outcome.package, ErrorCode::CannotCreate);
     if (!pending)
         return pending.error();
     File &out = pending.value().file();

@@ -81,7 +81,7 @@ public:
     {
         m_first = pending.size();
         for (const auto &image : files.images) {
-            auto out = PendingFile::create(image, ErrorCode::CreateImage);
+            auto out = PendingFile::create(image, ErrorCode::CannotCreate);
             if (!out)
                 return out.error();
             pending.push_back(std::move(out).value());
@@ -244,7 +244,7 @@ Status extractCueSets(const LoadedPackage &package, const std::vector<CueSetFile
 {
     if (Status st = checkOutputs(package, cueSetPaths(sets), replaceExisting); !st)
         return st;
-    auto source = File::openRead(package.path, ErrorCode::OpenSource);
+    auto source = File::openRead(package.path, ErrorCode::CannotOpen);
     if (!source)
         return source.error();
     std::vector<PendingFile> pending;
@@ -261,7 +261,7 @@ Status extractCueSets(const LoadedPackage &package, const std::vector<CueSetFile
             return streamed.error();
         if (Status st = writer.finish(); !st)
             return st;
-        auto sheet = PendingFile::create(set.cue, ErrorCode::CreateImage);
+        auto sheet = PendingFile::create(set.cue, ErrorCode::CannotCreate);
         if (!sheet)
             return sheet.error();
         if (Status st = sheet.value().file().writeAt(0, bytesOf(cueSheetText(package, set, writer.modes()))); !st)

@@ -122,10 +122,10 @@ Result<ExtractOutcome> extractDiscImage(const LoadedPackage &package, const Asse
     if (Status st = checkExtractionTargets(package, assets, image, assetsFolder, true); !st)
         return st.error();
     ExtractOutcome outcome;
-    auto source = File::openRead(package.path, ErrorCode::OpenSource);
+    auto source = File::openRead(package.path, ErrorCode::CannotOpen);
     if (!source)
         return source.error();
-    auto pending = PendingFile::create(image, ErrorCode::CreateImage);
+    auto pending = PendingFile::create(image, ErrorCode::CannotCreate);
     if (!pending)
         return pending.error();
     if (Status st = writeImage(package, source.value(), pending.value().file(), outcome, progress, jobs, disc); !st)

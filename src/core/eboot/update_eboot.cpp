@@ -100,7 +100,7 @@ Status updateEbootInPlace(const LoadedPackage &package, const UpdateRequest &req
     if (Status st = checkTail(package); !st)
         return st;
 
-    auto opened = File::openReadWrite(package.path, ErrorCode::OpenSource);
+    auto opened = File::openReadWrite(package.path, ErrorCode::CannotOpen);
     if (!opened)
         return opened.error();
     File &file = opened.value();
@@ -269,7 +269,7 @@ Result<RepackOutcome> repackEboot(const LoadedPackage &package, const UpdateRequ
     if (std::filesystem::is_symlink(path, ec)) {
         path = std::filesystem::canonical(package.path, ec);
         if (ec)
-            return Error{ErrorCode::OpenSource, package.path.string() + ": " + ec.message()};
+            return Error{ErrorCode::CannotOpen, package.path.string() + ": " + ec.message()};
     }
     const std::filesystem::path backup = path.string() + ".OLD";
     // An older .OLD file would otherwise be taken for this package's copy.
@@ -285,13 +285,13 @@ Result<RepackOutcome> repackEboot(const LoadedPackage &package, const UpdateRequ
         return error;
     };
 
-    auto old = File::openRead(backup, ErrorCode::OpenSource);
+    auto old = File::openRead(backup, ErrorCode::CannotOpen);
     if (!old)
         return restore(old.error());
     std::vector<std::uint8_t> dataPsp(package.offsets.DataPsarOffset - package.offsets.DataPspOffset);
     if (Status st = old.value().readExactAt(package.offsets.DataPspOffset, dataPsp); !st)
         return restore(st.error());
-    auto pending = PendingFile::create(path, ErrorCode::CreateOutput);
+    auto pending = PendingFile::create(path, ErrorCode::CannotCreate);
     if (!pending)
         return restore(pending.error());
     if (Status st = writeRepacked(package, request, old.value(), dataPsp, pending.value().file(), progress); !st) {

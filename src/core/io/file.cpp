@@ -51,14 +51,21 @@ File &File::operator=(File &&other) noexcept
 
 Error File::systemError(ErrorCode code, const char *what) const
 {
-    return Error{code, describe(m_path, what, errno)};
+    // A full disk is its own failure: the user can do something about it.
+    if (code == ErrorCode::WriteFailed && errno == ENOSPC)
+        code = ErrorCode::NoRoom;
+    return Error{code, describe(m_path, what, errno), m_path};
 }
 
 Result<File> File::openRead(const std::filesystem::path &path, ErrorCode failCode)
 {
     const int fd = openFd(path, O_RDONLY);
-    if (fd < 0)
-        return Error{failCode, describe(path, "cannot open", errno)};
+    if (fd < 0) {
+        const int error = errno;
+        if (failCode == ErrorCode::CannotOpen && error == ENOENT)
+            failCode = ErrorCode::SourceNotFound;
+        return Error{failCode, describe(path, "cannot open", error), path};
+    }
     // A folder opens fine for reading but is no input file.
     struct stat st {};
     if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
@@ -208,7 +215,7 @@ Result<PendingFile> PendingFile::create(const std::filesystem::path &finalPath, 
         folder = ".";
     auto file = File::createUnique(folder, "." + finalPath.filename().string() + ".", failCode);
     if (!file)
-        return Error{failCode, finalPath.string() + ": " + file.error().message};
+        return Error{failCode, finalPath.string() + ": " + file.error().message, finalPath};
     return PendingFile(std::move(file).value(), finalPath);
 }
 

@@ -22,10 +22,10 @@ public:
     File &operator=(const File &) = delete;
 
     /// Opens an existing file for reading. Fails with `failCode` (default
-    /// OpenSource).
-    static Result<File> openRead(const std::filesystem::path &path, ErrorCode failCode = ErrorCode::OpenSource);
+    /// CannotOpen, then SourceNotFound when the file does not exist).
+    static Result<File> openRead(const std::filesystem::path &path, ErrorCode failCode = ErrorCode::CannotOpen);
     /// Opens an existing file for reading and writing.
-    static Result<File> openReadWrite(const std::filesystem::path &path, ErrorCode failCode = ErrorCode::OpenSource);
+    static Result<File> openReadWrite(const std::filesystem::path &path, ErrorCode failCode = ErrorCode::CannotOpen);
     /// Creates a new, empty file with a unique name `<prefix>XXXXXX` inside
     /// `folder`. Fails with `failCode`.
     static Result<File> createUnique(const std::filesystem::path &folder, const std::string &prefix,
@@ -66,7 +66,7 @@ private:
     std::filesystem::path m_path;
 };
 
-/// Reads a whole file of at most `maxSize` bytes. Fails with OpenSource when
+/// Reads a whole file of at most `maxSize` bytes. Fails with CannotOpen (SourceNotFound when it does not exist) when
 /// it cannot be opened, ReadFailed when reading fails, InvalidArgument when
 /// it is larger than `maxSize`.
 Result<std::vector<std::uint8_t>> readWholeFile(const std::filesystem::path &path, std::uint64_t maxSize);

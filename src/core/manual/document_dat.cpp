@@ -36,7 +36,7 @@ Result<std::optional<std::vector<std::uint8_t>>> pageBytes(const std::filesystem
         // Copied whatever it holds; a file that cannot be read leaves the entry zero.
         auto bytes = readWholeFile(page, MAX_PAGE_FILE_SIZE);
         if (!bytes) {
-            if (bytes.error().code == ErrorCode::OpenSource)
+            if (bytes.error().code == ErrorCode::CannotOpen)
                 return Page{};
             return onPage(bytes.error(), page);
         }
@@ -46,7 +46,7 @@ Result<std::optional<std::vector<std::uint8_t>>> pageBytes(const std::filesystem
         auto rendered = producer.renderTextPage(page);
         if (!rendered) {
             // An unreadable text gives an empty page at the current position.
-            if (rendered.error().code == ErrorCode::OpenSource)
+            if (rendered.error().code == ErrorCode::CannotOpen)
                 return Page{std::vector<std::uint8_t>{}};
             return onPage(rendered.error(), page);
         }
@@ -67,14 +67,14 @@ Result<ManualOutcome> buildDocumentDat(std::string_view code, const std::vector<
         return Error{ErrorCode::InvalidGameCode, {}};
     // Checked before the file is made, so an existing manual is not emptied.
     if (pages.empty())
-        return Error{ErrorCode::EmptyPageList, {}};
+        return Error{ErrorCode::NoPages, {}};
 
     ManualOutcome outcome;
     outcome.outputFolder = outputFolder(outputBase, code);
     outcome.file = outcome.outputFolder / "DOCUMENT.DAT";
     outcome.pageCount = static_cast<std::uint32_t>(pages.size());
 
-    auto pending = PendingFile::create(outcome.file, ErrorCode::CreateManual);
+    auto pending = PendingFile::create(outcome.file, ErrorCode::CannotCreate);
     if (!pending)
         return pending.error();
     File &out = pending.value().file();
@@ -118,11 +118,6 @@ Result<ManualOutcome> buildDocumentDat(std::string_view code, const std::vector<
     if (Status st = pending.value().commit(); !st)
         return st.error();
     return outcome;
-}
-
-std::string manualSuccessText(const std::string &folder)
-{
-    return folder + "DOCUMENT.DAT 生成完毕!";
 }
 
 } // namespace ebf

@@ -31,7 +31,7 @@ inline constexpr std::size_t DOC_LARGE_LIST = 1000;
 class PageProducer {
 public:
     virtual ~PageProducer() = default;
-    /// A text file rendered as one page. ErrorCode::OpenSource when the file
+    /// A text file rendered as one page. ErrorCode::CannotOpen when the file
     /// cannot be read (the page is then left empty); any other error stops
     /// the manual.
     virtual Result<std::vector<std::uint8_t>> renderTextPage(const std::filesystem::path &path) = 0;
@@ -59,8 +59,5 @@ struct ManualOutcome {
 /// the page's file.
 Result<ManualOutcome> buildDocumentDat(std::string_view code, const std::vector<std::filesystem::path> &pages,
                                        const std::filesystem::path &outputBase, PageProducer &producer);
-
-/// "<folder>DOCUMENT.DAT 生成完毕!"; `folder` already ends in a separator.
-std::string manualSuccessText(const std::string &folder);
 
 } // namespace ebf

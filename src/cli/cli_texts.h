@@ -1,0 +1,45 @@
+#pragma once
+
+#include "common/result.h"
+#include "disc/disc_image.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace ebf::cli {
+
+/// What the user reads about `error`: the headline for its code, then, on a
+/// second line, the context it carries. Codec errors show the codec's text.
+std::string errorText(const Error &error);
+
+/// A notice from opening a disc: the headline for its kind, then its detail.
+std::string noticeText(const DiscNotice &notice);
+
+/// The refusal of a game code: the expected form, then every accepted
+/// prefix once, one per line.
+std::string gameCodeRefusalText();
+
+/// The warning when the disc's own code is no valid game code: what the
+/// disc said (bytes outside printable ASCII as '?') and the default used.
+std::string invalidDiscCodeWarning(const std::optional<std::string> &bootFile, std::string_view probedCode);
+
+/// The success of a build: where EBOOT.PBP and keys.bin went.
+std::string buildSuccessText(const std::filesystem::path &folder);
+
+/// The success of a repack: buildSuccessText when keys.bin went beside the
+/// package, else both places.
+std::string repackSuccessText(const std::filesystem::path &package, const std::filesystem::path &keysFolder);
+
+/// The hint after a build without official parts: the package runs in
+/// emulators, and how to make it boot on a PSP.
+std::string noBaseHint();
+
+/// The note that the official parts have no KEYS.BIN, so none was written.
+std::string baseWithoutKeys();
+
+/// The warning for a picture section that is no PNG.
+std::string notPngWarning(std::string_view section);
+
+} // namespace ebf::cli

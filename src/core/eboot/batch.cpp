@@ -1,0 +1,165 @@
+#include "eboot/batch.h"
+
+#include "common/file_names.h"
+#include "disc/cue_disc.h"
+#include "disc/disc_probe.h"
+#include "disc/game_code.h"
+#include "disc/open_disc.h"
+#include "disc/playlist.h"
+
+#include <algorithm>
+#include <set>
+
+namespace ebf {
+
+namespace {
+
+constexpr const char *DEFAULT_TITLE = "Playstation Game";
+
+bool isGameFile(const std::filesystem::path &path)
+{
+    static const std::set<std::string> EXTENSIONS{".bin", ".img", ".iso", ".cue", ".chd", ".ecm", ".m3u"};
+    return EXTENSIONS.contains(lowerExtension(path));
+}
+
+/// The game files of one folder, without those a cue sheet or playlist of
+/// the folder takes in.
+std::vector<std::filesystem::path> gamesInFolder(const std::filesystem::path &folder,
+                                                 std::vector<std::filesystem::path> &subfolders)
+{
+    std::vector<std::filesystem::path> files;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code kind;
+        if (it->is_directory(kind))
+            subfolders.push_back(it->path());
+        else if (it->is_regular_file(kind) && isGameFile(it->path()))
+            files.push_back(it->path());
+    }
+    std::sort(files.begin(), files.end());
+    std::sort(subfolders.begin(), subfolders.end());
+
+    std::set<std::filesystem::path> taken;
+    for (const auto &file : files) {
+        if (lowerExtension(file) != ".m3u")
+            continue;
+        if (auto listed = readPlaylist(file, MAX_DISCS)) {
+            for (const auto &disc : listed.value())
+                taken.insert(std::filesystem::weakly_canonical(disc, ec));
+        }
+    }
+    std::vector<std::filesystem::path> games;
+    for (const auto &file : files) {
+        if (taken.contains(std::filesystem::weakly_canonical(file, ec)))
+            continue;
+        const std::string ext = lowerExtension(file);
+        if (ext == ".bin" || ext == ".img" || ext == ".iso") {
+            const CueSheetsNaming naming = findCueSheetsNaming(file);
+            if (naming.describing || naming.setOf)
+                continue;
+        }
+        games.push_back(file);
+    }
+    return games;
+}
+
+} // namespace
+
+std::vector<std::filesystem::path> findGameFiles(const std::vector<std::filesystem::path> &inputs, bool recursive)
+{
+    std::vector<std::filesystem::path> games;
+    for (const auto &input : inputs) {
+        std::error_code ec;
+        if (!std::filesystem::is_directory(input, ec)) {
+            games.push_back(input);
+            continue;
+        }
+        std::vector<std::filesystem::path> pending{input};
+        while (!pending.empty()) {
+            const std::filesystem::path folder = pending.front();
+            pending.erase(pending.begin());
+            std::vector<std::filesystem::path> subfolders;
+            for (auto &game : gamesInFolder(folder, subfolders))
+                games.push_back(std::move(game));
+            if (recursive)
+                pending.insert(pending.begin(), subfolders.begin(), subfolders.end());
+        }
+    }
+    return games;
+}
+
+BatchGame describeGame(const std::filesystem::path &input)
+{
+    BatchGame game;
+    game.input = input;
+    game.title = DEFAULT_TITLE;
+    if (lowerExtension(input) == ".m3u") {
+        auto listed = readPlaylist(input, MAX_DISCS);
+        if (!listed) {
+            game.problem = listed.error();
+            return game;
+        }
+        game.discs = std::move(listed).value();
+    } else {
+        game.discs = {input};
+    }
+    auto opened = openDisc(game.discs.front());
+    if (!opened) {
+        game.problem = opened.error();
+        return game;
+    }
+    const ProbeResult probe = probeDisc(*opened.value().disc);
+    if (probe.title && !probe.title->empty())
+        game.title = *probe.title;
+    if (probe.gameCode && isValidGameCode(*probe.gameCode))
+        game.gameCode = *probe.gameCode;
+    return game;
+}
+
+std::vector<std::optional<std::size_t>> repeatedCodes(const std::vector<BatchGame> &games)
+{
+    std::vector<std::optional<std::size_t>> repeats(games.size());
+    for (std::size_t i = 0; i < games.size(); ++i) {
+        if (games[i].problem || games[i].gameCode.empty())
+            continue;
+        for (std::size_t j = 0; j < i; ++j) {
+            if (!games[j].problem && games[j].gameCode == games[i].gameCode && !repeats[j]) {
+                repeats[i] = j;
+                break;
+            }
+        }
+    }
+    return repeats;
+}
+
+Result<BuildOutcome> buildBatchGame(const BatchGame &game, const BatchSettings &settings, ProgressSink &progress)
+{
+    if (game.problem)
+        return *game.problem;
+    if (!isValidGameCode(game.gameCode))
+        return Error{ErrorCode::InvalidGameCode, game.input.string() + ": \"" + game.gameCode + "\""};
+    BuildRequest request;
+    for (std::size_t n = 0; n < game.discs.size(); ++n) {
+        auto opened = openDisc(game.discs[n]);
+        if (!opened)
+            return opened.error();
+        if (n == 0) {
+            request.disc = opened.value().disc;
+            continue;
+        }
+        // Each further disc carries its own code; one that gives none shares the game's.
+        const ProbeResult probe = probeDisc(*opened.value().disc);
+        const std::string code = probe.gameCode && isValidGameCode(*probe.gameCode) ? *probe.gameCode : game.gameCode;
+        request.moreDiscs.push_back(BuildDisc{opened.value().disc, code});
+    }
+    request.outputBase = settings.outputBase;
+    request.title = game.title;
+    request.gameCode = game.gameCode;
+    request.assets = AssetSlots::defaults();
+    request.compression = [setting = settings.compression] { return setting; };
+    request.jobs = settings.jobs;
+    request.blobs = settings.blobs;
+    return buildEboot(request, progress);
+}
+
+} // namespace ebf

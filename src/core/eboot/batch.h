@@ -1,0 +1,56 @@
+#pragma once
+
+#include "assets/asset_slots.h"
+#include "common/progress.h"
+#include "common/result.h"
+#include "eboot/build_eboot.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ebf {
+
+/// One game of a batch: the file that names it, the discs it packs, and
+/// what its first disc says (the front ends may change title and code).
+struct BatchGame {
+    std::filesystem::path input;              ///< a disc image, cue sheet, CHD, ECM or playlist
+    std::vector<std::filesystem::path> discs; ///< in order; the input itself unless a playlist
+    std::string title;                        ///< the disc's, else the default title
+    std::string gameCode;                     ///< the disc's when it is a valid code, else empty
+    std::optional<Error> problem;             ///< why the input is no game this program can build
+};
+
+/// The files of games among `inputs`: a file is taken as given; a folder
+/// gives its disc images (.bin, .img, .iso), cue sheets, CHD and ECM files
+/// and playlists, sorted by name, leaving out the files that a cue sheet or
+/// playlist in the same folder already takes in (so a set is one game, not
+/// one per track), and with `recursive` those of its subfolders too.
+/// Folders that cannot be read give nothing.
+std::vector<std::filesystem::path> findGameFiles(const std::vector<std::filesystem::path> &inputs, bool recursive);
+
+/// Opens `input` (and the discs of a playlist) and reads title and code.
+/// Never fails: a game that cannot be read carries its error in `problem`.
+BatchGame describeGame(const std::filesystem::path &input);
+
+/// For each game, the index of an earlier game with the same code; two such
+/// games would end in one folder, so the later one is not built.
+std::vector<std::optional<std::size_t>> repeatedCodes(const std::vector<BatchGame> &games);
+
+/// What every game of a batch is built with.
+struct BatchSettings {
+    std::filesystem::path outputBase; ///< each game goes to outputBase/CODE
+    CompressionSetting compression;
+    unsigned jobs = 0;                 ///< 0: one per hardware thread
+    std::optional<PackageBlobs> blobs; ///< none: the built-in stand-ins
+};
+
+/// Builds one game as buildEboot builds a package: the game's title and
+/// code, default pictures, each further disc with its own code (the
+/// game's when it gives none). Fails with the game's problem, with
+/// InvalidGameCode when it has no valid code, or as buildEboot fails;
+/// nothing is left behind then.
+Result<BuildOutcome> buildBatchGame(const BatchGame &game, const BatchSettings &settings, ProgressSink &progress);
+
+} // namespace ebf

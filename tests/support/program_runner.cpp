@@ -68,7 +68,18 @@ ProgramRun runProgram(const std::string &program, const std::vector<std::string>
         ::kill(pid, SIGKILL);
     }
     int status = 0;
-    ::waitpid(pid, &status, 0);
+    if (limits.interruptWhen) {
+        bool sent = false;
+        while (::waitpid(pid, &status, WNOHANG) == 0) {
+            if (!sent && limits.interruptWhen()) {
+                ::kill(pid, SIGINT);
+                sent = true;
+            }
+            ::usleep(5000);
+        }
+    } else {
+        ::waitpid(pid, &status, 0);
+    }
 
     ProgramRun run;
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,6 +22,9 @@ struct RunLimits {
     std::optional<std::uint64_t> fileSizeLimit;
     /// Kill the program with SIGKILL after this many milliseconds.
     std::optional<int> killAfterMs;
+    /// Asked every few milliseconds while the program runs; once it holds,
+    /// the program gets SIGINT, as from Ctrl-C.
+    std::function<bool()> interruptWhen;
     /// The user's data folder (XDG_DATA_HOME), where official parts are
     /// kept. By default one that does not exist: no run sees the parts a
     /// developer stored on this machine.

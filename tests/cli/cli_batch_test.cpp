@@ -1,0 +1,150 @@
+#include "cli_runner.h"
+
+#include "eboot/load_eboot.h"
+
+#include "cue_sets.h"
+#include "disc_images.h"
+#include "iso_maker.h"
+#include "package_reader.h"
+#include "temp_dir.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+namespace ebf {
+namespace {
+
+/// A disc whose SYSTEM.CNF boots `code` (as "SLUS_000.01"), titled `title`.
+std::vector<std::uint8_t> discOf(const std::string &code, const std::string &title)
+{
+    test::DiscLayout layout;
+    layout.volumeId = title;
+    layout.systemCnf =
+        "BOOT = cdrom:\\" + code.substr(0, 4) + "_" + code.substr(4, 3) + "." + code.substr(7) + ";1\r\nTCB = 4\r\n";
+    return test::makeDiscImage(layout);
+}
+
+/// Every file below `folder` whose name starts with a dot: what a build
+/// writes before it renames its package into place.
+std::vector<std::string> hiddenFiles(const std::filesystem::path &folder)
+{
+    std::vector<std::string> hidden;
+    for (const auto &entry : std::filesystem::recursive_directory_iterator(folder))
+        if (entry.path().filename().string().starts_with("."))
+            hidden.push_back(entry.path().string());
+    return hidden;
+}
+
+class CliBatch : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::filesystem::create_directories(games());
+        // A single disc, a cue sheet with a file per track, a playlist of two
+        // discs, a file that is no disc, and a second game with the first's code.
+        test::writeFile(games() / "SINGLE.BIN", discOf("SLUS00001", "SINGLE GAME"));
+        m_set = test::filePerTrackSet(games());
+        test::writeFile(games() / "DISC1.BIN", discOf("SLES00011", "TWO DISCS"));
+        test::writeFile(games() / "DISC2.BIN", discOf("SLES00012", "TWO DISCS"));
+        test::writeText(games() / "two.m3u", "DISC1.BIN\nDISC2.BIN\n");
+        test::writeFile(games() / "BROKEN.BIN", test::randomBytes(50000, 3));
+        test::writeFile(games() / "TWIN.BIN", discOf("SLUS00001", "TWIN GAME"));
+    }
+    std::filesystem::path games() const { return m_dir / "games"; }
+    std::filesystem::path out() const { return m_dir / "out"; }
+
+    test::TempDir m_dir;
+    test::CueSet m_set;
+};
+
+TEST_F(CliBatch, AFolderOfGamesGivesAPackageEachAndATable)
+{
+    test::CliLimits english;
+    english.lang = "en_US.UTF-8";
+    const auto run = test::runCli({"batch", games().string(), "-o", out().string(), "-q"}, english);
+    // One game failed and one was skipped: the batch says so in its status.
+    EXPECT_EQ(run.status, 1) << run.err;
+
+    const auto single = test::parsePackage(test::readFile(out() / "SLUS00001" / "EBOOT.PBP"));
+    EXPECT_EQ(single.sfoTitle, "SINGLE GAME");
+    const auto cue = test::parsePackage(test::readFile(out() / "SLUS01234" / "EBOOT.PBP"));
+    EXPECT_TRUE(std::equal(m_set.disc.begin(), m_set.disc.end(), cue.image.begin()));
+    const auto pair = loadEboot(out() / "SLES00011" / "EBOOT.PBP");
+    ASSERT_TRUE(pair.ok());
+    ASSERT_EQ(pair.value().discs.size(), 2u);
+    EXPECT_EQ(pair.value().discs[1].gameCode, "SLES00012");
+    // Nothing else: no folder of the twin's, none per track or per disc of the playlist.
+    EXPECT_EQ(test::listFolder(out()), (std::vector<std::string>{"SLES00011", "SLUS00001", "SLUS01234"}));
+    EXPECT_TRUE(hiddenFiles(out()).empty());
+
+    // The table: a line per game, the track files and listed discs not among them.
+    EXPECT_EQ(run.out.find("DISC1.BIN"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("Track"), std::string::npos) << run.out;
+    for (const char *line : {"BROKEN.BIN", "SINGLE.BIN", "TWIN.BIN", "two.m3u", "Game (Europe).cue"})
+        EXPECT_NE(run.out.find(line), std::string::npos) << line << "\n" << run.out;
+    EXPECT_NE(run.out.find("failed: This is not a PS1 disc image!"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("skipped: the same code as " + (games() / "SINGLE.BIN").string()), std::string::npos)
+        << run.out;
+    EXPECT_NE(run.err.find("[5/5] "), std::string::npos) << run.err;
+
+    const auto json = nlohmann::json::parse(
+        test::runCli({"batch", games().string(), "-o", (m_dir / "again").string(), "--json"}).out);
+    ASSERT_EQ(json.size(), 5u);
+    std::map<std::string, std::string> results;
+    for (const auto &game : json)
+        results[std::filesystem::path(game["input"].get<std::string>()).filename().string()] = game["result"];
+    EXPECT_EQ(results, (std::map<std::string, std::string>{{"BROKEN.BIN", "failed"},
+                                                           {"Game (Europe).cue", "built"},
+                                                           {"SINGLE.BIN", "built"},
+                                                           {"TWIN.BIN", "skipped"},
+                                                           {"two.m3u", "built"}}));
+    for (const auto &game : json) {
+        if (game["result"] == "built") {
+            EXPECT_EQ(game["size"].get<std::uint64_t>(),
+                      std::filesystem::file_size(m_dir / "again" / game["code"].get<std::string>() / "EBOOT.PBP"));
+        }
+    }
+}
+
+TEST_F(CliBatch, FilesAreTakenAsGivenAndSubfoldersOnlyWhenAsked)
+{
+    std::filesystem::create_directories(games() / "more");
+    test::writeFile(games() / "more" / "DEEP.BIN", discOf("SCES00003", "DEEP GAME"));
+    const auto flat =
+        test::runCli({"batch", (games() / "SINGLE.BIN").string(), m_set.cue.string(), "-o", out().string(), "-q"});
+    EXPECT_EQ(flat.status, 0) << flat.err;
+    EXPECT_EQ(test::listFolder(out()), (std::vector<std::string>{"SLUS00001", "SLUS01234"}));
+
+    const auto deep = test::runCli({"batch", games().string(), "-o", (m_dir / "deep").string(), "-q", "-r"});
+    EXPECT_TRUE(std::filesystem::exists(m_dir / "deep" / "SCES00003" / "EBOOT.PBP")) << deep.out;
+    const auto shallow = test::runCli({"batch", games().string(), "-o", (m_dir / "shallow").string(), "-q"});
+    EXPECT_FALSE(std::filesystem::exists(m_dir / "shallow" / "SCES00003"));
+
+    const auto none = test::runCli({"batch", (m_dir / "empty").string(), "-o", out().string()});
+    EXPECT_EQ(none.status, 1);
+}
+
+TEST_F(CliBatch, CtrlCStopsAfterCleaningTheCurrentGameAndKeepsTheFinishedOnes)
+{
+    // A small first game and a second one slow enough to be caught midway.
+    const auto batch = m_dir / "slow";
+    std::filesystem::create_directories(batch);
+    test::writeFile(batch / "A_FIRST.BIN", discOf("SLUS00021", "FIRST"));
+    auto big = discOf("SLUS00022", "SECOND");
+    const auto noise = test::randomBytes(2352 * 20000, 9);
+    big.insert(big.end(), noise.begin(), noise.end());
+    test::writeFile(batch / "B_SECOND.BIN", big);
+    test::writeFile(batch / "C_THIRD.BIN", discOf("SLUS00023", "THIRD"));
+
+    test::CliLimits limits;
+    limits.interruptWhen = [&] { return std::filesystem::exists(out() / "SLUS00021" / "EBOOT.PBP"); };
+    const auto run = test::runCli({"batch", batch.string(), "-o", out().string(), "-j", "1", "-l", "12"}, limits);
+    EXPECT_EQ(run.status, 130) << run.err;
+    EXPECT_TRUE(std::filesystem::exists(out() / "SLUS00021" / "EBOOT.PBP"));
+    EXPECT_FALSE(std::filesystem::exists(out() / "SLUS00022" / "EBOOT.PBP"));
+    EXPECT_FALSE(std::filesystem::exists(out() / "SLUS00023"));
+    EXPECT_TRUE(hiddenFiles(out()).empty());
+}
+
+} // namespace
+} // namespace ebf

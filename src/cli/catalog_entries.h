@@ -316,6 +316,18 @@ inline constexpr CatalogEntry CATALOG[] = {
     {"print the table as JSON", "以 JSON 输出表格"},
     {"Content ID:     {1}", "Content ID: {1}"},
     {"KEYS.BIN:       {1}", "KEYS.BIN:   {1}"},
+    {"Options",
+     "选项"},
+    {"Subcommands",
+     "命令"},
+    {"Positionals",
+     "参数"},
+    {"Needs",
+     "需要"},
+    {"Excludes",
+     "排除"},
+    {"Env",
+     "环境变量"},
 };
 
 } // namespace ebf::cli

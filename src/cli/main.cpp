@@ -7,6 +7,7 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <functional>
 #include <iostream>
 
 #include <vector>
@@ -36,6 +37,9 @@ int main(int argc, char **argv)
     app.require_subcommand(1);
     // --lang may come after the command too.
     app.fallthrough();
+    // The help's headings in the chosen language; options and commands made
+    // from here on take the group name.
+    app.option_defaults()->group(tr("Options"));
     app.set_version_flag("--version", std::string("ebootforge ") + EBF_VERSION, tr("show the version and exit"));
     app.set_help_flag("-h,--help", tr("show this help and exit"));
     app.set_help_all_flag("--help-all", tr("show the help of every command and exit"));
@@ -45,17 +49,25 @@ int main(int argc, char **argv)
         ->check(CLI::IsMember({"en", "zh"}))
         ->type_name("en|zh");
     auto formatter = app.get_formatter();
-    formatter->label("OPTIONS", tr("OPTIONS"));
-    formatter->label("SUBCOMMANDS", tr("SUBCOMMANDS"));
-    formatter->label("SUBCOMMAND", tr("SUBCOMMAND"));
-    formatter->label("POSITIONALS", tr("POSITIONALS"));
-    formatter->label("Usage", tr("Usage"));
-    formatter->label("REQUIRED", tr("REQUIRED"));
-    formatter->label("TEXT", tr("TEXT"));
+    for (const char *label :
+         {"Usage", "OPTIONS", "SUBCOMMAND", "SUBCOMMANDS", "Positionals", "REQUIRED", "Needs", "Excludes", "Env"})
+        formatter->label(label, tr(label));
 
     const std::vector<Command> commands{addBuildCommand(app),   addInfoCommand(app),   addUpdateCommand(app),
                                         addExtractCommand(app), addProbeCommand(app),  addManualCommand(app),
                                         addBaseCommand(app),    addVerifyCommand(app), addBatchCommand(app)};
+
+    const std::function<void(CLI::App &)> groupCommands = [&](CLI::App &parent) {
+        for (CLI::App *command : parent.get_subcommands({})) {
+            command->group(tr("Subcommands"));
+            // Each command made its help flags with the library's own group name.
+            for (const char *name : {"--help", "--help-all"})
+                if (CLI::Option *help = command->get_option_no_throw(name); help != nullptr)
+                    help->group(tr("Options"));
+            groupCommands(*command);
+        }
+    };
+    groupCommands(app);
 
     try {
         app.parse(argc, argv);

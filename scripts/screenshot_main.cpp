@@ -3,12 +3,14 @@
 //   ebootforge-screenshot OUTPUT_FOLDER [IMAGE]
 // Run through scripts/screenshot.sh, which starts a virtual X display.
 #include "application.h"
+#include "batch_window.h"
 #include "dialogs.h"
 #include "language.h"
 #include "main_window.h"
 #include "manual_window.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QListWidget>
 #include <QScreen>
 #include <QSettings>
@@ -52,8 +54,11 @@ int main(int argc, char **argv)
     ebf::TMain window(dialogs, QDir::tempPath());
     window.move(40, 40);
     window.show();
-    if (argc > 2)
+    if (argc > 2) {
         window.openDropped({QString::fromLocal8Bit(argv[2])});
+        // The batch window lists the games of the image's folder.
+        window.batchWindow().addPaths({QFileInfo(QString::fromLocal8Bit(argv[2])).absolutePath()});
+    }
     ebf::TDocM &manual = window.manualWindow();
     auto *list = manual.findChild<QListWidget *>("FileList");
     list->addItems({"/home/player/manual/cover.png", "/home/player/manual/controls.txt",
@@ -70,6 +75,13 @@ int main(int argc, char **argv)
         manual.show();
         settle(800);
         shoot(&manual).save(out.filePath(QStringLiteral("manual_window_%1.png").arg(QLatin1String(suffix))));
+        manual.hide();
+        ebf::TBatch &batch = window.batchWindow();
+        batch.move(60, 100);
+        batch.show();
+        settle(800);
+        shoot(&batch).save(out.filePath(QStringLiteral("batch_window_%1.png").arg(QLatin1String(suffix))));
+        batch.hide();
     }
     return 0;
 }

@@ -58,6 +58,19 @@ SaveChoice Dialogs::saveFile(QWidget *parent, FileKind kind, const QString &defa
     return chosen;
 }
 
+QString Dialogs::openFolder(QWidget *parent, FileKind kind)
+{
+    const QString chosen = chooseFolder(parent, lastFolder(kind));
+    if (!chosen.isEmpty())
+        ProgramSettings().setValue(Texts::folderKey(kind), chosen);
+    return chosen;
+}
+
+QString QtDialogs::chooseFolder(QWidget *parent, const QString &folder)
+{
+    return QFileDialog::getExistingDirectory(parent, QString(), folder);
+}
+
 QString QtDialogs::chooseFileToOpen(QWidget *parent, const QString &filter, const QString &folder)
 {
     return QFileDialog::getOpenFileName(parent, QString(), folder, filter);

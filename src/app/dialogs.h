@@ -43,6 +43,8 @@ public:
     /// added to a name without one. Replacing an existing file is not
     /// confirmed here: the caller knows every file it will write.
     SaveChoice saveFile(QWidget *parent, FileKind kind, const QString &defaultSuffix);
+    /// An existing folder; empty when cancelled.
+    QString openFolder(QWidget *parent, FileKind kind);
 
     /// Asks whether a picture that is not its slot's size is fitted, with a
     /// box to remember the answer.
@@ -64,6 +66,7 @@ protected:
     virtual QStringList chooseFilesToOpen(QWidget *parent, const QString &filter, const QString &folder) = 0;
     virtual SaveChoice chooseFileToSave(QWidget *parent, const QString &filter, const QString &folder,
                                         const QString &defaultSuffix) = 0;
+    virtual QString chooseFolder(QWidget *parent, const QString &folder) = 0;
 };
 
 /// Shows the failure of an action: what the codec and the picture loader
@@ -87,6 +90,7 @@ protected:
     QStringList chooseFilesToOpen(QWidget *parent, const QString &filter, const QString &folder) override;
     SaveChoice chooseFileToSave(QWidget *parent, const QString &filter, const QString &folder,
                                 const QString &defaultSuffix) override;
+    QString chooseFolder(QWidget *parent, const QString &folder) override;
 };
 
 } // namespace ebf

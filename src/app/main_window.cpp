@@ -1,5 +1,6 @@
 #include "main_window.h"
 
+#include "batch_window.h"
 #include "dialogs.h"
 #include "language.h"
 #include "manual_window.h"
@@ -90,6 +91,7 @@ TMain::TMain(Dialogs &dialogs, QString programFolder, QWidget *parent)
     connect(m_ui.BtnVerify, &QPushButton::clicked, this, &TMain::verifyPackage);
     connect(m_ui.CheckComp, &QCheckBox::clicked, this, &TMain::toggleCompression);
     connect(m_ui.BtnMake, &QPushButton::clicked, this, &TMain::openManualWindow);
+    connect(m_ui.BtnBatch, &QPushButton::clicked, this, &TMain::openBatchWindow);
     connect(m_ui.BtnBase, &QPushButton::clicked, this, &TMain::importOfficialParts);
     connect(m_ui.BtnDiscAdd, &QPushButton::clicked, this, &TMain::addDiscs);
     connect(m_ui.BtnDiscUp, &QPushButton::clicked, this, [this] { moveDisc(-1); });
@@ -122,6 +124,8 @@ TMain::TMain(Dialogs &dialogs, QString programFolder, QWidget *parent)
 
     m_docM = new TDocM(
         m_dialogs, [this] { return m_ui.TxtCode->text(); }, [this] { return outputBase(); }, this);
+    m_batch = new TBatch(
+        m_dialogs, [this] { return batchSettings(); }, this);
     resetAssets();
     retranslate();
     restoreSettings();
@@ -741,13 +745,30 @@ void TMain::openManualWindow()
     m_docM->exec();
 }
 
+void TMain::openBatchWindow()
+{
+    m_batch->exec();
+}
+
+std::optional<BatchSettings> TMain::batchSettings()
+{
+    auto blobs = officialParts();
+    if (!blobs)
+        return std::nullopt;
+    BatchSettings settings;
+    settings.outputBase = outputBase();
+    settings.compression = {m_compress.load(), m_level.load()};
+    settings.blobs = std::move(blobs).value();
+    return settings;
+}
+
 void TMain::setBusy(bool busy)
 {
     // While a job runs, nothing may start another one or change its inputs.
-    for (QWidget *w :
-         std::initializer_list<QWidget *>{m_ui.BtnGO, m_ui.BtnExt, m_ui.BtnVerify, m_ui.BtnSel, m_ui.BtnIcon,
-                                          m_ui.BtnIconRemove, m_ui.BtnPic, m_ui.BtnPicRemove, m_ui.BtnPmf, m_ui.BtnSnd,
-                                          m_ui.BtnSndRemove, m_ui.BtnPmfRemove, m_ui.BtnMake, m_ui.BtnBase})
+    for (QWidget *w : std::initializer_list<QWidget *>{m_ui.BtnGO, m_ui.BtnExt, m_ui.BtnVerify, m_ui.BtnSel,
+                                                       m_ui.BtnIcon, m_ui.BtnIconRemove, m_ui.BtnPic, m_ui.BtnPicRemove,
+                                                       m_ui.BtnPmf, m_ui.BtnSnd, m_ui.BtnSndRemove, m_ui.BtnPmfRemove,
+                                                       m_ui.BtnMake, m_ui.BtnBase, m_ui.BtnBatch})
         w->setEnabled(!busy);
     setAcceptDrops(!busy);
     if (!busy && m_ui.PicPage->currentWidget() == m_ui.DiscSheet) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "assets/asset_slots.h"
+#include "eboot/batch.h"
 #include "eboot/load_eboot.h"
 #include "eboot/update_eboot.h"
 #include "job_runner.h"
@@ -16,6 +17,7 @@
 namespace ebf {
 
 class Dialogs;
+class TBatch;
 class TDocM;
 
 /// The main window: choose a disc image or a package, name it, give it
@@ -39,6 +41,7 @@ public:
     const QStringList &discs() const { return m_discs; }
     bool isBusy() const { return m_jobs.isBusy(); }
     TDocM &manualWindow() { return *m_docM; }
+    TBatch &batchWindow() { return *m_batch; }
     /// The folder in which game-code folders are made.
     std::filesystem::path outputBase() const;
 
@@ -62,6 +65,7 @@ public slots:
     void verifyPackage();
     void toggleCompression();
     void openManualWindow();
+    void openBatchWindow();
     /// Asks for an official PS1 EBOOT.PBP and stores its DATA.PSP and KEYS.BIN.
     void importOfficialParts();
     /// Adds disc images to the game's discs (at most five).
@@ -109,6 +113,9 @@ private:
     /// The stored official parts, or nullopt for the built-in stand-ins; a
     /// damaged store is reported and gives an error.
     Result<std::optional<PackageBlobs>> officialParts();
+    /// What the batch window builds with: this window's compression, its
+    /// output folder and the stored official parts.
+    std::optional<BatchSettings> batchSettings();
     void syncLevelFromText();
     /// Shows m_discs (or a loaded package's discs) in the disc tab.
     void showDiscs();
@@ -117,6 +124,7 @@ private:
     Dialogs &m_dialogs;
     QString m_programFolder;
     TDocM *m_docM = nullptr;
+    TBatch *m_batch = nullptr;
     AssetSlots m_slots;
     bool m_sourceIsEboot = false;
     std::optional<LoadedPackage> m_loaded;

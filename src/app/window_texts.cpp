@@ -46,6 +46,11 @@ QString Texts::fileFilter(FileKind kind)
         // The entries' order is the choice the extraction reads: one file, or one per track.
         return tr("CUE 文件和一个 BIN 文件") + QStringLiteral(" (*.cue *.CUE);;") +
                tr("CUE 文件和每个音轨一个 BIN 文件") + QStringLiteral(" (*.cue *.CUE)");
+    case FileKind::Games:
+        return tr("游戏") +
+               QStringLiteral(" (*.ISO *.BIN *.IMG *.CUE *.CHD *.ECM *.M3U *.iso *.bin *.img *.cue *.chd *.ecm *.m3u)");
+    case FileKind::BatchFolder:
+        return QString();
     case FileKind::Pages:
         return tr("支持的文件") + QStringLiteral(" (*.bmp *.jpg *.png *.txt *.BMP *.JPG *.PNG *.TXT);;") + tr("图片") +
                QStringLiteral(" (*.bmp *.jpg *.png *.BMP *.JPG *.PNG);;") + tr("文本文件") +
@@ -56,7 +61,8 @@ QString Texts::fileFilter(FileKind kind)
 
 QString Texts::folderKey(FileKind kind)
 {
-    static const char *const KEYS[] = {"input", "picture", "disc", "official", "pmf", "at3", "cue", "pages"};
+    static const char *const KEYS[] = {"input", "picture", "disc",  "official", "pmf",
+                                       "at3",   "cue",     "pages", "games",    "batch"};
     return QStringLiteral("folders/") + QLatin1String(KEYS[static_cast<int>(kind)]);
 }
 
@@ -395,6 +401,31 @@ QString Texts::slotName(AssetSlot slot)
         return QStringLiteral("SND0.AT3");
     }
     return QString();
+}
+
+QString Texts::batchCount(int games)
+{
+    return tr("列表中有 %1 个游戏; 每个游戏生成于以其游戏ID命名的文件夹中。").arg(games);
+}
+
+QString Texts::batchBuilt()
+{
+    return tr("已生成");
+}
+
+QString Texts::batchFailed(const QString &why)
+{
+    return tr("失败: %1").arg(why);
+}
+
+QString Texts::batchSkipped(const QString &earlier)
+{
+    return tr("已跳过: 与 %1 的游戏ID相同").arg(earlier);
+}
+
+QString Texts::batchSummary(int built, int notBuilt)
+{
+    return tr("%1 个游戏已生成, %2 个未生成。").arg(built).arg(notBuilt);
 }
 
 } // namespace ebf

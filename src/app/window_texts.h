@@ -17,7 +17,7 @@ namespace ebf {
 
 /// The files the windows ask for; each kind has its filter and its own
 /// remembered folder.
-enum class FileKind { Input, Picture, Disc, OfficialPackage, Pmf, At3, CueSheet, Pages };
+enum class FileKind { Input, Picture, Disc, OfficialPackage, Pmf, At3, CueSheet, Pages, Games, BatchFolder };
 
 /// Every text the windows show that is not in a form: written in Chinese,
 /// translated through the application's translators, so they follow the
@@ -80,6 +80,12 @@ public:
     static QString fitQuestion(const QString &slot, QSize size, QSize wanted);
     static QString rememberChoice();
     static QString slotName(AssetSlot slot);
+
+    static QString batchCount(int games);
+    static QString batchBuilt();
+    static QString batchFailed(const QString &why);
+    static QString batchSkipped(const QString &earlier);
+    static QString batchSummary(int built, int notBuilt);
 };
 
 } // namespace ebf

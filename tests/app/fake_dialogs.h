@@ -18,6 +18,7 @@ public:
     QQueue<QString> openAnswers; ///< empty: the dialog is cancelled
     QQueue<QStringList> openManyAnswers;
     QQueue<SaveChoice> saveAnswers;
+    QQueue<QString> folderAnswers;                       ///< empty: the dialog is cancelled
     QQueue<QMessageBox::StandardButton> questionAnswers; ///< for Yes/No boxes
     std::optional<QFont> fontAnswer;
     std::optional<QColor> colourAnswer;
@@ -58,6 +59,11 @@ protected:
         filters << filter;
         folders << folder;
         return openManyAnswers.isEmpty() ? QStringList() : openManyAnswers.dequeue();
+    }
+    QString chooseFolder(QWidget *, const QString &folder) override
+    {
+        folders << folder;
+        return folderAnswers.isEmpty() ? QString() : folderAnswers.dequeue();
     }
     SaveChoice chooseFileToSave(QWidget *, const QString &filter, const QString &folder, const QString &) override
     {

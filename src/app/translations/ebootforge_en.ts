@@ -2,6 +2,57 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="zh_CN">
 <context>
+    <name>TBatch</name>
+    <message>
+        <source>批量转换</source>
+        <translation>Batch Conversion</translation>
+    </message>
+    <message>
+        <source>添加文件夹…</source>
+        <translation>Add Folder…</translation>
+    </message>
+    <message>
+        <source>添加文件…</source>
+        <translation>Add Files…</translation>
+    </message>
+    <message>
+        <source>包括子文件夹</source>
+        <translation>Include subfolders</translation>
+    </message>
+    <message>
+        <source>清空列表</source>
+        <translation>Clear List</translation>
+    </message>
+    <message>
+        <source>文件</source>
+        <translation>File</translation>
+    </message>
+    <message>
+        <source>游戏标题</source>
+        <translation>Game title</translation>
+    </message>
+    <message>
+        <source>游戏ID</source>
+        <translation>Game ID</translation>
+    </message>
+    <message>
+        <source>大小</source>
+        <translation>Size</translation>
+    </message>
+    <message>
+        <source>结果</source>
+        <translation>Result</translation>
+    </message>
+    <message>
+        <source>开始转换!</source>
+        <translation>Convert!</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+</context>
+<context>
     <name>TDocM</name>
     <message>
         <source>DOCUMENT.DAT 生成器</source>
@@ -149,6 +200,10 @@
     <message>
         <source>语言:</source>
         <translation>Language:</translation>
+    </message>
+    <message>
+        <source>批量转换…</source>
+        <translation>Batch Conversion…</translation>
     </message>
 </context>
 <context>
@@ -504,6 +559,30 @@ Scale it to fit (keeping its shape)?</translation>
     <message>
         <source>磁盘空间不足!</source>
         <translation>The disk is full!</translation>
+    </message>
+    <message>
+        <source>游戏</source>
+        <translation>Games</translation>
+    </message>
+    <message>
+        <source>列表中有 %1 个游戏; 每个游戏生成于以其游戏ID命名的文件夹中。</source>
+        <translation>%1 game(s) in the list; each is built into a folder named after its game ID.</translation>
+    </message>
+    <message>
+        <source>已生成</source>
+        <translation>built</translation>
+    </message>
+    <message>
+        <source>失败: %1</source>
+        <translation>failed: %1</translation>
+    </message>
+    <message>
+        <source>已跳过: 与 %1 的游戏ID相同</source>
+        <translation>skipped: the same game ID as %1</translation>
+    </message>
+    <message>
+        <source>%1 个游戏已生成, %2 个未生成。</source>
+        <translation>%1 game(s) built, %2 not built.</translation>
     </message>
 </context>
 <context>

@@ -1,0 +1,225 @@
+#include "batch_window.h"
+
+#include "dialogs.h"
+#include "window_texts.h"
+
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QHeaderView>
+#include <QMimeData>
+
+#include <memory>
+
+namespace ebf {
+
+namespace {
+
+std::filesystem::path toPath(const QString &path)
+{
+    return std::filesystem::path(path.toStdString());
+}
+
+QTableWidgetItem *fixedItem(const QString &text)
+{
+    auto *item = new QTableWidgetItem(text);
+    item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+    return item;
+}
+
+} // namespace
+
+TBatch::TBatch(Dialogs &dialogs, std::function<std::optional<BatchSettings>()> settings, QWidget *parent)
+    : QDialog(parent), m_dialogs(dialogs), m_settings(std::move(settings))
+{
+    m_ui.setupUi(this);
+    setAcceptDrops(true);
+    m_ui.TableGames->horizontalHeader()->setSectionResizeMode(FileColumn, QHeaderView::Stretch);
+    for (Column column : {TitleColumn, CodeColumn, SizeColumn})
+        m_ui.TableGames->horizontalHeader()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    QFont bold = font();
+    bold.setBold(true);
+    m_ui.BtnBatchStart->setFont(bold);
+
+    connect(m_ui.BtnAddFolder, &QPushButton::clicked, this, &TBatch::addFolder);
+    connect(m_ui.BtnAddFiles, &QPushButton::clicked, this, &TBatch::addFiles);
+    connect(m_ui.BtnClear, &QPushButton::clicked, this, &TBatch::clearList);
+    connect(m_ui.BtnBatchStart, &QPushButton::clicked, this, &TBatch::startBatch);
+    connect(m_ui.BtnBatchClose, &QPushButton::clicked, this, &TBatch::reject);
+    connect(&m_jobs, &JobRunner::rangeChanged, m_ui.BatchProgress,
+            [this](int maximum) { m_ui.BatchProgress->setRange(0, maximum); });
+    connect(&m_jobs, &JobRunner::positionChanged, m_ui.BatchProgress, &QProgressBar::setValue);
+    connect(&m_jobs, &JobRunner::busyChanged, this, &TBatch::setBusy);
+}
+
+TBatch::~TBatch()
+{
+    m_jobs.cancelAndWait();
+}
+
+std::vector<BatchGame> TBatch::games() const
+{
+    std::vector<BatchGame> games = m_found;
+    for (int row = 0; row < m_ui.TableGames->rowCount() && row < static_cast<int>(games.size()); ++row) {
+        games[static_cast<std::size_t>(row)].title = m_ui.TableGames->item(row, TitleColumn)->text().toStdString();
+        games[static_cast<std::size_t>(row)].gameCode =
+            m_ui.TableGames->item(row, CodeColumn)->text().trimmed().toUpper().toStdString();
+    }
+    return games;
+}
+
+void TBatch::addFolder()
+{
+    const QString folder = m_dialogs.openFolder(this, FileKind::BatchFolder);
+    if (!folder.isEmpty())
+        addPaths({folder});
+}
+
+void TBatch::addFiles()
+{
+    addPaths(m_dialogs.openFiles(this, FileKind::Games));
+}
+
+void TBatch::addPaths(const QStringList &paths)
+{
+    if (isBusy())
+        return;
+    std::vector<std::filesystem::path> inputs;
+    for (const QString &path : paths)
+        inputs.push_back(toPath(path));
+    for (const auto &file : findGameFiles(inputs, m_ui.CheckRecursive->isChecked())) {
+        const bool listed =
+            std::any_of(m_found.begin(), m_found.end(), [&](const BatchGame &game) { return game.input == file; });
+        if (!listed)
+            addRow(describeGame(file));
+    }
+    m_ui.TxtBatchStatus->setText(Texts::batchCount(static_cast<int>(m_found.size())));
+}
+
+void TBatch::addRow(const BatchGame &game)
+{
+    m_found.push_back(game);
+    const int row = m_ui.TableGames->rowCount();
+    m_ui.TableGames->insertRow(row);
+    auto *file = fixedItem(QString::fromStdString(game.input.filename().string()));
+    file->setToolTip(QString::fromStdString(game.input.string()));
+    m_ui.TableGames->setItem(row, FileColumn, file);
+    m_ui.TableGames->setItem(row, TitleColumn, new QTableWidgetItem(QString::fromStdString(game.title)));
+    m_ui.TableGames->setItem(row, CodeColumn, new QTableWidgetItem(QString::fromStdString(game.gameCode)));
+    m_ui.TableGames->setItem(row, SizeColumn, fixedItem(QString()));
+    m_ui.TableGames->setItem(
+        row, ResultColumn,
+        fixedItem(game.problem ? Texts::error(*game.problem).section(QLatin1Char('\n'), 0, 0) : QString()));
+}
+
+void TBatch::clearList()
+{
+    if (isBusy())
+        return;
+    m_found.clear();
+    m_ui.TableGames->setRowCount(0);
+    m_ui.TxtBatchStatus->clear();
+}
+
+void TBatch::setResult(int row, const QString &result, std::optional<std::uint64_t> size)
+{
+    m_ui.TableGames->item(row, ResultColumn)->setText(result);
+    m_ui.TableGames->item(row, SizeColumn)->setText(size ? QString::number(*size) : QString());
+}
+
+void TBatch::startBatch()
+{
+    if (isBusy() || m_found.empty())
+        return;
+    const auto settings = m_settings();
+    if (!settings)
+        return;
+    const std::vector<BatchGame> list = games();
+    const auto repeats = repeatedCodes(list);
+    for (int row = 0; row < static_cast<int>(list.size()); ++row)
+        setResult(row, QString(), std::nullopt);
+    auto built = std::make_shared<std::atomic<int>>(0);
+    m_jobs.start(
+        [this, list, repeats, settings = *settings, built](ProgressSink &progress) {
+            for (std::size_t n = 0; n < list.size() && !progress.cancelled(); ++n) {
+                QString result;
+                std::optional<std::uint64_t> size;
+                if (repeats[n]) {
+                    result = Texts::batchSkipped(QString::fromStdString(list[*repeats[n]].input.filename().string()));
+                } else {
+                    auto outcome = buildBatchGame(list[n], settings, progress);
+                    if (!outcome && outcome.error().code == ErrorCode::Cancelled)
+                        return;
+                    if (outcome) {
+                        std::error_code ec;
+                        size = std::filesystem::file_size(outcome.value().package, ec);
+                        result = Texts::batchBuilt();
+                        ++*built;
+                    } else {
+                        result = Texts::batchFailed(Texts::error(outcome.error()).section(QLatin1Char('\n'), 0, 0));
+                    }
+                }
+                // Each row is filled in as its game ends, on the window's thread.
+                QMetaObject::invokeMethod(
+                    this, [this, row = static_cast<int>(n), result, size] { setResult(row, result, size); },
+                    Qt::QueuedConnection);
+            }
+        },
+        [this, built, total = static_cast<int>(list.size())] {
+            const QString summary = Texts::batchSummary(built->load(), total - built->load());
+            m_ui.TxtBatchStatus->setText(summary);
+            m_dialogs.message(this, built->load() == total ? Texts::captionSuccess() : Texts::captionWarning(),
+                              summary);
+        });
+}
+
+void TBatch::setBusy(bool busy)
+{
+    for (QWidget *w : std::initializer_list<QWidget *>{m_ui.BtnAddFolder, m_ui.BtnAddFiles, m_ui.BtnClear,
+                                                       m_ui.BtnBatchStart, m_ui.CheckRecursive})
+        w->setEnabled(!busy);
+    m_ui.TableGames->setEditTriggers(busy ? QAbstractItemView::NoEditTriggers
+                                          : QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                                                QAbstractItemView::AnyKeyPressed);
+    setAcceptDrops(!busy);
+}
+
+void TBatch::closeEvent(QCloseEvent *event)
+{
+    // Closing stops the batch after cleaning up the game being built;
+    // finished games stay.
+    m_jobs.cancelAndWait();
+    QDialog::closeEvent(event);
+}
+
+void TBatch::reject()
+{
+    m_jobs.cancelAndWait();
+    QDialog::reject();
+}
+
+void TBatch::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        m_ui.retranslateUi(this);
+    QDialog::changeEvent(event);
+}
+
+void TBatch::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void TBatch::dropEvent(QDropEvent *event)
+{
+    QStringList paths;
+    for (const QUrl &url : event->mimeData()->urls()) {
+        if (url.isLocalFile())
+            paths << url.toLocalFile();
+    }
+    event->acceptProposedAction();
+    addPaths(paths);
+}
+
+} // namespace ebf

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "eboot/batch.h"
+#include "job_runner.h"
+#include "ui_BatchFrm.h"
+
+#include <QDialog>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace ebf {
+
+class Dialogs;
+
+/// The batch window: games gathered from folders, files or drops, each
+/// listed with the title and code its disc gives (both editable), then
+/// built one after another on a worker, each into its code's folder, with
+/// the result of each shown in its row.
+class TBatch : public QDialog {
+    Q_OBJECT
+public:
+    /// `settings` gives what every game is built with when the batch
+    /// starts, or nullopt after telling the user why it cannot (a damaged
+    /// store of official parts).
+    TBatch(Dialogs &dialogs, std::function<std::optional<BatchSettings>()> settings, QWidget *parent = nullptr);
+    ~TBatch() override;
+
+    /// The games listed, with the title and code as the table shows them.
+    std::vector<BatchGame> games() const;
+    bool isBusy() const { return m_jobs.isBusy(); }
+
+public slots:
+    void addFolder();
+    void addFiles();
+    /// Lists the games in `paths` (files, and folders as the box says);
+    /// inputs listed already are not listed again.
+    void addPaths(const QStringList &paths);
+    void clearList();
+    /// Builds every listed game on the worker.
+    void startBatch();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void reject() override;
+    void changeEvent(QEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
+private:
+    enum Column { FileColumn, TitleColumn, CodeColumn, SizeColumn, ResultColumn };
+    void addRow(const BatchGame &game);
+    void setResult(int row, const QString &result, std::optional<std::uint64_t> size);
+    void setBusy(bool busy);
+
+    Ui::TBatch m_ui;
+    Dialogs &m_dialogs;
+    std::function<std::optional<BatchSettings>()> m_settings;
+    std::vector<BatchGame> m_found; ///< as described when added; the table holds the edits
+    JobRunner m_jobs;
+};
+
+} // namespace ebf

@@ -1,0 +1,183 @@
+#include "batch_window.h"
+#include "fake_dialogs.h"
+#include "language.h"
+#include "layout_check.h"
+#include "main_window.h"
+
+#include "eboot/load_eboot.h"
+
+#include "cue_sets.h"
+#include "disc_images.h"
+#include "iso_maker.h"
+#include "package_reader.h"
+#include "temp_dir.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QPushButton>
+#include <QSettings>
+#include <QTableWidget>
+#include <QTest>
+
+#include <memory>
+
+using namespace ebf;
+
+namespace {
+
+QString q(const std::filesystem::path &p)
+{
+    return QString::fromStdString(p.string());
+}
+
+std::vector<std::uint8_t> discOf(const std::string &code, const std::string &title)
+{
+    test::DiscLayout layout;
+    layout.volumeId = title;
+    layout.systemCnf =
+        "BOOT = cdrom:\\" + code.substr(0, 4) + "_" + code.substr(4, 3) + "." + code.substr(7) + ";1\r\nTCB = 4\r\n";
+    return test::makeDiscImage(layout);
+}
+
+} // namespace
+
+class TestBatchWindow : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<test::TempDir> m_dir;
+    std::unique_ptr<test::TempDir> m_config;
+    std::unique_ptr<test::FakeDialogs> m_dialogs;
+    std::unique_ptr<TMain> m_main;
+
+    TBatch &batch() { return m_main->batchWindow(); }
+    template <class T> T *child(const char *name)
+    {
+        T *w = batch().findChild<T *>(name);
+        if (!w)
+            qFatal("no control %s", name);
+        return w;
+    }
+    QTableWidget *table() { return child<QTableWidget>("TableGames"); }
+    QString cell(int row, int column) { return table()->item(row, column)->text(); }
+    std::filesystem::path games() const { return m_dir->path() / "games"; }
+    std::filesystem::path out() const { return m_dir->path() / "program"; }
+
+private slots:
+    void init()
+    {
+        m_dir = std::make_unique<test::TempDir>();
+        m_config = std::make_unique<test::TempDir>();
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, q(m_config->path()));
+        qputenv("XDG_DATA_HOME", QByteArray::fromStdString((m_config->path() / "data").string()));
+        std::filesystem::create_directories(out());
+        std::filesystem::create_directories(games() / "more");
+        test::writeFile(games() / "SINGLE.BIN", discOf("SLUS00001", "SINGLE GAME"));
+        test::filePerTrackSet(games());
+        test::writeFile(games() / "DISC1.BIN", discOf("SLES00011", "TWO DISCS"));
+        test::writeFile(games() / "DISC2.BIN", discOf("SLES00012", "TWO DISCS"));
+        test::writeText(games() / "two.m3u", "DISC1.BIN\nDISC2.BIN\n");
+        test::writeFile(games() / "BROKEN.BIN", test::randomBytes(50000, 3));
+        test::writeFile(games() / "TWIN.BIN", discOf("SLUS00001", "TWIN GAME"));
+        test::writeFile(games() / "more" / "NOCODE.BIN", discOf("XXXX00001", "NO CODE"));
+        m_dialogs = std::make_unique<test::FakeDialogs>();
+        m_main = std::make_unique<TMain>(*m_dialogs, q(out()));
+        batch().show();
+    }
+    void cleanup()
+    {
+        m_main.reset();
+        m_dialogs.reset();
+        m_dir.reset();
+        m_config.reset();
+    }
+
+    void aFolderListsItsGamesWithWhatTheirDiscsSay()
+    {
+        m_dialogs->folderAnswers.enqueue(q(games()));
+        QTest::mouseClick(child<QPushButton>("BtnAddFolder"), Qt::LeftButton);
+        // A line per game: the cue sheet's tracks and the playlist's discs are no games of their own.
+        QCOMPARE(table()->rowCount(), 5);
+        QStringList files;
+        for (int row = 0; row < table()->rowCount(); ++row)
+            files << cell(row, 0);
+        QCOMPARE(files, QStringList({"BROKEN.BIN", "Game (Europe).cue", "SINGLE.BIN", "TWIN.BIN", "two.m3u"}));
+        QCOMPARE(cell(1, 1), QString("CUE GAME"));
+        QCOMPARE(cell(1, 2), QString("SLUS01234"));
+        QCOMPARE(cell(4, 2), QString("SLES00011"));
+        QVERIFY2(cell(0, 4).startsWith("这不是 PS1 光盘镜像!"), qPrintable(cell(0, 4)));
+        // Adding the folder again lists nothing twice; with subfolders, the deeper game comes in.
+        m_dialogs->folderAnswers.enqueue(q(games()));
+        child<QCheckBox>("CheckRecursive")->setChecked(true);
+        QTest::mouseClick(child<QPushButton>("BtnAddFolder"), Qt::LeftButton);
+        QCOMPARE(table()->rowCount(), 6);
+        QCOMPARE(cell(5, 0), QString("NOCODE.BIN"));
+        QCOMPARE(cell(5, 2), QString());
+    }
+
+    void theBatchBuildsEachGameWithTheEditedTitleAndCode()
+    {
+        batch().addPaths({q(games())});
+        QCOMPARE(table()->rowCount(), 5);
+        // The twin gets a code of its own and a title, so it is built too.
+        table()->item(3, 2)->setText("slus00002");
+        table()->item(3, 1)->setText("Twin, Renamed");
+        QTest::mouseClick(child<QPushButton>("BtnBatchStart"), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!batch().isBusy(), 60000);
+
+        QCOMPARE(test::parsePackage(test::readFile(out() / "SLUS00001" / "EBOOT.PBP")).sfoTitle,
+                 std::string("SINGLE GAME"));
+        QCOMPARE(test::parsePackage(test::readFile(out() / "SLUS00002" / "EBOOT.PBP")).sfoTitle,
+                 std::string("Twin, Renamed"));
+        QVERIFY(std::filesystem::exists(out() / "SLUS01234" / "EBOOT.PBP"));
+        const auto pair = loadEboot(out() / "SLES00011" / "EBOOT.PBP");
+        QVERIFY(pair.ok());
+        QCOMPARE(pair.value().discs.size(), std::size_t{2});
+        QVERIFY2(cell(0, 4).startsWith("失败: 这不是 PS1 光盘镜像!"), qPrintable(cell(0, 4)));
+        for (int row = 1; row < 5; ++row) {
+            QCOMPARE(cell(row, 4), QString("已生成"));
+            QVERIFY(cell(row, 3).toULongLong() > 0);
+        }
+        QCOMPARE(m_dialogs->last().text, QString("4 个游戏已生成, 1 个未生成。"));
+    }
+
+    void aRepeatedCodeIsSkippedAndDroppedFilesAreListed()
+    {
+        auto *mime = new QMimeData;
+        mime->setUrls({QUrl::fromLocalFile(q(games() / "SINGLE.BIN")), QUrl::fromLocalFile(q(games() / "TWIN.BIN"))});
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&batch(), &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent dropped(QPointF(5, 5), Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&batch(), &dropped);
+        delete mime;
+        QCOMPARE(table()->rowCount(), 2);
+        QTest::mouseClick(child<QPushButton>("BtnBatchStart"), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!batch().isBusy(), 60000);
+        QCOMPARE(cell(0, 4), QString("已生成"));
+        QCOMPARE(cell(1, 4), QString("已跳过: 与 SINGLE.BIN 的游戏ID相同"));
+        QCOMPARE(test::parsePackage(test::readFile(out() / "SLUS00001" / "EBOOT.PBP")).sfoTitle,
+                 std::string("SINGLE GAME"));
+        QCOMPARE(test::listFolder(out()), std::vector<std::string>{"SLUS00001"});
+    }
+
+    void speaksEnglishAndLaysOut()
+    {
+        applyLanguage(Language::English);
+        QCoreApplication::processEvents();
+        QCOMPARE(child<QPushButton>("BtnAddFolder")->text(), QString("Add Folder…"));
+        QCOMPARE(table()->horizontalHeaderItem(4)->text(), QString("Result"));
+        batch().addPaths({q(games() / "BROKEN.BIN")});
+        QVERIFY2(cell(0, 4).startsWith("This is not a PS1 disc image!"), qPrintable(cell(0, 4)));
+        QCoreApplication::processEvents();
+        const QStringList faults = test::layoutFaults(&batch());
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+        applyLanguage(Language::Chinese);
+        QCoreApplication::processEvents();
+    }
+};
+
+QTEST_MAIN(TestBatchWindow)
+#include "batch_window_test.moc"

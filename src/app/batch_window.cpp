@@ -1,6 +1,7 @@
 #include "batch_window.h"
 
 #include "dialogs.h"
+#include "dropped_files.h"
 #include "window_texts.h"
 
 #include <QCloseEvent>
@@ -207,19 +208,14 @@ void TBatch::changeEvent(QEvent *event)
 
 void TBatch::dragEnterEvent(QDragEnterEvent *event)
 {
-    if (event->mimeData()->hasUrls())
+    if (!droppedFiles(event->mimeData()).isEmpty())
         event->acceptProposedAction();
 }
 
 void TBatch::dropEvent(QDropEvent *event)
 {
-    QStringList paths;
-    for (const QUrl &url : event->mimeData()->urls()) {
-        if (url.isLocalFile())
-            paths << url.toLocalFile();
-    }
     event->acceptProposedAction();
-    addPaths(paths);
+    addPaths(droppedFiles(event->mimeData()));
 }
 
 } // namespace ebf

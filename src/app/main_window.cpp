@@ -2,6 +2,7 @@
 
 #include "batch_window.h"
 #include "dialogs.h"
+#include "dropped_files.h"
 #include "language.h"
 #include "manual_window.h"
 #include "window_texts.h"
@@ -827,18 +828,13 @@ std::optional<AssetSlot> TMain::slotAt(QPoint point) const
 
 void TMain::dragEnterEvent(QDragEnterEvent *event)
 {
-    const QMimeData *mime = event->mimeData();
-    if (mime->hasUrls() && !mime->urls().isEmpty() && mime->urls().front().isLocalFile())
+    if (!droppedFiles(event->mimeData()).isEmpty())
         event->acceptProposedAction();
 }
 
 void TMain::dropEvent(QDropEvent *event)
 {
-    QStringList paths;
-    for (const QUrl &url : event->mimeData()->urls()) {
-        if (url.isLocalFile())
-            paths << url.toLocalFile();
-    }
+    const QStringList paths = droppedFiles(event->mimeData());
     if (paths.isEmpty())
         return;
     event->acceptProposedAction();

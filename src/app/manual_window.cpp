@@ -1,6 +1,7 @@
 #include "manual_window.h"
 
 #include "dialogs.h"
+#include "dropped_files.h"
 #include "language.h"
 #include "list_moves.h"
 #include "window_texts.h"
@@ -85,19 +86,14 @@ void TDocM::changeEvent(QEvent *event)
 
 void TDocM::dragEnterEvent(QDragEnterEvent *event)
 {
-    if (event->mimeData()->hasUrls())
+    if (!droppedFiles(event->mimeData()).isEmpty())
         event->acceptProposedAction();
 }
 
 void TDocM::dropEvent(QDropEvent *event)
 {
-    QStringList files;
-    for (const QUrl &url : event->mimeData()->urls()) {
-        if (url.isLocalFile())
-            files << url.toLocalFile();
-    }
     event->acceptProposedAction();
-    appendPages(files);
+    appendPages(droppedFiles(event->mimeData()));
 }
 
 void TDocM::appendPages(const QStringList &files)

@@ -7,6 +7,7 @@
 #include "catalog.h"
 #include "cli_texts.h"
 #include "common/file_names.h"
+#include "formats/block_codec.h"
 #include "templates/base_store.h"
 
 #include <CLI/CLI.hpp>
@@ -118,6 +119,28 @@ Result<std::optional<PackageBlobs>> blobsForBuild(const std::optional<std::strin
         return std::optional<PackageBlobs>{};
     }
     return std::optional<PackageBlobs>(std::move(stored.value()->blobs));
+}
+
+void addBaseOption(CLI::App &command, std::optional<std::string> &baseDir)
+{
+    command
+        .add_option("--base", baseDir,
+                    tr("take DATA.PSP and KEYS.BIN from DIR for this build (a folder written by 'base import', or "
+                       "an official game's folder with EBOOT.PBP and KEYS.BIN)"))
+        ->type_name("DIR");
+}
+
+void addCompressionOptions(CLI::App &command, int &level, bool &noCompress, unsigned &jobs)
+{
+    command
+        .add_option("-l,--level", level,
+                    tr("compression level; 10-12 use a stronger, slower compressor for a smaller package; "
+                       "0 stores every block uncompressed"))
+        ->check(CLI::Range(0, MAX_STRONG_COMPRESSION_LEVEL))
+        ->capture_default_str();
+    command.add_flag("--no-compress", noCompress, tr("store every block uncompressed"));
+    command.add_option("-j,--jobs", jobs, tr("deflating threads (default: one per hardware thread)"))
+        ->check(CLI::Range(1u, 256u));
 }
 
 int reportBaseFailure(const Error &error)

@@ -8,6 +8,10 @@
 #include <optional>
 #include <string>
 
+namespace CLI {
+class App;
+}
+
 namespace ebf::cli {
 
 /// The parts a build or repack uses: from `baseDir` when given (a folder
@@ -16,6 +20,12 @@ namespace ebf::cli {
 /// stand-ins). A stored base that is damaged is an error, never a silent
 /// fall-back.
 Result<std::optional<PackageBlobs>> blobsForBuild(const std::optional<std::string> &baseDir);
+
+/// Adds --base, the folder blobsForBuild takes the parts from, to `command`.
+void addBaseOption(CLI::App &command, std::optional<std::string> &baseDir);
+
+/// Adds -l/--level, --no-compress and -j/--jobs, as a build takes them.
+void addCompressionOptions(CLI::App &command, int &level, bool &noCompress, unsigned &jobs);
 
 /// Prints, on stderr, a failure of blobsForBuild with how to mend it.
 int reportBaseFailure(const Error &error);

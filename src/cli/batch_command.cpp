@@ -195,18 +195,8 @@ Command addBatchCommand(CLI::App &app)
         ->type_name("DIR")
         ->required();
     cmd->add_flag("-r,--recursive", options->recursive, tr("take the games in subfolders too"));
-    cmd->add_option("--base", options->base,
-                    tr("take DATA.PSP and KEYS.BIN from DIR for this build (a folder written by 'base import', or "
-                       "an official game's folder with EBOOT.PBP and KEYS.BIN)"))
-        ->type_name("DIR");
-    cmd->add_option("-l,--level", options->level,
-                    tr("compression level; 10-12 use a stronger, slower compressor for a smaller package; "
-                       "0 stores every block uncompressed"))
-        ->check(CLI::Range(0, MAX_STRONG_COMPRESSION_LEVEL))
-        ->capture_default_str();
-    cmd->add_flag("--no-compress", options->noCompress, tr("store every block uncompressed"));
-    cmd->add_option("-j,--jobs", options->jobs, tr("deflating threads (default: one per hardware thread)"))
-        ->check(CLI::Range(1u, 256u));
+    addBaseOption(*cmd, options->base);
+    addCompressionOptions(*cmd, options->level, options->noCompress, options->jobs);
     cmd->add_flag("--json", options->json, tr("print the table as JSON"));
     cmd->add_flag("-q,--quiet", options->quiet, tr("no progress bar"));
     return {cmd, [options] { return runBatch(*options); }};

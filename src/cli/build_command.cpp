@@ -193,24 +193,14 @@ Command addBuildCommand(CLI::App &app)
                     tr("Logiqx XML DAT file: when the disc's tracks match a game in it, say so and take its name as "
                        "the title (unless -t)"))
         ->type_name("FILE");
-    cmd->add_option("--base", options->base,
-                    tr("take DATA.PSP and KEYS.BIN from DIR for this build (a folder written by 'base import', or "
-                       "an official game's folder with EBOOT.PBP and KEYS.BIN)"))
-        ->type_name("DIR");
+    addBaseOption(*cmd, options->base);
     cmd->add_option("--ccd", options->ccd, tr("take the table of contents from this .ccd file"))
         ->type_name("FILE")
         ->excludes(noCcd);
-    cmd->add_option("-l,--level", options->level,
-                    tr("compression level; 10-12 use a stronger, slower compressor for a smaller package; "
-                       "0 stores every block uncompressed"))
-        ->check(CLI::Range(0, MAX_STRONG_COMPRESSION_LEVEL))
-        ->capture_default_str();
-    cmd->add_flag("--no-compress", options->noCompress, tr("store every block uncompressed"));
+    addCompressionOptions(*cmd, options->level, options->noCompress, options->jobs);
     cmd->add_flag("--force", options->force,
                   tr("build from a file that does not look like a PS1 disc image (no ISO 9660 volume, "
                      "2,048-byte sectors, empty)"));
-    cmd->add_option("-j,--jobs", options->jobs, tr("deflating threads (default: one per hardware thread)"))
-        ->check(CLI::Range(1u, 256u));
     addAssetOptions(*cmd, options->assets);
     cmd->add_flag("-q,--quiet", options->quiet, tr("no progress bar"));
     return {cmd, [options] { return runBuild(*options); }};

@@ -32,15 +32,6 @@ QString q(const std::filesystem::path &p)
     return QString::fromStdString(p.string());
 }
 
-std::vector<std::uint8_t> discOf(const std::string &code, const std::string &title)
-{
-    test::DiscLayout layout;
-    layout.volumeId = title;
-    layout.systemCnf =
-        "BOOT = cdrom:\\" + code.substr(0, 4) + "_" + code.substr(4, 3) + "." + code.substr(7) + ";1\r\nTCB = 4\r\n";
-    return test::makeDiscImage(layout);
-}
-
 } // namespace
 
 class TestBatchWindow : public QObject {
@@ -74,14 +65,14 @@ private slots:
         qputenv("XDG_DATA_HOME", QByteArray::fromStdString((m_config->path() / "data").string()));
         std::filesystem::create_directories(out());
         std::filesystem::create_directories(games() / "more");
-        test::writeFile(games() / "SINGLE.BIN", discOf("SLUS00001", "SINGLE GAME"));
+        test::writeFile(games() / "SINGLE.BIN", test::makeGameDisc("SLUS00001", "SINGLE GAME"));
         test::filePerTrackSet(games());
-        test::writeFile(games() / "DISC1.BIN", discOf("SLES00011", "TWO DISCS"));
-        test::writeFile(games() / "DISC2.BIN", discOf("SLES00012", "TWO DISCS"));
+        test::writeFile(games() / "DISC1.BIN", test::makeGameDisc("SLES00011", "TWO DISCS"));
+        test::writeFile(games() / "DISC2.BIN", test::makeGameDisc("SLES00012", "TWO DISCS"));
         test::writeText(games() / "two.m3u", "DISC1.BIN\nDISC2.BIN\n");
         test::writeFile(games() / "BROKEN.BIN", test::randomBytes(50000, 3));
-        test::writeFile(games() / "TWIN.BIN", discOf("SLUS00001", "TWIN GAME"));
-        test::writeFile(games() / "more" / "NOCODE.BIN", discOf("XXXX00001", "NO CODE"));
+        test::writeFile(games() / "TWIN.BIN", test::makeGameDisc("SLUS00001", "TWIN GAME"));
+        test::writeFile(games() / "more" / "NOCODE.BIN", test::makeGameDisc("XXXX00001", "NO CODE"));
         m_dialogs = std::make_unique<test::FakeDialogs>();
         m_main = std::make_unique<TMain>(*m_dialogs, q(out()));
         batch().show();

@@ -14,16 +14,6 @@
 namespace ebf {
 namespace {
 
-/// A disc whose SYSTEM.CNF boots `code` (as "SLUS_000.01"), titled `title`.
-std::vector<std::uint8_t> discOf(const std::string &code, const std::string &title)
-{
-    test::DiscLayout layout;
-    layout.volumeId = title;
-    layout.systemCnf =
-        "BOOT = cdrom:\\" + code.substr(0, 4) + "_" + code.substr(4, 3) + "." + code.substr(7) + ";1\r\nTCB = 4\r\n";
-    return test::makeDiscImage(layout);
-}
-
 /// Every file below `folder` whose name starts with a dot: what a build
 /// writes before it renames its package into place.
 std::vector<std::string> hiddenFiles(const std::filesystem::path &folder)
@@ -42,13 +32,13 @@ protected:
         std::filesystem::create_directories(games());
         // A single disc, a cue sheet with a file per track, a playlist of two
         // discs, a file that is no disc, and a second game with the first's code.
-        test::writeFile(games() / "SINGLE.BIN", discOf("SLUS00001", "SINGLE GAME"));
+        test::writeFile(games() / "SINGLE.BIN", test::makeGameDisc("SLUS00001", "SINGLE GAME"));
         m_set = test::filePerTrackSet(games());
-        test::writeFile(games() / "DISC1.BIN", discOf("SLES00011", "TWO DISCS"));
-        test::writeFile(games() / "DISC2.BIN", discOf("SLES00012", "TWO DISCS"));
+        test::writeFile(games() / "DISC1.BIN", test::makeGameDisc("SLES00011", "TWO DISCS"));
+        test::writeFile(games() / "DISC2.BIN", test::makeGameDisc("SLES00012", "TWO DISCS"));
         test::writeText(games() / "two.m3u", "DISC1.BIN\nDISC2.BIN\n");
         test::writeFile(games() / "BROKEN.BIN", test::randomBytes(50000, 3));
-        test::writeFile(games() / "TWIN.BIN", discOf("SLUS00001", "TWIN GAME"));
+        test::writeFile(games() / "TWIN.BIN", test::makeGameDisc("SLUS00001", "TWIN GAME"));
     }
     std::filesystem::path games() const { return m_dir / "games"; }
     std::filesystem::path out() const { return m_dir / "out"; }
@@ -109,7 +99,7 @@ TEST_F(CliBatch, AFolderOfGamesGivesAPackageEachAndATable)
 TEST_F(CliBatch, FilesAreTakenAsGivenAndSubfoldersOnlyWhenAsked)
 {
     std::filesystem::create_directories(games() / "more");
-    test::writeFile(games() / "more" / "DEEP.BIN", discOf("SCES00003", "DEEP GAME"));
+    test::writeFile(games() / "more" / "DEEP.BIN", test::makeGameDisc("SCES00003", "DEEP GAME"));
     const auto flat =
         test::runCli({"batch", (games() / "SINGLE.BIN").string(), m_set.cue.string(), "-o", out().string(), "-q"});
     EXPECT_EQ(flat.status, 0) << flat.err;
@@ -129,12 +119,12 @@ TEST_F(CliBatch, CtrlCStopsAfterCleaningTheCurrentGameAndKeepsTheFinishedOnes)
     // A small first game and a second one slow enough to be caught midway.
     const auto batch = m_dir / "slow";
     std::filesystem::create_directories(batch);
-    test::writeFile(batch / "A_FIRST.BIN", discOf("SLUS00021", "FIRST"));
-    auto big = discOf("SLUS00022", "SECOND");
+    test::writeFile(batch / "A_FIRST.BIN", test::makeGameDisc("SLUS00021", "FIRST"));
+    auto big = test::makeGameDisc("SLUS00022", "SECOND");
     const auto noise = test::randomBytes(2352 * 20000, 9);
     big.insert(big.end(), noise.begin(), noise.end());
     test::writeFile(batch / "B_SECOND.BIN", big);
-    test::writeFile(batch / "C_THIRD.BIN", discOf("SLUS00023", "THIRD"));
+    test::writeFile(batch / "C_THIRD.BIN", test::makeGameDisc("SLUS00023", "THIRD"));
 
     test::CliLimits limits;
     limits.interruptWhen = [&] { return std::filesystem::exists(out() / "SLUS00021" / "EBOOT.PBP"); };

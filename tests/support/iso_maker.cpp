@@ -127,4 +127,13 @@ std::vector<std::uint8_t> mixedDiscImage(std::size_t size, std::uint32_t seed)
     return asDiscImage(mixedImage(size, seed));
 }
 
+std::vector<std::uint8_t> makeGameDisc(const std::string &code, const std::string &title)
+{
+    DiscLayout layout;
+    layout.volumeId = title;
+    layout.systemCnf =
+        "BOOT = cdrom:\\" + code.substr(0, 4) + "_" + code.substr(4, 3) + "." + code.substr(7) + ";1\r\nTCB = 4\r\n";
+    return makeDiscImage(layout);
+}
+
 } // namespace ebf::test

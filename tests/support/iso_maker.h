@@ -23,6 +23,10 @@ struct DiscLayout {
 /// error-correction bytes as on a real Mode 2 disc.
 std::vector<std::uint8_t> makeDiscImage(const DiscLayout &layout);
 
+/// makeDiscImage of a disc named `title` whose SYSTEM.CNF boots the game
+/// code `code` ("SLUS00001" boots "SLUS_000.01").
+std::vector<std::uint8_t> makeGameDisc(const std::string &code, const std::string &title);
+
 } // namespace ebf::test
 
 namespace ebf::test {

@@ -88,6 +88,20 @@ TEST_F(CliPackage, UpdateInPlaceChangesTitleAndKeepsTheImage)
     EXPECT_EQ(p.image, expected);
 }
 
+TEST_F(CliPackage, UpdateFitsAPictureToItsSlot)
+{
+    // A large square picture: fitted, the icon becomes 80x80, small enough to go in place.
+    test::writeFile(m_dir / "square.png", test::makePng(1000, 1000, 6));
+    const auto run = test::runCli({"update", m_package, "--icon0", path("square.png"), "--fit"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const auto p = test::parsePackage(test::readFile(m_package));
+    ASSERT_TRUE(p.sections[0].has_value());
+    const auto &icon = *p.sections[0];
+    ASSERT_GT(icon.size(), 24u);
+    EXPECT_EQ(std::vector<std::uint8_t>(icon.begin() + 16, icon.begin() + 24),
+              (std::vector<std::uint8_t>{0, 0, 0, 80, 0, 0, 0, 80}));
+}
+
 TEST_F(CliPackage, UpdateThatNeedsRepackAsksUnlessYes)
 {
     const auto before = test::readFile(m_package);

@@ -12,6 +12,7 @@
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
+#include <functional>
 #include <iostream>
 #include <memory>
 
@@ -37,7 +38,8 @@ struct Row {
     BatchGame game;
     Outcome outcome = Outcome::Stopped;
     std::uint64_t size = 0;
-    std::string detail; ///< why it failed or was skipped
+    std::string detail;        ///< why it failed or was skipped
+    std::string englishDetail; ///< the same for the JSON, which programs read
 };
 
 const char *outcomeKey(Outcome outcome)
@@ -81,6 +83,13 @@ std::string firstLine(const std::string &text)
     return text.substr(0, text.find('\n'));
 }
 
+/// What `say` says in English, whatever the user reads.
+std::string inEnglish(const std::function<std::string()> &say)
+{
+    ScopedLanguage english(Language::English);
+    return say();
+}
+
 void printTable(const std::vector<Row> &rows)
 {
     std::vector<std::vector<std::string>> cells{{tr("input"), tr("code"), tr("title"), tr("size"), tr("result")}};
@@ -110,7 +119,7 @@ void printJson(const std::vector<Row> &rows)
                          {"title", row.game.title},
                          {"size", row.outcome == Outcome::Built ? nlohmann::ordered_json(row.size) : nullptr},
                          {"result", outcomeKey(row.outcome)},
-                         {"detail", row.detail}});
+                         {"detail", row.englishDetail}});
     std::cout << games.dump(2) << '\n';
 }
 
@@ -133,7 +142,7 @@ int runBatch(const BatchOptions &o)
 
     std::vector<Row> rows;
     for (const auto &file : files)
-        rows.push_back(Row{describeGame(file), Outcome::Stopped, 0, {}});
+        rows.push_back(Row{describeGame(file), Outcome::Stopped, 0, {}, {}});
     std::vector<BatchGame> games;
     for (const Row &row : rows)
         games.push_back(row.game);
@@ -149,7 +158,9 @@ int runBatch(const BatchOptions &o)
                   << '\n';
         if (repeats[i]) {
             row.outcome = Outcome::Skipped;
-            row.detail = trf("the same code as {1}", {rows[*repeats[i]].game.input.string()});
+            const auto said = [&] { return trf("the same code as {1}", {rows[*repeats[i]].game.input.string()}); };
+            row.detail = said();
+            row.englishDetail = inEnglish(said);
             std::cerr << "  " << row.detail << '\n';
             continue;
         }
@@ -165,7 +176,9 @@ int runBatch(const BatchOptions &o)
         if (built.error().code == ErrorCode::Cancelled)
             break;
         row.outcome = Outcome::Failed;
-        row.detail = firstLine(errorText(built.error()));
+        const auto said = [&] { return firstLine(errorText(built.error())); };
+        row.detail = said();
+        row.englishDetail = inEnglish(said);
         std::cerr << "  " << errorText(built.error()) << '\n';
     }
     if (o.json)

@@ -81,8 +81,12 @@ TEST_F(CliBatch, AFolderOfGamesGivesAPackageEachAndATable)
         test::runCli({"batch", games().string(), "-o", (m_dir / "again").string(), "--json"}).out);
     ASSERT_EQ(json.size(), 5u);
     std::map<std::string, std::string> results;
-    for (const auto &game : json)
+    for (const auto &game : json) {
         results[std::filesystem::path(game["input"].get<std::string>()).filename().string()] = game["result"];
+        // Programs read the JSON: it is the same whatever the user's language (Chinese here).
+        if (game["result"] == "skipped")
+            EXPECT_EQ(game["detail"], "the same code as " + (games() / "SINGLE.BIN").string());
+    }
     EXPECT_EQ(results, (std::map<std::string, std::string>{{"BROKEN.BIN", "failed"},
                                                            {"Game (Europe).cue", "built"},
                                                            {"SINGLE.BIN", "built"},

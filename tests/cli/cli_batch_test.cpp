@@ -84,8 +84,9 @@ TEST_F(CliBatch, AFolderOfGamesGivesAPackageEachAndATable)
     for (const auto &game : json) {
         results[std::filesystem::path(game["input"].get<std::string>()).filename().string()] = game["result"];
         // Programs read the JSON: it is the same whatever the user's language (Chinese here).
-        if (game["result"] == "skipped")
+        if (game["result"] == "skipped") {
             EXPECT_EQ(game["detail"], "the same code as " + (games() / "SINGLE.BIN").string());
+        }
     }
     EXPECT_EQ(results, (std::map<std::string, std::string>{{"BROKEN.BIN", "failed"},
                                                            {"Game (Europe).cue", "built"},

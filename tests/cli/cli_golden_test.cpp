@@ -12,8 +12,9 @@
 namespace ebf {
 namespace {
 
-/// A command and the language it runs in; "$DIR" in an argument stands for
-/// the test's folder, and stands for it again in what the command prints.
+/// A command, run in the test's folder with its arguments relative to it
+/// (so nothing it prints depends on where that folder is); "$DIR" stands
+/// for the folder in what it prints.
 struct GoldenCase {
     const char *name;
     std::vector<std::string> args;
@@ -52,12 +53,12 @@ TEST_P(CliGolden, PrintsExactlyTheRecordedText)
 {
     const auto &[c, language] = GetParam();
     const std::string dir = m_dir.path().string();
-    std::vector<std::string> args;
-    for (const std::string &arg : c.args)
-        args.push_back(replaceAll(arg, "$DIR", dir));
+    // The shell only changes into the folder; the program gets the arguments as they are.
+    std::vector<std::string> args{"-c", "cd \"$0\" && exec \"$@\"", dir, EBF_CLI};
+    args.insert(args.end(), c.args.begin(), c.args.end());
     test::CliLimits limits;
     limits.lang = std::string(language) == std::string("zh") ? "zh_CN.UTF-8" : "en_US.UTF-8";
-    const auto run = test::runCli(args, limits);
+    const auto run = test::runProgram("/bin/sh", args, limits);
     const std::string got = "exit " + std::to_string(run.status) + "\n--- stdout\n" + replaceAll(run.out, dir, "$DIR") +
                             "--- stderr\n" + replaceAll(run.err, dir, "$DIR");
     const auto file = GOLDEN / (std::string(c.name) + "_" + language + ".txt");
@@ -73,14 +74,13 @@ INSTANTIATE_TEST_SUITE_P(
     Commands, CliGolden,
     ::testing::Combine(::testing::Values(GoldenCase{"help", {"--help"}}, GoldenCase{"build_help", {"build", "--help"}},
                                          GoldenCase{"batch_help", {"batch", "--help"}},
-                                         GoldenCase{"build", {"build", "$DIR/GAME.BIN", "-o", "$DIR/out", "-q"}},
-                                         GoldenCase{"probe", {"probe", "$DIR/GAME.BIN"}},
-                                         GoldenCase{"missing_file", {"build", "$DIR/NONE.BIN", "-o", "$DIR/out"}},
-                                         GoldenCase{"not_a_disc", {"build", "$DIR/NOT.BIN", "-o", "$DIR/out"}},
-                                         GoldenCase{"bad_code",
-                                                    {"build", "$DIR/GAME.BIN", "-c", "XYZW12345", "-o", "$DIR/out"}},
-                                         GoldenCase{"not_a_package", {"info", "$DIR/NOT.BIN"}},
-                                         GoldenCase{"batch", {"batch", "$DIR", "-o", "$DIR/out", "-q"}}),
+                                         GoldenCase{"build", {"build", "GAME.BIN", "-o", "out", "-q"}},
+                                         GoldenCase{"probe", {"probe", "GAME.BIN"}},
+                                         GoldenCase{"missing_file", {"build", "NONE.BIN", "-o", "out"}},
+                                         GoldenCase{"not_a_disc", {"build", "NOT.BIN", "-o", "out"}},
+                                         GoldenCase{"bad_code", {"build", "GAME.BIN", "-c", "XYZW12345", "-o", "out"}},
+                                         GoldenCase{"not_a_package", {"info", "NOT.BIN"}},
+                                         GoldenCase{"batch", {"batch", ".", "-o", "out", "-q"}}),
                        ::testing::Values("en", "zh")),
     [](const auto &info) { return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param); });
 

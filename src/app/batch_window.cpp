@@ -122,10 +122,25 @@ void TBatch::clearList()
     m_ui.TxtBatchStatus->clear();
 }
 
-void TBatch::setResult(int row, const QString &result, std::optional<std::uint64_t> size)
+void TBatch::showOutcome(int row, const BatchGameOutcome &outcome)
 {
+    QString result;
+    switch (outcome.kind) {
+    case BatchGameOutcome::Kind::Built:
+        result = Texts::batchBuilt();
+        break;
+    case BatchGameOutcome::Kind::Failed:
+        result = Texts::batchFailed(Texts::error(*outcome.error).section(QLatin1Char('\n'), 0, 0));
+        break;
+    case BatchGameOutcome::Kind::Skipped:
+        result = Texts::batchSkipped(QString::fromStdString(m_found[*outcome.sameCodeAs].input.filename().string()));
+        break;
+    case BatchGameOutcome::Kind::NotBuilt:
+        break;
+    }
     m_ui.TableGames->item(row, ResultColumn)->setText(result);
-    m_ui.TableGames->item(row, SizeColumn)->setText(size ? QString::number(*size) : QString());
+    m_ui.TableGames->item(row, SizeColumn)
+        ->setText(outcome.kind == BatchGameOutcome::Kind::Built ? QString::number(outcome.packageSize) : QString());
 }
 
 void TBatch::startBatch()
@@ -136,41 +151,28 @@ void TBatch::startBatch()
     if (!settings)
         return;
     const std::vector<BatchGame> list = games();
-    const auto repeats = repeatedCodes(list);
     for (int row = 0; row < static_cast<int>(list.size()); ++row)
-        setResult(row, QString(), std::nullopt);
-    auto built = std::make_shared<std::atomic<int>>(0);
+        showOutcome(row, BatchGameOutcome{});
+    auto outcomes = std::make_shared<std::vector<BatchGameOutcome>>();
     m_jobs.start(
-        [this, list, repeats, settings = *settings, built](ProgressSink &progress) {
-            for (std::size_t n = 0; n < list.size() && !progress.cancelled(); ++n) {
-                QString result;
-                std::optional<std::uint64_t> size;
-                if (repeats[n]) {
-                    result = Texts::batchSkipped(QString::fromStdString(list[*repeats[n]].input.filename().string()));
-                } else {
-                    auto outcome = buildBatchGame(list[n], settings, progress);
-                    if (!outcome && outcome.error().code == ErrorCode::Cancelled)
-                        return;
-                    if (outcome) {
-                        std::error_code ec;
-                        size = std::filesystem::file_size(outcome.value().package, ec);
-                        result = Texts::batchBuilt();
-                        ++*built;
-                    } else {
-                        result = Texts::batchFailed(Texts::error(outcome.error()).section(QLatin1Char('\n'), 0, 0));
-                    }
-                }
-                // Each row is filled in as its game ends, on the window's thread.
+        [this, list, settings = *settings, outcomes](ProgressSink &progress) {
+            BatchObserver observer;
+            // Each row is filled in as its game ends, on the window's thread.
+            observer.finished = [this](std::size_t n, const BatchGameOutcome &outcome) {
                 QMetaObject::invokeMethod(
-                    this, [this, row = static_cast<int>(n), result, size] { setResult(row, result, size); },
+                    this, [this, row = static_cast<int>(n), outcome] { showOutcome(row, outcome); },
                     Qt::QueuedConnection);
-            }
+            };
+            *outcomes = runBatch(list, settings, progress, observer);
         },
-        [this, built, total = static_cast<int>(list.size())] {
-            const QString summary = Texts::batchSummary(built->load(), total - built->load());
+        [this, outcomes] {
+            const auto built = static_cast<int>(std::count_if(outcomes->begin(), outcomes->end(), [](const auto &o) {
+                return o.kind == BatchGameOutcome::Kind::Built;
+            }));
+            const int total = static_cast<int>(outcomes->size());
+            const QString summary = Texts::batchSummary(built, total - built);
             m_ui.TxtBatchStatus->setText(summary);
-            m_dialogs.message(this, built->load() == total ? Texts::captionSuccess() : Texts::captionWarning(),
-                              summary);
+            m_dialogs.message(this, built == total ? Texts::captionSuccess() : Texts::captionWarning(), summary);
         });
 }
 

@@ -51,7 +51,8 @@ protected:
 private:
     enum Column { FileColumn, TitleColumn, CodeColumn, SizeColumn, ResultColumn };
     void addRow(const BatchGame &game);
-    void setResult(int row, const QString &result, std::optional<std::uint64_t> size);
+    /// Shows what became of the game in `row` (nothing yet: NotBuilt).
+    void showOutcome(int row, const BatchGameOutcome &outcome);
     void setBusy(bool busy);
 
     Ui::TBatch m_ui;

@@ -7,7 +7,6 @@
 #include "catalog.h"
 #include "cli_texts.h"
 #include "common/file_names.h"
-#include "formats/block_codec.h"
 #include "templates/base_store.h"
 
 #include <CLI/CLI.hpp>
@@ -130,16 +129,16 @@ void addBaseOption(CLI::App &command, std::optional<std::string> &baseDir)
         ->type_name("DIR");
 }
 
-void addCompressionOptions(CLI::App &command, int &level, bool &noCompress, unsigned &jobs)
+void addCompressionOptions(CLI::App &command, CompressionOptions &options)
 {
     command
-        .add_option("-l,--level", level,
+        .add_option("-l,--level", options.level,
                     tr("compression level; 10-12 use a stronger, slower compressor for a smaller package; "
                        "0 stores every block uncompressed"))
         ->check(CLI::Range(0, MAX_STRONG_COMPRESSION_LEVEL))
         ->capture_default_str();
-    command.add_flag("--no-compress", noCompress, tr("store every block uncompressed"));
-    command.add_option("-j,--jobs", jobs, tr("deflating threads (default: one per hardware thread)"))
+    command.add_flag("--no-compress", options.noCompress, tr("store every block uncompressed"));
+    command.add_option("-j,--jobs", options.jobs, tr("deflating threads (default: one per hardware thread)"))
         ->check(CLI::Range(1u, 256u));
 }
 

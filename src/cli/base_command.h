@@ -2,6 +2,7 @@
 
 #include "common/result.h"
 #include "eboot/package_writer.h"
+#include "formats/block_codec.h"
 #include "templates/package_blobs.h"
 
 #include <filesystem>
@@ -24,8 +25,17 @@ Result<std::optional<PackageBlobs>> blobsForBuild(const std::optional<std::strin
 /// Adds --base, the folder blobsForBuild takes the parts from, to `command`.
 void addBaseOption(CLI::App &command, std::optional<std::string> &baseDir);
 
-/// Adds -l/--level, --no-compress and -j/--jobs, as a build takes them.
-void addCompressionOptions(CLI::App &command, int &level, bool &noCompress, unsigned &jobs);
+/// A build's -l/--level, --no-compress and -j/--jobs as given.
+struct CompressionOptions {
+    int level = MAX_COMPRESSION_LEVEL;
+    bool noCompress = false;
+    unsigned jobs = 0; ///< 0: one per hardware thread
+    /// Level 0 and --no-compress store every block; any other level deflates at it.
+    CompressionSetting setting() const { return {!noCompress && level > 0, level > 0 ? level : MAX_COMPRESSION_LEVEL}; }
+};
+
+/// Adds -l/--level, --no-compress and -j/--jobs to `command`.
+void addCompressionOptions(CLI::App &command, CompressionOptions &options);
 
 /// Prints, on stderr, a failure of blobsForBuild with how to mend it.
 int reportBaseFailure(const Error &error);

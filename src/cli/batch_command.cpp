@@ -7,12 +7,10 @@
 #include "terminal_progress.h"
 
 #include "eboot/batch.h"
-#include "formats/block_codec.h"
 
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
-#include <functional>
 #include <iostream>
 #include <memory>
 
@@ -25,33 +23,23 @@ struct BatchOptions {
     std::string output;
     bool recursive = false;
     std::optional<std::string> base;
-    int level = MAX_COMPRESSION_LEVEL;
-    bool noCompress = false;
-    unsigned jobs = 0;
+    CompressionOptions compression;
     bool json = false;
     bool quiet = false;
 };
 
-enum class Outcome { Built, Failed, Skipped, Stopped };
+using Kind = BatchGameOutcome::Kind;
 
-struct Row {
-    BatchGame game;
-    Outcome outcome = Outcome::Stopped;
-    std::uint64_t size = 0;
-    std::string detail;        ///< why it failed or was skipped
-    std::string englishDetail; ///< the same for the JSON, which programs read
-};
-
-const char *outcomeKey(Outcome outcome)
+const char *outcomeKey(Kind kind)
 {
-    switch (outcome) {
-    case Outcome::Built:
+    switch (kind) {
+    case Kind::Built:
         return "built";
-    case Outcome::Failed:
+    case Kind::Failed:
         return "failed";
-    case Outcome::Skipped:
+    case Kind::Skipped:
         return "skipped";
-    case Outcome::Stopped:
+    case Kind::NotBuilt:
         break;
     }
     return "not built";
@@ -83,21 +71,27 @@ std::string firstLine(const std::string &text)
     return text.substr(0, text.find('\n'));
 }
 
-/// What `say` says in English, whatever the user reads.
-std::string inEnglish(const std::function<std::string()> &say)
+/// Why a game was not built, in the chosen language; empty for the others.
+std::string detailOf(const std::vector<BatchGame> &games, const BatchGameOutcome &outcome)
 {
-    ScopedLanguage english(Language::English);
-    return say();
+    if (outcome.kind == Kind::Skipped)
+        return trf("the same code as {1}", {games[*outcome.sameCodeAs].input.string()});
+    if (outcome.kind == Kind::Failed)
+        return firstLine(errorText(*outcome.error));
+    return {};
 }
 
-void printTable(const std::vector<Row> &rows)
+void printTable(const std::vector<BatchGame> &games, const std::vector<BatchGameOutcome> &outcomes)
 {
     std::vector<std::vector<std::string>> cells{{tr("input"), tr("code"), tr("title"), tr("size"), tr("result")}};
-    for (const Row &row : rows)
-        cells.push_back(
-            {row.game.input.string(), row.game.gameCode.empty() ? "-" : row.game.gameCode, row.game.title,
-             row.outcome == Outcome::Built ? std::to_string(row.size) : "-",
-             row.detail.empty() ? tr(outcomeKey(row.outcome)) : tr(outcomeKey(row.outcome)) + ": " + row.detail});
+    for (std::size_t n = 0; n < games.size(); ++n) {
+        const BatchGame &game = games[n];
+        const BatchGameOutcome &outcome = outcomes[n];
+        const std::string detail = detailOf(games, outcome);
+        cells.push_back({game.input.string(), game.gameCode.empty() ? "-" : game.gameCode, game.title,
+                         outcome.kind == Kind::Built ? std::to_string(outcome.packageSize) : "-",
+                         detail.empty() ? tr(outcomeKey(outcome.kind)) : tr(outcomeKey(outcome.kind)) + ": " + detail});
+    }
     std::vector<std::size_t> widths(5, 0);
     for (const auto &line : cells)
         for (std::size_t c = 0; c < line.size(); ++c)
@@ -110,17 +104,22 @@ void printTable(const std::vector<Row> &rows)
     }
 }
 
-void printJson(const std::vector<Row> &rows)
+void printJson(const std::vector<BatchGame> &games, const std::vector<BatchGameOutcome> &outcomes)
 {
-    nlohmann::ordered_json games = nlohmann::ordered_json::array();
-    for (const Row &row : rows)
-        games.push_back({{"input", row.game.input.string()},
-                         {"code", row.game.gameCode.empty() ? nullptr : nlohmann::ordered_json(row.game.gameCode)},
-                         {"title", row.game.title},
-                         {"size", row.outcome == Outcome::Built ? nlohmann::ordered_json(row.size) : nullptr},
-                         {"result", outcomeKey(row.outcome)},
-                         {"detail", row.englishDetail}});
-    std::cout << games.dump(2) << '\n';
+    // Programs read the JSON: it stays in English whatever the user reads.
+    ScopedLanguage english(Language::English);
+    nlohmann::ordered_json list = nlohmann::ordered_json::array();
+    for (std::size_t n = 0; n < games.size(); ++n) {
+        const BatchGame &game = games[n];
+        const BatchGameOutcome &outcome = outcomes[n];
+        list.push_back({{"input", game.input.string()},
+                        {"code", game.gameCode.empty() ? nullptr : nlohmann::ordered_json(game.gameCode)},
+                        {"title", game.title},
+                        {"size", outcome.kind == Kind::Built ? nlohmann::ordered_json(outcome.packageSize) : nullptr},
+                        {"result", outcomeKey(outcome.kind)},
+                        {"detail", detailOf(games, outcome)}});
+    }
+    std::cout << list.dump(2) << '\n';
 }
 
 int runBatch(const BatchOptions &o)
@@ -136,61 +135,44 @@ int runBatch(const BatchOptions &o)
         return reportBaseFailure(blobs.error());
     BatchSettings settings;
     settings.outputBase = o.output;
-    settings.compression = {!o.noCompress && o.level > 0, o.level > 0 ? o.level : MAX_COMPRESSION_LEVEL};
-    settings.jobs = o.jobs;
+    settings.compression = o.compression.setting();
+    settings.jobs = o.compression.jobs;
     settings.blobs = std::move(blobs).value();
 
-    std::vector<Row> rows;
-    for (const auto &file : files)
-        rows.push_back(Row{describeGame(file), Outcome::Stopped, 0, {}, {}});
     std::vector<BatchGame> games;
-    for (const Row &row : rows)
-        games.push_back(row.game);
-    const auto repeats = repeatedCodes(games);
+    for (const auto &file : files)
+        games.push_back(describeGame(file));
 
     installInterruptHandler();
-    const std::string total = std::to_string(rows.size());
-    for (std::size_t i = 0; i < rows.size() && !interrupted(); ++i) {
-        Row &row = rows[i];
+    TerminalProgress progress(o.quiet || o.json);
+    BatchObserver observer;
+    observer.starting = [&](std::size_t n) {
+        const BatchGame &game = games[n];
         std::cerr << trf("[{1}/{2}] {3}: {4} ({5})",
-                         {std::to_string(i + 1), total, row.game.input.string(), row.game.title,
-                          row.game.gameCode.empty() ? "-" : row.game.gameCode})
+                         {std::to_string(n + 1), std::to_string(games.size()), game.input.string(), game.title,
+                          game.gameCode.empty() ? "-" : game.gameCode})
                   << '\n';
-        if (repeats[i]) {
-            row.outcome = Outcome::Skipped;
-            const auto said = [&] { return trf("the same code as {1}", {rows[*repeats[i]].game.input.string()}); };
-            row.detail = said();
-            row.englishDetail = inEnglish(said);
-            std::cerr << "  " << row.detail << '\n';
-            continue;
-        }
-        TerminalProgress progress(o.quiet || o.json);
-        auto built = buildBatchGame(row.game, settings, progress);
+    };
+    observer.finished = [&](std::size_t, const BatchGameOutcome &outcome) {
+        // Each game's bar ends on its own line, before what is said of it.
         progress.finish();
-        if (built) {
-            row.outcome = Outcome::Built;
-            std::error_code ec;
-            row.size = std::filesystem::file_size(built.value().package, ec);
-            continue;
-        }
-        if (built.error().code == ErrorCode::Cancelled)
-            break;
-        row.outcome = Outcome::Failed;
-        const auto said = [&] { return firstLine(errorText(built.error())); };
-        row.detail = said();
-        row.englishDetail = inEnglish(said);
-        std::cerr << "  " << errorText(built.error()) << '\n';
-    }
+        if (outcome.kind == Kind::Skipped)
+            std::cerr << "  " << detailOf(games, outcome) << '\n';
+        else if (outcome.kind == Kind::Failed)
+            std::cerr << "  " << errorText(*outcome.error) << '\n';
+    };
+    const auto outcomes = runBatch(games, settings, progress, observer);
+    progress.finish();
     if (o.json)
-        printJson(rows);
+        printJson(games, outcomes);
     else
-        printTable(rows);
+        printTable(games, outcomes);
     if (!settings.blobs && !o.json)
         std::cerr << noBaseHint() << '\n';
     if (interrupted())
         return EXIT_INTERRUPTED;
-    const bool allBuilt =
-        std::all_of(rows.begin(), rows.end(), [](const Row &row) { return row.outcome == Outcome::Built; });
+    const bool allBuilt = std::all_of(outcomes.begin(), outcomes.end(),
+                                      [](const BatchGameOutcome &outcome) { return outcome.kind == Kind::Built; });
     return allBuilt ? EXIT_OK : EXIT_FAILED;
 }
 
@@ -209,7 +191,7 @@ Command addBatchCommand(CLI::App &app)
         ->required();
     cmd->add_flag("-r,--recursive", options->recursive, tr("take the games in subfolders too"));
     addBaseOption(*cmd, options->base);
-    addCompressionOptions(*cmd, options->level, options->noCompress, options->jobs);
+    addCompressionOptions(*cmd, options->compression);
     cmd->add_flag("--json", options->json, tr("print the table as JSON"));
     cmd->add_flag("-q,--quiet", options->quiet, tr("no progress bar"));
     return {cmd, [options] { return runBatch(*options); }};

@@ -41,9 +41,7 @@ struct BuildOptions {
     std::optional<std::string> ccd;
     std::optional<std::string> base;
     std::optional<std::string> dat;
-    int level = MAX_COMPRESSION_LEVEL;
-    unsigned jobs = 0;
-    bool noCompress = false;
+    CompressionOptions compression;
     bool force = false;
     bool quiet = false;
     AssetOptions assets;
@@ -132,13 +130,13 @@ int runBuild(const BuildOptions &o)
     if (Status st = applyAssetOptions(o.assets, request.assets); !st)
         return reportFailure(st.error());
     warnOfUnfittedPictures(o.assets, request.assets);
-    const CompressionSetting setting{!o.noCompress && o.level > 0, o.level > 0 ? o.level : MAX_COMPRESSION_LEVEL};
+    const CompressionSetting setting = o.compression.setting();
     if (!setting.enabled)
         std::cerr << tr("Warning: emulators built on PCSX cannot read uncompressed blocks, and such an EBOOT.PBP is "
                         "reported to hang on the PSP.")
                   << '\n';
     request.compression = [setting] { return setting; };
-    request.jobs = o.jobs;
+    request.jobs = o.compression.jobs;
     // Every further disc carries its own code in its disc tag; one whose
     // disc gives none shares the package's.
     for (std::size_t i = 1; i < discs.size(); ++i) {
@@ -197,7 +195,7 @@ Command addBuildCommand(CLI::App &app)
     cmd->add_option("--ccd", options->ccd, tr("take the table of contents from this .ccd file"))
         ->type_name("FILE")
         ->excludes(noCcd);
-    addCompressionOptions(*cmd, options->level, options->noCompress, options->jobs);
+    addCompressionOptions(*cmd, options->compression);
     cmd->add_flag("--force", options->force,
                   tr("build from a file that does not look like a PS1 disc image (no ISO 9660 volume, "
                      "2,048-byte sectors, empty)"));

@@ -132,6 +132,8 @@ std::vector<std::optional<std::size_t>> repeatedCodes(const std::vector<BatchGam
     return repeats;
 }
 
+namespace {
+
 Result<BuildOutcome> buildBatchGame(const BatchGame &game, const BatchSettings &settings, ProgressSink &progress)
 {
     if (game.problem)
@@ -160,6 +162,36 @@ Result<BuildOutcome> buildBatchGame(const BatchGame &game, const BatchSettings &
     request.jobs = settings.jobs;
     request.blobs = settings.blobs;
     return buildEboot(request, progress);
+}
+
+} // namespace
+
+std::vector<BatchGameOutcome> runBatch(const std::vector<BatchGame> &games, const BatchSettings &settings,
+                                       ProgressSink &progress, const BatchObserver &observer)
+{
+    std::vector<BatchGameOutcome> outcomes(games.size());
+    const auto repeats = repeatedCodes(games);
+    for (std::size_t n = 0; n < games.size() && !progress.cancelled(); ++n) {
+        if (observer.starting)
+            observer.starting(n);
+        BatchGameOutcome &outcome = outcomes[n];
+        if (repeats[n]) {
+            outcome.kind = BatchGameOutcome::Kind::Skipped;
+            outcome.sameCodeAs = repeats[n];
+        } else if (auto built = buildBatchGame(games[n], settings, progress)) {
+            outcome.kind = BatchGameOutcome::Kind::Built;
+            std::error_code ec;
+            outcome.packageSize = std::filesystem::file_size(built.value().package, ec);
+        } else if (built.error().code == ErrorCode::Cancelled) {
+            break;
+        } else {
+            outcome.kind = BatchGameOutcome::Kind::Failed;
+            outcome.error = built.error();
+        }
+        if (observer.finished)
+            observer.finished(n, outcome);
+    }
+    return outcomes;
 }
 
 } // namespace ebf

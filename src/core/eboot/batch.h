@@ -6,6 +6,7 @@
 #include "eboot/build_eboot.h"
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -46,11 +47,35 @@ struct BatchSettings {
     std::optional<PackageBlobs> blobs; ///< none: the built-in stand-ins
 };
 
-/// Builds one game as buildEboot builds a package: the game's title and
-/// code, default pictures, each further disc with its own code (the
-/// game's when it gives none). Fails with the game's problem, with
-/// InvalidGameCode when it has no valid code, or as buildEboot fails;
-/// nothing is left behind then.
-Result<BuildOutcome> buildBatchGame(const BatchGame &game, const BatchSettings &settings, ProgressSink &progress);
+/// What became of one game of a batch.
+struct BatchGameOutcome {
+    enum class Kind {
+        Built,   ///< its package is written; `packageSize` holds its size
+        Failed,  ///< `error` says why; nothing of it was left behind
+        Skipped, ///< an earlier game, `sameCodeAs`, has its code
+        NotBuilt ///< the batch was stopped before it
+    };
+    Kind kind = Kind::NotBuilt;
+    std::uint64_t packageSize = 0;
+    std::optional<Error> error;
+    std::optional<std::size_t> sameCodeAs;
+};
+
+/// Told of each game as the batch reaches it and as it ends; called on the
+/// thread that runs the batch. Either may be empty.
+struct BatchObserver {
+    std::function<void(std::size_t game)> starting;
+    std::function<void(std::size_t game, const BatchGameOutcome &outcome)> finished;
+};
+
+/// Builds `games` one after another, each as buildEboot builds a package:
+/// the game's title and code, default pictures, each further disc with its
+/// own code (the game's when it gives none). A game that repeats an
+/// earlier game's code is skipped; one with a problem or without a valid
+/// code (InvalidGameCode) fails, and the batch goes on. Stops when
+/// `progress` is cancelled: the game being built is cleaned up and it and
+/// the rest stay NotBuilt. Returns an outcome per game, in order.
+std::vector<BatchGameOutcome> runBatch(const std::vector<BatchGame> &games, const BatchSettings &settings,
+                                       ProgressSink &progress, const BatchObserver &observer = {});
 
 } // namespace ebf

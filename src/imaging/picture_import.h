@@ -16,7 +16,7 @@ namespace ebf {
 /// decode; .bmp, .jpg, .jpeg and .ico are decoded and re-encoded as PNG of
 /// the same pixel size. Anything else is refused.
 ///
-/// Returns the PNG bytes. Fails with CannotOpen (SourceNotFound when it does not exist) when the file cannot be
+/// Returns the PNG bytes. Fails with SourceNotFound or CannotOpen when the file cannot be
 /// read and BadPicture when it is of another type, does not decode with the
 /// decoder its extension names (a PNG named .bmp is refused), or declares a
 /// picture too large to decode. Works in memory: no temporary files.

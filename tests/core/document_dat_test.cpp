@@ -126,6 +126,18 @@ TEST_F(DocumentDat, UnreadableTextGivesAnEmptyPageAtItsPosition)
     EXPECT_EQ(entry(d, 1), std::make_pair(400u, 10u));
 }
 
+TEST_F(DocumentDat, ATextGoneSinceItWasListedGivesAnEmptyPageToo)
+{
+    // Deleted between the check that it exists and its reading.
+    const auto t = file("a.txt", 3, 'x');
+    const auto a = file("b.png", 10, 7);
+    m_producer.textError = Error{ErrorCode::SourceNotFound, "gone"};
+    ASSERT_TRUE(build({t, a}).ok());
+    const auto d = written();
+    EXPECT_EQ(entry(d, 0), std::make_pair(400u, 0u));
+    EXPECT_EQ(entry(d, 1), std::make_pair(400u, 10u));
+}
+
 TEST_F(DocumentDat, RefusalsCreateNothing)
 {
     auto empty = build({});
@@ -181,16 +193,15 @@ TEST_P(PageText, DecodesUtf8OrGb18030)
     EXPECT_EQ(decodePageText(GetParam().bytes), GetParam().utf8);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Encodings, PageText,
-    ::testing::Values(TextCase{"ascii", {'a', 'b', '\r', '\n'}, "ab\r\n"},
-                      TextCase{"utf8", {0xE4, 0xB8, 0xAD, 0xE6, 0x96, 0x87}, "中文"},
-                      TextCase{"utf8WithBom", {0xEF, 0xBB, 0xBF, 'x'}, "x"},
-                      TextCase{"gbk", {0xD6, 0xD0, 0xCE, 0xC4}, "中文"},
-                      TextCase{"gbkWithAscii", {'A', 0xD6, 0xD0, ' ', 0xCE, 0xC4}, "A中 文"},
-                      TextCase{"gbkCutShort", {'A', 0xD6}, "A\xEF\xBF\xBD"},
-                      TextCase{"empty", {}, ""}),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Encodings, PageText,
+                         ::testing::Values(TextCase{"ascii", {'a', 'b', '\r', '\n'}, "ab\r\n"},
+                                           TextCase{"utf8", {0xE4, 0xB8, 0xAD, 0xE6, 0x96, 0x87}, "中文"},
+                                           TextCase{"utf8WithBom", {0xEF, 0xBB, 0xBF, 'x'}, "x"},
+                                           TextCase{"gbk", {0xD6, 0xD0, 0xCE, 0xC4}, "中文"},
+                                           TextCase{"gbkWithAscii", {'A', 0xD6, 0xD0, ' ', 0xCE, 0xC4}, "A中 文"},
+                                           TextCase{"gbkCutShort", {'A', 0xD6}, "A\xEF\xBF\xBD"},
+                                           TextCase{"empty", {}, ""}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace ebf

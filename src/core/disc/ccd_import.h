@@ -40,7 +40,7 @@ struct CcdLayout {
 Result<CcdLayout> ccdLayout(const IniFile &ccd);
 
 /// Reads `ccdPath` (at most MAX_CCD_SIZE bytes) and returns ccdLayout of it.
-/// A file that cannot be read fails with CannotOpen (SourceNotFound when it does not exist), a larger one with
+/// A file that cannot be read fails with SourceNotFound or CannotOpen, a larger one with
 /// BadControlFile.
 Result<CcdLayout> readCcdFile(const std::filesystem::path &ccdPath);
 

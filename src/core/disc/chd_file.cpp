@@ -152,7 +152,7 @@ constexpr std::uint32_t MAP_PARENT_1 = 13;
 
 Result<std::unique_ptr<ChdFile>> ChdFile::open(const std::filesystem::path &path)
 {
-    auto file = File::openRead(path, ErrorCode::CannotOpen);
+    auto file = File::openRead(path);
     if (!file)
         return file.error();
     std::unique_ptr<ChdFile> chd(new ChdFile);

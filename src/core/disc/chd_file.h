@@ -70,7 +70,7 @@ enum ChdHunkType : std::uint8_t {
 /// any number of threads at once, each with its own decoder.
 class ChdFile {
 public:
-    /// Opens and checks the file at `path`. Fails with CannotOpen (SourceNotFound when it does not exist) when it
+    /// Opens and checks the file at `path`. Fails with SourceNotFound or CannotOpen when it
     /// cannot be read; with BadChd, the reason in the message, for a file
     /// that is no CHD, another version, a difference file that needs its
     /// parent, a codec this reader lacks, a damaged or truncated header,

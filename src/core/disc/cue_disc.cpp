@@ -45,7 +45,7 @@ std::vector<std::filesystem::path> sameNameInAnyCase(const std::filesystem::path
 
 Result<std::string> readCueText(const std::filesystem::path &cue)
 {
-    auto file = File::openRead(cue, ErrorCode::CannotOpen);
+    auto file = File::openRead(cue);
     if (!file)
         return file.error();
     auto size = file.value().size();
@@ -173,7 +173,7 @@ Result<std::shared_ptr<CueSheetDisc>> CueSheetDisc::open(const std::filesystem::
             notices.push_back(
                 {DiscNotice::Kind::FileNameCaseDiffers, cue.string() + ", line " + std::to_string(f.line) + ": " +
                                                             path.value().string() + " for \"" + f.name + "\""});
-        auto file = File::openRead(path.value(), ErrorCode::CannotOpen);
+        auto file = File::openRead(path.value());
         if (!file)
             return file.error();
         auto size = file.value().size();

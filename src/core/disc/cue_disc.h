@@ -37,7 +37,7 @@ public:
     /// MAX_CUE_SHEET_SIZE; a file that is missing, or found in several
     /// cases; the cue sheet naming itself; a WAVE file that is not 44.1 kHz
     /// 16-bit stereo PCM; a track that starts beyond the end of its file or
-    /// holds no sectors. CannotOpen (SourceNotFound when missing) when the cue sheet cannot be read.
+    /// holds no sectors. SourceNotFound or CannotOpen when the cue sheet cannot be read.
     /// `notices` receives what the user should hear of (padded last
     /// sectors, names found in another case, ignored PREGAPs, unknown
     /// commands).

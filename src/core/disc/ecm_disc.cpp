@@ -71,7 +71,7 @@ private:
 
 Result<std::shared_ptr<EcmDisc>> EcmDisc::open(const std::filesystem::path &path)
 {
-    auto file = File::openRead(path, ErrorCode::CannotOpen);
+    auto file = File::openRead(path);
     if (!file)
         return file.error();
     std::shared_ptr<EcmDisc> disc(new EcmDisc);

@@ -28,7 +28,7 @@ inline constexpr std::uint8_t ECM_MODE2_FORM2 = 3; ///< 4 sub-header + 2,324 dat
 class EcmDisc final : public DiscImage {
 public:
     /// Opens the ECM file at `path` and indexes its records. Fails with
-    /// CannotOpen (SourceNotFound when missing) when it cannot be read; with BadEcm for a file without the
+    /// SourceNotFound or CannotOpen when it cannot be read; with BadEcm for a file without the
     /// signature, a record count out of range, a stream that ends inside a
     /// record or before its end mark, or one that decodes to more than a CD
     /// holds or to nothing.

@@ -146,7 +146,7 @@ Result<OpenedDisc> openDisc(const std::filesystem::path &path, const DiscOpenOpt
         if (cues.describing)
             return openCueSheet(*cues.describing, options);
     }
-    auto opened = File::openRead(path, ErrorCode::CannotOpen);
+    auto opened = File::openRead(path);
     if (!opened)
         return opened.error();
     auto size = opened.value().size();

@@ -34,7 +34,7 @@ struct OpenedDisc {
 /// Opens the disc at `path`: a raw image, with the tracks of the CloneCD
 /// control file beside it (or the one the options name).
 ///
-/// Fails, with the path in the message, with CannotOpen (SourceNotFound when it does not exist) when the file is
+/// Fails, with the path in the message, with SourceNotFound or CannotOpen when the file is
 /// missing or unreadable; NotADiscImage for a folder, an empty file or a
 /// raw image without an ISO 9660 volume descriptor in sector 16;
 /// CookedImage for an image of 2,048-byte sectors (both only when the

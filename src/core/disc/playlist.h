@@ -15,7 +15,7 @@ inline constexpr std::size_t MAX_PLAYLIST_SIZE = 64 * 1024;
 /// '#' skipped; blanks around a line, a UTF-8 byte-order mark and CR
 /// removed. Fails with BadPlaylist, the message naming the line: an entry
 /// that does not exist, the playlist itself or another playlist, no entry
-/// at all, more entries than `maxDiscs`; CannotOpen (SourceNotFound when missing) when it cannot be read.
+/// at all, more entries than `maxDiscs`; SourceNotFound or CannotOpen when it cannot be read.
 Result<std::vector<std::filesystem::path>> readPlaylist(const std::filesystem::path &playlist, std::size_t maxDiscs);
 
 } // namespace ebf

@@ -7,7 +7,7 @@ namespace ebf {
 Result<std::shared_ptr<RawImageDisc>> RawImageDisc::open(const std::filesystem::path &path,
                                                          std::vector<DiscTrack> tracks, bool cooked)
 {
-    auto file = File::openRead(path, ErrorCode::CannotOpen);
+    auto file = File::openRead(path);
     if (!file)
         return file.error();
     return adopt(std::move(file).value(), std::move(tracks), cooked);

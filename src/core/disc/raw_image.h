@@ -10,7 +10,7 @@ namespace ebf {
 class RawImageDisc final : public DiscImage {
 public:
     /// Opens `path` with `tracks` (empty: one data track over the whole
-    /// file). Fails with CannotOpen (SourceNotFound when it does not exist) when the file cannot be opened.
+    /// file). Fails with SourceNotFound or CannotOpen when the file cannot be opened.
     static Result<std::shared_ptr<RawImageDisc>> open(const std::filesystem::path &path,
                                                       std::vector<DiscTrack> tracks = {}, bool cooked = false);
     /// As open, taking over a file already open for reading.

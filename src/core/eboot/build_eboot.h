@@ -69,7 +69,7 @@ struct BuildOutcome {
 /// InvalidArgument (no disc, more than MAX_DISCS, assets too large),
 /// BadTrackLayout, ImageTooLarge (a disc of more than 32,255 blocks or past
 /// 99:59:74, or discs that could make the package reach 4 GiB, where its
-/// 32-bit offsets end). Later failures: CreateOutput,
+/// 32-bit offsets end). Later failures: CannotCreate, NoRoom,
 /// ReadFailed, WriteFailed, Compression, Cancelled.
 Result<BuildOutcome> buildEboot(const BuildRequest &request, ProgressSink &progress);
 

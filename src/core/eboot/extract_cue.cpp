@@ -244,7 +244,7 @@ Status extractCueSets(const LoadedPackage &package, const std::vector<CueSetFile
 {
     if (Status st = checkOutputs(package, cueSetPaths(sets), replaceExisting); !st)
         return st;
-    auto source = File::openRead(package.path, ErrorCode::CannotOpen);
+    auto source = File::openRead(package.path);
     if (!source)
         return source.error();
     std::vector<PendingFile> pending;

@@ -122,7 +122,7 @@ Result<ExtractOutcome> extractDiscImage(const LoadedPackage &package, const Asse
     if (Status st = checkExtractionTargets(package, assets, image, assetsFolder, true); !st)
         return st.error();
     ExtractOutcome outcome;
-    auto source = File::openRead(package.path, ErrorCode::CannotOpen);
+    auto source = File::openRead(package.path);
     if (!source)
         return source.error();
     auto pending = PendingFile::create(image, ErrorCode::CannotCreate);

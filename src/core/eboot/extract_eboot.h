@@ -52,8 +52,8 @@ Status checkExtractionTargets(const LoadedPackage &package, const AssetSlots &as
 /// damaged block stops the extraction with the codec's error, removes the
 /// incomplete image and writes no asset files. An output that is the
 /// package itself (also through a link) fails with OutputIsSource before
-/// anything is written. Fails with CannotOpen (SourceNotFound when it does not exist),
-/// CreateImage, ReadFailed, WriteFailed, Decompression, BadPackage (a block
+/// anything is written. Fails with SourceNotFound or CannotOpen,
+/// CannotCreate, ReadFailed, WriteFailed, Decompression, BadPackage (a block
 /// outside the file) or Cancelled. Blocks are inflated by `jobs` threads
 /// (0: one per hardware thread). `disc` picks the disc of a package that
 /// holds several (0: the first); one beyond them fails with InvalidArgument.

@@ -81,7 +81,7 @@ struct LoadedPackage {
 /// discs that overlap or a section that is no PSISOIMG0000, or whose
 /// sections are larger than a slot holds (MAX_ASSET_SIZE) fails with
 /// ErrorCode::BadPackage. A file that cannot
-/// be opened fails with CannotOpen (SourceNotFound when it does not exist).
+/// be opened fails with SourceNotFound or CannotOpen.
 ///
 /// A section whose offset equals that of a later section counts as absent
 /// (other tools mark absent sections that way). A PNG section ends after its

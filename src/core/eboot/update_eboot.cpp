@@ -100,7 +100,7 @@ Status updateEbootInPlace(const LoadedPackage &package, const UpdateRequest &req
     if (Status st = checkTail(package); !st)
         return st;
 
-    auto opened = File::openReadWrite(package.path, ErrorCode::CannotOpen);
+    auto opened = File::openReadWrite(package.path);
     if (!opened)
         return opened.error();
     File &file = opened.value();
@@ -285,7 +285,7 @@ Result<RepackOutcome> repackEboot(const LoadedPackage &package, const UpdateRequ
         return error;
     };
 
-    auto old = File::openRead(backup, ErrorCode::CannotOpen);
+    auto old = File::openRead(backup);
     if (!old)
         return restore(old.error());
     std::vector<std::uint8_t> dataPsp(package.offsets.DataPsarOffset - package.offsets.DataPspOffset);

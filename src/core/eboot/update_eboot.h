@@ -37,7 +37,7 @@ UpdatePlan planUpdate(const LoadedPackage &package, const AssetSlots &assets);
 /// picture into the package where it lies and cuts the file after its new
 /// tail. Requires planUpdate(...) == InPlace; refuses (InvalidArgument)
 /// otherwise, and refuses a package whose STARTDAT offset would cut into
-/// its blocks (BadPackage). Fails with CannotOpen (SourceNotFound when it does not exist) when the package cannot
+/// its blocks (BadPackage). Fails with SourceNotFound or CannotOpen when the package cannot
 /// be opened for writing.
 Status updateEbootInPlace(const LoadedPackage &package, const UpdateRequest &request);
 

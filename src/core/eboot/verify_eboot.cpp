@@ -23,7 +23,7 @@ std::vector<SectorRun> sectorRuns(const std::vector<SectorFinding> &findings)
 
 Result<Verification> verifyEboot(const LoadedPackage &package, ProgressSink &progress, unsigned jobs)
 {
-    auto source = File::openRead(package.path, ErrorCode::CannotOpen);
+    auto source = File::openRead(package.path);
     if (!source)
         return source.error();
     Verification result;

@@ -36,7 +36,7 @@ struct DatFile {
     std::vector<DatGame> games;
 };
 
-/// Reads the DAT at `path`. Fails with CannotOpen (SourceNotFound when it does not exist) when it cannot be read;
+/// Reads the DAT at `path`. Fails with SourceNotFound or CannotOpen when it cannot be read;
 /// with BadDat for a file larger than MAX_DAT_SIZE, one that is not XML,
 /// or one without any <game> (or <machine>) holding a <rom>.
 Result<DatFile> readDatFile(const std::filesystem::path &path);

@@ -66,7 +66,7 @@ private:
     std::filesystem::path m_path;
 };
 
-/// Reads a whole file of at most `maxSize` bytes. Fails with CannotOpen (SourceNotFound when it does not exist) when
+/// Reads a whole file of at most `maxSize` bytes. Fails with SourceNotFound or CannotOpen when
 /// it cannot be opened, ReadFailed when reading fails, InvalidArgument when
 /// it is larger than `maxSize`.
 Result<std::vector<std::uint8_t>> readWholeFile(const std::filesystem::path &path, std::uint64_t maxSize);

@@ -1,9 +1,9 @@
 #include "manual/document_dat.h"
 
+#include "common/file_names.h"
 #include "disc/game_code.h"
 #include "eboot/output_folder.h"
 #include "formats/byte_order.h"
-#include "common/file_names.h"
 #include "io/file.h"
 #include "templates/template_set.h"
 
@@ -27,6 +27,13 @@ Error onPage(const Error &error, const std::filesystem::path &page)
     return Error{error.code, name + ": " + error.message};
 }
 
+/// True for the failures of a page file that cannot be read at all, which
+/// leave its entry empty rather than stop the manual.
+bool isUnreadable(const Error &error)
+{
+    return error.code == ErrorCode::CannotOpen || error.code == ErrorCode::SourceNotFound;
+}
+
 /// The page's PNG bytes, or nullopt for an entry that stays empty.
 Result<std::optional<std::vector<std::uint8_t>>> pageBytes(const std::filesystem::path &page, PageProducer &producer)
 {
@@ -36,7 +43,7 @@ Result<std::optional<std::vector<std::uint8_t>>> pageBytes(const std::filesystem
         // Copied whatever it holds; a file that cannot be read leaves the entry zero.
         auto bytes = readWholeFile(page, MAX_PAGE_FILE_SIZE);
         if (!bytes) {
-            if (bytes.error().code == ErrorCode::CannotOpen)
+            if (isUnreadable(bytes.error()))
                 return Page{};
             return onPage(bytes.error(), page);
         }
@@ -46,7 +53,7 @@ Result<std::optional<std::vector<std::uint8_t>>> pageBytes(const std::filesystem
         auto rendered = producer.renderTextPage(page);
         if (!rendered) {
             // An unreadable text gives an empty page at the current position.
-            if (rendered.error().code == ErrorCode::CannotOpen)
+            if (isUnreadable(rendered.error()))
                 return Page{std::vector<std::uint8_t>{}};
             return onPage(rendered.error(), page);
         }

@@ -31,9 +31,9 @@ inline constexpr std::size_t DOC_LARGE_LIST = 1000;
 class PageProducer {
 public:
     virtual ~PageProducer() = default;
-    /// A text file rendered as one page. ErrorCode::CannotOpen when the file
-    /// cannot be read (the page is then left empty); any other error stops
-    /// the manual.
+    /// A text file rendered as one page. SourceNotFound or CannotOpen when
+    /// the file cannot be read (the page is then left empty); any other
+    /// error stops the manual.
     virtual Result<std::vector<std::uint8_t>> renderTextPage(const std::filesystem::path &path) = 0;
     /// A picture file converted to PNG; any error stops the manual.
     virtual Result<std::vector<std::uint8_t>> convertPicture(const std::filesystem::path &path) = 0;
@@ -52,9 +52,9 @@ struct ManualOutcome {
 /// files rendered, any other file converted as a picture (extensions in any
 /// letter case). A listed file that does not exist gets an all-zero entry.
 ///
-/// Refuses before anything is created: InvalidGameCode, EmptyPageList. The
+/// Refuses before anything is created: InvalidGameCode, NoPages. The
 /// file is written under a temporary name and renamed when complete; on any
-/// failure (CreateManual, a page that cannot be made, a write error) the
+/// failure (CannotCreate, a page that cannot be made, a write error) the
 /// temporary file goes, an earlier DOCUMENT.DAT stays, and the error names
 /// the page's file.
 Result<ManualOutcome> buildDocumentDat(std::string_view code, const std::vector<std::filesystem::path> &pages,

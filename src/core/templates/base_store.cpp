@@ -81,7 +81,7 @@ Status writeFileAtomically(const std::filesystem::path &path, std::span<const st
 
 Result<Base> readDonorPackage(const std::filesystem::path &eboot, const std::optional<std::filesystem::path> &keys)
 {
-    auto opened = File::openRead(eboot, ErrorCode::CannotOpen);
+    auto opened = File::openRead(eboot);
     if (!opened)
         return opened.error();
     const File &file = opened.value();

@@ -29,7 +29,7 @@ struct Base {
 /// from its DATA.PSP offset to its DATA.PSAR offset) and checks it
 /// (checkDataPsp), with title and DISC_ID from its PARAM.SFO; the keys from
 /// `keys`, else from KEYS.BIN beside the package in any case of the name,
-/// else none. Fails with CannotOpen (SourceNotFound when it does not exist) (a file that cannot be read), BadBase
+/// else none. Fails with SourceNotFound or CannotOpen (a file that cannot be read), BadBase
 /// (no PBP signature, offsets outside the file or out of order, a DATA.PSP
 /// that fails the checks, a keys file that is not 16 bytes).
 Result<Base> readDonorPackage(const std::filesystem::path &eboot, const std::optional<std::filesystem::path> &keys);

@@ -48,11 +48,6 @@ void applyLanguage(Language language)
                        QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
             QCoreApplication::installTranslator(g_qt);
     }
-    // Without a translator to install there is no LanguageChange event;
-    // the windows still have to drop the texts of the language before.
-    QEvent change(QEvent::LanguageChange);
-    if (!g_windows && !g_qt)
-        QCoreApplication::sendEvent(QCoreApplication::instance(), &change);
 }
 
 Language currentLanguage()

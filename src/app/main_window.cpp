@@ -408,14 +408,12 @@ void TMain::addDiscs()
         m_dialogs.message(this, Texts::captionError(), Texts::tooManyDiscs());
         return;
     }
-    const bool first = m_discs.isEmpty();
-    m_discs << paths;
-    if (first) {
-        m_ui.TxtSel->setText(m_discs.front());
-        m_ui.BtnGO->setVisible(true);
-        if (m_ui.CheckAuto->isChecked())
-            probeDiscImage(m_discs.front());
+    // The first discs are chosen as "选择 ISO/PBP" chooses one; later ones join them.
+    if (m_discs.isEmpty()) {
+        useDiscs(paths, paths.front());
+        return;
     }
+    m_discs << paths;
     showDiscs();
 }
 
@@ -845,13 +843,10 @@ void TMain::openDropped(const QStringList &paths, std::optional<AssetSlot> slot)
 {
     if (isBusy() || paths.isEmpty())
         return;
-    static const QStringList PICTURES{QStringLiteral(".png"), QStringLiteral(".bmp"), QStringLiteral(".jpg"),
-                                      QStringLiteral(".jpeg"), QStringLiteral(".ico")};
-    const auto extension = [](const QString &path) { return QString::fromStdString(lowerExtension(toPath(path))); };
     if (paths.size() == 1) {
         // A picture dropped beside the slots is no input either: it goes to
         // the picture tab in sight, as its set button would put it.
-        if (PICTURES.contains(extension(paths.front()))) {
+        if (isPictureFile(toPath(paths.front()))) {
             if (!slot && m_ui.PicPage->currentWidget() != m_ui.DiscSheet)
                 slot = activePageSlot();
             if (slot)
@@ -867,8 +862,8 @@ void TMain::openDropped(const QStringList &paths, std::optional<AssetSlot> slot)
         return;
     }
     for (const QString &path : paths) {
-        const QString ext = extension(path);
-        if (ext == QStringLiteral(".pbp") || ext == QStringLiteral(".m3u") || PICTURES.contains(ext)) {
+        const std::string ext = lowerExtension(toPath(path));
+        if (ext == ".pbp" || ext == ".m3u" || isPictureFile(toPath(path))) {
             reportError(Error{ErrorCode::InvalidArgument, path.toStdString()});
             return;
         }

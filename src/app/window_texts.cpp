@@ -271,13 +271,10 @@ QString Texts::buildSuccess(const std::filesystem::path &folder)
 
 QString Texts::repackSuccess(const std::filesystem::path &package, const std::filesystem::path &keysFolder)
 {
-    std::error_code ec;
-    const auto packageFolder =
-        std::filesystem::weakly_canonical(std::filesystem::absolute(package, ec), ec).parent_path();
-    const auto keys = std::filesystem::weakly_canonical(std::filesystem::absolute(keysFolder, ec), ec);
-    if (packageFolder == keys)
-        return buildSuccess(keys);
+    if (isFolderOf(keysFolder, package))
+        return buildSuccess(keysFolder);
     // Both places, so nobody looks for the package where only keys.bin is.
+    std::error_code ec;
     return tr("EBOOT.PBP 已重新打包: %1\nkeys.bin 创建于 %2, 复制到记忆棒进行游戏!")
         .arg(path(std::filesystem::absolute(package, ec)), QString::fromStdString(folderForDisplay(keysFolder)));
 }

@@ -185,13 +185,10 @@ std::string buildSuccessText(const std::filesystem::path &folder)
 
 std::string repackSuccessText(const std::filesystem::path &package, const std::filesystem::path &keysFolder)
 {
-    std::error_code ec;
-    const auto packageFolder =
-        std::filesystem::weakly_canonical(std::filesystem::absolute(package, ec), ec).parent_path();
-    const auto keys = std::filesystem::weakly_canonical(std::filesystem::absolute(keysFolder, ec), ec);
-    if (packageFolder == keys)
-        return buildSuccessText(keys);
+    if (isFolderOf(keysFolder, package))
+        return buildSuccessText(keysFolder);
     // Both places, so nobody looks for the package where only keys.bin is.
+    std::error_code ec;
     return trf("EBOOT.PBP was repacked: {1}\nkeys.bin was created in {2}; copy them to the Memory Stick and play!",
                {std::filesystem::absolute(package, ec).string(), folderForDisplay(keysFolder)});
 }

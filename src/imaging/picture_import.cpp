@@ -88,6 +88,11 @@ Result<std::vector<std::uint8_t>> convertPictureToPng(const std::filesystem::pat
     return encodePng(image, path.string());
 }
 
+bool isPictureFile(const std::filesystem::path &path)
+{
+    return decoderFor(lowerExtension(path)) != nullptr;
+}
+
 std::vector<QSize> slotPictureSizes(AssetSlot slot)
 {
     switch (slot) {

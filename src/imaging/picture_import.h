@@ -22,6 +22,10 @@ namespace ebf {
 /// picture too large to decode. Works in memory: no temporary files.
 Result<std::vector<std::uint8_t>> convertPictureToPng(const std::filesystem::path &path);
 
+/// True when `path` names a picture of a type convertPictureToPng takes
+/// (by its extension alone).
+bool isPictureFile(const std::filesystem::path &path);
+
 /// The pixel sizes the PSP shows a picture slot at, the preferred one
 /// first: ICON0 144x80 (the XMB's) or 80x80 (the official PS1 packages',
 /// the only one the PS1 emulator's own menu shows), PIC0 310x180, PIC1 and

@@ -14,6 +14,13 @@ std::filesystem::path outputFolder(const std::filesystem::path &base, std::strin
     return base;
 }
 
+bool isFolderOf(const std::filesystem::path &folder, const std::filesystem::path &file)
+{
+    std::error_code ec;
+    const auto fileFolder = std::filesystem::weakly_canonical(std::filesystem::absolute(file, ec), ec).parent_path();
+    return fileFolder == std::filesystem::weakly_canonical(std::filesystem::absolute(folder, ec), ec);
+}
+
 std::string folderForDisplay(const std::filesystem::path &folder)
 {
     std::error_code ec;

@@ -13,4 +13,8 @@ std::filesystem::path outputFolder(const std::filesystem::path &base, std::strin
 /// A folder as the messages show it: absolute, ending in a separator.
 std::string folderForDisplay(const std::filesystem::path &folder);
 
+/// True when `folder` is the one `file` lies in, links and relative
+/// spellings resolved (as a repack's keys.bin beside its package).
+bool isFolderOf(const std::filesystem::path &folder, const std::filesystem::path &file);
+
 } // namespace ebf

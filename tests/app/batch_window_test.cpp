@@ -1,4 +1,5 @@
 #include "batch_window.h"
+#include "drop_events.h"
 #include "fake_dialogs.h"
 #include "language.h"
 #include "layout_check.h"
@@ -14,8 +15,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QDropEvent>
-#include <QMimeData>
 #include <QPushButton>
 #include <QSettings>
 #include <QTableWidget>
@@ -136,14 +135,7 @@ private slots:
 
     void aRepeatedCodeIsSkippedAndDroppedFilesAreListed()
     {
-        auto *mime = new QMimeData;
-        mime->setUrls({QUrl::fromLocalFile(q(games() / "SINGLE.BIN")), QUrl::fromLocalFile(q(games() / "TWIN.BIN"))});
-        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(&batch(), &enter);
-        QVERIFY(enter.isAccepted());
-        QDropEvent dropped(QPointF(5, 5), Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(&batch(), &dropped);
-        delete mime;
+        QVERIFY(test::dropFiles(&batch(), {q(games() / "SINGLE.BIN"), q(games() / "TWIN.BIN")}, QPoint(5, 5)));
         QCOMPARE(table()->rowCount(), 2);
         QTest::mouseClick(child<QPushButton>("BtnBatchStart"), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(!batch().isBusy(), 60000);

@@ -7,6 +7,7 @@
 #include "formats/psiso.h"
 #include "templates/template_set.h"
 
+#include "drop_events.h"
 #include "language.h"
 #include "layout_check.h"
 #include "picture_import.h"
@@ -24,12 +25,10 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDropEvent>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMimeData>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
@@ -110,21 +109,14 @@ private:
     }
     std::filesystem::path out() const { return m_dir->path() / "program"; }
 
-    /// Drops `files` on the window at `at` (window coordinates), as a file
-    /// manager would.
-    void drop(const std::vector<std::filesystem::path> &files, QPoint at = QPoint(5, 5))
+    /// Drops `files` on the window at `at` (window coordinates); false when
+    /// the window refused the drag.
+    bool drop(const std::vector<std::filesystem::path> &files, QPoint at = QPoint(5, 5))
     {
-        auto *mime = new QMimeData;
-        QList<QUrl> urls;
+        QStringList paths;
         for (const auto &file : files)
-            urls << QUrl::fromLocalFile(q(file));
-        mime->setUrls(urls);
-        QDragEnterEvent enter(at, Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(m_window.get(), &enter);
-        QVERIFY(enter.isAccepted());
-        QDropEvent dropped(QPointF(at), Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(m_window.get(), &dropped);
-        delete mime;
+            paths << q(file);
+        return test::dropFiles(m_window.get(), paths, at);
     }
     /// The centre of a child in window coordinates.
     QPoint centreOf(const char *name)
@@ -875,26 +867,26 @@ private slots:
     void droppedFilesAreTakenAsTheButtonsTakeThem()
     {
         // A disc image.
-        drop({disc()});
+        QVERIFY(drop({disc()}));
         QCOMPARE(child<QLabel>("TxtSel")->text(), q(*m_dir / "GAME.BIN"));
         QCOMPARE(child<QLineEdit>("TxtCode")->text(), QString("SLES12345"));
         // A cue sheet.
         std::filesystem::create_directories(*m_dir / "set");
         const test::CueSet set = test::oneFileWithAudioSet(*m_dir / "set");
-        drop({set.cue});
+        QVERIFY(drop({set.cue}));
         QCOMPARE(m_window->discs(), QStringList{q(set.cue)});
         QCOMPARE(child<QLineEdit>("TxtCode")->text(), QString("SLUS01234"));
         // A CHD.
         QCOMPARE(QString::fromStdString(test::makeChd(set.cue, *m_dir / "Game.chd")), QString());
-        drop({*m_dir / "Game.chd"});
+        QVERIFY(drop({*m_dir / "Game.chd"}));
         QCOMPARE(m_window->discs(), QStringList{q(*m_dir / "Game.chd")});
         // A playlist of two discs.
         disc("DISC2.BIN");
         test::writeText(*m_dir / "game.m3u", "GAME.BIN\nDISC2.BIN\n");
-        drop({*m_dir / "game.m3u"});
+        QVERIFY(drop({*m_dir / "game.m3u"}));
         QCOMPARE(m_window->discs(), QStringList({q(*m_dir / "GAME.BIN"), q(*m_dir / "DISC2.BIN")}));
         // Several discs make the game's disc list, in the order dropped.
-        drop({*m_dir / "DISC2.BIN", *m_dir / "GAME.BIN", *m_dir / "Game.chd"});
+        QVERIFY(drop({*m_dir / "DISC2.BIN", *m_dir / "GAME.BIN", *m_dir / "Game.chd"}));
         QCOMPARE(m_window->discs(),
                  QStringList({q(*m_dir / "DISC2.BIN"), q(*m_dir / "GAME.BIN"), q(*m_dir / "Game.chd")}));
         QCOMPARE(child<QListWidget>("ListDiscs")->count(), 3);
@@ -903,7 +895,7 @@ private slots:
         QVERIFY(built.ok());
         QCOMPARE(built.value().discs.size(), std::size_t{3});
         // A package.
-        drop({package()});
+        QVERIFY(drop({package()}));
         QVERIFY(m_window->sourceIsEboot());
         QCOMPARE(child<QLineEdit>("TxtCode")->text(), QString("SLUS00707"));
         QVERIFY(m_dialogs->filters.isEmpty());
@@ -913,7 +905,7 @@ private slots:
     {
         const auto icon = *m_dir / "icon.png";
         test::writeFile(icon, test::makePng(144, 80, 2));
-        drop({icon}, centreOf("ImgICON"));
+        QVERIFY(drop({icon}, centreOf("ImgICON")));
         QCOMPARE(m_window->assetSlots().icon0, test::readFile(icon));
         QVERIFY(!child<QLabel>("ImgICON")->pixmap().isNull());
 
@@ -921,18 +913,18 @@ private slots:
         test::writeFile(pic0, test::makePng(310, 180, 3));
         child<QTabWidget>("PicPage")->setCurrentIndex(1);
         QCoreApplication::processEvents();
-        drop({pic0}, centreOf("ImgPic0"));
+        QVERIFY(drop({pic0}, centreOf("ImgPic0")));
         QCOMPARE(m_window->assetSlots().pic0, test::readFile(pic0));
         QCOMPARE(m_window->assetSlots().icon0, test::readFile(icon));
         // Too big for its slot: the same question as from the button.
         m_dialogs->fitAnswers.enqueue(FitAnswer{true, false});
-        drop({bigPicture()}, centreOf("ImgPic0"));
+        QVERIFY(drop({bigPicture()}, centreOf("ImgPic0")));
         QCOMPARE(pngPictureSize(m_window->assetSlots().pic0), QSize(310, 180));
         QCOMPARE(m_dialogs->fitQuestions.size(), 1);
         // On the disc tab a picture is no disc: nothing changes.
         child<QTabWidget>("PicPage")->setCurrentIndex(3);
         const AssetSlots before = m_window->assetSlots();
-        drop({icon}, centreOf("ListDiscs"));
+        QVERIFY(drop({icon}, centreOf("ListDiscs")));
         QVERIFY(m_window->assetSlots() == before);
         QVERIFY(m_window->discs().isEmpty());
     }

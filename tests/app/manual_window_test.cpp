@@ -1,5 +1,6 @@
 #include "fake_dialogs.h"
 #include "language.h"
+#include "drop_events.h"
 #include "layout_check.h"
 #include "list_moves.h"
 #include "main_window.h"
@@ -9,9 +10,7 @@
 #include "temp_dir.h"
 
 #include <QApplication>
-#include <QDropEvent>
 #include <QLabel>
-#include <QMimeData>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -189,16 +188,9 @@ private slots:
     void droppedPagesAreAppended()
     {
         addPages({"/first.png"});
-        auto *mime = new QMimeData;
-        mime->setUrls({QUrl::fromLocalFile("/pages/cover.PNG"), QUrl::fromLocalFile("/pages/story.txt"),
-                       QUrl::fromLocalFile("/pages/game.bin"), QUrl::fromLocalFile("/pages/map.jpg")});
-        const QPoint at = child<QListWidget>("FileList")->geometry().center();
-        QDragEnterEvent enter(at, Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(&manual(), &enter);
-        QVERIFY(enter.isAccepted());
-        QDropEvent dropped(QPointF(at), Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(&manual(), &dropped);
-        delete mime;
+        QVERIFY(test::dropFiles(&manual(),
+                                {"/pages/cover.PNG", "/pages/story.txt", "/pages/game.bin", "/pages/map.jpg"},
+                                child<QListWidget>("FileList")->geometry().center()));
         // What the page dialog would not offer stays out.
         QCOMPARE(manual().pageList(),
                  QStringList({"/first.png", "/pages/cover.PNG", "/pages/story.txt", "/pages/map.jpg"}));

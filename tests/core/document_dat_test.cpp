@@ -115,28 +115,21 @@ TEST_F(DocumentDat, SameFileTwiceGivesTwoPages)
     EXPECT_EQ(entry(d, 1), std::make_pair(410u, 10u));
 }
 
-TEST_F(DocumentDat, UnreadableTextGivesAnEmptyPageAtItsPosition)
+// Unreadable, or gone between the check that it exists and its reading.
+class UnreadableText : public DocumentDat, public ::testing::WithParamInterface<ErrorCode> {};
+
+TEST_P(UnreadableText, GivesAnEmptyPageAtItsPosition)
 {
     const auto t = file("a.txt", 3, 'x');
     const auto a = file("b.png", 10, 7);
-    m_producer.textError = Error{ErrorCode::CannotOpen, "no"};
+    m_producer.textError = Error{GetParam(), "no"};
     ASSERT_TRUE(build({t, a}).ok());
     const auto d = written();
     EXPECT_EQ(entry(d, 0), std::make_pair(400u, 0u));
     EXPECT_EQ(entry(d, 1), std::make_pair(400u, 10u));
 }
 
-TEST_F(DocumentDat, ATextGoneSinceItWasListedGivesAnEmptyPageToo)
-{
-    // Deleted between the check that it exists and its reading.
-    const auto t = file("a.txt", 3, 'x');
-    const auto a = file("b.png", 10, 7);
-    m_producer.textError = Error{ErrorCode::SourceNotFound, "gone"};
-    ASSERT_TRUE(build({t, a}).ok());
-    const auto d = written();
-    EXPECT_EQ(entry(d, 0), std::make_pair(400u, 0u));
-    EXPECT_EQ(entry(d, 1), std::make_pair(400u, 10u));
-}
+INSTANTIATE_TEST_SUITE_P(Codes, UnreadableText, ::testing::Values(ErrorCode::CannotOpen, ErrorCode::SourceNotFound));
 
 TEST_F(DocumentDat, RefusalsCreateNothing)
 {

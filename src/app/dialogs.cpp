@@ -1,6 +1,6 @@
 #include "dialogs.h"
 
-#include "language.h"
+#include "program_settings.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -23,15 +23,24 @@ void reportFailure(Dialogs &dialogs, QWidget *parent, const Error &error)
 
 namespace {
 
+/// The setting that holds the folder a kind of dialog was last left in.
+QString folderKey(FileKind kind)
+{
+    static const char *const KEYS[] = {"input", "picture", "disc",  "official", "pmf",
+                                       "at3",   "cue",     "pages", "games",    "batch"};
+    static_assert(std::size(KEYS) == static_cast<std::size_t>(FileKind::BatchFolder) + 1);
+    return QStringLiteral("folders/") + QLatin1String(KEYS[static_cast<int>(kind)]);
+}
+
 QString lastFolder(FileKind kind)
 {
-    return ProgramSettings().value(Texts::folderKey(kind)).toString();
+    return ProgramSettings().value(folderKey(kind)).toString();
 }
 
 void rememberFolder(FileKind kind, const QString &chosen)
 {
     if (!chosen.isEmpty())
-        ProgramSettings().setValue(Texts::folderKey(kind), QFileInfo(chosen).absolutePath());
+        ProgramSettings().setValue(folderKey(kind), QFileInfo(chosen).absolutePath());
 }
 
 } // namespace
@@ -62,7 +71,7 @@ QString Dialogs::openFolder(QWidget *parent, FileKind kind)
 {
     const QString chosen = chooseFolder(parent, lastFolder(kind));
     if (!chosen.isEmpty())
-        ProgramSettings().setValue(Texts::folderKey(kind), chosen);
+        ProgramSettings().setValue(folderKey(kind), chosen);
     return chosen;
 }
 

@@ -1,5 +1,7 @@
 #include "language.h"
 
+#include "program_settings.h"
+
 #include <QCoreApplication>
 #include <QLibraryInfo>
 #include <QPointer>
@@ -53,11 +55,6 @@ void applyLanguage(Language language)
 Language currentLanguage()
 {
     return g_current;
-}
-
-ProgramSettings::ProgramSettings()
-    : QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("ebootforge"), QStringLiteral("ebootforge"))
-{
 }
 
 Language storedLanguage()

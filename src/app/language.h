@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QLocale>
-#include <QSettings>
 #include <QString>
 
 namespace ebf {
@@ -20,23 +19,6 @@ void applyLanguage(Language language);
 
 /// The language the program was last told to speak.
 Language currentLanguage();
-
-/// The program's remembered settings: one INI file in the user's
-/// configuration folder.
-class ProgramSettings : public QSettings {
-public:
-    ProgramSettings();
-};
-
-/// Keys of the remembered settings.
-namespace settings {
-inline constexpr const char *LANGUAGE = "language";       ///< "automatic", "zh" or "en"
-inline constexpr const char *COMPRESS = "build/compress"; ///< bool
-inline constexpr const char *LEVEL = "build/level";       ///< 1..9
-inline constexpr const char *FIT = "pictures/fit";        ///< "ask", "always" or "never"
-inline constexpr const char *MAIN_GEOMETRY = "windows/main";
-inline constexpr const char *MANUAL_GEOMETRY = "windows/manual";
-} // namespace settings
 
 /// The language stored in the settings (Automatic when none is).
 Language storedLanguage();

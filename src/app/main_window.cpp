@@ -5,6 +5,7 @@
 #include "dropped_files.h"
 #include "language.h"
 #include "manual_window.h"
+#include "program_settings.h"
 #include "window_texts.h"
 
 #include "assets/png_check.h"

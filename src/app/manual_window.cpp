@@ -2,8 +2,8 @@
 
 #include "dialogs.h"
 #include "dropped_files.h"
-#include "language.h"
 #include "list_moves.h"
+#include "program_settings.h"
 #include "window_texts.h"
 
 #include "common/file_names.h"

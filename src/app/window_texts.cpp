@@ -59,13 +59,6 @@ QString Texts::fileFilter(FileKind kind)
     return QString();
 }
 
-QString Texts::folderKey(FileKind kind)
-{
-    static const char *const KEYS[] = {"input", "picture", "disc",  "official", "pmf",
-                                       "at3",   "cue",     "pages", "games",    "batch"};
-    return QStringLiteral("folders/") + QLatin1String(KEYS[static_cast<int>(kind)]);
-}
-
 QString Texts::captionError()
 {
     return tr("错误");

@@ -16,7 +16,7 @@
 namespace ebf {
 
 /// The files the windows ask for; each kind has its filter and its own
-/// remembered folder.
+/// remembered folder (the last kind names the folders a batch takes).
 enum class FileKind { Input, Picture, Disc, OfficialPackage, Pmf, At3, CueSheet, Pages, Games, BatchFolder };
 
 /// Every text the windows show that is not in a form: written in Chinese,
@@ -28,8 +28,6 @@ public:
     /// The filter of a file dialog in Qt's form. Both letter cases of each
     /// pattern are listed because file names here are case-sensitive.
     static QString fileFilter(FileKind kind);
-    /// The key under which a dialog's last folder is remembered.
-    static QString folderKey(FileKind kind);
 
     static QString captionError();
     static QString captionWarning();

@@ -2,6 +2,7 @@
 
 #include "dialogs.h"
 #include "dropped_files.h"
+#include "local_path.h"
 #include "window_texts.h"
 
 #include <QCloseEvent>
@@ -15,11 +16,6 @@
 namespace ebf {
 
 namespace {
-
-std::filesystem::path toPath(const QString &path)
-{
-    return std::filesystem::path(path.toStdString());
-}
 
 QTableWidgetItem *fixedItem(const QString &text)
 {

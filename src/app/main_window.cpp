@@ -4,6 +4,7 @@
 #include "dialogs.h"
 #include "dropped_files.h"
 #include "language.h"
+#include "local_path.h"
 #include "manual_window.h"
 #include "program_settings.h"
 #include "window_texts.h"
@@ -40,11 +41,6 @@
 namespace ebf {
 
 namespace {
-
-std::filesystem::path toPath(const QString &path)
-{
-    return std::filesystem::path(path.toStdString());
-}
 
 bool showPng(QLabel *view, const std::vector<std::uint8_t> &bytes)
 {

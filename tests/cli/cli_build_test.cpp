@@ -224,16 +224,14 @@ INSTANTIATE_TEST_SUITE_P(
 namespace ebf {
 namespace {
 
-const std::filesystem::path DATA = EBF_TEST_DATA;
-
 TEST_F(CliBuild, BitmapAndJpegPicturesBecomePngInThePackage)
 {
     const auto run =
-        test::runCli({"build", path("game.bin"), "-o", path("out"), "--pic0", (DATA / "small24.bmp").string(), "--pic1",
-                      (DATA / "small.jpg").string(), "--icon0", (DATA / "small.png").string()});
+        test::runCli({"build", path("game.bin"), "-o", path("out"), "--pic0", (test::DATA / "small24.bmp").string(),
+                      "--pic1", (test::DATA / "small.jpg").string(), "--icon0", (test::DATA / "small.png").string()});
     ASSERT_EQ(run.status, 0) << run.err;
     const auto p = test::parsePackage(test::readFile(m_dir / "out" / "SCUS94476" / "EBOOT.PBP"));
-    EXPECT_EQ(p.sections[0], test::readFile(DATA / "small.png"));
+    EXPECT_EQ(p.sections[0], test::readFile(test::DATA / "small.png"));
     for (std::size_t s : {2, 3}) {
         ASSERT_TRUE(p.sections[s].has_value());
         const auto &png = *p.sections[s];
@@ -282,7 +280,7 @@ class CliBadPicture : public CliBuild, public ::testing::WithParamInterface<cons
 
 TEST_P(CliBadPicture, RefusedWithTheFileNamed)
 {
-    const std::string file = (DATA / GetParam()).string();
+    const std::string file = (test::DATA / GetParam()).string();
     const auto run = test::runCli({"build", path("game.bin"), "-o", path("out"), "--warning", file});
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("无法读取图片!"), std::string::npos) << run.err;

@@ -8,8 +8,6 @@
 namespace ebf {
 namespace {
 
-const std::filesystem::path DATA = EBF_TEST_DATA;
-
 class CliManual : public ::testing::Test {
 protected:
     void SetUp() override
@@ -23,15 +21,15 @@ protected:
 
 TEST_F(CliManual, WritesPagesInTheOrderGiven)
 {
-    const auto run = test::runCli({"manual", "-c", "SLES12345", "-o", path("out"), (DATA / "small.png").string(),
-                                   path("page.txt"), (DATA / "small.jpg").string(), "--background", "#102030"});
+    const auto run = test::runCli({"manual", "-c", "SLES12345", "-o", path("out"), (test::DATA / "small.png").string(),
+                                   path("page.txt"), (test::DATA / "small.jpg").string(), "--background", "#102030"});
     ASSERT_EQ(run.status, 0) << run.err;
     const std::string folder = (std::filesystem::canonical(m_dir / "out") / "SLES12345").string() + "/";
     EXPECT_EQ(run.out, folder + "DOCUMENT.DAT 生成完毕!\n");
     EXPECT_EQ(run.err, "");
     const auto d = test::readFile(m_dir / "out" / "SLES12345" / "DOCUMENT.DAT");
     ASSERT_EQ(test::u32At(d, 132), 3u);
-    const auto small = test::readFile(DATA / "small.png");
+    const auto small = test::readFile(test::DATA / "small.png");
     EXPECT_EQ(test::u32At(d, 136), 528u);
     EXPECT_EQ(test::u32At(d, 136 + 12), small.size());
     EXPECT_TRUE(std::equal(small.begin(), small.end(), d.begin() + 528));

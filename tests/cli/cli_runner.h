@@ -2,6 +2,7 @@
 
 #include "program_runner.h"
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,9 @@ namespace ebf::test {
 
 using CliRun = ProgramRun;
 using CliLimits = RunLimits;
+
+/// The small pictures and pages in tests/data.
+inline const std::filesystem::path DATA = EBF_TEST_DATA;
 
 /// The line that ends a build made without official parts.
 inline const std::string NO_BASE_HINT =

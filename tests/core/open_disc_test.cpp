@@ -21,7 +21,8 @@ std::vector<std::uint8_t> textBytes(const std::string &text)
     return {text.begin(), text.end()};
 }
 
-std::vector<DiscTrack> dataAndAudio()
+/// The tracks of the clone-CD sheets these tests write: data, then two audio tracks.
+std::vector<DiscTrack> cloneCdTracks()
 {
     return {DiscTrack{1, TrackType::Data, 0, 0}, DiscTrack{2, TrackType::Audio, 200, 150},
             DiscTrack{3, TrackType::Audio, 350, 150}};
@@ -141,10 +142,10 @@ TEST_F(OpenDisc, ForcedCookedImageIsStoredAsItIsAndStillProbed)
 TEST_F(OpenDisc, ControlFileBesideTheImageGivesTheTracks)
 {
     const auto image = disc();
-    put("game.ccd", textBytes(test::cloneCdText(dataAndAudio(), 400)));
+    put("game.ccd", textBytes(test::cloneCdText(cloneCdTracks(), 400)));
     auto opened = openDisc(image);
     ASSERT_TRUE(opened.ok()) << opened.error().message;
-    EXPECT_EQ(opened.value().disc->tracks(), dataAndAudio());
+    EXPECT_EQ(opened.value().disc->tracks(), cloneCdTracks());
     EXPECT_EQ(opened.value().controlFile, m_dir / "game.ccd");
     EXPECT_TRUE(opened.value().notices.empty());
 
@@ -157,7 +158,7 @@ TEST_F(OpenDisc, NamedControlFileIsTakenInsteadOfTheOneBeside)
 {
     const auto image = disc();
     put("game.ccd", test::randomBytes(300));
-    put("other.ccd", textBytes(test::cloneCdText(dataAndAudio(), 400)));
+    put("other.ccd", textBytes(test::cloneCdText(cloneCdTracks(), 400)));
     DiscOpenOptions options;
     options.controlFile = m_dir / "other.ccd";
     auto opened = openDisc(image, options);
@@ -168,7 +169,7 @@ TEST_F(OpenDisc, NamedControlFileIsTakenInsteadOfTheOneBeside)
 TEST_F(OpenDisc, LeadOutThatDisagreesIsNoticedAndTheImageWins)
 {
     const auto image = disc();
-    put("game.ccd", textBytes(test::cloneCdText(dataAndAudio(), 450)));
+    put("game.ccd", textBytes(test::cloneCdText(cloneCdTracks(), 450)));
     auto opened = openDisc(image);
     ASSERT_TRUE(opened.ok());
     ASSERT_EQ(opened.value().notices.size(), 1u);
@@ -193,7 +194,7 @@ TEST_F(OpenDisc, ControlFileThatIsNoneOrDoesNotFitIsRefusedWithItsName)
 TEST_F(OpenDisc, PackageFromADataAndAudioDiscCarriesTheTracksAtTheirTimes)
 {
     const auto image = disc();
-    put("game.ccd", textBytes(test::cloneCdText(dataAndAudio(), 400)));
+    put("game.ccd", textBytes(test::cloneCdText(cloneCdTracks(), 400)));
     auto opened = openDisc(image);
     ASSERT_TRUE(opened.ok());
     BuildRequest r;
@@ -215,7 +216,7 @@ TEST_F(OpenDisc, PackageFromADataAndAudioDiscCarriesTheTracksAtTheirTimes)
 
     auto loaded = loadEboot(path);
     ASSERT_TRUE(loaded.ok());
-    EXPECT_EQ(loaded.value().disc.tracks, dataAndAudio());
+    EXPECT_EQ(loaded.value().disc.tracks, cloneCdTracks());
     EXPECT_EQ(loaded.value().disc.sectorCount, 400u);
 }
 

@@ -83,14 +83,14 @@ INSTANTIATE_TEST_SUITE_P(
                                   {0x01, 0, 0x02, 0x00, 0x13, 0x25, 0, 0x00, 0x15, 0x25}}}),
     [](const auto &info) { return std::string(info.param.name); });
 
-struct RefusalCase {
+struct TocRefusalCase {
     const char *name;
     std::vector<DiscTrack> tracks;
     std::uint32_t sectors;
     ErrorCode code;
 };
 
-class TocEncoderRefusal : public ::testing::TestWithParam<RefusalCase> {};
+class TocEncoderRefusal : public ::testing::TestWithParam<TocRefusalCase> {};
 
 TEST_P(TocEncoderRefusal, RefusesTracksNoTocHolds)
 {
@@ -110,17 +110,18 @@ std::vector<DiscTrack> hundredTracks()
 INSTANTIATE_TEST_SUITE_P(
     Tracks, TocEncoderRefusal,
     ::testing::Values(
-        RefusalCase{"none", {}, 100, ErrorCode::BadTrackLayout},
-        RefusalCase{"hundred", hundredTracks(), 30000, ErrorCode::BadTrackLayout},
-        RefusalCase{"numberGap", {DiscTrack{1}, DiscTrack{3, TrackType::Audio, 50, 0}}, 100, ErrorCode::BadTrackLayout},
-        RefusalCase{"firstNotAtZero", {DiscTrack{1, TrackType::Data, 5, 0}}, 100, ErrorCode::BadTrackLayout},
-        RefusalCase{"notRising",
-                    {DiscTrack{1}, DiscTrack{2, TrackType::Audio, 50, 0}, DiscTrack{3, TrackType::Audio, 50, 0}},
-                    100,
-                    ErrorCode::BadTrackLayout},
-        RefusalCase{
+        TocRefusalCase{"none", {}, 100, ErrorCode::BadTrackLayout},
+        TocRefusalCase{"hundred", hundredTracks(), 30000, ErrorCode::BadTrackLayout},
+        TocRefusalCase{
+            "numberGap", {DiscTrack{1}, DiscTrack{3, TrackType::Audio, 50, 0}}, 100, ErrorCode::BadTrackLayout},
+        TocRefusalCase{"firstNotAtZero", {DiscTrack{1, TrackType::Data, 5, 0}}, 100, ErrorCode::BadTrackLayout},
+        TocRefusalCase{"notRising",
+                       {DiscTrack{1}, DiscTrack{2, TrackType::Audio, 50, 0}, DiscTrack{3, TrackType::Audio, 50, 0}},
+                       100,
+                       ErrorCode::BadTrackLayout},
+        TocRefusalCase{
             "beyondTheDisc", {DiscTrack{1}, DiscTrack{2, TrackType::Audio, 100, 0}}, 100, ErrorCode::BadTrackLayout},
-        RefusalCase{"pastTheLastTime", {DiscTrack{1}}, MAX_MSF_FRAMES + 1, ErrorCode::ImageTooLarge}),
+        TocRefusalCase{"pastTheLastTime", {DiscTrack{1}}, MAX_MSF_FRAMES + 1, ErrorCode::ImageTooLarge}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(TocEncoder, EmptyDiscStillGetsItsTrack)
@@ -130,13 +131,13 @@ TEST(TocEncoder, EmptyDiscStillGetsItsTrack)
     EXPECT_EQ(toc.value().size(), 4u);
 }
 
-struct RoundTripCase {
+struct TocRoundTripCase {
     const char *name;
     std::vector<DiscTrack> tracks;
     std::uint32_t sectors;
 };
 
-class TocRoundTrip : public ::testing::TestWithParam<RoundTripCase> {};
+class TocRoundTrip : public ::testing::TestWithParam<TocRoundTripCase> {};
 
 TEST_P(TocRoundTrip, TracksComeBack)
 {
@@ -160,14 +161,14 @@ std::vector<DiscTrack> manyTracks()
 
 INSTANTIATE_TEST_SUITE_P(
     Discs, TocRoundTrip,
-    ::testing::Values(RoundTripCase{"oneTrack", {DiscTrack{}}, 2229},
-                      RoundTripCase{"dataAndAudio",
-                                    {DiscTrack{}, DiscTrack{2, TrackType::Audio, 200150, 150},
-                                     DiscTrack{3, TrackType::Audio, 210300, 150}},
-                                    218300},
+    ::testing::Values(TocRoundTripCase{"oneTrack", {DiscTrack{}}, 2229},
+                      TocRoundTripCase{"dataAndAudio",
+                                       {DiscTrack{}, DiscTrack{2, TrackType::Audio, 200150, 150},
+                                        DiscTrack{3, TrackType::Audio, 210300, 150}},
+                                       218300},
                       // A pregap shorter than two seconds is what separates the tracks.
-                      RoundTripCase{"closeTracks", {DiscTrack{}, DiscTrack{2, TrackType::Audio, 40, 40}}, 41},
-                      RoundTripCase{"ninetyNine", manyTracks(), 300000}),
+                      TocRoundTripCase{"closeTracks", {DiscTrack{}, DiscTrack{2, TrackType::Audio, 40, 40}}, 41},
+                      TocRoundTripCase{"ninetyNine", manyTracks(), 300000}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(TocDecoder, AllZeroTocIsOneDataTrackOverEveryBlock)

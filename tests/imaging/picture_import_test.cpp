@@ -7,17 +7,14 @@
 #include <QGuiApplication>
 #include <QImage>
 
+#include "decoded_png.h"
+
 #include <gtest/gtest.h>
 
 #include <zlib.h>
 
 namespace ebf {
 namespace {
-
-QImage decode(const std::vector<std::uint8_t> &png)
-{
-    return QImage::fromData(reinterpret_cast<const uchar *>(png.data()), static_cast<int>(png.size()), "PNG");
-}
 
 bool isPng(const std::vector<std::uint8_t> &bytes)
 {
@@ -69,7 +66,7 @@ TEST_P(PictureConvert, BecomesPngOfTheSameSize)
     auto out = convertPictureToPng(path);
     ASSERT_TRUE(out.ok()) << out.error().message;
     ASSERT_TRUE(isPng(out.value()));
-    const QImage image = decode(out.value());
+    const QImage image = test::decodePng(out.value());
     EXPECT_EQ(image.size(), QSize(97, 61));
 }
 
@@ -85,7 +82,7 @@ TEST_F(PictureImport, BmpKeepsItsPixels)
     const QImage original = sample(20, 10);
     auto out = convertPictureToPng(save(original, "p.bmp", "BMP"));
     ASSERT_TRUE(out.ok());
-    EXPECT_EQ(decode(out.value()).convertToFormat(QImage::Format_RGB888), original);
+    EXPECT_EQ(test::decodePng(out.value()).convertToFormat(QImage::Format_RGB888), original);
 }
 
 /// A PNG whose header declares `w` x `h` pixels, with valid checksums.
@@ -167,11 +164,6 @@ std::vector<std::uint8_t> encode(const QImage &image)
     return {bytes.begin(), bytes.end()};
 }
 
-QImage decodePng(const std::vector<std::uint8_t> &png)
-{
-    return QImage::fromData(reinterpret_cast<const uchar *>(png.data()), static_cast<int>(png.size()), "PNG");
-}
-
 struct FitCase {
     AssetSlot slot;
     QSize source;
@@ -189,7 +181,7 @@ TEST_P(PictureFit, ScalesIntoTheSlotKeepingTheShape)
     source.fill(QColor(200, 40, 40));
     auto fitted = fitPictureToSlot(encode(source), c.slot);
     ASSERT_TRUE(fitted.ok()) << fitted.error().message;
-    const QImage out = decodePng(fitted.value());
+    const QImage out = test::decodePng(fitted.value());
     ASSERT_EQ(out.size(), c.fitted);
     EXPECT_TRUE(pictureFitsSlot(fitted.value(), c.slot));
     // The picture is centred: its colour in the middle, the added space

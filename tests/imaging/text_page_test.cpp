@@ -3,21 +3,18 @@
 #include <QFontMetrics>
 #include <QImage>
 
+#include "decoded_png.h"
+
 #include <gtest/gtest.h>
 
 namespace ebf {
 namespace {
 
-QImage decode(const std::vector<std::uint8_t> &png)
-{
-    return QImage::fromData(reinterpret_cast<const uchar *>(png.data()), static_cast<int>(png.size()), "PNG");
-}
-
 QImage render(const QString &text, const TextPageStyle &style = TextPageStyle::defaults())
 {
     auto png = renderTextPage(text, style);
     EXPECT_TRUE(png.ok()) << (png.ok() ? "" : png.error().message);
-    return png.ok() ? decode(png.value()) : QImage();
+    return png.ok() ? test::decodePng(png.value()) : QImage();
 }
 
 int lineHeight(const TextPageStyle &style = TextPageStyle::defaults())

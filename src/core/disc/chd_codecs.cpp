@@ -21,6 +21,12 @@ Error corrupt(const std::string &what)
     return Error{ErrorCode::BadChd, what};
 }
 
+} // namespace
+
+// Named rather than anonymous: the decoder state below, a type with
+// external linkage, holds them.
+namespace chd_codecs {
+
 /// Raw deflate, as every deflate part of a CHD is stored.
 class RawInflater {
 public:
@@ -194,12 +200,12 @@ private:
     bool m_failed = false;
 };
 
-} // namespace
+} // namespace chd_codecs
 
 struct ChdHunkDecoder::State {
-    RawInflater inflater;
-    LzmaDecoder lzma;
-    CdFlacDecoder flac;
+    chd_codecs::RawInflater inflater;
+    chd_codecs::LzmaDecoder lzma;
+    chd_codecs::CdFlacDecoder flac;
     ZSTD_DCtx *zstd = ZSTD_createDCtx();
     std::vector<std::uint8_t> sectors; ///< a CD hunk's sector stream
     std::vector<std::uint8_t> subcode; ///< and its subcode stream

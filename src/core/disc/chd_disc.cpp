@@ -10,7 +10,7 @@ namespace ebf {
 
 namespace {
 
-Error bad(const std::string &why)
+Error badChd(const std::string &why)
 {
     return Error{ErrorCode::BadChd, why};
 }
@@ -34,7 +34,7 @@ Result<ChdTrack> parseTrack(const std::string &text)
     while (words >> word) {
         const auto colon = word.find(':');
         if (colon == std::string::npos)
-            return bad("track metadata does not parse: \"" + text + "\"");
+            return badChd("track metadata does not parse: \"" + text + "\"");
         fields[word.substr(0, colon)] = word.substr(colon + 1);
     }
     const auto number = [&](const char *key, bool needed) -> std::optional<std::uint32_t> {
@@ -51,7 +51,7 @@ Result<ChdTrack> parseTrack(const std::string &text)
     const auto pregap = number("PREGAP", false);
     const auto postgap = number("POSTGAP", false);
     if (!track || !frames || !pregap || !postgap || fields.count("TYPE") == 0)
-        return bad("track metadata does not parse: \"" + text + "\"");
+        return badChd("track metadata does not parse: \"" + text + "\"");
     ChdTrack t;
     t.number = *track;
     t.type = fields["TYPE"];
@@ -101,13 +101,13 @@ Status ChdDisc::layOut()
         } else if (m.tag == CHD_META_GD_TRACK || m.tag == CHD_META_DVD) {
             otherMedium = true;
         } else if (m.tag == CHD_META_CD_BINARY) {
-            return bad("old CD metadata (\"chdman copy\" rewrites it)");
+            return badChd("old CD metadata (\"chdman copy\" rewrites it)");
         }
     }
     if (tracks.empty() || m_file->unitBytes() != CHD_CD_FRAME_SIZE || m_file->hunkBytes() % CHD_CD_FRAME_SIZE != 0)
-        return bad(otherMedium ? "not a CD (a DVD or GD-ROM CHD)" : "not a CD (no CD track metadata)");
+        return badChd(otherMedium ? "not a CD (a DVD or GD-ROM CHD)" : "not a CD (no CD track metadata)");
     if (tracks.size() > 99)
-        return bad("more than 99 tracks");
+        return badChd("more than 99 tracks");
     std::sort(tracks.begin(), tracks.end(), [](const ChdTrack &a, const ChdTrack &b) { return a.number < b.number; });
 
     const std::uint64_t framesInFile = m_file->logicalBytes() / CHD_CD_FRAME_SIZE;
@@ -122,18 +122,18 @@ Status ChdDisc::layOut()
         const ChdTrack &t = tracks[i];
         const std::string where = "track " + std::to_string(i + 1);
         if (t.number != i + 1)
-            return bad("track numbers do not run 1, 2, ...: " + std::to_string(t.number) + " where " +
-                       std::to_string(i + 1) + " belongs");
+            return badChd("track numbers do not run 1, 2, ...: " + std::to_string(t.number) + " where " +
+                          std::to_string(i + 1) + " belongs");
         const bool audio = t.type == "AUDIO";
         if (!audio && t.type != "MODE1_RAW" && t.type != "MODE2_RAW")
-            return bad(where + " is " + t.type + ": not raw 2,352-byte sectors, which the PSP needs");
+            return badChd(where + " is " + t.type + ": not raw 2,352-byte sectors, which the PSP needs");
         const std::uint32_t stored = t.pregapStored ? t.pregap : 0;
         if (stored > t.frames)
-            return bad(where + ": pregap of " + std::to_string(stored) + " frames in a track of " +
-                       std::to_string(t.frames));
+            return badChd(where + ": pregap of " + std::to_string(stored) + " frames in a track of " +
+                          std::to_string(t.frames));
         if (frame + t.frames > framesInFile)
-            return bad(where + " ends at frame " + std::to_string(frame + t.frames) + " of a file of " +
-                       std::to_string(framesInFile) + ": the metadata contradicts the size");
+            return badChd(where + " ends at frame " + std::to_string(frame + t.frames) + " of a file of " +
+                          std::to_string(framesInFile) + ": the metadata contradicts the size");
         DiscTrack track{t.number, audio ? TrackType::Audio : TrackType::Data, 0, 0};
         if (i == 0) {
             // Track 1's pregap lies before sector 0 of the disc: never stored.
@@ -151,13 +151,13 @@ Status ChdDisc::layOut()
         m_tracks.push_back(track);
         frame += (std::uint64_t{t.frames} + 3) / 4 * 4;
         if (sector > CHD_MAX_CD_FRAMES)
-            return bad("more sectors than a CD holds");
+            return badChd("more sectors than a CD holds");
     }
     m_sectors = static_cast<std::uint32_t>(sector);
     // Empty runs (a track of its pregap alone) are left out.
     std::erase_if(m_segments, [](const Segment &s) { return s.count == 0; });
     if (m_sectors == 0)
-        return bad("the tracks hold no sectors");
+        return badChd("the tracks hold no sectors");
     return {};
 }
 
@@ -188,8 +188,8 @@ Status ChdDisc::readSectors(std::uint32_t lba, std::uint32_t count, std::span<st
                     if (Status st = m_file->readHunk(hunk, cache.bytes, cache.decoder); !st) {
                         if (st.error().code != ErrorCode::BadChd)
                             return st;
-                        return bad(m_path.string() + ": damaged at sector " + std::to_string(lba + k) + " (" +
-                                   st.error().message + ")");
+                        return badChd(m_path.string() + ": damaged at sector " + std::to_string(lba + k) + " (" +
+                                      st.error().message + ")");
                     }
                     cache.disc = m_id;
                     cache.hunk = hunk;

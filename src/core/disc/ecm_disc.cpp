@@ -11,7 +11,7 @@ namespace ebf {
 
 namespace {
 
-Error bad(const std::string &why)
+Error badEcm(const std::string &why)
 {
     return Error{ErrorCode::BadEcm, why};
 }
@@ -84,23 +84,23 @@ Result<std::shared_ptr<EcmDisc>> EcmDisc::open(const std::filesystem::path &path
     for (std::size_t i = 0; i < ECM_SIGNATURE.size(); ++i) {
         const auto b = window.at(i);
         if (!b || *b != static_cast<std::uint8_t>(ECM_SIGNATURE[i]))
-            return bad("not an ECM file");
+            return badEcm("not an ECM file");
     }
     std::uint64_t position = ECM_SIGNATURE.size();
     std::uint64_t decoded = 0;
     for (;;) {
         auto c = window.at(position++);
         if (!c)
-            return bad("truncated (the stream ends before its end mark)");
+            return badEcm("truncated (the stream ends before its end mark)");
         const auto type = static_cast<std::uint8_t>(*c & 3);
         std::uint64_t count = (*c >> 2) & 0x1F;
         unsigned shift = 5;
         while ((*c & 0x80) != 0) {
             c = window.at(position++);
             if (!c)
-                return bad("truncated (the stream ends inside a record header)");
+                return badEcm("truncated (the stream ends inside a record header)");
             if (shift > 26)
-                return bad("damaged (a record count out of range)");
+                return badEcm("damaged (a record count out of range)");
             count |= std::uint64_t{*c & 0x7Fu} << shift;
             shift += 7;
         }
@@ -108,19 +108,19 @@ Result<std::shared_ptr<EcmDisc>> EcmDisc::open(const std::filesystem::path &path
             break;
         ++count;
         if (count >= 0x80000000u)
-            return bad("damaged (a record count out of range)");
+            return badEcm("damaged (a record count out of range)");
         const std::uint64_t payload = count * inFile(type);
         if (payload > size.value() - position)
-            return bad("truncated (a record of " + std::to_string(count) + " runs past the end of the file)");
+            return badEcm("truncated (a record of " + std::to_string(count) + " runs past the end of the file)");
         const std::uint64_t out = count * outOf(type);
         if (out > MAX_IMAGE_BYTES - decoded)
-            return bad("damaged (it decodes to more than a CD holds)");
+            return badEcm("damaged (it decodes to more than a CD holds)");
         disc->m_records.push_back({decoded, position, static_cast<std::uint32_t>(count), type});
         decoded += out;
         position += payload;
     }
     if (decoded == 0)
-        return bad("the stream holds no data");
+        return badEcm("the stream holds no data");
     disc->m_bytes = decoded;
     disc->m_records.shrink_to_fit();
     return disc;

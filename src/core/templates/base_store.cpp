@@ -23,7 +23,7 @@ constexpr const char *KEYS_NAME = "KEYS.BIN";
 constexpr std::size_t MAX_RECORD_SIZE = 64 * 1024;
 constexpr std::size_t MAX_SFO_SIZE = 64 * 1024;
 
-Error bad(const std::string &why)
+Error badStore(const std::string &why)
 {
     return Error{ErrorCode::BadBase, why};
 }
@@ -51,7 +51,7 @@ Result<std::array<std::uint8_t, KEYS_SIZE>> readKeys(const std::filesystem::path
     if (!bytes)
         return bytes.error();
     if (bytes.value().size() != KEYS_SIZE)
-        return bad(path.string() + ": " + std::to_string(bytes.value().size()) + " bytes; a keys file holds 16");
+        return badStore(path.string() + ": " + std::to_string(bytes.value().size()) + " bytes; a keys file holds 16");
     std::array<std::uint8_t, KEYS_SIZE> keys{};
     std::copy(bytes.value().begin(), bytes.value().end(), keys.begin());
     return keys;
@@ -91,16 +91,16 @@ Result<Base> readDonorPackage(const std::filesystem::path &eboot, const std::opt
     std::array<std::uint8_t, PBP_HEADER_SIZE> header{};
     if (size.value() < header.size() || !file.readExactAt(0, header) ||
         !std::equal(PBP_SIGNATURE.begin(), PBP_SIGNATURE.end(), header.begin()))
-        return bad(eboot.string() + ": not an EBOOT.PBP (no \\0PBP signature)");
+        return badStore(eboot.string() + ": not an EBOOT.PBP (no \\0PBP signature)");
     const PbpOffsets o = readPbpOffsets(header);
     if (o.dataPsar > size.value())
-        return bad(eboot.string() + ": DATA.PSAR at " + std::to_string(o.dataPsar) + " lies beyond the file's " +
-                   std::to_string(size.value()) + " bytes (a cut copy?)");
+        return badStore(eboot.string() + ": DATA.PSAR at " + std::to_string(o.dataPsar) + " lies beyond the file's " +
+                        std::to_string(size.value()) + " bytes (a cut copy?)");
     if (o.dataPsp >= o.dataPsar || o.paramSfo > o.icon0 || o.icon0 > o.dataPsp)
-        return bad(eboot.string() + ": the section offsets are out of order");
+        return badStore(eboot.string() + ": the section offsets are out of order");
     if (o.dataPsar - o.dataPsp > MAX_DATA_PSP_SIZE)
-        return bad(eboot.string() + ": a DATA.PSP of " + std::to_string(o.dataPsar - o.dataPsp) +
-                   " bytes is far larger than a PS1 loader");
+        return badStore(eboot.string() + ": a DATA.PSP of " + std::to_string(o.dataPsar - o.dataPsp) +
+                        " bytes is far larger than a PS1 loader");
 
     Base base;
     base.blobs.dataPsp.resize(o.dataPsar - o.dataPsp);
@@ -108,7 +108,7 @@ Result<Base> readDonorPackage(const std::filesystem::path &eboot, const std::opt
         return st.error();
     auto info = checkDataPsp(base.blobs.dataPsp);
     if (!info)
-        return bad(eboot.string() + ": " + info.error().message);
+        return badStore(eboot.string() + ": " + info.error().message);
     base.record.contentId = info.value().contentId;
     base.record.tag = info.value().tag;
     base.record.knownTag = info.value().knownTag;
@@ -179,7 +179,7 @@ Result<std::optional<Base>> loadStoredBase(const std::filesystem::path &folder)
     if (!std::filesystem::exists(folder / RECORD_NAME, ec))
         return std::optional<Base>{};
     auto damaged = [&folder](const std::string &why) {
-        return bad("the stored official parts in " + folder.string() + " are damaged: " + why);
+        return badStore("the stored official parts in " + folder.string() + " are damaged: " + why);
     };
     auto text = readWholeFile(folder / RECORD_NAME, MAX_RECORD_SIZE);
     if (!text)

@@ -11,6 +11,7 @@
 #include <QHeaderView>
 #include <QMimeData>
 
+#include <cassert>
 #include <memory>
 
 namespace ebf {
@@ -90,12 +91,14 @@ void TBatch::addPaths(const QStringList &paths)
         if (!listed)
             addRow(describeGame(file));
     }
-    m_ui.TxtBatchStatus->setText(Texts::batchCount(static_cast<int>(m_found.size())));
+    m_summary.reset();
+    showStatus();
 }
 
 void TBatch::addRow(const BatchGame &game)
 {
     m_found.push_back(game);
+    m_outcomes.emplace_back();
     const int row = m_ui.TableGames->rowCount();
     m_ui.TableGames->insertRow(row);
     auto *file = fixedItem(QString::fromStdString(game.input.filename().string()));
@@ -104,9 +107,8 @@ void TBatch::addRow(const BatchGame &game)
     m_ui.TableGames->setItem(row, TitleColumn, new QTableWidgetItem(QString::fromStdString(game.title)));
     m_ui.TableGames->setItem(row, CodeColumn, new QTableWidgetItem(QString::fromStdString(game.gameCode)));
     m_ui.TableGames->setItem(row, SizeColumn, fixedItem(QString()));
-    m_ui.TableGames->setItem(
-        row, ResultColumn,
-        fixedItem(game.problem ? Texts::error(*game.problem).section(QLatin1Char('\n'), 0, 0) : QString()));
+    m_ui.TableGames->setItem(row, ResultColumn, fixedItem(QString()));
+    showResult(row);
 }
 
 void TBatch::clearList()
@@ -114,12 +116,23 @@ void TBatch::clearList()
     if (isBusy())
         return;
     m_found.clear();
+    m_outcomes.clear();
+    m_summary.reset();
     m_ui.TableGames->setRowCount(0);
-    m_ui.TxtBatchStatus->clear();
+    showStatus();
 }
 
 void TBatch::showOutcome(int row, const BatchGameOutcome &outcome)
 {
+    assert(row >= 0 && static_cast<std::size_t>(row) < m_outcomes.size());
+    m_outcomes[static_cast<std::size_t>(row)] = outcome;
+    showResult(row);
+}
+
+void TBatch::showResult(int row)
+{
+    const BatchGame &game = m_found[static_cast<std::size_t>(row)];
+    const BatchGameOutcome &outcome = m_outcomes[static_cast<std::size_t>(row)];
     QString result;
     switch (outcome.kind) {
     case BatchGameOutcome::Kind::Built:
@@ -132,11 +145,24 @@ void TBatch::showOutcome(int row, const BatchGameOutcome &outcome)
         result = Texts::batchSkipped(QString::fromStdString(m_found[*outcome.sameCodeAs].input.filename().string()));
         break;
     case BatchGameOutcome::Kind::NotBuilt:
+        // Why it cannot be built is known as soon as it is listed.
+        if (game.problem)
+            result = Texts::error(*game.problem).section(QLatin1Char('\n'), 0, 0);
         break;
     }
     m_ui.TableGames->item(row, ResultColumn)->setText(result);
     m_ui.TableGames->item(row, SizeColumn)
         ->setText(outcome.kind == BatchGameOutcome::Kind::Built ? QString::number(outcome.packageSize) : QString());
+}
+
+void TBatch::showStatus()
+{
+    if (m_summary)
+        m_ui.TxtBatchStatus->setText(Texts::batchSummary(m_summary->built, m_summary->notBuilt));
+    else if (m_found.empty())
+        m_ui.TxtBatchStatus->clear();
+    else
+        m_ui.TxtBatchStatus->setText(Texts::batchCount(static_cast<int>(m_found.size())));
 }
 
 void TBatch::startBatch()
@@ -149,6 +175,8 @@ void TBatch::startBatch()
     const std::vector<BatchGame> list = games();
     for (int row = 0; row < static_cast<int>(list.size()); ++row)
         showOutcome(row, BatchGameOutcome{});
+    m_summary.reset();
+    showStatus();
     auto outcomes = std::make_shared<std::vector<BatchGameOutcome>>();
     m_jobs.start(
         [this, list, settings = *settings, outcomes](ProgressSink &progress) {
@@ -166,9 +194,10 @@ void TBatch::startBatch()
                 return o.kind == BatchGameOutcome::Kind::Built;
             }));
             const int total = static_cast<int>(outcomes->size());
-            const QString summary = Texts::batchSummary(built, total - built);
-            m_ui.TxtBatchStatus->setText(summary);
-            m_dialogs.message(this, built == total ? Texts::captionSuccess() : Texts::captionWarning(), summary);
+            m_summary = Summary{built, total - built};
+            showStatus();
+            m_dialogs.message(this, built == total ? Texts::captionSuccess() : Texts::captionWarning(),
+                              m_ui.TxtBatchStatus->text());
         });
 }
 
@@ -199,8 +228,13 @@ void TBatch::reject()
 
 void TBatch::changeEvent(QEvent *event)
 {
-    if (event->type() == QEvent::LanguageChange)
+    if (event->type() == QEvent::LanguageChange) {
         m_ui.retranslateUi(this);
+        // The rows and the status line were worded when they were filled in.
+        for (int row = 0; row < m_ui.TableGames->rowCount(); ++row)
+            showResult(row);
+        showStatus();
+    }
     QDialog::changeEvent(event);
 }
 

@@ -50,15 +50,27 @@ protected:
 
 private:
     enum Column { FileColumn, TitleColumn, CodeColumn, SizeColumn, ResultColumn };
+    /// How the last batch ended, for the status line.
+    struct Summary {
+        int built = 0;
+        int notBuilt = 0;
+    };
     void addRow(const BatchGame &game);
-    /// Shows what became of the game in `row` (nothing yet: NotBuilt).
+    /// Records what became of the game in `row` (nothing yet: NotBuilt) and shows it.
     void showOutcome(int row, const BatchGameOutcome &outcome);
+    /// Writes the result and size cells of `row` from what is recorded of it,
+    /// in the current language.
+    void showResult(int row);
+    /// The status line: the last batch's summary, else how many games are listed.
+    void showStatus();
     void setBusy(bool busy);
 
     Ui::TBatch m_ui;
     Dialogs &m_dialogs;
     std::function<std::optional<BatchSettings>()> m_settings;
-    std::vector<BatchGame> m_found; ///< as described when added; the table holds the edits
+    std::vector<BatchGame> m_found;           ///< as described when added; the table holds the edits
+    std::vector<BatchGameOutcome> m_outcomes; ///< one per listed game
+    std::optional<Summary> m_summary;         ///< set when a batch ends, cleared when the list changes
     JobRunner m_jobs;
 };
 

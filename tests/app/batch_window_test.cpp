@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QSettings>
 #include <QTableWidget>
@@ -144,6 +145,34 @@ private slots:
         QCOMPARE(test::parsePackage(test::readFile(out() / "SLUS00001" / "EBOOT.PBP")).sfoTitle,
                  std::string("SINGLE GAME"));
         QCOMPARE(test::listFolder(out()), std::vector<std::string>{"SLUS00001"});
+    }
+
+    void listedGamesAndTheSummaryFollowALanguageChange()
+    {
+        batch().addPaths({q(games() / "BROKEN.BIN"), q(games() / "SINGLE.BIN"), q(games() / "TWIN.BIN")});
+        auto *status = child<QLabel>("TxtBatchStatus");
+        QCOMPARE(status->text(), QString("列表中有 3 个游戏; 每个游戏生成于以其游戏ID命名的文件夹中。"));
+        applyLanguage(Language::English);
+        QCoreApplication::processEvents();
+        QCOMPARE(status->text(), QString("3 game(s) in the list; each is built into a folder named after its game ID."));
+        QVERIFY2(cell(0, 4).startsWith("This is not a PS1 disc image!"), qPrintable(cell(0, 4)));
+
+        QTest::mouseClick(child<QPushButton>("BtnBatchStart"), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!batch().isBusy(), 60000);
+        applyLanguage(Language::Chinese);
+        QCoreApplication::processEvents();
+        QCOMPARE(status->text(), QString("1 个游戏已生成, 2 个未生成。"));
+        QVERIFY2(cell(0, 4).startsWith("失败: 这不是 PS1 光盘镜像!"), qPrintable(cell(0, 4)));
+        QCOMPARE(cell(1, 4), QString("已生成"));
+        QCOMPARE(cell(2, 4), QString("已跳过: 与 SINGLE.BIN 的游戏ID相同"));
+        applyLanguage(Language::English);
+        QCoreApplication::processEvents();
+        QCOMPARE(status->text(), QString("1 game(s) built, 2 not built."));
+        QCOMPARE(cell(1, 4), QString("built"));
+        QCOMPARE(cell(2, 4), QString("skipped: the same game ID as SINGLE.BIN"));
+        QVERIFY(cell(1, 3).toULongLong() > 0);
+        applyLanguage(Language::Chinese);
+        QCoreApplication::processEvents();
     }
 
     void speaksEnglishAndLaysOut()

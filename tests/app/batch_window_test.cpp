@@ -154,7 +154,8 @@ private slots:
         QCOMPARE(status->text(), QString("列表中有 3 个游戏; 每个游戏生成于以其游戏ID命名的文件夹中。"));
         applyLanguage(Language::English);
         QCoreApplication::processEvents();
-        QCOMPARE(status->text(), QString("3 game(s) in the list; each is built into a folder named after its game ID."));
+        QCOMPARE(status->text(),
+                 QString("3 game(s) in the list; each is built into a folder named after its game ID."));
         QVERIFY2(cell(0, 4).startsWith("This is not a PS1 disc image!"), qPrintable(cell(0, 4)));
 
         QTest::mouseClick(child<QPushButton>("BtnBatchStart"), Qt::LeftButton);

@@ -18,6 +18,12 @@ namespace ebf {
 
 namespace {
 
+/// The first line of an error's text: what went wrong, without where.
+QString headline(const Error &error)
+{
+    return Texts::error(error).section(QLatin1Char('\n'), 0, 0);
+}
+
 QTableWidgetItem *fixedItem(const QString &text)
 {
     auto *item = new QTableWidgetItem(text);
@@ -57,11 +63,12 @@ TBatch::~TBatch()
 
 std::vector<BatchGame> TBatch::games() const
 {
-    std::vector<BatchGame> games = m_found;
-    for (int row = 0; row < m_ui.TableGames->rowCount() && row < static_cast<int>(games.size()); ++row) {
-        games[static_cast<std::size_t>(row)].title = m_ui.TableGames->item(row, TitleColumn)->text().toStdString();
-        games[static_cast<std::size_t>(row)].gameCode =
-            m_ui.TableGames->item(row, CodeColumn)->text().trimmed().toUpper().toStdString();
+    std::vector<BatchGame> games;
+    for (int row = 0; row < static_cast<int>(m_rows.size()); ++row) {
+        BatchGame game = m_rows[static_cast<std::size_t>(row)].game;
+        game.title = m_ui.TableGames->item(row, TitleColumn)->text().toStdString();
+        game.gameCode = m_ui.TableGames->item(row, CodeColumn)->text().trimmed().toUpper().toStdString();
+        games.push_back(std::move(game));
     }
     return games;
 }
@@ -87,7 +94,7 @@ void TBatch::addPaths(const QStringList &paths)
         inputs.push_back(toPath(path));
     for (const auto &file : findGameFiles(inputs, m_ui.CheckRecursive->isChecked())) {
         const bool listed =
-            std::any_of(m_found.begin(), m_found.end(), [&](const BatchGame &game) { return game.input == file; });
+            std::any_of(m_rows.begin(), m_rows.end(), [&](const Row &row) { return row.game.input == file; });
         if (!listed)
             addRow(describeGame(file));
     }
@@ -97,8 +104,7 @@ void TBatch::addPaths(const QStringList &paths)
 
 void TBatch::addRow(const BatchGame &game)
 {
-    m_found.push_back(game);
-    m_outcomes.emplace_back();
+    m_rows.push_back(Row{game, {}});
     const int row = m_ui.TableGames->rowCount();
     m_ui.TableGames->insertRow(row);
     auto *file = fixedItem(QString::fromStdString(game.input.filename().string()));
@@ -115,8 +121,7 @@ void TBatch::clearList()
 {
     if (isBusy())
         return;
-    m_found.clear();
-    m_outcomes.clear();
+    m_rows.clear();
     m_summary.reset();
     m_ui.TableGames->setRowCount(0);
     showStatus();
@@ -124,30 +129,31 @@ void TBatch::clearList()
 
 void TBatch::showOutcome(int row, const BatchGameOutcome &outcome)
 {
-    assert(row >= 0 && static_cast<std::size_t>(row) < m_outcomes.size());
-    m_outcomes[static_cast<std::size_t>(row)] = outcome;
+    assert(row >= 0 && static_cast<std::size_t>(row) < m_rows.size());
+    m_rows[static_cast<std::size_t>(row)].outcome = outcome;
     showResult(row);
 }
 
 void TBatch::showResult(int row)
 {
-    const BatchGame &game = m_found[static_cast<std::size_t>(row)];
-    const BatchGameOutcome &outcome = m_outcomes[static_cast<std::size_t>(row)];
+    const BatchGame &game = m_rows[static_cast<std::size_t>(row)].game;
+    const BatchGameOutcome &outcome = m_rows[static_cast<std::size_t>(row)].outcome;
     QString result;
     switch (outcome.kind) {
     case BatchGameOutcome::Kind::Built:
         result = Texts::batchBuilt();
         break;
     case BatchGameOutcome::Kind::Failed:
-        result = Texts::batchFailed(Texts::error(*outcome.error).section(QLatin1Char('\n'), 0, 0));
+        result = Texts::batchFailed(headline(*outcome.error));
         break;
     case BatchGameOutcome::Kind::Skipped:
-        result = Texts::batchSkipped(QString::fromStdString(m_found[*outcome.sameCodeAs].input.filename().string()));
+        result =
+            Texts::batchSkipped(QString::fromStdString(m_rows[*outcome.sameCodeAs].game.input.filename().string()));
         break;
     case BatchGameOutcome::Kind::NotBuilt:
         // Why it cannot be built is known as soon as it is listed.
         if (game.problem)
-            result = Texts::error(*game.problem).section(QLatin1Char('\n'), 0, 0);
+            result = headline(*game.problem);
         break;
     }
     m_ui.TableGames->item(row, ResultColumn)->setText(result);
@@ -159,15 +165,15 @@ void TBatch::showStatus()
 {
     if (m_summary)
         m_ui.TxtBatchStatus->setText(Texts::batchSummary(m_summary->built, m_summary->notBuilt));
-    else if (m_found.empty())
+    else if (m_rows.empty())
         m_ui.TxtBatchStatus->clear();
     else
-        m_ui.TxtBatchStatus->setText(Texts::batchCount(static_cast<int>(m_found.size())));
+        m_ui.TxtBatchStatus->setText(Texts::batchCount(static_cast<int>(m_rows.size())));
 }
 
 void TBatch::startBatch()
 {
-    if (isBusy() || m_found.empty())
+    if (isBusy() || m_rows.empty())
         return;
     const auto settings = m_settings();
     if (!settings)

@@ -68,9 +68,13 @@ private:
     Ui::TBatch m_ui;
     Dialogs &m_dialogs;
     std::function<std::optional<BatchSettings>()> m_settings;
-    std::vector<BatchGame> m_found;           ///< as described when added; the table holds the edits
-    std::vector<BatchGameOutcome> m_outcomes; ///< one per listed game
-    std::optional<Summary> m_summary;         ///< set when a batch ends, cleared when the list changes
+    /// A listed game and what became of it.
+    struct Row {
+        BatchGame game; ///< as described when added; the table holds the edits
+        BatchGameOutcome outcome;
+    };
+    std::vector<Row> m_rows;          ///< in the table's order
+    std::optional<Summary> m_summary; ///< set when a batch ends, cleared when the list changes
     JobRunner m_jobs;
 };
 

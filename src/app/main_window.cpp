@@ -859,8 +859,9 @@ void TMain::openDropped(const QStringList &paths, std::optional<AssetSlot> slot)
         return;
     }
     for (const QString &path : paths) {
-        const std::string ext = lowerExtension(toPath(path));
-        if (ext == ".pbp" || ext == ".m3u" || isPictureFile(toPath(path))) {
+        const std::filesystem::path file = toPath(path);
+        const std::string ext = lowerExtension(file);
+        if (ext == ".pbp" || ext == ".m3u" || isPictureFile(file)) {
             reportError(Error{ErrorCode::InvalidArgument, path.toStdString()});
             return;
         }

@@ -3,6 +3,7 @@
 #include "dialogs.h"
 #include "dropped_files.h"
 #include "list_moves.h"
+#include "local_path.h"
 #include "program_settings.h"
 #include "window_texts.h"
 
@@ -103,7 +104,7 @@ void TDocM::appendPages(const QStringList &files)
     static const QStringList PAGES{QStringLiteral(".bmp"), QStringLiteral(".jpg"), QStringLiteral(".png"),
                                    QStringLiteral(".txt")};
     for (const QString &file : files) {
-        if (PAGES.contains(QString::fromStdString(lowerExtension(std::filesystem::path(file.toStdString())))))
+        if (PAGES.contains(QString::fromStdString(lowerExtension(toPath(file)))))
             m_ui.FileList->addItem(file);
     }
 }
@@ -169,7 +170,7 @@ void TDocM::writeManual()
 {
     std::vector<std::filesystem::path> pages;
     for (const QString &page : pageList())
-        pages.emplace_back(page.toStdString());
+        pages.push_back(toPath(page));
     RenderingPageProducer producer(m_style);
     auto outcome = buildDocumentDat(m_gameCode().toStdString(), pages, m_outputBase(), producer);
     if (!outcome) {

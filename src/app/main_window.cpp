@@ -17,6 +17,8 @@
 #include "disc/open_disc.h"
 #include "disc/playlist.h"
 #include "eboot/build_eboot.h"
+#include "eboot/build_plan.h"
+#include "disc/title.h"
 #include "eboot/extract_cue.h"
 #include "eboot/extract_eboot.h"
 #include "eboot/output_folder.h"
@@ -258,8 +260,7 @@ void TMain::useDiscs(const QStringList &discs, const QString &shown)
     m_loaded.reset();
     setSourceKind(SourceKind::DiscImage);
     showDiscs();
-    if (m_ui.CheckAuto->isChecked())
-        probeDiscImage(m_discs.front());
+    planChosenDiscs();
 }
 
 void TMain::loadEboot(const QString &path)
@@ -288,19 +289,59 @@ void TMain::loadEboot(const QString &path)
     m_ui.TxtTitle->setText(QString::fromStdString(m_loaded->title));
 }
 
-void TMain::probeDiscImage(const QString &path)
+std::vector<std::filesystem::path> TMain::discPaths() const
 {
-    const ProbeResult probe = ebf::probeDiscImage(toPath(path));
-    if (probe.title)
-        m_ui.TxtTitle->setText(QString::fromStdString(*probe.title));
-    if (probe.gameCode && isValidGameCode(*probe.gameCode)) {
-        m_ui.TxtCode->setText(QString::fromStdString(*probe.gameCode));
-    } else if (probe.gameCode) {
-        m_ui.TxtCode->setText(QString::fromUtf8(DEFAULT_GAME_CODE.data(), DEFAULT_GAME_CODE.size()));
-        m_dialogs.message(this, Texts::captionWarning(),
-                          Texts::invalidDiscCode(probe.bootFile, *probe.gameCode) + QStringLiteral("\n") +
-                              Texts::giveCodeInWindow());
+    std::vector<std::filesystem::path> paths;
+    for (const QString &disc : m_discs)
+        paths.push_back(toPath(disc));
+    return paths;
+}
+
+void TMain::planChosenDiscs(bool fillFields)
+{
+    BuildOverrides overrides;
+    overrides.noAuto = !m_ui.CheckAuto->isChecked() || !fillFields;
+    NullProgress silent;
+    auto plan = planBuild(discPaths(), overrides, silent);
+    m_plan.reset();
+    showStatus();
+    // Said when the discs are chosen, not only when the build is asked for.
+    if (!plan) {
+        reportError(plan.error());
+        return;
     }
+    if (!fillFields) {
+        m_plan = std::make_shared<const BuildPlan>(std::move(plan).value());
+        showStatus();
+        return;
+    }
+    if (m_ui.CheckAuto->isChecked()) {
+        m_ui.TxtTitle->setText(QString::fromStdString(plan.value().title));
+        m_ui.TxtCode->setText(QString::fromStdString(plan.value().gameCode));
+    }
+    m_plan = std::make_shared<const BuildPlan>(std::move(plan).value());
+    showStatus();
+    // The code field is the user's to mend: what filled it is said at once.
+    QStringList warnings;
+    for (const PlanNotice &notice : m_plan->notices) {
+        if (notice.kind == PlanNotice::Kind::CodeDefaulted && notice.disc == 1)
+            warnings << Texts::planNotice(notice);
+    }
+    if (!warnings.isEmpty())
+        m_dialogs.message(this, Texts::captionWarning(), warnings.join(QStringLiteral("\n")));
+}
+
+void TMain::showStatus()
+{
+    QStringList parts;
+    if (m_plan && !m_sourceIsEboot) {
+        for (const PlannedDisc &disc : m_plan->discs)
+            parts << Texts::tracksRead(disc, m_plan->discs.size());
+    }
+    if (m_baseHintVisible)
+        parts << Texts::noBaseStatus();
+    m_ui.TxtStatus->setText(parts.join(QStringLiteral("  ·  ")));
+    m_ui.TxtStatus->setToolTip(m_baseHintVisible ? Texts::noBaseHint() : QString());
 }
 
 void TMain::toggleCompression()
@@ -322,8 +363,16 @@ void TMain::syncLevelFromText()
 
 void TMain::startConversion()
 {
-    if (!isValidGameCode(m_ui.TxtCode->text().toStdString())) {
-        m_dialogs.message(this, Texts::captionError(), Texts::gameCodeRefusal());
+    // The field takes a code as people write it; the stored form is shown.
+    const std::string written = m_ui.TxtCode->text().toStdString();
+    const std::string code = normalizeGameCode(written);
+    if (!isValidGameCode(code)) {
+        m_dialogs.message(this, Texts::captionError(), Texts::gameCodeRefusal(written));
+        return;
+    }
+    m_ui.TxtCode->setText(QString::fromStdString(code));
+    if (normalizeTitle(m_ui.TxtTitle->text().toStdString()).blank()) {
+        reportError(Error{ErrorCode::EmptyTitle, {}});
         return;
     }
     if (m_sourceIsEboot)
@@ -369,7 +418,8 @@ void TMain::importOfficialParts()
         text += QStringLiteral("\n\n") + Texts::baseWithoutKeys();
     if (!r.knownTag)
         text += QStringLiteral("\n\n") + Texts::unknownLoaderTag();
-    m_ui.TxtStatus->clear();
+    m_baseHintVisible = false;
+    showStatus();
     m_dialogs.message(this, Texts::captionSuccess(), text);
 }
 
@@ -412,6 +462,7 @@ void TMain::addDiscs()
     }
     m_discs << paths;
     showDiscs();
+    planChosenDiscs(false);
 }
 
 void TMain::moveDisc(int step)
@@ -423,6 +474,7 @@ void TMain::moveDisc(int step)
     m_discs.swapItemsAt(row, to);
     showDiscs();
     m_ui.ListDiscs->setCurrentRow(to);
+    planChosenDiscs(false);
 }
 
 void TMain::removeDisc()
@@ -432,43 +484,26 @@ void TMain::removeDisc()
         return;
     m_discs.removeAt(row);
     showDiscs();
+    planChosenDiscs(false);
 }
 
 void TMain::startBuild()
 {
-    const QString firstDisc = m_discs.isEmpty() ? m_ui.TxtSel->text() : m_discs.front();
-    auto opened = openDisc(toPath(firstDisc));
-    if (!opened) {
-        reportError(opened.error());
+    BuildOverrides overrides;
+    overrides.title = m_ui.TxtTitle->text().toStdString();
+    overrides.gameCode = m_ui.TxtCode->text().toStdString();
+    NullProgress silent;
+    auto plan = planBuild(discPaths(), overrides, silent);
+    if (!plan) {
+        reportError(plan.error());
         return;
-    }
-    std::vector<BuildDisc> moreDiscs;
-    for (int n = 1; n < m_discs.size(); ++n) {
-        auto disc = openDisc(toPath(m_discs[n]));
-        if (!disc) {
-            reportError(disc.error());
-            return;
-        }
-        // Each further disc keeps its own code; one that gives none shares the package's.
-        const ProbeResult probe = probeDisc(*disc.value().disc);
-        std::string code = probe.gameCode.value_or(m_ui.TxtCode->text().toStdString());
-        if (!isValidGameCode(code)) {
-            m_dialogs.message(this, Texts::captionError(),
-                              Texts::gameCodeRefusal() + QStringLiteral("\n") + m_discs[n]);
-            return;
-        }
-        moreDiscs.push_back(BuildDisc{disc.value().disc, code});
     }
     auto blobs = officialParts();
     if (!blobs)
         return;
-    BuildRequest request;
+    BuildRequest request = plan.value().request();
     request.blobs = std::move(blobs).value();
-    request.moreDiscs = std::move(moreDiscs);
-    request.disc = opened.value().disc;
     request.outputBase = outputBase();
-    request.title = m_ui.TxtTitle->text().toStdString();
-    request.gameCode = m_ui.TxtCode->text().toStdString();
     request.assets = m_slots;
     // Whether any block went in uncompressed; the box may change while the build runs.
     auto storedBlocks = std::make_shared<std::atomic<bool>>(false);
@@ -479,8 +514,10 @@ void TMain::startBuild()
         return setting;
     };
     QStringList notes;
-    for (const DiscNotice &notice : opened.value().notices)
-        notes << Texts::notice(notice);
+    for (const PlanNotice &notice : plan.value().notices)
+        notes << Texts::planNotice(notice);
+    m_plan = std::make_shared<const BuildPlan>(std::move(plan).value());
+    showStatus();
 
     auto result = std::make_shared<std::optional<Result<BuildOutcome>>>();
     const bool standIns = !request.blobs;
@@ -502,9 +539,9 @@ void TMain::startBuild()
                      // Said once a session, where it stays in sight without
                      // a box to click away after every build.
                      if (standIns && !m_baseHintShown) {
-                         m_ui.TxtStatus->setText(Texts::noBaseStatus());
-                         m_ui.TxtStatus->setToolTip(Texts::noBaseHint());
+                         m_baseHintVisible = true;
                          m_baseHintShown = true;
+                         showStatus();
                      }
                      for (const QString &note : all)
                          text += QStringLiteral("\n\n") + note;
@@ -795,10 +832,7 @@ void TMain::retranslate()
     setSourceKind(m_sourceIsEboot ? SourceKind::Eboot : SourceKind::DiscImage);
     showWholeFiles();
     showDiscs();
-    if (!m_ui.TxtStatus->text().isEmpty()) {
-        m_ui.TxtStatus->setText(Texts::noBaseStatus());
-        m_ui.TxtStatus->setToolTip(Texts::noBaseHint());
-    }
+    showStatus();
 }
 
 void TMain::changeEvent(QEvent *event)

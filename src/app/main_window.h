@@ -2,6 +2,7 @@
 
 #include "assets/asset_slots.h"
 #include "eboot/batch.h"
+#include "eboot/build_plan.h"
 #include "eboot/load_eboot.h"
 #include "eboot/update_eboot.h"
 #include "job_runner.h"
@@ -12,6 +13,8 @@
 
 #include <atomic>
 #include <filesystem>
+#include <memory>
+#include <vector>
 #include <optional>
 
 namespace ebf {
@@ -95,7 +98,15 @@ private:
     void useDiscs(const QStringList &discs, const QString &shown);
     void setSourceKind(SourceKind kind);
     void loadEboot(const QString &path);
-    void probeDiscImage(const QString &path);
+    /// The chosen discs as paths, in order.
+    std::vector<std::filesystem::path> discPaths() const;
+    /// Plans a build of the chosen discs: a refusal is shown at once. With
+    /// `fillFields` and "自动检测", title and code fill their fields and a
+    /// defaulted code is warned of; a disc list edited later keeps them.
+    void planChosenDiscs(bool fillFields = true);
+    /// The status line: where the discs' tracks come from, and the hint
+    /// about official parts once a build used the stand-ins.
+    void showStatus();
     void startBuild();
     void startUpdate();
     void startRepack(const UpdateRequest &request);
@@ -129,7 +140,10 @@ private:
     bool m_sourceIsEboot = false;
     std::optional<LoadedPackage> m_loaded;
     std::filesystem::path m_builtPackage; ///< the last package built, for verifying it
-    bool m_baseHintShown = false;
+    bool m_baseHintShown = false;   ///< said once a session
+    bool m_baseHintVisible = false; ///< in the status line now
+    /// The plan of the chosen discs, or of the last build; its discs stay open.
+    std::shared_ptr<const BuildPlan> m_plan;
     /// The discs a build packs, in order; one for most games.
     QStringList m_discs;
     JobRunner m_jobs;

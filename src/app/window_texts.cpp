@@ -19,6 +19,15 @@ QString path(const std::filesystem::path &p)
     return QString::fromStdString(p.string());
 }
 
+/// What a disc said, safe to show: bytes outside printable ASCII as '?'.
+QString printable(std::string_view said)
+{
+    QString shown;
+    for (char c : said)
+        shown += c >= 0x20 && c < 0x7F ? QLatin1Char(c) : QLatin1Char('?');
+    return shown;
+}
+
 } // namespace
 
 QString Texts::fileFilter(FileKind kind)
@@ -180,7 +189,40 @@ QString Texts::error(const Error &error)
         headline = tr("无法读取图片!");
         break;
     case ErrorCode::InvalidGameCode:
-        headline = gameCodeRefusal();
+        headline = gameCodeRefusal(error.found);
+        break;
+    case ErrorCode::NotRegularFile:
+        switch (error.fileType) {
+        case FileType::Folder:
+            headline = tr("这是文件夹, 不是文件: %1").arg(path(error.path));
+            break;
+        case FileType::Device:
+            headline = tr("这是设备, 不是文件: %1").arg(path(error.path));
+            break;
+        case FileType::Fifo:
+            headline = tr("这是管道 (FIFO), 不是文件: %1").arg(path(error.path));
+            break;
+        case FileType::Socket:
+        case FileType::Other:
+        case FileType::Regular:
+            headline = tr("这不是普通文件: %1").arg(path(error.path));
+            break;
+        }
+        break;
+    case ErrorCode::TooManyDiscs:
+        headline = tr("%1 张光盘; 一个 EBOOT.PBP 最多包含 %2 张!").arg(fromUtf8(error.found), fromUtf8(error.expected));
+        break;
+    case ErrorCode::PlaylistNotAlone:
+        headline = tr("播放列表必须是唯一的输入: %1").arg(path(error.path));
+        break;
+    case ErrorCode::DiscListedTwice:
+        headline = tr("第 %1 张光盘与前面的某张光盘是同一个文件: %2").arg(error.disc).arg(path(error.path));
+        break;
+    case ErrorCode::EmptyTitle:
+        headline = tr("游戏标题不能为空!");
+        break;
+    case ErrorCode::ControlFileForSeveralDiscs:
+        headline = tr("CCD 文件只能用于一张光盘!");
         break;
     case ErrorCode::OutputIsSource:
         headline = tr("输出文件不能是 EBOOT.PBP 本身!");
@@ -201,6 +243,9 @@ QString Texts::error(const Error &error)
     }
     if (!error.message.empty())
         headline += QLatin1Char('\n') + fromUtf8(error.message);
+    // Which disc of a game failed, where the failure is one disc's.
+    if (error.disc > 0 && error.code != ErrorCode::DiscListedTwice)
+        headline = tr("第 %1 张光盘: %2").arg(error.disc).arg(headline);
     return headline;
 }
 
@@ -227,28 +272,81 @@ QString Texts::notice(const DiscNotice &notice)
     return headline + QLatin1Char('\n') + fromUtf8(notice.detail);
 }
 
-QString Texts::gameCodeRefusal()
+QString Texts::gameCodeRefusal(std::string_view given)
 {
     QStringList prefixes;
     for (std::string_view prefix : GAME_CODE_PREFIXES)
-        prefixes << QStringLiteral("   ") + fromUtf8(prefix);
-    return tr("错误的游戏代码, 正确格式: XXXXZZZZZ\r\n XXXX should be one of the following ones:\r\n%1\r\n Z "
-              "为字母或数字")
-        .arg(prefixes.join(QStringLiteral("\r\n")));
+        prefixes << fromUtf8(prefix);
+    const QString rule = tr("游戏代码由 %1 之一加五个字母或数字组成 (如 SLES12345)。").arg(prefixes.join(QLatin1Char(' ')));
+    const QString wrong = given.empty() ? tr("游戏代码有误!") : tr("游戏代码 \"%1\" 有误!").arg(printable(given));
+    return wrong + QLatin1Char('\n') + rule;
 }
 
 QString Texts::invalidDiscCode(const std::optional<std::string> &bootFile, std::string_view probedCode)
 {
-    auto printable = [](std::string_view said) {
-        QString shown;
-        for (char c : said)
-            shown += c >= 0x20 && c < 0x7F ? QLatin1Char(c) : QLatin1Char('?');
-        return shown;
-    };
     const QString code = fromUtf8(DEFAULT_GAME_CODE);
     return bootFile
                ? tr("警告: 光盘启动的文件 \"%1\" 不含有效的游戏代码, 使用默认代码 %2。").arg(printable(*bootFile), code)
                : tr("警告: 光盘给出的游戏代码 \"%1\" 无效, 使用默认代码 %2。").arg(printable(probedCode), code);
+}
+
+QString Texts::planNotice(const PlanNotice &notice)
+{
+    switch (notice.kind) {
+    case PlanNotice::Kind::Disc: {
+        const QString text = Texts::notice(*notice.discNotice);
+        return notice.disc > 1 ? tr("第 %1 张光盘: %2").arg(notice.disc).arg(text) : text;
+    }
+    case PlanNotice::Kind::CodeDefaulted:
+        if (notice.disc > 1)
+            return notice.bootFile
+                       ? tr("警告: 第 %1 张光盘启动的文件 \"%2\" 中没有有效的游戏代码; 它以游戏的代码 %3 保存。")
+                             .arg(notice.disc)
+                             .arg(printable(*notice.bootFile), fromUtf8(notice.code))
+                       : tr("警告: 第 %1 张光盘没有游戏代码; 它以游戏的代码 %2 保存。")
+                             .arg(notice.disc)
+                             .arg(fromUtf8(notice.code));
+        if (notice.bootFile)
+            return invalidDiscCode(notice.bootFile, notice.found) + QLatin1Char('\n') + giveCodeInWindow();
+        return tr("警告: 光盘没有给出游戏代码 (没有 SYSTEM.CNF); 使用默认代码 %1。").arg(fromUtf8(notice.code)) +
+               QLatin1Char('\n') + giveCodeInWindow();
+    case PlanNotice::Kind::CookedSectors:
+        return tr("警告: 这是 2048 字节扇区的 ISO 镜像, PSP 无法启动由它生成的 EBOOT.PBP (需要 2352 字节扇区的原始镜像)。");
+    case PlanNotice::Kind::DatMatch:
+        return tr("DAT: 镜像与 \"%1\" 相符").arg(fromUtf8(notice.found));
+    case PlanNotice::Kind::DatNoMatch:
+        return tr("DAT: %1 中没有与此镜像相符的游戏").arg(path(notice.path));
+    case PlanNotice::Kind::TitleControls:
+        return tr("警告: 游戏标题中的控制字符已替换为空格。");
+    case PlanNotice::Kind::TitleCut:
+        return tr("注意: 标题超过 EBOOT.PBP 能保存的 127 字节, 已截短为 \"%1\"。").arg(fromUtf8(notice.found));
+    case PlanNotice::Kind::DifferentGames:
+        return tr("注意: 第 %1 张光盘的代码是 %2, 第 1 张是 %3: 它们可能属于不同的游戏。")
+            .arg(notice.disc)
+            .arg(fromUtf8(notice.found), fromUtf8(notice.code));
+    }
+    return QString();
+}
+
+QString Texts::tracksRead(const PlannedDisc &disc, std::size_t discCount)
+{
+    const auto count = static_cast<qulonglong>(disc.opened.disc->tracks().size());
+    QString text;
+    switch (disc.trackSource) {
+    case TrackSource::CueSheet:
+        text = tr("音轨: %1 条, 来自 CUE 文件 %2").arg(count).arg(path(disc.trackFile));
+        break;
+    case TrackSource::ControlFile:
+        text = tr("音轨: %1 条, 来自 CCD 文件 %2").arg(count).arg(path(disc.trackFile));
+        break;
+    case TrackSource::Container:
+        text = tr("音轨: %1 条, 来自 CHD 文件").arg(count);
+        break;
+    case TrackSource::None:
+        text = tr("音轨: 未读取 (没有 .cue 或 .ccd): 一条数据轨");
+        break;
+    }
+    return discCount > 1 ? tr("第 %1 张光盘: %2").arg(disc.number).arg(text) : text;
 }
 
 QString Texts::giveCodeInWindow()

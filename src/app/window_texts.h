@@ -3,6 +3,7 @@
 #include "assets/asset_slots.h"
 #include "common/result.h"
 #include "disc/disc_image.h"
+#include "eboot/build_plan.h"
 
 #include <QCoreApplication>
 #include <QSize>
@@ -44,8 +45,14 @@ public:
     static QString error(const Error &error);
     /// A notice from opening a disc: the headline for its kind, then its detail.
     static QString notice(const DiscNotice &notice);
-    /// The refusal of a game code: the expected form and every accepted prefix.
-    static QString gameCodeRefusal();
+    /// The refusal of the game code `given` (may be empty): what was wrong,
+    /// then the rule with every accepted prefix on one line.
+    static QString gameCodeRefusal(std::string_view given = {});
+    /// A notice of a build's plan, each disc's included.
+    static QString planNotice(const PlanNotice &notice);
+    /// Which file supplied the tracks of `disc`, numbered when the game has
+    /// `discCount` > 1 discs.
+    static QString tracksRead(const PlannedDisc &disc, std::size_t discCount);
     /// The warning when the disc's own code is no valid game code.
     static QString invalidDiscCode(const std::optional<std::string> &bootFile, std::string_view probedCode);
     static QString giveCodeInWindow();

@@ -142,10 +142,19 @@ void addCompressionOptions(CLI::App &command, CompressionOptions &options)
         ->check(CLI::Range(1u, 256u));
 }
 
-int reportBaseFailure(const Error &error)
+int reportBaseFailure(const Error &error, const std::optional<std::string> &baseDir)
 {
     const int status = reportFailure(error);
-    if (error.code == ErrorCode::BadBase)
+    if (error.code != ErrorCode::BadBase)
+        return status;
+    // Parts named with --base are the user's own folder: clearing the
+    // stored parts would not mend them.
+    if (baseDir)
+        std::cerr << trf("Please check {1}: it must hold an official game's EBOOT.PBP with its KEYS.BIN, or the "
+                         "parts written by base import.",
+                         {*baseDir})
+                  << '\n';
+    else
         std::cerr << tr("Please delete it with base clear, or import an official game's EBOOT.PBP again with base "
                         "import.")
                   << '\n';

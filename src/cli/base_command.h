@@ -37,8 +37,9 @@ struct CompressionOptions {
 /// Adds -l/--level, --no-compress and -j/--jobs to `command`.
 void addCompressionOptions(CLI::App &command, CompressionOptions &options);
 
-/// Prints, on stderr, a failure of blobsForBuild with how to mend it.
-int reportBaseFailure(const Error &error);
+/// Prints, on stderr, a failure of blobsForBuild with how to mend it: the
+/// stored parts, or the `baseDir` folder the user named.
+int reportBaseFailure(const Error &error, const std::optional<std::string> &baseDir = std::nullopt);
 
 /// Prints on stderr what the user must know about keys.bin at `path`.
 void reportKeys(KeysFile keys, const std::filesystem::path &path);

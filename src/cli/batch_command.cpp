@@ -132,7 +132,7 @@ int runBatch(const BatchOptions &o)
     }
     auto blobs = blobsForBuild(o.base);
     if (!blobs)
-        return reportBaseFailure(blobs.error());
+        return reportBaseFailure(blobs.error(), o.base);
     BatchSettings settings;
     settings.outputBase = o.output;
     settings.compression = o.compression.setting();

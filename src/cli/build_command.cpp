@@ -5,19 +5,12 @@
 #include "command.h"
 #include "exit_codes.h"
 #include "failure.h"
+#include "plan_report.h"
 #include "terminal_progress.h"
-#include "title_option.h"
 
-#include "common/file_names.h"
-#include "disc/disc_probe.h"
-#include "disc/game_code.h"
-#include "disc/open_disc.h"
-#include "disc/playlist.h"
 #include "eboot/build_eboot.h"
-#include "eboot/output_folder.h"
-#include "eboot/track_digests.h"
+#include "eboot/build_plan.h"
 #include "formats/block_codec.h"
-#include "formats/dat_file.h"
 
 #include <CLI/CLI.hpp>
 
@@ -28,8 +21,6 @@
 namespace ebf::cli {
 
 namespace {
-
-constexpr const char *DEFAULT_TITLE = "Playstation Game";
 
 struct BuildOptions {
     std::vector<std::string> images;
@@ -47,86 +38,33 @@ struct BuildOptions {
     AssetOptions assets;
 };
 
+BuildOverrides overridesOf(const BuildOptions &o)
+{
+    BuildOverrides overrides;
+    overrides.title = o.title;
+    overrides.gameCode = o.code;
+    overrides.noAuto = o.noAuto;
+    if (o.ccd)
+        overrides.open.controlFile = *o.ccd;
+    overrides.open.ignoreControlFile = o.noCcd;
+    overrides.open.acceptAnyBytes = o.force;
+    if (o.dat)
+        overrides.dat = *o.dat;
+    return overrides;
+}
+
 int runBuild(const BuildOptions &o)
 {
-    std::optional<std::string> title = o.title;
-    if (const auto stop = checkTitleOption(title))
-        return *stop;
-    // The discs: the images given, or the ones a playlist lists.
-    std::vector<std::filesystem::path> images(o.images.begin(), o.images.end());
-    if (images.size() == 1 && lowerExtension(images.front()) == ".m3u") {
-        auto listed = readPlaylist(images.front(), MAX_DISCS);
-        if (!listed)
-            return reportFailure(listed.error());
-        images = std::move(listed).value();
-    }
-    if (images.size() > MAX_DISCS) {
-        std::cerr << trf("{1} discs; a package holds at most {2}",
-                         {std::to_string(images.size()), std::to_string(MAX_DISCS)})
-                  << '\n';
-        return EXIT_FAILED;
-    }
-    if (o.ccd && images.size() > 1) {
-        std::cerr << tr("--ccd names the control file of one disc; give several discs without it") << '\n';
-        return EXIT_USAGE;
-    }
-    DiscOpenOptions discOptions;
-    if (o.ccd)
-        discOptions.controlFile = *o.ccd;
-    discOptions.ignoreControlFile = o.noCcd;
-    discOptions.acceptAnyBytes = o.force;
-    std::vector<OpenedDisc> discs;
-    for (const auto &image : images) {
-        auto opened = openDisc(image, discOptions);
-        if (!opened)
-            return reportFailure(opened.error());
-        for (const DiscNotice &notice : opened.value().notices)
-            std::cerr << noticeText(notice) << '\n';
-        discs.push_back(std::move(opened).value());
-    }
-    const auto &opened = discs.front();
+    NullProgress silent;
+    auto plan = planBuild(std::vector<std::filesystem::path>(o.images.begin(), o.images.end()), overridesOf(o),
+                          silent);
+    if (!plan)
+        return reportPlanFailure(plan.error());
+    printPlanNotices(plan.value());
 
-    BuildRequest request;
-    request.disc = opened.disc;
+    BuildRequest request = plan.value().request();
     request.outputBase = o.output;
-    request.title = title.value_or(DEFAULT_TITLE);
-    request.gameCode = o.code.value_or(std::string(DEFAULT_GAME_CODE));
     request.assets = AssetSlots::defaults();
-    // What the disc says fills whatever the command line left open.
-    const ProbeResult probe = probeDisc(*request.disc);
-    if (!o.noAuto) {
-        if (!title && probe.title)
-            request.title = *probe.title;
-        // A disc that boots PSX.EXE, or a code outside the known prefixes,
-        // must not stop the build: the default stands and the user hears why.
-        if (!o.code && probe.gameCode && isValidGameCode(*probe.gameCode))
-            request.gameCode = *probe.gameCode;
-        else if (!o.code && probe.gameCode)
-            std::cerr << invalidDiscCodeWarning(probe.bootFile, *probe.gameCode) << ' '
-                      << tr("Please give the right game code with -c.") << '\n';
-    }
-    if (probe.cookedSectors)
-        std::cerr << tr("Warning: this is an ISO image of 2,048-byte sectors; the PSP cannot boot an EBOOT.PBP made "
-                        "from it (it needs a raw image of 2,352-byte sectors).")
-                  << '\n';
-    // A dump the DAT knows gets the DAT's name as its title.
-    if (o.dat) {
-        auto dat = readDatFile(*o.dat);
-        if (!dat)
-            return reportFailure(dat.error());
-        NullProgress silent;
-        auto digests = digestDiscTracks(*request.disc, silent);
-        if (!digests)
-            return reportFailure(digests.error());
-        const auto match = matchDat(dat.value(), digests.value());
-        if (match && match->complete) {
-            std::cout << trf("DAT: the dump matches \"{1}\"", {match->game->name}) << '\n';
-            if (!title)
-                request.title = match->game->name;
-        } else {
-            std::cerr << trf("DAT: no game in {1} matches this dump", {*o.dat}) << '\n';
-        }
-    }
     if (Status st = applyAssetOptions(o.assets, request.assets); !st)
         return reportFailure(st.error());
     warnOfUnfittedPictures(o.assets, request.assets);
@@ -137,21 +75,9 @@ int runBuild(const BuildOptions &o)
                   << '\n';
     request.compression = [setting] { return setting; };
     request.jobs = o.compression.jobs;
-    // Every further disc carries its own code in its disc tag; one whose
-    // disc gives none shares the package's.
-    for (std::size_t i = 1; i < discs.size(); ++i) {
-        const ProbeResult own = probeDisc(*discs[i].disc);
-        const std::string code = own.gameCode && !o.noAuto ? *own.gameCode : request.gameCode;
-        if (!isValidGameCode(code)) {
-            std::cerr << gameCodeRefusalText() << '\n'
-                      << trf("{1}: disc {2} \"{3}\"", {images[i].string(), std::to_string(i + 1), code}) << '\n';
-            return EXIT_FAILED;
-        }
-        request.moreDiscs.push_back(BuildDisc{discs[i].disc, code});
-    }
     auto blobs = blobsForBuild(o.base);
     if (!blobs)
-        return reportBaseFailure(blobs.error());
+        return reportBaseFailure(blobs.error(), o.base);
     request.blobs = std::move(blobs).value();
 
     installInterruptHandler();
@@ -160,6 +86,8 @@ int runBuild(const BuildOptions &o)
     progress.finish();
     if (!outcome)
         return reportFailure(outcome.error());
+    for (const PlannedDisc &disc : plan.value().discs)
+        std::cout << tracksReadText(disc, plan.value().discs.size()) << '\n';
     reportKeys(outcome.value().keysFile, outcome.value().keys);
     std::cout << buildSuccessText(outcome.value().outputFolder) << '\n';
     if (!request.blobs)

@@ -24,6 +24,24 @@ std::string cannotCreate(const std::filesystem::path &path)
     return tr("Cannot create the image file!");
 }
 
+/// The headline for a path that is no regular file, by what it is.
+std::string notAFileText(FileType type, const std::filesystem::path &path)
+{
+    switch (type) {
+    case FileType::Folder:
+        return trf("This is a folder, not a file: {1}", {path.string()});
+    case FileType::Device:
+        return trf("This is a device, not a file: {1}", {path.string()});
+    case FileType::Fifo:
+        return trf("This is a pipe (FIFO), not a file: {1}", {path.string()});
+    case FileType::Socket:
+    case FileType::Other:
+    case FileType::Regular:
+        break;
+    }
+    return trf("This is not a regular file: {1}", {path.string()});
+}
+
 } // namespace
 
 std::string errorText(const Error &error)
@@ -103,7 +121,25 @@ std::string errorText(const Error &error)
         headline = tr("Cannot read the picture!");
         break;
     case ErrorCode::InvalidGameCode:
-        headline = gameCodeRefusalText();
+        headline = gameCodeRefusalText(error.found);
+        break;
+    case ErrorCode::NotRegularFile:
+        headline = notAFileText(error.fileType, error.path);
+        break;
+    case ErrorCode::TooManyDiscs:
+        headline = trf("{1} discs; a package holds at most {2}!", {error.found, error.expected});
+        break;
+    case ErrorCode::PlaylistNotAlone:
+        headline = trf("A playlist must be the only input: {1}", {error.path.string()});
+        break;
+    case ErrorCode::DiscListedTwice:
+        headline = trf("Disc {1} is the same file as an earlier disc: {2}", {std::to_string(error.disc), error.path.string()});
+        break;
+    case ErrorCode::EmptyTitle:
+        headline = tr("The game title cannot be empty!");
+        break;
+    case ErrorCode::ControlFileForSeveralDiscs:
+        headline = tr("--ccd names the control file of one disc; give several discs without it");
         break;
     case ErrorCode::OutputIsSource:
         headline = tr("The output file cannot be EBOOT.PBP itself!");
@@ -124,6 +160,9 @@ std::string errorText(const Error &error)
     }
     if (!error.message.empty())
         headline += "\n" + error.message;
+    // Which disc of a game failed, where the failure is one disc's.
+    if (error.disc > 0 && error.code != ErrorCode::DiscListedTwice)
+        headline = trf("Disc {1}: {2}", {std::to_string(error.disc), headline});
     return headline;
 }
 
@@ -151,24 +190,29 @@ std::string noticeText(const DiscNotice &notice)
     return headline + "\n" + notice.detail;
 }
 
-std::string gameCodeRefusalText()
+std::string gameCodeRefusalText(std::string_view given)
 {
     std::string prefixes;
     for (std::string_view prefix : GAME_CODE_PREFIXES)
-        prefixes += "   " + std::string(prefix) + "\r\n";
-    return trf("Wrong game code, the right form: XXXXZZZZZ\r\n XXXX should be one of the following ones:\r\n{1} Z is "
-               "a letter or a digit",
-               {prefixes});
+        prefixes += (prefixes.empty() ? "" : " ") + std::string(prefix);
+    const std::string rule =
+        trf("A game code is one of {1}, then five letters or digits (such as SLES12345).", {prefixes});
+    if (given.empty())
+        return tr("Wrong game code!") + '\n' + rule;
+    return trf("Wrong game code \"{1}\"!", {printableText(given)}) + '\n' + rule;
+}
+
+std::string printableText(std::string_view said)
+{
+    std::string shown;
+    for (char c : said)
+        shown += c >= 0x20 && c < 0x7F ? c : '?';
+    return shown;
 }
 
 std::string invalidDiscCodeWarning(const std::optional<std::string> &bootFile, std::string_view probedCode)
 {
-    auto printable = [](std::string_view said) {
-        std::string shown;
-        for (char c : said)
-            shown += c >= 0x20 && c < 0x7F ? c : '?';
-        return shown;
-    };
+    const auto printable = printableText;
     const std::string fallback(DEFAULT_GAME_CODE);
     return bootFile ? trf("Warning: the file the disc boots, \"{1}\", holds no valid game code; the default code {2} "
                           "is used.",

@@ -17,9 +17,13 @@ std::string errorText(const Error &error);
 /// A notice from opening a disc: the headline for its kind, then its detail.
 std::string noticeText(const DiscNotice &notice);
 
-/// The refusal of a game code: the expected form, then every accepted
-/// prefix once, one per line.
-std::string gameCodeRefusalText();
+/// The refusal of the game code `given` (may be empty): what was wrong,
+/// then the rule with every accepted prefix on one line.
+std::string gameCodeRefusalText(std::string_view given = {});
+
+/// `said` with every byte outside printable ASCII shown as '?': what a
+/// file says, printed without moving the terminal's cursor.
+std::string printableText(std::string_view said);
 
 /// The warning when the disc's own code is no valid game code: what the
 /// disc said (bytes outside printable ASCII as '?') and the default used.

@@ -3,9 +3,9 @@
 
 #include "catalog.h"
 #include "cli_texts.h"
-#include "disc/disc_probe.h"
-#include "disc/open_disc.h"
+#include "eboot/build_plan.h"
 #include "failure.h"
+#include "plan_report.h"
 
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
@@ -18,8 +18,9 @@ namespace ebf::cli {
 namespace {
 
 struct ProbeOptions {
-    std::string image;
+    std::vector<std::string> inputs;
     bool json = false;
+    bool force = false;
 };
 
 const char *trackTypeName(TrackType type)
@@ -27,62 +28,128 @@ const char *trackTypeName(TrackType type)
     return type == TrackType::Audio ? "audio" : "data";
 }
 
-int runProbe(const ProbeOptions &o)
+/// Where a value came from, as JSON names it.
+const char *sourceKey(ValueSource source)
 {
-    // The probe reports what it finds, so any bytes are read; a control
-    // file that does not fit is shown, and the image is read without it.
-    DiscOpenOptions options;
-    options.acceptAnyBytes = true;
-    auto opened = openDisc(o.image, options);
-    std::optional<Error> ccdError;
-    if (!opened && opened.error().code == ErrorCode::BadControlFile) {
-        ccdError = opened.error();
-        options.ignoreControlFile = true;
-        opened = openDisc(o.image, options);
+    switch (source) {
+    case ValueSource::Disc:
+        return "disc";
+    case ValueSource::Dat:
+        return "dat";
+    case ValueSource::Option:
+        return "option";
+    case ValueSource::Default:
+        break;
+    case ValueSource::Game:
+        return "game";
     }
-    if (!opened)
-        return reportFailure(opened.error());
-    const DiscImage &disc = *opened.value().disc;
-    const ProbeResult probe = probeDisc(disc);
-    const auto &ccd = opened.value().controlFile;
+    return "default";
+}
 
-    if (o.json) {
-        nlohmann::ordered_json j;
-        j["title"] = probe.title ? nlohmann::ordered_json(*probe.title) : nullptr;
-        j["gameCode"] = probe.gameCode ? nlohmann::ordered_json(*probe.gameCode) : nullptr;
-        j["sectorSize"] = probe.cookedSectors ? 2048 : 2352;
-        j["sectors"] = disc.sectorCount();
-        j["ccd"] = ccd ? nlohmann::ordered_json(ccd->string()) : nullptr;
-        const auto &cue = opened.value().cueSheet;
-        j["cue"] = cue ? nlohmann::ordered_json(cue->string()) : nullptr;
-        if (ccdError)
-            j["ccdError"] = ccdError->message;
-        j["tracks"] = nlohmann::ordered_json::array();
-        for (const DiscTrack &t : disc.tracks())
-            j["tracks"].push_back(
-                {{"number", t.number}, {"type", trackTypeName(t.type)}, {"start", t.start}, {"pregap", t.pregap}});
-        std::cout << j.dump(2) << '\n';
-        return EXIT_OK;
+std::string sourceText(ValueSource source)
+{
+    switch (source) {
+    case ValueSource::Disc:
+        return tr("(from the disc)");
+    case ValueSource::Dat:
+        return tr("(from the DAT)");
+    case ValueSource::Option:
+        return {};
+    case ValueSource::Default:
+        break;
+    case ValueSource::Game:
+        return tr("(the game's)");
     }
-    std::cout << trf("Title:   {1}", {probe.title.value_or(tr("(not found)"))}) << '\n';
-    std::cout << trf("Code:    {1}", {probe.gameCode.value_or(tr("(not found)"))}) << '\n';
+    return tr("(default)");
+}
+
+nlohmann::ordered_json pathOrNull(const std::optional<std::filesystem::path> &path)
+{
+    return path ? nlohmann::ordered_json(path->string()) : nullptr;
+}
+
+nlohmann::ordered_json discJson(const PlannedDisc &planned)
+{
+    const DiscImage &disc = *planned.opened.disc;
+    nlohmann::ordered_json j;
+    j["input"] = planned.input.string();
+    j["gameCode"] = planned.gameCode;
+    j["codeFrom"] = sourceKey(planned.codeSource);
+    j["sectorSize"] = planned.probe.cookedSectors ? 2048 : 2352;
+    j["sectors"] = disc.sectorCount();
+    j["ccd"] = pathOrNull(planned.opened.controlFile);
+    j["cue"] = pathOrNull(planned.opened.cueSheet);
+    j["tracks"] = nlohmann::ordered_json::array();
+    for (const DiscTrack &t : disc.tracks())
+        j["tracks"].push_back(
+            {{"number", t.number}, {"type", trackTypeName(t.type)}, {"start", t.start}, {"pregap", t.pregap}});
+    return j;
+}
+
+void printJson(const BuildPlan &plan)
+{
+    // The first disc's fields at the top, as for a game of one disc.
+    nlohmann::ordered_json j = discJson(plan.discs.front());
+    j.erase("input");
+    j["title"] = plan.title;
+    j["titleFrom"] = sourceKey(plan.titleSource);
+    j["gameCode"] = plan.gameCode;
+    j["codeFrom"] = sourceKey(plan.codeSource);
+    j["playlist"] = pathOrNull(plan.playlist);
+    j["discs"] = nlohmann::ordered_json::array();
+    for (const PlannedDisc &disc : plan.discs)
+        j["discs"].push_back(discJson(disc));
+    std::cout << j.dump(2) << '\n';
+}
+
+void printDisc(const PlannedDisc &planned)
+{
+    const DiscImage &disc = *planned.opened.disc;
     std::cout << trf("Sectors: {1} of {2} bytes",
-                     {std::to_string(disc.sectorCount()), probe.cookedSectors ? "2048" : "2352"})
+                     {std::to_string(disc.sectorCount()), planned.probe.cookedSectors ? "2048" : "2352"})
               << '\n';
-    if (ccdError)
-        std::cout << "CCD:     " << errorText(*ccdError) << '\n';
-    else if (ccd)
-        std::cout << "CCD:     " << ccd->string() << '\n';
-    else
-        std::cout << "CCD:     " << tr("(none)") << '\n';
-    if (opened.value().cueSheet)
-        std::cout << "CUE:     " << opened.value().cueSheet->string() << '\n';
+    const auto &ccd = planned.opened.controlFile;
+    std::cout << "CCD:     " << (ccd ? ccd->string() : tr("(none)")) << '\n';
+    if (planned.opened.cueSheet)
+        std::cout << "CUE:     " << planned.opened.cueSheet->string() << '\n';
     std::cout << trf("Tracks:  {1}", {std::to_string(disc.tracks().size())}) << '\n';
     for (const DiscTrack &t : disc.tracks())
         std::cout << trf("  {1}: {2}, sector {3}",
                          {std::to_string(t.number), t.type == TrackType::Audio ? tr("audio") : tr("data"),
                           std::to_string(t.start)})
                   << '\n';
+}
+
+int runProbe(const ProbeOptions &o)
+{
+    // The same plan a build makes: what build refuses, probe refuses.
+    BuildOverrides overrides;
+    overrides.open.acceptAnyBytes = o.force;
+    NullProgress silent;
+    auto plan = planBuild(std::vector<std::filesystem::path>(o.inputs.begin(), o.inputs.end()), overrides, silent);
+    if (!plan)
+        return reportPlanFailure(plan.error());
+    printPlanNotices(plan.value());
+    if (o.json) {
+        printJson(plan.value());
+        return EXIT_OK;
+    }
+    const BuildPlan &p = plan.value();
+    const auto withSource = [](const std::string &value, ValueSource source) {
+        const std::string from = sourceText(source);
+        return from.empty() ? value : value + ' ' + from;
+    };
+    std::cout << trf("Title:   {1}", {withSource(p.title, p.titleSource)}) << '\n';
+    std::cout << trf("Code:    {1}", {withSource(p.gameCode, p.codeSource)}) << '\n';
+    if (p.discs.size() == 1) {
+        printDisc(p.discs.front());
+        return EXIT_OK;
+    }
+    for (const PlannedDisc &disc : p.discs) {
+        std::cout << trf("Disc {1}: {2}", {std::to_string(disc.number), disc.input.string()}) << '\n';
+        std::cout << trf("Code:    {1}", {withSource(disc.gameCode, disc.codeSource)}) << '\n';
+        printDisc(disc);
+    }
     return EXIT_OK;
 }
 
@@ -92,9 +159,13 @@ Command addProbeCommand(CLI::App &app)
 {
     auto options = std::make_shared<ProbeOptions>();
     CLI::App *cmd = app.add_subcommand("probe", tr("Show the title and game code a disc image gives"));
-    cmd->add_option("IMAGE", options->image, tr("raw disc image (with its .ccd or .cue), cue sheet, .chd or .ecm file"))
+    cmd->add_option("IMAGE", options->inputs,
+                    tr("raw disc image (with its .ccd or .cue), cue sheet, .chd or .ecm file; the discs of a game in "
+                       "order, or its .m3u playlist"))
         ->required();
     cmd->add_flag("--json", options->json, tr("print one JSON object"));
+    cmd->add_flag("--force", options->force, tr("read a file that does not look like a PS1 disc image, as build --force "
+                                                 "does"));
     return {cmd, [options] { return runProbe(*options); }};
 }
 

@@ -14,16 +14,19 @@ std::optional<int> checkTitleOption(std::optional<std::string> &title)
 {
     if (!title)
         return std::nullopt;
-    std::string clean = withoutControlCharacters(*title);
-    if (clean.size() != title->size()) {
-        std::cerr << tr("Warning: control characters were removed from the game title.") << '\n';
-        *title = std::move(clean);
-    }
+    const NormalizedTitle normal = normalizeTitle(*title);
     // An empty title would show as a blank entry in the PSP's game list.
-    if (title->empty()) {
+    if (normal.blank()) {
         std::cerr << tr("The game title cannot be empty!") << '\n';
         return EXIT_USAGE;
     }
+    if (normal.controlsReplaced)
+        std::cerr << tr("Warning: control characters in the game title were replaced by spaces.") << '\n';
+    if (normal.cut)
+        std::cerr << trf("Note: the title is longer than the 127 bytes a package stores; it was cut to \"{1}\".",
+                         {normal.text})
+                  << '\n';
+    *title = normal.text;
     return std::nullopt;
 }
 

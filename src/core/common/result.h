@@ -43,7 +43,16 @@ enum class ErrorCode {
     OutputIsSource,  ///< an output would replace the file being read
     OutputExists,    ///< an output file exists and may not be replaced
     Cancelled,       ///< the user stopped the operation
+    NotRegularFile,  ///< an input that is a device, a FIFO or a socket: Error::path, Error::fileType
+    TooManyDiscs,    ///< more discs than a package holds: Error::found, Error::expected (the most)
+    PlaylistNotAlone, ///< a playlist given together with other inputs: Error::path is the playlist
+    DiscListedTwice,  ///< one disc named twice among a game's discs: Error::path, Error::disc (the second)
+    EmptyTitle,       ///< a title that holds nothing but blanks
+    ControlFileForSeveralDiscs, ///< a control file named for a game of several discs
 };
+
+/// What a file that should be a regular file is instead.
+enum class FileType { Regular, Folder, Device, Fifo, Socket, Other };
 
 /// An error code plus a message with context. Plain value type.
 struct Error {
@@ -52,6 +61,13 @@ struct Error {
     /// The file the failure concerns, where the front end words it by the
     /// file (CannotCreate); may be empty.
     std::filesystem::path path = {};
+    /// Which disc of a game, from 1; 0 when it concerns no single disc.
+    std::size_t disc = 0;
+    /// What was found and what was expected instead (a code, a count), as
+    /// plain values; empty when the code says all.
+    std::string found = {};
+    std::string expected = {};
+    FileType fileType = FileType::Regular;
 };
 
 /// Either a value or an Error. Accessing the wrong side is a programming

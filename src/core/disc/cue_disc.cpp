@@ -129,6 +129,13 @@ Result<std::filesystem::path> resolveCueFileName(const std::filesystem::path &fo
     const std::filesystem::path exact = foreignRoot ? folder / wanted.filename() : folder / wanted;
     if (isRegularFile(exact))
         return exact;
+    // A folder, a device or a FIFO under that name is named as such: the
+    // user looks for a file that is there, only of the wrong kind.
+    if (const auto type = fileTypeAt(exact); type && *type != FileType::Regular) {
+        Error error{ErrorCode::NotRegularFile, {}, exact};
+        error.fileType = *type;
+        return error;
+    }
 
     std::error_code ec;
     std::filesystem::path lookIn = exact.parent_path();

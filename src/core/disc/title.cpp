@@ -135,4 +135,26 @@ std::string withoutControlCharacters(std::string_view text)
     return out;
 }
 
+NormalizedTitle normalizeTitle(std::string_view utf8)
+{
+    NormalizedTitle result;
+    std::string text = sanitizeUtf8(utf8);
+    for (char &c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) {
+            c = ' ';
+            result.controlsReplaced = true;
+        }
+    }
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string::npos)
+        return result;
+    text = text.substr(first, text.find_last_not_of(' ') - first + 1);
+    const std::string_view kept = cutUtf8(text, TITLE_BYTES_MAX);
+    result.cut = kept.size() < text.size();
+    // A cut can leave a blank at the new end.
+    result.text = std::string(kept.substr(0, kept.find_last_not_of(' ') + 1));
+    return result;
+}
+
 } // namespace ebf

@@ -28,4 +28,19 @@ std::string sanitizeUtf8(std::string_view bytes);
 /// the PSP's menu shows them as boxes or cuts the title at a NUL.
 std::string withoutControlCharacters(std::string_view text);
 
+/// A title as a package stores it, and what was changed to get there.
+struct NormalizedTitle {
+    std::string text;              ///< valid UTF-8, at most TITLE_BYTES_MAX bytes
+    bool controlsReplaced = false; ///< control characters became spaces
+    bool cut = false;              ///< the title was longer than a package stores
+    /// Nothing but blanks was left: no title at all (the PSP's list would
+    /// show an empty entry).
+    bool blank() const { return text.empty(); }
+};
+
+/// `utf8` made storable: malformed sequences replaced by U+FFFD, control
+/// characters (a line break in a volume name) by spaces, blanks at both
+/// ends trimmed, then cut to TITLE_BYTES_MAX bytes at a character boundary.
+NormalizedTitle normalizeTitle(std::string_view utf8);
+
 } // namespace ebf

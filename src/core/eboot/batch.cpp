@@ -2,9 +2,6 @@
 
 #include "common/file_names.h"
 #include "disc/cue_disc.h"
-#include "disc/disc_probe.h"
-#include "disc/game_code.h"
-#include "disc/open_disc.h"
 #include "disc/playlist.h"
 
 #include <algorithm>
@@ -13,8 +10,6 @@
 namespace ebf {
 
 namespace {
-
-constexpr const char *DEFAULT_TITLE = "Playstation Game";
 
 bool isGameFile(const std::filesystem::path &path)
 {
@@ -93,26 +88,18 @@ BatchGame describeGame(const std::filesystem::path &input)
     BatchGame game;
     game.input = input;
     game.title = DEFAULT_TITLE;
-    if (lowerExtension(input) == ".m3u") {
-        auto listed = readPlaylist(input, MAX_DISCS);
-        if (!listed) {
-            game.problem = listed.error();
-            return game;
-        }
-        game.discs = std::move(listed).value();
-    } else {
-        game.discs = {input};
-    }
-    auto opened = openDisc(game.discs.front());
-    if (!opened) {
-        game.problem = opened.error();
+    NullProgress silent;
+    auto plan = planBuild({input}, BuildOverrides{}, silent);
+    if (!plan) {
+        game.problem = plan.error();
         return game;
     }
-    const ProbeResult probe = probeDisc(*opened.value().disc);
-    if (probe.title && !probe.title->empty())
-        game.title = *probe.title;
-    if (probe.gameCode && isValidGameCode(*probe.gameCode))
-        game.gameCode = *probe.gameCode;
+    for (const PlannedDisc &disc : plan.value().discs)
+        game.discs.push_back(disc.input);
+    game.title = plan.value().title;
+    game.gameCode = plan.value().gameCode;
+    game.codeSource = plan.value().codeSource;
+    game.notices = plan.value().notices;
     return game;
 }
 
@@ -138,25 +125,16 @@ Result<BuildOutcome> buildBatchGame(const BatchGame &game, const BatchSettings &
 {
     if (game.problem)
         return *game.problem;
-    if (!isValidGameCode(game.gameCode))
-        return Error{ErrorCode::InvalidGameCode, game.input.string() + ": \"" + game.gameCode + "\""};
-    BuildRequest request;
-    for (std::size_t n = 0; n < game.discs.size(); ++n) {
-        auto opened = openDisc(game.discs[n]);
-        if (!opened)
-            return opened.error();
-        if (n == 0) {
-            request.disc = opened.value().disc;
-            continue;
-        }
-        // Each further disc carries its own code; one that gives none shares the game's.
-        const ProbeResult probe = probeDisc(*opened.value().disc);
-        const std::string code = probe.gameCode && isValidGameCode(*probe.gameCode) ? *probe.gameCode : game.gameCode;
-        request.moreDiscs.push_back(BuildDisc{opened.value().disc, code});
-    }
+    // The title and code shown (and perhaps edited) are the user's word.
+    BuildOverrides overrides;
+    overrides.title = game.title;
+    overrides.gameCode = game.gameCode;
+    NullProgress silent;
+    auto plan = planBuild({game.input}, overrides, silent);
+    if (!plan)
+        return plan.error();
+    BuildRequest request = plan.value().request();
     request.outputBase = settings.outputBase;
-    request.title = game.title;
-    request.gameCode = game.gameCode;
     request.assets = AssetSlots::defaults();
     request.compression = [setting = settings.compression] { return setting; };
     request.jobs = settings.jobs;

@@ -4,6 +4,7 @@
 #include "common/progress.h"
 #include "common/result.h"
 #include "eboot/build_eboot.h"
+#include "eboot/build_plan.h"
 
 #include <filesystem>
 #include <functional>
@@ -13,13 +14,15 @@
 
 namespace ebf {
 
-/// One game of a batch: the file that names it, the discs it packs, and
-/// what its first disc says (the front ends may change title and code).
+/// One game of a batch: the file that names it, and what its build's plan
+/// (planBuild) decided; the front ends may change title and code.
 struct BatchGame {
     std::filesystem::path input;              ///< a disc image, cue sheet, CHD, ECM or playlist
     std::vector<std::filesystem::path> discs; ///< in order; the input itself unless a playlist
-    std::string title;                        ///< the disc's, else the default title
-    std::string gameCode;                     ///< the disc's when it is a valid code, else empty
+    std::string title;                        ///< the plan's: the disc's, else the default title
+    std::string gameCode;                     ///< the plan's: the disc's when valid, else the default code
+    ValueSource codeSource = ValueSource::Default;
+    std::vector<PlanNotice> notices;          ///< what the plan tells of the game
     std::optional<Error> problem;             ///< why the input is no game this program can build
 };
 
@@ -31,8 +34,9 @@ struct BatchGame {
 /// Folders that cannot be read give nothing.
 std::vector<std::filesystem::path> findGameFiles(const std::vector<std::filesystem::path> &inputs, bool recursive);
 
-/// Opens `input` (and the discs of a playlist) and reads title and code.
-/// Never fails: a game that cannot be read carries its error in `problem`.
+/// Plans the build of `input` (planBuild) and keeps what the plan decided;
+/// the discs are closed again, so a long list holds no files open. Never
+/// fails: a game that cannot be planned carries its error in `problem`.
 BatchGame describeGame(const std::filesystem::path &input);
 
 /// For each game, the index of an earlier game with the same code; two such
@@ -68,11 +72,12 @@ struct BatchObserver {
     std::function<void(std::size_t game, const BatchGameOutcome &outcome)> finished;
 };
 
-/// Builds `games` one after another, each as buildEboot builds a package:
-/// the game's title and code, default pictures, each further disc with its
-/// own code (the game's when it gives none). A game that repeats an
-/// earlier game's code is skipped; one with a problem or without a valid
-/// code (InvalidGameCode) fails, and the batch goes on. Stops when
+/// Builds `games` one after another, each from the plan of its input with
+/// the game's title and code as the user's (so an edited code is checked
+/// and normalised as everywhere), default pictures, each further disc with
+/// its own code as the plan decides. A game that repeats an earlier game's
+/// code is skipped; one with a problem or a refused code fails, and the
+/// batch goes on. Stops when
 /// `progress` is cancelled: the game being built is cleaned up and it and
 /// the rest stay NotBuilt. Returns an outcome per game, in order.
 std::vector<BatchGameOutcome> runBatch(const std::vector<BatchGame> &games, const BatchSettings &settings,

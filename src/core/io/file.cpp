@@ -57,21 +57,54 @@ Error File::systemError(ErrorCode code, const char *what) const
     return Error{code, describe(m_path, what, errno), m_path};
 }
 
+namespace {
+
+FileType fileTypeOf(mode_t mode)
+{
+    if (S_ISREG(mode))
+        return FileType::Regular;
+    if (S_ISDIR(mode))
+        return FileType::Folder;
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return FileType::Device;
+    if (S_ISFIFO(mode))
+        return FileType::Fifo;
+    if (S_ISSOCK(mode))
+        return FileType::Socket;
+    return FileType::Other;
+}
+
+} // namespace
+
+std::optional<FileType> fileTypeAt(const std::filesystem::path &path)
+{
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        return std::nullopt;
+    return fileTypeOf(st.st_mode);
+}
+
 Result<File> File::openRead(const std::filesystem::path &path, ErrorCode failCode)
 {
-    const int fd = openFd(path, O_RDONLY);
+    // Non-blocking, so that opening a FIFO with no writer returns at once
+    // instead of hanging until someone writes to it.
+    const int fd = openFd(path, O_RDONLY | O_NONBLOCK);
     if (fd < 0) {
         const int error = errno;
         if (failCode == ErrorCode::CannotOpen && error == ENOENT)
             failCode = ErrorCode::SourceNotFound;
         return Error{failCode, describe(path, "cannot open", error), path};
     }
-    // A folder opens fine for reading but is no input file.
+    // Every input is a file of known size: a folder, a device (/dev/zero
+    // never ends) or a FIFO (read once, cannot seek) is none.
     struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
-        return Error{failCode, describe(path, "cannot open", EISDIR)};
+        Error error{ErrorCode::NotRegularFile, {}, path};
+        error.fileType = fileTypeOf(st.st_mode);
+        return error;
     }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     return File(fd, path);
 }
 

@@ -4,10 +4,15 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <vector>
 
 namespace ebf {
+
+/// What lies at `path` (links followed), without opening it; nullopt when
+/// nothing does or it cannot be looked at.
+std::optional<FileType> fileTypeAt(const std::filesystem::path &path);
 
 /// An open file descriptor with checked, position-based reads and writes.
 /// Closes itself; move-only. Every failure comes back as an Error whose
@@ -21,8 +26,10 @@ public:
     File(const File &) = delete;
     File &operator=(const File &) = delete;
 
-    /// Opens an existing file for reading. Fails with `failCode` (default
-    /// CannotOpen, then SourceNotFound when the file does not exist).
+    /// Opens an existing regular file for reading, never blocking. Fails
+    /// with `failCode` (default CannotOpen, then SourceNotFound when the
+    /// file does not exist), and with NotRegularFile (Error::fileType) for a
+    /// folder, a device, a FIFO or a socket.
     static Result<File> openRead(const std::filesystem::path &path, ErrorCode failCode = ErrorCode::CannotOpen);
     /// Opens an existing file for reading and writing.
     static Result<File> openReadWrite(const std::filesystem::path &path, ErrorCode failCode = ErrorCode::CannotOpen);

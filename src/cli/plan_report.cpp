@@ -1,0 +1,116 @@
+#include "plan_report.h"
+
+#include "catalog.h"
+#include "cli_texts.h"
+#include "exit_codes.h"
+#include "failure.h"
+
+#include <iostream>
+
+namespace ebf::cli {
+
+namespace {
+
+/// A value read from a disc, safe to print: bytes outside printable ASCII
+/// as '?', so a volume name cannot move the cursor or ring the bell.
+std::string printable(std::string_view said)
+{
+    std::string shown;
+    for (char c : said)
+        shown += c >= 0x20 && c < 0x7F ? c : '?';
+    return shown;
+}
+
+std::string codeDefaultedText(const PlanNotice &notice)
+{
+    if (notice.disc > 1) {
+        if (notice.bootFile)
+            return trf("Warning: disc {1} boots \"{2}\", which holds no valid game code; it is stored under the "
+                       "game's code {3}.",
+                       {std::to_string(notice.disc), printable(*notice.bootFile), notice.code});
+        return trf("Warning: disc {1} gives no game code; it is stored under the game's code {2}.",
+                   {std::to_string(notice.disc), notice.code});
+    }
+    if (notice.bootFile)
+        return invalidDiscCodeWarning(notice.bootFile, notice.found) + ' ' +
+               tr("Please give the right game code with -c.");
+    return trf("Warning: the disc gives no game code (it has no SYSTEM.CNF); the default code {1} is used.",
+               {notice.code}) +
+           ' ' + tr("Please give the right game code with -c.");
+}
+
+} // namespace
+
+int reportPlanFailure(const Error &error)
+{
+    const int status = reportFailure(error);
+    switch (error.code) {
+    case ErrorCode::EmptyTitle:
+    case ErrorCode::PlaylistNotAlone:
+    case ErrorCode::ControlFileForSeveralDiscs:
+        return EXIT_USAGE;
+    default:
+        return status;
+    }
+}
+
+std::string planNoticeText(const PlanNotice &notice)
+{
+    switch (notice.kind) {
+    case PlanNotice::Kind::Disc: {
+        const std::string text = noticeText(*notice.discNotice);
+        return notice.disc > 1 ? trf("Disc {1}: {2}", {std::to_string(notice.disc), text}) : text;
+    }
+    case PlanNotice::Kind::CodeDefaulted:
+        return codeDefaultedText(notice);
+    case PlanNotice::Kind::CookedSectors:
+        return tr("Warning: this is an ISO image of 2,048-byte sectors; the PSP cannot boot an EBOOT.PBP made "
+                  "from it (it needs a raw image of 2,352-byte sectors).");
+    case PlanNotice::Kind::DatMatch:
+        return trf("DAT: the dump matches \"{1}\"", {notice.found});
+    case PlanNotice::Kind::DatNoMatch:
+        return trf("DAT: no game in {1} matches this dump", {notice.path.string()});
+    case PlanNotice::Kind::TitleControls:
+        return tr("Warning: control characters in the game title were replaced by spaces.");
+    case PlanNotice::Kind::TitleCut:
+        return trf("Note: the title is longer than the 127 bytes a package stores; it was cut to \"{1}\".",
+                   {notice.found});
+    case PlanNotice::Kind::DifferentGames:
+        return trf("Note: disc {1} has the code {2}, disc 1 {3}: they may be discs of different games.",
+                   {std::to_string(notice.disc), notice.found, notice.code});
+    }
+    return {};
+}
+
+void printPlanNotices(const BuildPlan &plan)
+{
+    for (const PlanNotice &notice : plan.notices) {
+        // Matches are results, the rest are warnings.
+        std::ostream &out = notice.kind == PlanNotice::Kind::DatMatch ? std::cout : std::cerr;
+        out << planNoticeText(notice) << '\n';
+    }
+}
+
+std::string tracksReadText(const PlannedDisc &disc, std::size_t discCount)
+{
+    const std::string count = std::to_string(disc.opened.disc->tracks().size());
+    std::string text;
+    switch (disc.trackSource) {
+    case TrackSource::CueSheet:
+        text = trf("Tracks: {1}, from the cue sheet {2}", {count, disc.trackFile.string()});
+        break;
+    case TrackSource::ControlFile:
+        text = trf("Tracks: {1}, from the CCD file {2}", {count, disc.trackFile.string()});
+        break;
+    case TrackSource::Container:
+        text = trf("Tracks: {1}, from the CHD file", {count});
+        break;
+    case TrackSource::None:
+        text = tr("Tracks: none read (no .cue or .ccd): one data track");
+        break;
+    }
+    return discCount > 1 ? trf("Disc {1}: {2}", {std::to_string(disc.number), text})
+                         : text;
+}
+
+} // namespace ebf::cli

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "common/result.h"
+#include "eboot/build_plan.h"
+
+#include <string>
+
+namespace ebf::cli {
+
+/// Prints the refusal of a plan on stderr and returns its exit status:
+/// EXIT_USAGE where the command line itself asked for what cannot be
+/// (a blank title, a playlist among other inputs, --ccd for several discs),
+/// EXIT_FAILED otherwise.
+int reportPlanFailure(const Error &error);
+
+/// The text of one notice of a plan, in the chosen language.
+std::string planNoticeText(const PlanNotice &notice);
+
+/// Prints every notice of `plan` on stderr, each disc's included.
+void printPlanNotices(const BuildPlan &plan);
+
+/// Which file supplied the tracks of `disc` ("none: one data track" when
+/// nothing did); the disc is named by number when `discCount` > 1.
+std::string tracksReadText(const PlannedDisc &disc, std::size_t discCount);
+
+} // namespace ebf::cli

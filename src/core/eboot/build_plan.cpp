@@ -1,0 +1,229 @@
+#include "eboot/build_plan.h"
+
+#include "common/file_names.h"
+#include "disc/game_code.h"
+#include "disc/playlist.h"
+#include "disc/title.h"
+#include "eboot/track_digests.h"
+#include "formats/dat_file.h"
+
+#include <algorithm>
+
+namespace ebf {
+
+namespace {
+
+bool isPlaylist(const std::filesystem::path &path)
+{
+    return lowerExtension(path) == ".m3u";
+}
+
+/// The same file under two spellings (a relative and an absolute path, a
+/// link) is one disc.
+bool sameFile(const std::filesystem::path &a, const std::filesystem::path &b)
+{
+    std::error_code ec;
+    const bool same = std::filesystem::equivalent(a, b, ec);
+    return !ec && same;
+}
+
+Error withDisc(Error error, std::size_t disc, std::size_t discCount)
+{
+    // A game of one disc has no disc number to name.
+    if (discCount > 1 && error.disc == 0)
+        error.disc = disc;
+    return error;
+}
+
+TrackSource trackSourceOf(const OpenedDisc &opened, std::filesystem::path &file)
+{
+    if (opened.cueSheet) {
+        file = *opened.cueSheet;
+        return TrackSource::CueSheet;
+    }
+    if (opened.controlFile) {
+        file = *opened.controlFile;
+        return TrackSource::ControlFile;
+    }
+    return opened.disc->tracks().size() > 1 ? TrackSource::Container : TrackSource::None;
+}
+
+/// The title of the plan, with its notices, from what `source` gave.
+void setTitle(BuildPlan &plan, const std::string &given, ValueSource source)
+{
+    const NormalizedTitle title = normalizeTitle(given);
+    if (title.blank()) {
+        plan.title = DEFAULT_TITLE;
+        plan.titleSource = ValueSource::Default;
+        return;
+    }
+    plan.title = title.text;
+    plan.titleSource = source;
+    // A disc's volume name with a line break in it is the disc's business;
+    // only what the user typed is worth a word.
+    if (title.controlsReplaced && source == ValueSource::Option)
+        plan.notices.push_back({PlanNotice::Kind::TitleControls});
+    if (title.cut)
+        plan.notices.push_back({PlanNotice::Kind::TitleCut, 0, std::nullopt, std::nullopt, title.text});
+}
+
+Status matchWithDat(BuildPlan &plan, const std::filesystem::path &datPath, bool titleGiven, ProgressSink &progress)
+{
+    auto dat = readDatFile(datPath);
+    if (!dat)
+        return dat.error();
+    auto digests = digestDiscTracks(*plan.discs.front().opened.disc, progress);
+    if (!digests)
+        return digests.error();
+    const auto match = matchDat(dat.value(), digests.value());
+    if (!match || !match->complete) {
+        PlanNotice notice{PlanNotice::Kind::DatNoMatch};
+        notice.path = datPath;
+        plan.notices.push_back(std::move(notice));
+        return {};
+    }
+    plan.notices.push_back({PlanNotice::Kind::DatMatch, 0, std::nullopt, std::nullopt, match->game->name});
+    if (!titleGiven)
+        setTitle(plan, match->game->name, ValueSource::Dat);
+    return {};
+}
+
+} // namespace
+
+Result<std::vector<std::filesystem::path>> discsOf(const std::vector<std::filesystem::path> &inputs)
+{
+    std::vector<std::filesystem::path> discs = inputs;
+    const auto playlist = std::find_if(inputs.begin(), inputs.end(), isPlaylist);
+    if (playlist != inputs.end()) {
+        if (inputs.size() > 1)
+            return Error{ErrorCode::PlaylistNotAlone, {}, *playlist};
+        // A playlist of more than MAX_DISCS entries is refused below with
+        // the count, as discs given one by one are.
+        auto listed = readPlaylist(*playlist, SIZE_MAX);
+        if (!listed)
+            return listed.error();
+        discs = std::move(listed).value();
+    }
+    if (discs.empty())
+        return Error{ErrorCode::InvalidArgument, {}};
+    if (discs.size() > MAX_DISCS) {
+        Error error{ErrorCode::TooManyDiscs, {}, playlist != inputs.end() ? *playlist : std::filesystem::path{}};
+        error.found = std::to_string(discs.size());
+        error.expected = std::to_string(MAX_DISCS);
+        return error;
+    }
+    for (std::size_t n = 1; n < discs.size(); ++n) {
+        for (std::size_t earlier = 0; earlier < n; ++earlier) {
+            if (sameFile(discs[earlier], discs[n])) {
+                Error error{ErrorCode::DiscListedTwice, {}, discs[n]};
+                error.disc = n + 1;
+                return error;
+            }
+        }
+    }
+    return discs;
+}
+
+Result<BuildPlan> planBuild(const std::vector<std::filesystem::path> &inputs, const BuildOverrides &overrides,
+                            ProgressSink &progress)
+{
+    BuildPlan plan;
+    // What the user typed is checked before any disc is read.
+    std::optional<std::string> code;
+    if (overrides.gameCode) {
+        code = normalizeGameCode(*overrides.gameCode);
+        if (!isValidGameCode(*code)) {
+            Error error{ErrorCode::InvalidGameCode, {}};
+            error.found = *overrides.gameCode;
+            return error;
+        }
+    }
+    if (overrides.title && normalizeTitle(*overrides.title).blank())
+        return Error{ErrorCode::EmptyTitle, {}};
+
+    auto discs = discsOf(inputs);
+    if (!discs)
+        return discs.error();
+    if (std::any_of(inputs.begin(), inputs.end(), isPlaylist))
+        plan.playlist = inputs.front();
+    if (overrides.open.controlFile && discs.value().size() > 1)
+        return Error{ErrorCode::ControlFileForSeveralDiscs, {}, *overrides.open.controlFile};
+
+    const std::size_t count = discs.value().size();
+    for (std::size_t n = 0; n < count; ++n) {
+        const std::filesystem::path &input = discs.value()[n];
+        auto opened = openDisc(input, overrides.open);
+        if (!opened)
+            return withDisc(opened.error(), n + 1, count);
+        PlannedDisc disc{n + 1, input, std::move(opened).value()};
+        disc.probe = probeDisc(*disc.opened.disc);
+        disc.trackSource = trackSourceOf(disc.opened, disc.trackFile);
+        for (const DiscNotice &notice : disc.opened.notices)
+            plan.notices.push_back({PlanNotice::Kind::Disc, n + 1, notice});
+        if (disc.probe.cookedSectors)
+            plan.notices.push_back({PlanNotice::Kind::CookedSectors, n + 1});
+        plan.discs.push_back(std::move(disc));
+    }
+
+    PlannedDisc &first = plan.discs.front();
+    if (overrides.title)
+        setTitle(plan, *overrides.title, ValueSource::Option);
+    else if (!overrides.noAuto && first.probe.title)
+        setTitle(plan, *first.probe.title, ValueSource::Disc);
+    else
+        setTitle(plan, std::string(DEFAULT_TITLE), ValueSource::Default);
+
+    if (code) {
+        plan.gameCode = *code;
+        plan.codeSource = ValueSource::Option;
+    } else if (!overrides.noAuto && first.probe.gameCode && isValidGameCode(*first.probe.gameCode)) {
+        plan.gameCode = *first.probe.gameCode;
+        plan.codeSource = ValueSource::Disc;
+    } else {
+        plan.gameCode = DEFAULT_GAME_CODE;
+        plan.codeSource = ValueSource::Default;
+        // Asked not to read the disc, the user knows the default is used.
+        if (!overrides.noAuto)
+            plan.notices.push_back({PlanNotice::Kind::CodeDefaulted, 1, std::nullopt, first.probe.bootFile,
+                                    first.probe.gameCode.value_or(""), plan.gameCode});
+    }
+    first.gameCode = plan.gameCode;
+    first.codeSource = plan.codeSource;
+
+    for (std::size_t n = 1; n < count; ++n) {
+        PlannedDisc &disc = plan.discs[n];
+        if (!overrides.noAuto && disc.probe.gameCode && isValidGameCode(*disc.probe.gameCode)) {
+            disc.gameCode = *disc.probe.gameCode;
+            disc.codeSource = ValueSource::Disc;
+            if (!codesOfOneGame(plan.gameCode, disc.gameCode))
+                plan.notices.push_back(
+                    {PlanNotice::Kind::DifferentGames, n + 1, std::nullopt, std::nullopt, disc.gameCode, plan.gameCode});
+        } else {
+            disc.gameCode = plan.gameCode;
+            disc.codeSource = ValueSource::Game;
+            if (!overrides.noAuto)
+                plan.notices.push_back({PlanNotice::Kind::CodeDefaulted, n + 1, std::nullopt, disc.probe.bootFile,
+                                        disc.probe.gameCode.value_or(""), plan.gameCode});
+        }
+    }
+
+    if (overrides.dat) {
+        if (Status st = matchWithDat(plan, *overrides.dat, overrides.title.has_value(), progress); !st)
+            return st.error();
+    }
+    return plan;
+}
+
+BuildRequest BuildPlan::request() const
+{
+    assert(!discs.empty());
+    BuildRequest request;
+    request.disc = discs.front().opened.disc;
+    request.title = title;
+    request.gameCode = gameCode;
+    for (std::size_t n = 1; n < discs.size(); ++n)
+        request.moreDiscs.push_back(BuildDisc{discs[n].opened.disc, discs[n].gameCode});
+    return request;
+}
+
+} // namespace ebf

@@ -1,0 +1,136 @@
+#pragma once
+
+#include "common/progress.h"
+#include "common/result.h"
+#include "disc/disc_probe.h"
+#include "disc/open_disc.h"
+#include "eboot/build_eboot.h"
+
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ebf {
+
+/// The title a package gets when neither the user nor the disc gives one.
+inline constexpr std::string_view DEFAULT_TITLE = "Playstation Game";
+
+/// Where a value of a plan came from.
+enum class ValueSource {
+    Disc,    ///< read from the disc (volume name, SYSTEM.CNF)
+    Dat,     ///< the name of the DAT game the dump matches
+    Option,  ///< given by the user
+    Default, ///< nothing gave one
+    Game,    ///< a further disc that gives no valid code of its own shares the game's
+};
+
+/// What the user decides for a build; everything left open is read from
+/// the discs or defaulted by planBuild. The front ends fill it from their
+/// options and fields.
+struct BuildOverrides {
+    std::optional<std::string> title;    ///< as typed; normalised by the plan
+    std::optional<std::string> gameCode; ///< as typed ("sles-123.45" is fine)
+    bool noAuto = false;                 ///< read neither title nor code from the discs
+    DiscOpenOptions open;                ///< control file choice and --force, for every disc
+    std::optional<std::filesystem::path> dat; ///< a Logiqx DAT to name the dump by
+};
+
+/// Something a plan tells the user; the build goes on. The fields that a
+/// kind does not use stay empty.
+struct PlanNotice {
+    enum class Kind {
+        /// A notice of opening disc `disc` (`discNotice`).
+        Disc,
+        /// The disc's boot file (`bootFile`, may be absent) gives no valid
+        /// code (`found`, may be empty): `code` is used instead. For disc 1
+        /// it is the default code; for a further disc, the game's.
+        CodeDefaulted,
+        /// Disc `disc` holds 2,048-byte sectors (only with --force).
+        CookedSectors,
+        /// The dump matches the DAT game `found`.
+        DatMatch,
+        /// No game of the DAT `path` matches the dump.
+        DatNoMatch,
+        /// The title held control characters; they became spaces.
+        TitleControls,
+        /// The title was longer than 127 bytes and was cut to `found`.
+        TitleCut,
+        /// Disc `disc`'s code `found` looks like another game than disc
+        /// 1's `code`.
+        DifferentGames,
+    };
+    Kind kind;
+    std::size_t disc = 0; ///< from 1; 0 when it concerns the game
+    std::optional<DiscNotice> discNotice = {};
+    std::optional<std::string> bootFile = {};
+    std::string found = {};
+    std::string code = {};
+    std::filesystem::path path = {};
+};
+
+/// Where a disc's tracks come from.
+enum class TrackSource {
+    CueSheet,    ///< `trackFile` is the cue sheet
+    ControlFile, ///< `trackFile` is the CloneCD control file
+    Container,   ///< the CHD lists its own tracks
+    None,        ///< nothing describes the disc: one data track
+};
+
+/// One disc of a plan, opened once; the build reads it through `opened`.
+struct PlannedDisc {
+    std::size_t number = 1;      ///< from 1, in the package's order
+    std::filesystem::path input; ///< as the user or the playlist named it
+    OpenedDisc opened;
+    ProbeResult probe = {};
+    std::string gameCode = {}; ///< the code stored in its disc tag
+    ValueSource codeSource = ValueSource::Default;
+    TrackSource trackSource = TrackSource::None;
+    std::filesystem::path trackFile = {}; ///< the cue sheet or control file, if any
+};
+
+/// What a build will do, decided once for every front end: the discs, the
+/// title and code with where each came from, and what the user should hear.
+struct BuildPlan {
+    std::optional<std::filesystem::path> playlist; ///< the playlist that listed the discs
+    std::vector<PlannedDisc> discs;                ///< at least one, at most MAX_DISCS
+    std::string title;                             ///< as stored (normalizeTitle)
+    ValueSource titleSource = ValueSource::Default;
+    std::string gameCode; ///< passes isValidGameCode
+    ValueSource codeSource = ValueSource::Default;
+    std::vector<PlanNotice> notices;
+
+    /// The request that builds this plan: discs, title and code filled;
+    /// the caller adds output folder, assets, compression and parts.
+    BuildRequest request() const;
+};
+
+/// Plans the build of `inputs`: one playlist (.m3u) or up to MAX_DISCS
+/// disc files in order. Opens each disc once, reads title and code where
+/// `overrides` leave them open, and decides what every front end shows and
+/// builds:
+/// - the title: the option's, else the DAT game's name, else the disc's,
+///   else DEFAULT_TITLE; normalised with a notice when changed;
+/// - the game code: the option's (normalised), else the disc's when valid,
+///   else DEFAULT_GAME_CODE with CodeDefaulted;
+/// - each further disc keeps its own valid code, else shares the game's
+///   (CodeDefaulted); codes that look like another game get DifferentGames.
+///
+/// Refusals, before anything is built: SourceNotFound, CannotOpen,
+/// NotRegularFile and every refusal of openDisc for a disc (the error's
+/// `disc` set for a game of several discs); PlaylistNotAlone, BadPlaylist,
+/// TooManyDiscs, DiscListedTwice, ControlFileForSeveralDiscs, EmptyTitle
+/// (a title option of only blanks), InvalidGameCode (the option's
+/// code, in `found`), and the DAT's and digests' errors. Reading the DAT
+/// reads every disc once (`progress` shows it; cancelling it gives
+/// Cancelled).
+Result<BuildPlan> planBuild(const std::vector<std::filesystem::path> &inputs, const BuildOverrides &overrides,
+                            ProgressSink &progress);
+
+/// The discs `inputs` name: the playlist's entries, or the inputs
+/// themselves; PlaylistNotAlone, BadPlaylist, TooManyDiscs or
+/// DiscListedTwice otherwise. Reads nothing but the playlist.
+Result<std::vector<std::filesystem::path>> discsOf(const std::vector<std::filesystem::path> &inputs);
+
+} // namespace ebf

@@ -138,10 +138,14 @@ void TBatch::showResult(int row)
 {
     const BatchGame &game = m_rows[static_cast<std::size_t>(row)].game;
     const BatchGameOutcome &outcome = m_rows[static_cast<std::size_t>(row)].outcome;
+    // The default code stands until the user types another into the row.
+    const bool defaultCode = game.codeSource == ValueSource::Default &&
+                             m_ui.TableGames->item(row, CodeColumn)->text() == QString::fromStdString(game.gameCode);
     QString result;
+    QString why;
     switch (outcome.kind) {
     case BatchGameOutcome::Kind::Built:
-        result = Texts::batchBuilt();
+        result = defaultCode ? Texts::batchBuiltUnderDefaultCode() : Texts::batchBuilt();
         break;
     case BatchGameOutcome::Kind::Failed:
         result = Texts::batchFailed(headline(*outcome.error));
@@ -154,9 +158,14 @@ void TBatch::showResult(int row)
         // Why it cannot be built is known as soon as it is listed.
         if (game.problem)
             result = headline(*game.problem);
+        else if (defaultCode)
+            result = Texts::batchDefaultCode();
         break;
     }
+    for (const PlanNotice &notice : game.notices)
+        why += (why.isEmpty() ? QString() : QStringLiteral("\n")) + Texts::planNotice(notice);
     m_ui.TableGames->item(row, ResultColumn)->setText(result);
+    m_ui.TableGames->item(row, ResultColumn)->setToolTip(why);
     m_ui.TableGames->item(row, SizeColumn)
         ->setText(outcome.kind == BatchGameOutcome::Kind::Built ? QString::number(outcome.packageSize) : QString());
 }

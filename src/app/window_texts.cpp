@@ -277,7 +277,8 @@ QString Texts::gameCodeRefusal(std::string_view given)
     QStringList prefixes;
     for (std::string_view prefix : GAME_CODE_PREFIXES)
         prefixes << fromUtf8(prefix);
-    const QString rule = tr("游戏代码由 %1 之一加五个字母或数字组成 (如 SLES12345)。").arg(prefixes.join(QLatin1Char(' ')));
+    const QString rule =
+        tr("游戏代码由 %1 之一加五个字母或数字组成 (如 SLES12345)。").arg(prefixes.join(QLatin1Char(' ')));
     const QString wrong = given.empty() ? tr("游戏代码有误!") : tr("游戏代码 \"%1\" 有误!").arg(printable(given));
     return wrong + QLatin1Char('\n') + rule;
 }
@@ -311,7 +312,8 @@ QString Texts::planNotice(const PlanNotice &notice)
         return tr("警告: 光盘没有给出游戏代码 (没有 SYSTEM.CNF); 使用默认代码 %1。").arg(fromUtf8(notice.code)) +
                QLatin1Char('\n') + giveCodeInWindow();
     case PlanNotice::Kind::CookedSectors:
-        return tr("警告: 这是 2048 字节扇区的 ISO 镜像, PSP 无法启动由它生成的 EBOOT.PBP (需要 2352 字节扇区的原始镜像)。");
+        return tr(
+            "警告: 这是 2048 字节扇区的 ISO 镜像, PSP 无法启动由它生成的 EBOOT.PBP (需要 2352 字节扇区的原始镜像)。");
     case PlanNotice::Kind::DatMatch:
         return tr("DAT: 镜像与 \"%1\" 相符").arg(fromUtf8(notice.found));
     case PlanNotice::Kind::DatNoMatch:
@@ -499,6 +501,16 @@ QString Texts::batchCount(int games)
 QString Texts::batchBuilt()
 {
     return tr("已生成");
+}
+
+QString Texts::batchBuiltUnderDefaultCode()
+{
+    return tr("已生成 (默认游戏代码)");
+}
+
+QString Texts::batchDefaultCode()
+{
+    return tr("光盘没有有效的游戏代码: 将使用默认代码");
 }
 
 QString Texts::batchFailed(const QString &why)

@@ -89,6 +89,10 @@ public:
     static QString batchCount(int games);
     static QString batchBuilt();
     static QString batchFailed(const QString &why);
+    /// A game built under the default code, its disc giving none.
+    static QString batchBuiltUnderDefaultCode();
+    /// A listed game whose disc gives no valid code: the default will be used.
+    static QString batchDefaultCode();
     static QString batchSkipped(const QString &earlier);
     static QString batchSummary(int built, int notBuilt);
 };

@@ -4,6 +4,7 @@
 #include "command.h"
 #include "exit_codes.h"
 #include "failure.h"
+#include "plan_report.h"
 #include "terminal_progress.h"
 
 #include "eboot/batch.h"
@@ -71,14 +72,35 @@ std::string firstLine(const std::string &text)
     return text.substr(0, text.find('\n'));
 }
 
-/// Why a game was not built, in the chosen language; empty for the others.
-std::string detailOf(const std::vector<BatchGame> &games, const BatchGameOutcome &outcome)
+/// Why a game was not built, in the chosen language; for a game built
+/// under the default code, that. Empty for the others.
+std::string detailOf(const std::vector<BatchGame> &games, std::size_t n, const BatchGameOutcome &outcome)
 {
     if (outcome.kind == Kind::Skipped)
         return trf("the same code as {1}", {games[*outcome.sameCodeAs].input.string()});
     if (outcome.kind == Kind::Failed)
         return firstLine(errorText(*outcome.error));
+    if (outcome.kind == Kind::Built && games[n].codeSource == ValueSource::Default)
+        return tr("the disc gives no valid code; the default code was used");
     return {};
+}
+
+/// The fields of `error` for programs: its kind, and what it names.
+nlohmann::ordered_json errorJson(const Error &error)
+{
+    nlohmann::ordered_json j;
+    j["kind"] = errorKey(error.code);
+    if (!error.path.empty())
+        j["path"] = error.path.string();
+    if (error.disc > 0)
+        j["disc"] = error.disc;
+    if (!error.found.empty())
+        j["found"] = error.found;
+    if (!error.expected.empty())
+        j["expected"] = error.expected;
+    if (!error.message.empty())
+        j["context"] = error.message;
+    return j;
 }
 
 void printTable(const std::vector<BatchGame> &games, const std::vector<BatchGameOutcome> &outcomes)
@@ -87,7 +109,7 @@ void printTable(const std::vector<BatchGame> &games, const std::vector<BatchGame
     for (std::size_t n = 0; n < games.size(); ++n) {
         const BatchGame &game = games[n];
         const BatchGameOutcome &outcome = outcomes[n];
-        const std::string detail = detailOf(games, outcome);
+        const std::string detail = detailOf(games, n, outcome);
         cells.push_back({game.input.string(), game.gameCode.empty() ? "-" : game.gameCode, game.title,
                          outcome.kind == Kind::Built ? std::to_string(outcome.packageSize) : "-",
                          detail.empty() ? tr(outcomeKey(outcome.kind)) : tr(outcomeKey(outcome.kind)) + ": " + detail});
@@ -116,8 +138,11 @@ void printJson(const std::vector<BatchGame> &games, const std::vector<BatchGameO
                         {"code", game.gameCode.empty() ? nullptr : nlohmann::ordered_json(game.gameCode)},
                         {"title", game.title},
                         {"size", outcome.kind == Kind::Built ? nlohmann::ordered_json(outcome.packageSize) : nullptr},
+                        {"codeFrom", game.codeSource == ValueSource::Default ? "default" : "disc"},
                         {"result", outcomeKey(outcome.kind)},
-                        {"detail", detailOf(games, outcome)}});
+                        {"detail", detailOf(games, n, outcome)}});
+        if (outcome.error)
+            list.back()["error"] = errorJson(*outcome.error);
     }
     std::cout << list.dump(2) << '\n';
 }
@@ -152,12 +177,14 @@ int runBatch(const BatchOptions &o)
                          {std::to_string(n + 1), std::to_string(games.size()), game.input.string(), game.title,
                           game.gameCode.empty() ? "-" : game.gameCode})
                   << '\n';
+        for (const PlanNotice &notice : game.notices)
+            std::cerr << "  " << planNoticeText(notice) << '\n';
     };
-    observer.finished = [&](std::size_t, const BatchGameOutcome &outcome) {
+    observer.finished = [&](std::size_t n, const BatchGameOutcome &outcome) {
         // Each game's bar ends on its own line, before what is said of it.
         progress.finish();
         if (outcome.kind == Kind::Skipped)
-            std::cerr << "  " << detailOf(games, outcome) << '\n';
+            std::cerr << "  " << detailOf(games, n, outcome) << '\n';
         else if (outcome.kind == Kind::Failed)
             std::cerr << "  " << errorText(*outcome.error) << '\n';
     };

@@ -133,7 +133,8 @@ std::string errorText(const Error &error)
         headline = trf("A playlist must be the only input: {1}", {error.path.string()});
         break;
     case ErrorCode::DiscListedTwice:
-        headline = trf("Disc {1} is the same file as an earlier disc: {2}", {std::to_string(error.disc), error.path.string()});
+        headline =
+            trf("Disc {1} is the same file as an earlier disc: {2}", {std::to_string(error.disc), error.path.string()});
         break;
     case ErrorCode::EmptyTitle:
         headline = tr("The game title cannot be empty!");
@@ -164,6 +165,87 @@ std::string errorText(const Error &error)
     if (error.disc > 0 && error.code != ErrorCode::DiscListedTwice)
         headline = trf("Disc {1}: {2}", {std::to_string(error.disc), headline});
     return headline;
+}
+
+std::string_view errorKey(ErrorCode code)
+{
+    switch (code) {
+    case ErrorCode::SourceNotFound:
+        return "sourceNotFound";
+    case ErrorCode::CannotOpen:
+        return "cannotOpen";
+    case ErrorCode::CannotCreate:
+        return "cannotCreate";
+    case ErrorCode::NoPages:
+        return "noPages";
+    case ErrorCode::PageTooLarge:
+        return "pageTooLarge";
+    case ErrorCode::BadPackage:
+        return "badPackage";
+    case ErrorCode::BackupExists:
+        return "backupExists";
+    case ErrorCode::ReadFailed:
+        return "readFailed";
+    case ErrorCode::WriteFailed:
+        return "writeFailed";
+    case ErrorCode::NoRoom:
+        return "noRoom";
+    case ErrorCode::Compression:
+        return "compression";
+    case ErrorCode::Decompression:
+        return "decompression";
+    case ErrorCode::BlockDamaged:
+        return "blockDamaged";
+    case ErrorCode::BadControlFile:
+        return "badControlFile";
+    case ErrorCode::BadCueSheet:
+        return "badCueSheet";
+    case ErrorCode::PartOfDiscSet:
+        return "partOfDiscSet";
+    case ErrorCode::BadPlaylist:
+        return "badPlaylist";
+    case ErrorCode::BadBase:
+        return "badBase";
+    case ErrorCode::BadChd:
+        return "badChd";
+    case ErrorCode::BadEcm:
+        return "badEcm";
+    case ErrorCode::BadDat:
+        return "badDat";
+    case ErrorCode::NotADiscImage:
+        return "notADiscImage";
+    case ErrorCode::CookedImage:
+        return "cookedImage";
+    case ErrorCode::BadTrackLayout:
+        return "badTrackLayout";
+    case ErrorCode::ImageTooLarge:
+        return "imageTooLarge";
+    case ErrorCode::BadPicture:
+        return "badPicture";
+    case ErrorCode::InvalidGameCode:
+        return "invalidGameCode";
+    case ErrorCode::InvalidArgument:
+        return "invalidArgument";
+    case ErrorCode::OutputIsSource:
+        return "outputIsSource";
+    case ErrorCode::OutputExists:
+        return "outputExists";
+    case ErrorCode::Cancelled:
+        return "cancelled";
+    case ErrorCode::NotRegularFile:
+        return "notRegularFile";
+    case ErrorCode::TooManyDiscs:
+        return "tooManyDiscs";
+    case ErrorCode::PlaylistNotAlone:
+        return "playlistNotAlone";
+    case ErrorCode::DiscListedTwice:
+        return "discListedTwice";
+    case ErrorCode::EmptyTitle:
+        return "emptyTitle";
+    case ErrorCode::ControlFileForSeveralDiscs:
+        return "controlFileForSeveralDiscs";
+    }
+    return "unknown";
 }
 
 std::string noticeText(const DiscNotice &notice)

@@ -14,6 +14,10 @@ namespace ebf::cli {
 /// second line, the context it carries. Codec errors show the codec's text.
 std::string errorText(const Error &error);
 
+/// The name of an error's kind in JSON output ("badCueSheet"): stable,
+/// the same in every language.
+std::string_view errorKey(ErrorCode code);
+
 /// A notice from opening a disc: the headline for its kind, then its detail.
 std::string noticeText(const DiscNotice &notice);
 

@@ -68,11 +68,12 @@ nlohmann::ordered_json pathOrNull(const std::optional<std::filesystem::path> &pa
     return path ? nlohmann::ordered_json(path->string()) : nullptr;
 }
 
-nlohmann::ordered_json discJson(const PlannedDisc &planned)
+/// Adds what `planned` is to `j`; the input's path only with `withInput`.
+void addDiscFields(nlohmann::ordered_json &j, const PlannedDisc &planned, bool withInput)
 {
     const DiscImage &disc = *planned.opened.disc;
-    nlohmann::ordered_json j;
-    j["input"] = planned.input.string();
+    if (withInput)
+        j["input"] = planned.input.string();
     j["gameCode"] = planned.gameCode;
     j["codeFrom"] = sourceKey(planned.codeSource);
     j["sectorSize"] = planned.probe.cookedSectors ? 2048 : 2352;
@@ -83,22 +84,24 @@ nlohmann::ordered_json discJson(const PlannedDisc &planned)
     for (const DiscTrack &t : disc.tracks())
         j["tracks"].push_back(
             {{"number", t.number}, {"type", trackTypeName(t.type)}, {"start", t.start}, {"pregap", t.pregap}});
-    return j;
 }
 
 void printJson(const BuildPlan &plan)
 {
-    // The first disc's fields at the top, as for a game of one disc.
-    nlohmann::ordered_json j = discJson(plan.discs.front());
-    j.erase("input");
+    nlohmann::ordered_json j;
     j["title"] = plan.title;
     j["titleFrom"] = sourceKey(plan.titleSource);
+    // The first disc's fields at the top, as for a game of one disc.
+    addDiscFields(j, plan.discs.front(), false);
     j["gameCode"] = plan.gameCode;
     j["codeFrom"] = sourceKey(plan.codeSource);
     j["playlist"] = pathOrNull(plan.playlist);
     j["discs"] = nlohmann::ordered_json::array();
-    for (const PlannedDisc &disc : plan.discs)
-        j["discs"].push_back(discJson(disc));
+    for (const PlannedDisc &disc : plan.discs) {
+        nlohmann::ordered_json one;
+        addDiscFields(one, disc, true);
+        j["discs"].push_back(std::move(one));
+    }
     std::cout << j.dump(2) << '\n';
 }
 
@@ -141,7 +144,7 @@ int runProbe(const ProbeOptions &o)
     };
     std::cout << trf("Title:   {1}", {withSource(p.title, p.titleSource)}) << '\n';
     std::cout << trf("Code:    {1}", {withSource(p.gameCode, p.codeSource)}) << '\n';
-    if (p.discs.size() == 1) {
+    if (p.discs.size() == 1 && !p.playlist) {
         printDisc(p.discs.front());
         return EXIT_OK;
     }
@@ -164,8 +167,9 @@ Command addProbeCommand(CLI::App &app)
                        "order, or its .m3u playlist"))
         ->required();
     cmd->add_flag("--json", options->json, tr("print one JSON object"));
-    cmd->add_flag("--force", options->force, tr("read a file that does not look like a PS1 disc image, as build --force "
-                                                 "does"));
+    cmd->add_flag("--force", options->force,
+                  tr("read a file that does not look like a PS1 disc image, as build --force "
+                     "does"));
     return {cmd, [options] { return runProbe(*options); }};
 }
 

@@ -43,12 +43,16 @@ int runUpdate(const UpdateOptions &o)
     const LoadedPackage &package = loaded.value();
 
     // Start from what the package holds, as the window does after loading.
-    UpdateRequest request{title.value_or(package.title), o.code.value_or(package.gameCode), package.assets};
+    UpdateRequest request{title.value_or(package.title), o.code ? normalizeGameCode(*o.code) : package.gameCode,
+                          package.assets};
     if (Status st = applyAssetOptions(o.assets, request.assets); !st)
         return reportFailure(st.error());
     warnOfUnfittedPictures(o.assets, request.assets);
-    if (!isValidGameCode(request.gameCode))
-        return reportFailure(Error{ErrorCode::InvalidGameCode, {}});
+    if (!isValidGameCode(request.gameCode)) {
+        Error error{ErrorCode::InvalidGameCode, {}};
+        error.found = o.code.value_or(request.gameCode);
+        return reportFailure(error);
+    }
 
     if (planUpdate(package, request.assets) == UpdatePlan::InPlace) {
         if (Status st = updateEbootInPlace(package, request); !st)

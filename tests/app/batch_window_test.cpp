@@ -105,7 +105,9 @@ private slots:
         QTest::mouseClick(child<QPushButton>("BtnAddFolder"), Qt::LeftButton);
         QCOMPARE(table()->rowCount(), 6);
         QCOMPARE(cell(5, 0), QString("NOCODE.BIN"));
-        QCOMPARE(cell(5, 2), QString());
+        // A disc without a code is listed under the default one, as a build would use it.
+        QCOMPARE(cell(5, 2), QString("SCUS94476"));
+        QCOMPARE(cell(5, 4), QString("光盘没有有效的游戏代码: 将使用默认代码"));
     }
 
     void theBatchBuildsEachGameWithTheEditedTitleAndCode()

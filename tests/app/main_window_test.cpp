@@ -244,8 +244,13 @@ private slots:
         const test::CueSet set = test::filePerTrackSet(m_dir->path());
         m_dialogs->questionAnswers.enqueue(QMessageBox::No);
         choose(*m_dir / "Game (Europe) (Track 1).bin");
-        QCOMPARE(m_dialogs->last().caption, QString("警告"));
-        QVERIFY2(m_dialogs->last().text.contains(q(set.cue)), qPrintable(m_dialogs->last().text));
+        // Kept, the track file is refused at once, as a build would refuse it.
+        QCOMPARE(m_dialogs->shown.size(), 2);
+        QCOMPARE(m_dialogs->shown.first().caption, QString("警告"));
+        QVERIFY2(m_dialogs->shown.first().text.contains(q(set.cue)), qPrintable(m_dialogs->shown.first().text));
+        QCOMPARE(m_dialogs->last().caption, QString("错误"));
+        QVERIFY2(m_dialogs->last().text.startsWith("这个文件只是光盘的一个音轨文件"),
+                 qPrintable(m_dialogs->last().text));
         QCOMPARE(child<QLabel>("TxtSel")->text(), q(*m_dir / "Game (Europe) (Track 1).bin"));
 
         m_dialogs->questionAnswers.enqueue(QMessageBox::Yes);
@@ -322,7 +327,8 @@ private slots:
         QCOMPARE(m_dialogs->last().caption, QString("成功"));
         QVERIFY2(m_dialogs->last().text.contains("Donor Game (SCUS94900)"), qPrintable(m_dialogs->last().text));
         QVERIFY(m_dialogs->last().text.contains("KEYS.BIN: 有"));
-        QVERIFY(child<QLabel>("TxtStatus")->text().isEmpty());
+        QVERIFY2(!child<QLabel>("TxtStatus")->text().contains("官方文件"),
+                 qPrintable(child<QLabel>("TxtStatus")->text()));
 
         start();
         const auto donor = test::donorDataPsp({});
@@ -503,19 +509,20 @@ private slots:
     void invalidCodeIsRefusedAndNothingWritten()
     {
         choose(disc());
-        child<QLineEdit>("TxtCode")->setText("SCUS9447a");
+        child<QLineEdit>("TxtCode")->setText("SCUS9447!");
         QTest::mouseClick(child<QPushButton>("BtnGO"), Qt::LeftButton);
         QVERIFY(!m_window->isBusy());
         QCOMPARE(m_dialogs->last().caption, QString("错误"));
-        QVERIFY(m_dialogs->last().text.startsWith("错误的游戏代码, 正确格式: XXXXZZZZZ\r\n"));
+        QVERIFY2(m_dialogs->last().text.startsWith("游戏代码 \"SCUS9447!\" 有误!\n游戏代码由 SCUS SLUS "),
+                 qPrintable(m_dialogs->last().text));
         QVERIFY(test::listFolder(out()).empty());
 
         const auto pkg = package();
         const auto before = test::readFile(pkg);
         choose(pkg);
-        child<QLineEdit>("TxtCode")->setText("SCUS9447a");
+        child<QLineEdit>("TxtCode")->setText("SCUS9447!");
         QTest::mouseClick(child<QPushButton>("BtnGO"), Qt::LeftButton);
-        QVERIFY(m_dialogs->last().text.startsWith("错误的游戏代码"));
+        QVERIFY(m_dialogs->last().text.startsWith("游戏代码 \"SCUS9447!\" 有误!"));
         QVERIFY(test::readFile(pkg) == before);
     }
 

@@ -1,6 +1,6 @@
+#include "drop_events.h"
 #include "fake_dialogs.h"
 #include "language.h"
-#include "drop_events.h"
 #include "layout_check.h"
 #include "list_moves.h"
 #include "main_window.h"
@@ -52,8 +52,7 @@ private:
     std::unique_ptr<TMain> m_main;
 
     TDocM &manual() { return m_main->manualWindow(); }
-    template <class T>
-    T *child(const char *name)
+    template <class T> T *child(const char *name)
     {
         T *w = manual().findChild<T *>(name);
         if (!w)
@@ -91,14 +90,30 @@ private slots:
         QTest::addColumn<QString>("names");
         QTest::addColumn<QString>("selected");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("run up") << true << "A,B,C,D,E" << "CD" << "A,C,D,B,E";
-        QTest::newRow("run up again") << true << "A,C,D,B,E" << "CD" << "C,D,A,B,E";
-        QTest::newRow("run at the top stays") << true << "C,D,A,B,E" << "CD" << "C,D,A,B,E";
-        QTest::newRow("top entry stays, other run moves") << true << "A,B,C" << "AC" << "A,C,B";
-        QTest::newRow("run down") << false << "A,B,C,D,E" << "BC" << "A,D,B,C,E";
-        QTest::newRow("run at the bottom stays") << false << "A,B,C" << "BC" << "A,B,C";
-        QTest::newRow("two runs down") << false << "A,B,C,D,E" << "AD" << "B,A,C,E,D";
-        QTest::newRow("nothing selected") << true << "A,B" << "" << "A,B";
+        QTest::newRow("run up") << true << "A,B,C,D,E"
+                                << "CD"
+                                << "A,C,D,B,E";
+        QTest::newRow("run up again") << true << "A,C,D,B,E"
+                                      << "CD"
+                                      << "C,D,A,B,E";
+        QTest::newRow("run at the top stays") << true << "C,D,A,B,E"
+                                              << "CD"
+                                              << "C,D,A,B,E";
+        QTest::newRow("top entry stays, other run moves") << true << "A,B,C"
+                                                          << "AC"
+                                                          << "A,C,B";
+        QTest::newRow("run down") << false << "A,B,C,D,E"
+                                  << "BC"
+                                  << "A,D,B,C,E";
+        QTest::newRow("run at the bottom stays") << false << "A,B,C"
+                                                 << "BC"
+                                                 << "A,B,C";
+        QTest::newRow("two runs down") << false << "A,B,C,D,E"
+                                       << "AD"
+                                       << "B,A,C,E,D";
+        QTest::newRow("nothing selected") << true << "A,B"
+                                          << ""
+                                          << "A,B";
     }
     void moves()
     {
@@ -215,9 +230,9 @@ private slots:
     void refusalsWriteNothing()
     {
         addPages({q(m_dir->path() / "a.png")});
-        m_main->findChild<QLineEdit *>("TxtCode")->setText("SCUS9447a");
+        m_main->findChild<QLineEdit *>("TxtCode")->setText("SCUS9447!");
         click("BtnGO");
-        QVERIFY(m_dialogs->last().text.startsWith("错误的游戏代码"));
+        QVERIFY2(m_dialogs->last().text.startsWith("游戏代码 \"SCUS9447!\" 有误!"), qPrintable(m_dialogs->last().text));
         QCOMPARE(m_dialogs->last().caption, QString("错误"));
         auto *list = child<QListWidget>("FileList");
         list->selectAll();

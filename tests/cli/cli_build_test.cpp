@@ -34,7 +34,8 @@ TEST_F(CliBuild, WritesPackageAndKeysIntoTheCodeFolder)
     const auto run = test::runCli({"build", path("game.bin"), "-o", path("out"), "-c", "SLES12345", "-t", "星之旅途"});
     ASSERT_EQ(run.status, 0) << run.err;
     const std::string folder = (std::filesystem::canonical(m_dir / "out") / "SLES12345").string() + "/";
-    EXPECT_EQ(run.out, "EBOOT.PBP 和 keys.bin 创建于 " + folder + ", 复制到记忆棒进行游戏!\n");
+    EXPECT_EQ(run.out, "音轨: 未读取 (没有 .cue 或 .ccd): 一条数据轨\nEBOOT.PBP 和 keys.bin 创建于 " + folder +
+                           ", 复制到记忆棒进行游戏!\n");
     EXPECT_EQ(run.err, test::NO_BASE_HINT); // not a terminal: no progress bar
     const auto p = test::parsePackage(test::readFile(m_dir / "out" / "SLES12345" / "EBOOT.PBP"));
     EXPECT_EQ(p.sfoTitle, "星之旅途");
@@ -45,21 +46,24 @@ TEST_F(CliBuild, WritesPackageAndKeysIntoTheCodeFolder)
     EXPECT_EQ(test::readFile(m_dir / "out" / "SLES12345" / "keys.bin").size(), 16u);
 }
 
-TEST_F(CliBuild, EmptyTitleIsRefusedAndControlCharactersAreRemoved)
+TEST_F(CliBuild, BlankTitleIsRefusedAndControlCharactersBecomeSpaces)
 {
     const auto empty = test::runCli({"build", path("game.bin"), "-o", path("out"), "-t", ""});
     EXPECT_EQ(empty.status, 2);
     EXPECT_EQ(empty.err, "游戏标题不能为空!\n");
     const auto onlyControls = test::runCli({"build", path("game.bin"), "-o", path("out"), "-t", "\t\r\n"});
     EXPECT_EQ(onlyControls.status, 2);
+    const auto onlyBlanks = test::runCli({"build", path("game.bin"), "-o", path("out"), "-t", "   "});
+    EXPECT_EQ(onlyBlanks.status, 2);
+    EXPECT_EQ(onlyBlanks.err, "游戏标题不能为空!\n");
     EXPECT_TRUE(test::listFolder(m_dir / "out").empty());
 
     const auto run =
         test::runCli({"build", path("game.bin"), "-o", path("out"), "-c", "SLES12345", "-t", "Iron\tTide\x7F"});
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.err, "警告: 游戏标题中的控制字符已删除。\n" + test::NO_BASE_HINT);
+    EXPECT_EQ(run.err, "警告: 游戏标题中的控制字符已替换为空格。\n" + test::NO_BASE_HINT);
     const auto package = m_dir / "out" / "SLES12345" / "EBOOT.PBP";
-    EXPECT_EQ(test::parsePackage(test::readFile(package)).sfoTitle, "IronTide");
+    EXPECT_EQ(test::parsePackage(test::readFile(package)).sfoTitle, "Iron Tide");
 
     const auto before = test::readFile(package);
     const auto update = test::runCli({"update", package.string(), "-t", ""});
@@ -116,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(Options, CliStoredBuild, ::testing::Values("--no-compre
 
 TEST_F(CliBuild, CompressedBuildSaysNothingOfStoredBlocks)
 {
-    const auto run = test::runCli({"build", path("game.bin"), "-o", path("out")});
+    const auto run = test::runCli({"build", path("game.bin"), "-o", path("out"), "-c", "SLES12345"});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, test::NO_BASE_HINT);
 }
@@ -213,7 +217,12 @@ INSTANTIATE_TEST_SUITE_P(
         BadCall{"unknownOption", {"build", "@/game.bin", "-o", "@/out", "--bogus"}, 2, "bogus"},
         BadCall{"noCommand", {}, 2, "subcommand"},
         BadCall{"missingImage", {"build", "@/nothing.bin", "-o", "@/out"}, 1, "无法打开文件!"},
-        BadCall{"invalidCode", {"build", "@/game.bin", "-o", "@/out", "-c", "SCUS9447a"}, 1, "错误的游戏代码"},
+        BadCall{"invalidCode",
+                {"build", "@/game.bin", "-o", "@/out", "-c", "SCUS9447!"},
+                1,
+                "游戏代码 \"SCUS9447!\" 有误!"},
+        BadCall{
+            "playlistAmongDiscs", {"build", "@/game.bin", "@/list.m3u", "-o", "@/out"}, 2, "播放列表必须是唯一的输入"},
         BadCall{"missingAsset", {"build", "@/game.bin", "-o", "@/out", "--pic1", "@/nope.png"}, 1, "无法打开文件!"},
         BadCall{"outputIsAFile", {"build", "@/game.bin", "-o", "@/game.bin"}, 1, "无法创建 EBOOT.PBP!"}),
     [](const auto &info) { return std::string(info.param.name); });

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include <functional>
+#include <sys/stat.h>
 
 namespace ebf {
 namespace {
@@ -164,8 +165,8 @@ TEST_P(CliPictureNoise, OnlyOurOwnMessageReachesTheTerminal)
     test::writeFile(m_dir / "game.bin", test::mixedDiscImage(3 * 37632, 3));
     const auto picture = m_dir / GetParam().name;
     test::writeFile(picture, GetParam().bytes());
-    const auto run = test::runCli(
-        {"build", (m_dir / "game.bin").string(), "-o", (m_dir / "out").string(), "--pic1", picture.string()});
+    const auto run = test::runCli({"build", (m_dir / "game.bin").string(), "-o", (m_dir / "out").string(), "-c",
+                                   "SLES12345", "--pic1", picture.string()});
     EXPECT_EQ(run.status, 1);
     EXPECT_TRUE(run.err.starts_with("无法读取图片!\n" + picture.string() + ": ")) << run.err;
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 2) << run.err;
@@ -240,8 +241,18 @@ TEST_P(CliNotADisc, RefusedWithTheReasonAndNothingWritten)
 INSTANTIATE_TEST_SUITE_P(
     Inputs, CliNotADisc,
     ::testing::Values(
-        NotADisc{"devNull", [](const std::filesystem::path &) { return std::string("/dev/null"); }, "the file is empty",
-                 0},
+        // Devices and pipes never end or cannot be read twice: refused even with --force.
+        NotADisc{"devNull", [](const std::filesystem::path &) { return std::string("/dev/null"); },
+                 "这是设备, 不是文件: /dev/null", 1},
+        NotADisc{"devZero", [](const std::filesystem::path &) { return std::string("/dev/zero"); },
+                 "这是设备, 不是文件: /dev/zero", 1},
+        NotADisc{"fifo",
+                 [](const std::filesystem::path &d) {
+                     const auto fifo = d / "pipe.bin";
+                     EXPECT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+                     return fifo.string();
+                 },
+                 "这是管道 (FIFO), 不是文件:", 1},
         NotADisc{"emptyFile", [](const std::filesystem::path &d) { return put(d / "empty.bin", ""); },
                  "这不是 PS1 光盘镜像!", 0},
         NotADisc{"folder", [](const std::filesystem::path &) { return std::string(); }, "a folder", 1},

@@ -152,9 +152,9 @@ TEST_F(CliPackage, PictureSectionThatIsNoPngIsReportedAndThePackageStillUsable)
 TEST_F(CliPackage, UpdateRefusesAnInvalidCode)
 {
     const auto before = test::readFile(m_package);
-    const auto run = test::runCli({"update", m_package, "-c", "SCUS9447a"});
+    const auto run = test::runCli({"update", m_package, "-c", "SCUS9447!"});
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.err.find("错误的游戏代码"), std::string::npos);
+    EXPECT_NE(run.err.find("游戏代码 \"SCUS9447!\" 有误!"), std::string::npos) << run.err;
     EXPECT_EQ(test::readFile(m_package), before);
 }
 

@@ -10,6 +10,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <functional>
+#include <sys/stat.h>
+
 namespace ebf {
 namespace {
 
@@ -271,15 +274,86 @@ TEST_F(CliDetect, ProbeReportsTitleCodeAndCcd)
     EXPECT_EQ(j["tracks"][1]["type"], "audio");
     EXPECT_EQ(j["tracks"][1]["start"], 26);
 
+    // A control file the build refuses, probe refuses with the same words.
     writeText("game.ccd", "[Disc]\nTocEntries=3\n");
-    const auto bad = nlohmann::json::parse(test::runCli({"probe", path("game.bin"), "--json"}).out);
-    EXPECT_NE(bad["ccdError"].get<std::string>().find("[CloneCD]"), std::string::npos);
-    EXPECT_EQ(bad["tracks"].size(), 1u);
+    const auto bad = test::runCli({"probe", path("game.bin"), "--json"});
+    const auto build = test::runCli({"build", path("game.bin"), "-o", path("out")});
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_EQ(bad.out, "");
+    EXPECT_NE(bad.err.find("[CloneCD]"), std::string::npos) << bad.err;
+    EXPECT_EQ(bad.err, build.err);
+    std::filesystem::remove(m_dir / "game.ccd");
 
     const auto text = test::runCli({"probe", path("game.bin")});
     EXPECT_NE(text.out.find("SLES12345"), std::string::npos);
     EXPECT_EQ(test::runCli({"probe", path("none.bin")}).status, 1);
 }
+
+} // namespace
+} // namespace ebf
+
+namespace ebf {
+namespace {
+
+/// An input and what probe must answer for it: what build answers.
+struct ProbeCase {
+    const char *name;
+    std::function<std::string(const std::filesystem::path &)> make; ///< the input's path
+    int status;
+    const char *contains; ///< in stdout when status is 0, else in stderr
+};
+
+class CliProbeAsBuild : public ::testing::TestWithParam<ProbeCase> {
+protected:
+    test::TempDir m_dir;
+};
+
+TEST_P(CliProbeAsBuild, AnswersWhatBuildWouldWithoutBlocking)
+{
+    const std::string input = GetParam().make(m_dir.path());
+    const auto probe = test::runCli({"probe", input});
+    EXPECT_EQ(probe.status, GetParam().status) << probe.err;
+    EXPECT_NE((probe.status == 0 ? probe.out : probe.err).find(GetParam().contains), std::string::npos)
+        << probe.out << probe.err;
+    if (probe.status != 0) {
+        const auto build = test::runCli({"build", input, "-o", (m_dir / "out").string()});
+        EXPECT_EQ(build.status, probe.status);
+        EXPECT_EQ(build.err, probe.err);
+        EXPECT_FALSE(std::filesystem::exists(m_dir / "out"));
+    }
+}
+
+std::string writeCueWithPregapInFile(const std::filesystem::path &dir)
+{
+    // Long enough for the two seconds of pregap; sector 16 then lies in the pregap.
+    test::DiscLayout layout;
+    layout.sectors = 400;
+    test::writeFile(dir / "game.bin", test::makeDiscImage(layout));
+    test::writeText(dir / "game.cue",
+                    "FILE \"game.bin\" BINARY\n  TRACK 01 MODE2/2352\n    INDEX 00 00:00:00\n    INDEX 01 00:02:00\n");
+    return (dir / "game.cue").string();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, CliProbeAsBuild,
+    ::testing::Values(ProbeCase{"playlist",
+                                [](const std::filesystem::path &d) {
+                                    test::writeFile(d / "one.bin", test::makeGameDisc("SLUS00001", "LONG QUEST"));
+                                    test::writeFile(d / "two.bin", test::makeGameDisc("SLUS00002", "LONG QUEST"));
+                                    test::writeText(d / "game.m3u", "one.bin\ntwo.bin\n");
+                                    return (d / "game.m3u").string();
+                                },
+                                0, "第 2 张光盘: "},
+                      ProbeCase{"devZero", [](const std::filesystem::path &) { return std::string("/dev/zero"); }, 1,
+                                "这是设备, 不是文件: /dev/zero"},
+                      ProbeCase{"fifo",
+                                [](const std::filesystem::path &d) {
+                                    EXPECT_EQ(::mkfifo((d / "pipe.bin").c_str(), 0600), 0);
+                                    return (d / "pipe.bin").string();
+                                },
+                                1, "这是管道 (FIFO), 不是文件: "},
+                      ProbeCase{"pregapInFile", writeCueWithPregapInFile, 1, "这不是 PS1 光盘镜像!"}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace ebf

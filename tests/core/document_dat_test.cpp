@@ -136,7 +136,7 @@ TEST_F(DocumentDat, RefusalsCreateNothing)
     auto empty = build({});
     ASSERT_FALSE(empty.ok());
     EXPECT_EQ(empty.error().code, ErrorCode::NoPages);
-    auto badCode = build({file("a.png", 1, 1)}, "SCUS9447a");
+    auto badCode = build({file("a.png", 1, 1)}, "SCUS9447!");
     ASSERT_FALSE(badCode.ok());
     EXPECT_EQ(badCode.error().code, ErrorCode::InvalidGameCode);
     EXPECT_FALSE(std::filesystem::exists(m_dir / "out"));

@@ -161,7 +161,8 @@ TEST(ReadWholeFile, RefusesFilesAboveTheCap)
     EXPECT_EQ(missing.error().code, ErrorCode::SourceNotFound);
     auto folder = readWholeFile(dir.path(), 100);
     ASSERT_FALSE(folder.ok());
-    EXPECT_EQ(folder.error().code, ErrorCode::CannotOpen);
+    EXPECT_EQ(folder.error().code, ErrorCode::NotRegularFile);
+    EXPECT_EQ(folder.error().fileType, FileType::Folder);
 }
 
 TEST(File, ReadExactAtReportsShortFile)

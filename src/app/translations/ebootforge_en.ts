@@ -425,16 +425,6 @@
         <translation>Warning: the cue sheet holds commands this program does not know; they were skipped:</translation>
     </message>
     <message>
-        <source>错误的游戏代码, 正确格式: XXXXZZZZZ<byte value="xd"/>
- XXXX should be one of the following ones:<byte value="xd"/>
-%1<byte value="xd"/>
- Z 为字母或数字</source>
-        <translation>Wrong game code, the right form: XXXXZZZZZ<byte value="xd"/>
- XXXX should be one of the following ones:<byte value="xd"/>
-%1<byte value="xd"/>
- Z is a letter or a digit</translation>
-    </message>
-    <message>
         <source>警告: 光盘启动的文件 &quot;%1&quot; 不含有效的游戏代码, 使用默认代码 %2。</source>
         <translation>Warning: the file the disc boots, &quot;%1&quot;, holds no valid game code; the default code %2 is used.</translation>
     </message>
@@ -583,6 +573,118 @@ Scale it to fit (keeping its shape)?</translation>
     <message>
         <source>%1 个游戏已生成, %2 个未生成。</source>
         <translation>%1 game(s) built, %2 not built.</translation>
+    </message>
+    <message>
+        <source>这是文件夹, 不是文件: %1</source>
+        <translation>This is a folder, not a file: %1</translation>
+    </message>
+    <message>
+        <source>这是设备, 不是文件: %1</source>
+        <translation>This is a device, not a file: %1</translation>
+    </message>
+    <message>
+        <source>这是管道 (FIFO), 不是文件: %1</source>
+        <translation>This is a pipe (FIFO), not a file: %1</translation>
+    </message>
+    <message>
+        <source>这不是普通文件: %1</source>
+        <translation>This is not a regular file: %1</translation>
+    </message>
+    <message>
+        <source>%1 张光盘; 一个 EBOOT.PBP 最多包含 %2 张!</source>
+        <translation>%1 discs; a package holds at most %2!</translation>
+    </message>
+    <message>
+        <source>播放列表必须是唯一的输入: %1</source>
+        <translation>A playlist must be the only input: %1</translation>
+    </message>
+    <message>
+        <source>第 %1 张光盘与前面的某张光盘是同一个文件: %2</source>
+        <translation>Disc %1 is the same file as an earlier disc: %2</translation>
+    </message>
+    <message>
+        <source>游戏标题不能为空!</source>
+        <translation>The game title cannot be empty!</translation>
+    </message>
+    <message>
+        <source>CCD 文件只能用于一张光盘!</source>
+        <translation>A CCD file describes one disc only!</translation>
+    </message>
+    <message>
+        <source>第 %1 张光盘: %2</source>
+        <translation>Disc %1: %2</translation>
+    </message>
+    <message>
+        <source>游戏代码由 %1 之一加五个字母或数字组成 (如 SLES12345)。</source>
+        <translation>A game code is one of %1, then five letters or digits (such as SLES12345).</translation>
+    </message>
+    <message>
+        <source>游戏代码有误!</source>
+        <translation>Wrong game code!</translation>
+    </message>
+    <message>
+        <source>游戏代码 &quot;%1&quot; 有误!</source>
+        <translation>Wrong game code &quot;%1&quot;!</translation>
+    </message>
+    <message>
+        <source>警告: 第 %1 张光盘启动的文件 &quot;%2&quot; 中没有有效的游戏代码; 它以游戏的代码 %3 保存。</source>
+        <translation>Warning: disc %1 boots &quot;%2&quot;, which holds no valid game code; it is stored under the game&apos;s code %3.</translation>
+    </message>
+    <message>
+        <source>警告: 第 %1 张光盘没有游戏代码; 它以游戏的代码 %2 保存。</source>
+        <translation>Warning: disc %1 gives no game code; it is stored under the game&apos;s code %2.</translation>
+    </message>
+    <message>
+        <source>警告: 光盘没有给出游戏代码 (没有 SYSTEM.CNF); 使用默认代码 %1。</source>
+        <translation>Warning: the disc gives no game code (it has no SYSTEM.CNF); the default code %1 is used.</translation>
+    </message>
+    <message>
+        <source>警告: 这是 2048 字节扇区的 ISO 镜像, PSP 无法启动由它生成的 EBOOT.PBP (需要 2352 字节扇区的原始镜像)。</source>
+        <translation>Warning: this is an ISO image of 2,048-byte sectors; the PSP cannot boot an EBOOT.PBP made from it (it needs a raw image of 2,352-byte sectors).</translation>
+    </message>
+    <message>
+        <source>DAT: 镜像与 &quot;%1&quot; 相符</source>
+        <translation>DAT: the dump matches &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>DAT: %1 中没有与此镜像相符的游戏</source>
+        <translation>DAT: no game in %1 matches this dump</translation>
+    </message>
+    <message>
+        <source>警告: 游戏标题中的控制字符已替换为空格。</source>
+        <translation>Warning: control characters in the game title were replaced by spaces.</translation>
+    </message>
+    <message>
+        <source>注意: 标题超过 EBOOT.PBP 能保存的 127 字节, 已截短为 &quot;%1&quot;。</source>
+        <translation>Note: the title is longer than the 127 bytes a package stores; it was cut to &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>注意: 第 %1 张光盘的代码是 %2, 第 1 张是 %3: 它们可能属于不同的游戏。</source>
+        <translation>Note: disc %1 has the code %2, disc 1 %3: they may be discs of different games.</translation>
+    </message>
+    <message>
+        <source>音轨: %1 条, 来自 CUE 文件 %2</source>
+        <translation>Tracks: %1, from the cue sheet %2</translation>
+    </message>
+    <message>
+        <source>音轨: %1 条, 来自 CCD 文件 %2</source>
+        <translation>Tracks: %1, from the CCD file %2</translation>
+    </message>
+    <message>
+        <source>音轨: %1 条, 来自 CHD 文件</source>
+        <translation>Tracks: %1, from the CHD file</translation>
+    </message>
+    <message>
+        <source>音轨: 未读取 (没有 .cue 或 .ccd): 一条数据轨</source>
+        <translation>Tracks: none read (no .cue or .ccd): one data track</translation>
+    </message>
+    <message>
+        <source>已生成 (默认游戏代码)</source>
+        <translation>Built (default game code)</translation>
+    </message>
+    <message>
+        <source>光盘没有有效的游戏代码: 将使用默认代码</source>
+        <translation>The disc gives no valid game code: the default code will be used</translation>
     </message>
 </context>
 <context>

@@ -172,6 +172,9 @@ Result<std::shared_ptr<CueSheetDisc>> CueSheetDisc::open(const std::filesystem::
     for (const CueFile &f : sheet.files) {
         bool caseDiffers = false;
         auto path = resolveCueFileName(folder, f.name, caseDiffers);
+        // A folder or a device under the name is said as such, with its path.
+        if (!path && path.error().code == ErrorCode::NotRegularFile)
+            return path.error();
         if (!path)
             return atLine(cue, f.line, path.error().message);
         if (std::filesystem::equivalent(path.value(), cue, ec))

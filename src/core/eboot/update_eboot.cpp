@@ -26,8 +26,11 @@ std::uint64_t sectionBytes(const AssetSlots &a)
 
 Status checkRequest(const UpdateRequest &request)
 {
-    if (!isValidGameCode(request.gameCode))
-        return Error{ErrorCode::InvalidGameCode, {}};
+    if (!isValidGameCode(request.gameCode)) {
+        Error error{ErrorCode::InvalidGameCode, {}};
+        error.found = request.gameCode;
+        return error;
+    }
     return checkAssetSizes(request.assets);
 }
 

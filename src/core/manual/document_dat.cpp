@@ -67,11 +67,15 @@ Result<std::optional<std::vector<std::uint8_t>>> pageBytes(const std::filesystem
 
 } // namespace
 
-Result<ManualOutcome> buildDocumentDat(std::string_view code, const std::vector<std::filesystem::path> &pages,
+Result<ManualOutcome> buildDocumentDat(std::string_view written, const std::vector<std::filesystem::path> &pages,
                                        const std::filesystem::path &outputBase, PageProducer &producer)
 {
-    if (!isValidGameCode(code))
-        return Error{ErrorCode::InvalidGameCode, {}};
+    const std::string code = normalizeGameCode(written);
+    if (!isValidGameCode(code)) {
+        Error error{ErrorCode::InvalidGameCode, {}};
+        error.found = written;
+        return error;
+    }
     // Checked before the file is made, so an existing manual is not emptied.
     if (pages.empty())
         return Error{ErrorCode::NoPages, {}};

@@ -52,7 +52,8 @@ struct ManualOutcome {
 /// files rendered, any other file converted as a picture (extensions in any
 /// letter case). A listed file that does not exist gets an all-zero entry.
 ///
-/// Refuses before anything is created: InvalidGameCode, NoPages. The
+/// `code` is taken as people write it (normalizeGameCode). Refuses before
+/// anything is created: InvalidGameCode (`found` the code given), NoPages. The
 /// file is written under a temporary name and renamed when complete; on any
 /// failure (CannotCreate, a page that cannot be made, a write error) the
 /// temporary file goes, an earlier DOCUMENT.DAT stays, and the error names

@@ -1,0 +1,433 @@
+#include "eboot/build_plan.h"
+
+#include "disc/game_code.h"
+#include "disc/title.h"
+
+#include "cue_sets.h"
+#include "iso_maker.h"
+#include "temp_dir.h"
+#include "test_discs.h"
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <cstdio>
+#include <functional>
+#include <sys/stat.h>
+
+namespace ebf {
+namespace {
+
+using Kind = PlanNotice::Kind;
+
+/// What a case hands to planBuild.
+struct PlanInput {
+    std::vector<std::filesystem::path> inputs;
+    BuildOverrides overrides = {};
+};
+
+struct PlanCase {
+    const char *name;
+    std::function<PlanInput(const std::filesystem::path &)> make;
+    std::string title;
+    ValueSource titleSource;
+    std::string gameCode;
+    ValueSource codeSource;
+    std::vector<std::string> discCodes; ///< every disc's stored code, in order
+    TrackSource tracksOfDisc1;
+    std::vector<std::pair<Kind, std::size_t>> notices; ///< kind and disc, in order
+};
+
+class BuildPlanRules : public ::testing::TestWithParam<PlanCase> {
+protected:
+    test::TempDir m_dir;
+};
+
+TEST_P(BuildPlanRules, DecideTitleCodesTracksAndNotices)
+{
+    const PlanCase &c = GetParam();
+    const PlanInput input = c.make(m_dir.path());
+    NullProgress silent;
+    auto plan = planBuild(input.inputs, input.overrides, silent);
+    ASSERT_TRUE(plan.ok()) << plan.error().message;
+    const BuildPlan &p = plan.value();
+    EXPECT_EQ(p.title, c.title);
+    EXPECT_EQ(p.titleSource, c.titleSource);
+    EXPECT_EQ(p.gameCode, c.gameCode);
+    EXPECT_EQ(p.codeSource, c.codeSource);
+    std::vector<std::string> codes;
+    for (const PlannedDisc &disc : p.discs)
+        codes.push_back(disc.gameCode);
+    EXPECT_EQ(codes, c.discCodes);
+    EXPECT_EQ(p.discs.front().trackSource, c.tracksOfDisc1);
+    std::vector<std::pair<Kind, std::size_t>> notices;
+    for (const PlanNotice &notice : p.notices)
+        notices.emplace_back(notice.kind, notice.disc);
+    EXPECT_EQ(notices, c.notices);
+
+    // The request builds what the plan shows.
+    const BuildRequest request = p.request();
+    EXPECT_EQ(request.title, p.title);
+    EXPECT_EQ(request.gameCode, p.gameCode);
+    ASSERT_EQ(request.moreDiscs.size() + 1, p.discs.size());
+    for (std::size_t n = 1; n < p.discs.size(); ++n)
+        EXPECT_EQ(request.moreDiscs[n - 1].gameCode, p.discs[n].gameCode);
+}
+
+std::filesystem::path disc(const std::filesystem::path &dir, const std::string &name, const test::DiscLayout &layout)
+{
+    test::writeFile(dir / name, test::makeDiscImage(layout));
+    return dir / name;
+}
+
+std::filesystem::path game(const std::filesystem::path &dir, const std::string &name, const std::string &code)
+{
+    test::writeFile(dir / name, test::makeGameDisc(code, "LONG QUEST"));
+    return dir / name;
+}
+
+test::DiscLayout booting(const char *bootLine)
+{
+    test::DiscLayout layout;
+    layout.systemCnf = std::string("BOOT = ") + bootLine + "\r\nTCB = 4\r\n";
+    return layout;
+}
+
+/// A DAT whose only game lists the one track of `image` by size and CRC-32.
+std::filesystem::path datFor(const std::filesystem::path &image, const std::string &gameName)
+{
+    const auto bytes = test::readFile(image);
+    char crc[9];
+    std::snprintf(crc, sizeof crc, "%08lx", crc32(0, bytes.data(), static_cast<uInt>(bytes.size())));
+    const auto dat = image.parent_path() / "set.dat";
+    test::writeText(dat, "<?xml version=\"1.0\"?>\n<datafile><game name=\"" + gameName + "\"><rom name=\"" + gameName +
+                             ".bin\" size=\"" + std::to_string(bytes.size()) + "\" crc=\"" + crc +
+                             "\"/></game></datafile>\n");
+    return dat;
+}
+
+const std::string LONG_TITLE = [] {
+    std::string text;
+    for (int i = 0; i < 50; ++i)
+        text += "星";
+    return text;
+}();
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BuildPlanRules,
+    ::testing::Values(
+        PlanCase{"fromTheDisc",
+                 [](const auto &d) { return PlanInput{{game(d, "a.bin", "SLES12345")}}; },
+                 "LONG QUEST",
+                 ValueSource::Disc,
+                 "SLES12345",
+                 ValueSource::Disc,
+                 {"SLES12345"},
+                 TrackSource::None,
+                 {}},
+        PlanCase{"codeLessFirstDisc",
+                 [](const auto &d) {
+                     test::DiscLayout layout;
+                     layout.systemCnf.reset();
+                     return PlanInput{{disc(d, "a.bin", layout)}};
+                 },
+                 "MY GAME",
+                 ValueSource::Disc,
+                 "SCUS94476",
+                 ValueSource::Default,
+                 {"SCUS94476"},
+                 TrackSource::None,
+                 {{Kind::CodeDefaulted, 1}}},
+        PlanCase{"firstDiscBootsPsxExe",
+                 [](const auto &d) { return PlanInput{{disc(d, "a.bin", booting("cdrom:\\PSX.EXE;1"))}}; },
+                 "MY GAME",
+                 ValueSource::Disc,
+                 "SCUS94476",
+                 ValueSource::Default,
+                 {"SCUS94476"},
+                 TrackSource::None,
+                 {{Kind::CodeDefaulted, 1}}},
+        PlanCase{"noAutoTakesTheDefaultsQuietly",
+                 [](const auto &d) {
+                     PlanInput in{{game(d, "a.bin", "SLES12345")}};
+                     in.overrides.noAuto = true;
+                     return in;
+                 },
+                 "Playstation Game",
+                 ValueSource::Default,
+                 "SCUS94476",
+                 ValueSource::Default,
+                 {"SCUS94476"},
+                 TrackSource::None,
+                 {}},
+        PlanCase{"furtherDiscWithAnInvalidCode",
+                 [](const auto &d) {
+                     return PlanInput{{game(d, "1.bin", "SLUS00001"), disc(d, "2.bin", booting("cdrom:\\PSX.EXE;1"))}};
+                 },
+                 "LONG QUEST",
+                 ValueSource::Disc,
+                 "SLUS00001",
+                 ValueSource::Disc,
+                 {"SLUS00001", "SLUS00001"},
+                 TrackSource::None,
+                 {{Kind::CodeDefaulted, 2}}},
+        PlanCase{"furtherDiscsKeepTheirCodes",
+                 [](const auto &d) {
+                     return PlanInput{
+                         {game(d, "1.bin", "SCES00867"), game(d, "2.bin", "SCES10867"), game(d, "3.bin", "SCES20867")}};
+                 },
+                 "LONG QUEST",
+                 ValueSource::Disc,
+                 "SCES00867",
+                 ValueSource::Disc,
+                 {"SCES00867", "SCES10867", "SCES20867"},
+                 TrackSource::None,
+                 {}},
+        PlanCase{"discsOfDifferentGames",
+                 [](const auto &d) {
+                     return PlanInput{{game(d, "1.bin", "SLUS00001"), game(d, "2.bin", "SCES04000")}};
+                 },
+                 "LONG QUEST",
+                 ValueSource::Disc,
+                 "SLUS00001",
+                 ValueSource::Disc,
+                 {"SLUS00001", "SCES04000"},
+                 TrackSource::None,
+                 {{Kind::DifferentGames, 2}}},
+        PlanCase{"noticesOfDisc2",
+                 [](const auto &d) {
+                     auto second = test::makeGameDisc("SLUS00002", "LONG QUEST");
+                     second.resize(second.size() - 100);
+                     test::writeFile(d / "2.bin", second);
+                     test::writeText(d / "2.cue",
+                                     "FILE \"2.bin\" BINARY\n  TRACK 01 MODE2/2352\n    INDEX 01 00:00:00\n");
+                     return PlanInput{{game(d, "1.bin", "SLUS00001"), d / "2.cue"}};
+                 },
+                 "LONG QUEST",
+                 ValueSource::Disc,
+                 "SLUS00001",
+                 ValueSource::Disc,
+                 {"SLUS00001", "SLUS00002"},
+                 TrackSource::None,
+                 {{Kind::Disc, 2}}},
+        PlanCase{"ccdBesideTheImage",
+                 [](const auto &d) {
+                     const auto image = game(d, "game.bin", "SLES12345");
+                     test::writeText(d / "game.ccd",
+                                     test::cloneCdText({DiscTrack{}, DiscTrack{2, TrackType::Audio, 26, 26}}, 32));
+                     return PlanInput{{image}};
+                 },
+                 "LONG QUEST",
+                 ValueSource::Disc,
+                 "SLES12345",
+                 ValueSource::Disc,
+                 {"SLES12345"},
+                 TrackSource::ControlFile,
+                 {}},
+        PlanCase{"cueBesideTheImage",
+                 [](const auto &d) {
+                     const auto image = game(d, "game.bin", "SLES12345");
+                     test::writeText(d / "game.cue",
+                                     "FILE \"game.bin\" BINARY\n  TRACK 01 MODE2/2352\n    INDEX 01 00:00:00\n");
+                     return PlanInput{{image}};
+                 },
+                 "LONG QUEST",
+                 ValueSource::Disc,
+                 "SLES12345",
+                 ValueSource::Disc,
+                 {"SLES12345"},
+                 TrackSource::CueSheet,
+                 {}},
+        PlanCase{"datNamesTheDump",
+                 [](const auto &d) {
+                     PlanInput in{{game(d, "a.bin", "SLES12345")}};
+                     in.overrides.dat = datFor(in.inputs.front(), "Long Quest (Europe)");
+                     return in;
+                 },
+                 "Long Quest (Europe)",
+                 ValueSource::Dat,
+                 "SLES12345",
+                 ValueSource::Disc,
+                 {"SLES12345"},
+                 TrackSource::None,
+                 {{Kind::DatMatch, 0}}},
+        PlanCase{"optionsAsPeopleWriteThem",
+                 [](const auto &d) {
+                     PlanInput in{{game(d, "a.bin", "SLES12345")}};
+                     in.overrides.gameCode = "slus-123.45";
+                     in.overrides.title = "  Long\tQuest  ";
+                     return in;
+                 },
+                 "Long Quest",
+                 ValueSource::Option,
+                 "SLUS12345",
+                 ValueSource::Option,
+                 {"SLUS12345"},
+                 TrackSource::None,
+                 {{Kind::TitleControls, 0}}},
+        PlanCase{"longTitleIsCut",
+                 [](const auto &d) {
+                     PlanInput in{{game(d, "a.bin", "SLES12345")}};
+                     in.overrides.title = LONG_TITLE;
+                     return in;
+                 },
+                 LONG_TITLE.substr(0, 126),
+                 ValueSource::Option,
+                 "SLES12345",
+                 ValueSource::Disc,
+                 {"SLES12345"},
+                 TrackSource::None,
+                 {{Kind::TitleCut, 0}}}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+struct PlanRefusal {
+    const char *name;
+    std::function<PlanInput(const std::filesystem::path &)> make;
+    ErrorCode code;
+    std::size_t disc; ///< the error's disc number
+};
+
+class BuildPlanRefusals : public ::testing::TestWithParam<PlanRefusal> {
+protected:
+    test::TempDir m_dir;
+};
+
+TEST_P(BuildPlanRefusals, NameWhatIsWrong)
+{
+    const PlanInput input = GetParam().make(m_dir.path());
+    NullProgress silent;
+    auto plan = planBuild(input.inputs, input.overrides, silent);
+    ASSERT_FALSE(plan.ok());
+    EXPECT_EQ(plan.error().code, GetParam().code) << plan.error().message;
+    EXPECT_EQ(plan.error().disc, GetParam().disc);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BuildPlanRefusals,
+    ::testing::Values(PlanRefusal{"playlistAmongDiscs",
+                                  [](const auto &d) {
+                                      test::writeText(d / "g.m3u", "a.bin\n");
+                                      return PlanInput{{game(d, "a.bin", "SLES12345"), d / "g.m3u"}};
+                                  },
+                                  ErrorCode::PlaylistNotAlone, 0},
+                      PlanRefusal{"sameDiscTwice",
+                                  [](const auto &d) {
+                                      game(d, "a.bin", "SLES12345");
+                                      test::writeText(d / "g.m3u", "a.bin\n./a.bin\n");
+                                      return PlanInput{{d / "g.m3u"}};
+                                  },
+                                  ErrorCode::DiscListedTwice, 2},
+                      PlanRefusal{"sixDiscs",
+                                  [](const auto &d) {
+                                      PlanInput in;
+                                      for (int n = 1; n <= 6; ++n)
+                                          in.inputs.push_back(game(d, std::to_string(n) + ".bin", "SLES12345"));
+                                      return in;
+                                  },
+                                  ErrorCode::TooManyDiscs, 0},
+                      PlanRefusal{"invalidCodeOption",
+                                  [](const auto &d) {
+                                      PlanInput in{{game(d, "a.bin", "SLES12345")}};
+                                      in.overrides.gameCode = "XYZW12345";
+                                      return in;
+                                  },
+                                  ErrorCode::InvalidGameCode, 0},
+                      PlanRefusal{"blankTitle",
+                                  [](const auto &d) {
+                                      PlanInput in{{game(d, "a.bin", "SLES12345")}};
+                                      in.overrides.title = " \t ";
+                                      return in;
+                                  },
+                                  ErrorCode::EmptyTitle, 0},
+                      PlanRefusal{"controlFileForTwoDiscs",
+                                  [](const auto &d) {
+                                      PlanInput in{{game(d, "1.bin", "SLES12345"), game(d, "2.bin", "SLES12346")}};
+                                      in.overrides.open.controlFile = d / "1.ccd";
+                                      return in;
+                                  },
+                                  ErrorCode::ControlFileForSeveralDiscs, 0},
+                      PlanRefusal{"secondDiscIsAFifo",
+                                  [](const auto &d) {
+                                      EXPECT_EQ(::mkfifo((d / "2.bin").c_str(), 0600), 0);
+                                      return PlanInput{{game(d, "1.bin", "SLES12345"), d / "2.bin"}};
+                                  },
+                                  ErrorCode::NotRegularFile, 2},
+                      PlanRefusal{"cueFileIsAFolder",
+                                  [](const auto &d) {
+                                      std::filesystem::create_directories(d / "game.bin");
+                                      test::writeText(
+                                          d / "game.cue",
+                                          "FILE \"game.bin\" BINARY\n  TRACK 01 MODE2/2352\n    INDEX 01 00:00:00\n");
+                                      return PlanInput{{d / "game.cue"}};
+                                  },
+                                  ErrorCode::NotRegularFile, 0}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(BuildPlan, TheRefusedCodeIsKeptAsTyped)
+{
+    test::TempDir dir;
+    BuildOverrides overrides;
+    overrides.gameCode = "slus 1234";
+    NullProgress silent;
+    auto plan = planBuild({game(dir.path(), "a.bin", "SLES12345")}, overrides, silent);
+    ASSERT_FALSE(plan.ok());
+    EXPECT_EQ(plan.error().found, "slus 1234");
+}
+
+struct CodeSpelling {
+    const char *written;
+    const char *stored;
+};
+
+class GameCodeSpelling : public ::testing::TestWithParam<CodeSpelling> {};
+
+TEST_P(GameCodeSpelling, IsStoredInOneForm)
+{
+    EXPECT_EQ(normalizeGameCode(GetParam().written), GetParam().stored);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Spellings, GameCodeSpelling,
+    ::testing::Values(CodeSpelling{"sles12345", "SLES12345"}, CodeSpelling{"SLES-12345", "SLES12345"},
+                      CodeSpelling{"SLES 12345", "SLES12345"}, CodeSpelling{"SLES_123.45", "SLES12345"},
+                      CodeSpelling{" scus-944.76 ", "SCUS94476"}, CodeSpelling{"SLES1234!", "SLES1234!"}));
+
+TEST(DiscCodes, OfOneGameAreCloseOrCountTenThousands)
+{
+    EXPECT_TRUE(codesOfOneGame("SCUS94163", "SCUS94165"));
+    EXPECT_TRUE(codesOfOneGame("SCES00867", "SCES20867"));
+    EXPECT_FALSE(codesOfOneGame("SCUS94163", "SLUS94164"));
+    EXPECT_FALSE(codesOfOneGame("SLUS00001", "SLUS00900"));
+}
+
+struct TitleCase {
+    const char *name;
+    std::string given;
+    std::string stored;
+    bool controls;
+    bool cut;
+};
+
+class TitleNormalization : public ::testing::TestWithParam<TitleCase> {};
+
+TEST_P(TitleNormalization, ControlsBecomeSpacesAndLongTitlesAreCutWhole)
+{
+    const NormalizedTitle title = normalizeTitle(GetParam().given);
+    EXPECT_EQ(title.text, GetParam().stored);
+    EXPECT_EQ(title.controlsReplaced, GetParam().controls);
+    EXPECT_EQ(title.cut, GetParam().cut);
+    EXPECT_LE(title.text.size(), 127u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Titles, TitleNormalization,
+    ::testing::Values(TitleCase{"plain", "Iron Tide", "Iron Tide", false, false},
+                      TitleCase{"lineBreak", "IRON\nTIDE", "IRON TIDE", true, false},
+                      TitleCase{"onlyBlanks", " \t\r\n ", "", true, false},
+                      TitleCase{"trimmed", "  Iron Tide  ", "Iron Tide", false, false},
+                      TitleCase{"cutAtACharacter", LONG_TITLE, LONG_TITLE.substr(0, 126), false, true},
+                      TitleCase{"cutBlankDropped", std::string(126, 'x') + " yz", std::string(126, 'x'), false, true}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace ebf

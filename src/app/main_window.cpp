@@ -16,11 +16,10 @@
 #include "disc/game_code.h"
 #include "disc/open_disc.h"
 #include "disc/playlist.h"
+#include "disc/title.h"
 #include "eboot/build_eboot.h"
 #include "eboot/build_plan.h"
-#include "disc/title.h"
-#include "eboot/extract_cue.h"
-#include "eboot/extract_eboot.h"
+#include "eboot/extraction_plan.h"
 #include "eboot/output_folder.h"
 #include "eboot/verify_eboot.h"
 #include "formats/block_codec.h"
@@ -602,48 +601,42 @@ void TMain::extractDiscs()
     const SaveChoice choice = m_dialogs.saveFile(this, FileKind::CueSheet, QStringLiteral("cue"));
     if (choice.path.isEmpty())
         return;
-    const bool split = choice.filter == 1;
-    auto sets = cueSets(*m_loaded, toPath(choice.path), split);
-    if (!sets) {
-        reportError(sets.error());
+    ExtractionRequest request;
+    request.target = toPath(choice.path);
+    request.cue = true;
+    request.split = choice.filter == 1;
+    auto plan = planExtraction(*m_loaded, request);
+    if (!plan) {
+        reportError(plan.error());
         return;
     }
-    const AssetSlots assets = m_slots;
-    const std::filesystem::path folder = toPath(QFileInfo(m_ui.TxtSel->text()).absolutePath());
     // One question for every file the extraction would replace.
-    bool replace = false;
-    if (Status st = checkOutputs(*m_loaded, cueExtractionPaths(sets.value(), assets, folder), false); !st) {
-        if (st.error().code != ErrorCode::OutputExists) {
-            reportError(st.error());
-            return;
-        }
-        const auto answer = m_dialogs.message(this, Texts::captionWarning(),
-                                              Texts::replaceFilesQuestion(QString::fromStdString(st.error().message)),
-                                              QMessageBox::Yes | QMessageBox::No);
+    const bool replace = !plan.value().existing.empty();
+    if (replace) {
+        QStringList names;
+        for (const auto &file : plan.value().existing)
+            names << QString::fromStdString(file.string());
+        const auto answer =
+            m_dialogs.message(this, Texts::captionWarning(), Texts::replaceFilesQuestion(names.join(QLatin1Char('\n'))),
+                              QMessageBox::Yes | QMessageBox::No);
         if (answer != QMessageBox::Yes)
             return;
-        replace = true;
     }
     const LoadedPackage package = *m_loaded;
     auto result = std::make_shared<std::optional<Result<ExtractOutcome>>>();
-    m_jobs.start(
-        [package, sets = std::move(sets).value(), replace, assets, folder, result](ProgressSink &progress) {
-            if (Status st = extractCueSets(package, sets, replace, progress); !st)
-                *result = st.error();
-            else
-                *result = writeAssetFiles(assets, folder);
-        },
-        [this, result] {
-            const Result<ExtractOutcome> &outcome = **result;
-            if (!outcome) {
-                reportError(outcome.error());
-                return;
-            }
-            QString text = Texts::extractSuccess();
-            for (const AssetWriteFailure &failure : outcome.value().assetFailures)
-                text += QStringLiteral("\n") + Texts::cannotWriteAsset(failure.path);
-            m_dialogs.message(this, Texts::captionSuccess(), text);
-        });
+    m_jobs.start([package, plan = std::move(plan).value(), replace,
+                  result](ProgressSink &progress) { *result = runExtraction(package, plan, replace, progress); },
+                 [this, result] {
+                     const Result<ExtractOutcome> &outcome = **result;
+                     if (!outcome) {
+                         reportError(outcome.error());
+                         return;
+                     }
+                     QString text = Texts::extractSuccess();
+                     for (const AssetWriteFailure &failure : outcome.value().assetFailures)
+                         text += QStringLiteral("\n") + Texts::cannotWriteAsset(failure.path);
+                     m_dialogs.message(this, Texts::captionSuccess(), text);
+                 });
 }
 
 void TMain::verifyPackage()

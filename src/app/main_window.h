@@ -14,8 +14,8 @@
 #include <atomic>
 #include <filesystem>
 #include <memory>
-#include <vector>
 #include <optional>
+#include <vector>
 
 namespace ebf {
 
@@ -140,8 +140,8 @@ private:
     bool m_sourceIsEboot = false;
     std::optional<LoadedPackage> m_loaded;
     std::filesystem::path m_builtPackage; ///< the last package built, for verifying it
-    bool m_baseHintShown = false;   ///< said once a session
-    bool m_baseHintVisible = false; ///< in the status line now
+    bool m_baseHintShown = false;         ///< said once a session
+    bool m_baseHintVisible = false;       ///< in the status line now
     /// The plan of the chosen discs, or of the last build; its discs stay open.
     std::shared_ptr<const BuildPlan> m_plan;
     /// The discs a build packs, in order; one for most games.

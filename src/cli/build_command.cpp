@@ -56,8 +56,7 @@ BuildOverrides overridesOf(const BuildOptions &o)
 int runBuild(const BuildOptions &o)
 {
     NullProgress silent;
-    auto plan = planBuild(std::vector<std::filesystem::path>(o.images.begin(), o.images.end()), overridesOf(o),
-                          silent);
+    auto plan = planBuild(std::vector<std::filesystem::path>(o.images.begin(), o.images.end()), overridesOf(o), silent);
     if (!plan)
         return reportPlanFailure(plan.error());
     printPlanNotices(plan.value());

@@ -323,6 +323,8 @@ inline constexpr CatalogEntry CATALOG[] = {
     {"Excludes", "排除"},
     {"Env", "环境变量"},
     {"Disc {1}: {2}", "第 {1} 张光盘: {2}"},
+    {"--split cuts the tracks of a cue sheet's set: give it with --cue",
+     "--split 用于把 CUE 文件的音轨分开: 请与 --cue 一起使用"},
     {"the disc gives no valid code; the default code was used", "光盘没有有效的游戏代码, 已使用默认代码"},
     {"Warning: disc {1} boots \"{2}\", which holds no valid game code; it is stored under the game's code {3}.",
      "警告: 第 {1} 张光盘启动的文件 \"{2}\" 中没有有效的游戏代码; 它以游戏的代码 {3} 保存。"},

@@ -109,8 +109,7 @@ std::string tracksReadText(const PlannedDisc &disc, std::size_t discCount)
         text = tr("Tracks: none read (no .cue or .ccd): one data track");
         break;
     }
-    return discCount > 1 ? trf("Disc {1}: {2}", {std::to_string(disc.number), text})
-                         : text;
+    return discCount > 1 ? trf("Disc {1}: {2}", {std::to_string(disc.number), text}) : text;
 }
 
 } // namespace ebf::cli

@@ -625,7 +625,9 @@ private slots:
         const auto sheet = test::readFile(*m_dir / "back.cue");
         QCOMPARE(QString::fromUtf8(reinterpret_cast<const char *>(sheet.data()), qsizetype(sheet.size())),
                  QString("FILE \"back.bin\" BINARY\r\n  TRACK 01 MODE2/2352\r\n    INDEX 01 00:00:00\r\n"));
-        QVERIFY(std::filesystem::exists(pkg.parent_path() / "warning.png"));
+        // The pictures go beside the set, the package's folder stays as it was.
+        QVERIFY(std::filesystem::exists(*m_dir / "warning.png"));
+        QVERIFY(!std::filesystem::exists(pkg.parent_path() / "warning.png"));
         QVERIFY(m_dialogs->filters.last().startsWith("CUE 文件和一个 BIN 文件 (*.cue"));
     }
 

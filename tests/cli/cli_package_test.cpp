@@ -176,14 +176,16 @@ TEST_F(CliPackage, ExtractWritesImageAndAssetsAndRefusesToOverwrite)
     EXPECT_NE(again.err.find("文件已存在 (--force 覆盖):\n" + path("back.bin")), std::string::npos) << again.err;
     const auto forced = test::runCli({"extract", m_package, "-o", path("back.bin"), "--force"});
     EXPECT_EQ(forced.status, 0) << forced.err;
-    // Without --assets-dir the assets go beside the package.
-    EXPECT_TRUE(std::filesystem::exists(m_dir / "out" / "SLUS00594" / "icon0.png"));
+    // Without --assets-dir the assets go beside the image; the package's
+    // folder, which goes to the memory stick, stays as it was.
+    EXPECT_TRUE(std::filesystem::exists(m_dir / "icon0.png"));
+    EXPECT_EQ(test::listFolder(m_dir / "out" / "SLUS00594"), (std::vector<std::string>{"EBOOT.PBP", "keys.bin"}));
 }
 
 TEST_F(CliPackage, ExtractRefusesAnyExistingOutputBeforeWritingAnything)
 {
-    // A picture of the user's own beside the package.
-    const auto folder = m_dir / "out" / "SLUS00594";
+    // A picture of the user's own where the image goes.
+    const auto folder = m_dir.path();
     test::writeFile(folder / "pic1.png", {1, 2, 3});
     const auto run = test::runCli({"extract", m_package, "-o", path("back.bin")});
     EXPECT_EQ(run.status, 1);
@@ -213,7 +215,7 @@ TEST_P(CliExtractOntoThePackage, IsRefusedEvenWithForce)
         std::filesystem::create_directories(m_dir / "pkg");
         std::filesystem::copy_file(m_package, m_dir / "pkg" / "icon0.png");
         m_package = path("pkg/icon0.png");
-        target = path("back.bin");
+        target = path("pkg/back.bin");
     }
     const auto before = test::readFile(m_package);
     const auto run = test::runCli({"extract", m_package, "-o", target, "--force"});
@@ -223,6 +225,55 @@ TEST_P(CliExtractOntoThePackage, IsRefusedEvenWithForce)
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, CliExtractOntoThePackage, ::testing::Values("same", "link", "otherPath", "assetsDir"));
+
+/// An extraction's options and the files they must give (relative to the
+/// test's folder), or the refusal.
+struct ExtractCall {
+    const char *name;
+    std::vector<std::string> args; ///< after "extract EBOOT"; "@" stands for the test's folder
+    int status;
+    std::vector<std::string> written; ///< files that must exist afterwards
+    const char *errContains;          ///< for a refusal
+};
+
+class CliExtractOptions : public CliPackage, public ::testing::WithParamInterface<ExtractCall> {};
+
+TEST_P(CliExtractOptions, AgreeWithEachOther)
+{
+    std::vector<std::string> args{"extract", m_package};
+    for (std::string a : GetParam().args)
+        args.push_back(a.rfind("@", 0) == 0 ? m_dir.path().string() + a.substr(1) : a);
+    const auto before = test::listFolder(m_dir.path());
+    const auto run = test::runCli(args);
+    EXPECT_EQ(run.status, GetParam().status) << run.err;
+    for (const std::string &file : GetParam().written)
+        EXPECT_TRUE(std::filesystem::is_regular_file(m_dir / file)) << file << "\n" << run.err;
+    if (run.status != 0) {
+        EXPECT_NE(run.err.find(GetParam().errContains), std::string::npos) << run.err;
+        EXPECT_EQ(test::listFolder(m_dir.path()), before);
+    }
+    // The package's folder goes to the memory stick: nothing is added there.
+    EXPECT_EQ(test::listFolder(m_dir / "out" / "SLUS00594"), (std::vector<std::string>{"EBOOT.PBP", "keys.bin"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Calls, CliExtractOptions,
+    ::testing::Values(
+        ExtractCall{"splitWithoutCue", {"-o", "@/back.bin", "--split"}, 2, {}, "--split"},
+        ExtractCall{"cueUnderAnImageName", {"--cue", "-o", "@/set/NAME.img"}, 0, {"set/NAME.bin", "set/NAME.cue"}, ""},
+        ExtractCall{"splitSet",
+                    {"--cue", "--split", "-o", "@/set/NAME.cue"},
+                    0,
+                    {"set/NAME (Track 01).bin", "set/NAME.cue", "set/icon0.png"},
+                    ""},
+        ExtractCall{"plainIntoAMissingFolder",
+                    {"-o", "@/new/deeper/back.bin"},
+                    0,
+                    {"new/deeper/back.bin", "new/deeper/pic1.png"},
+                    ""},
+        ExtractCall{"negativeDisc", {"-o", "@/back.bin", "--disc", "-1"}, 2, {}, "--disc"},
+        ExtractCall{"discBeyondThePackage", {"-o", "@/back.bin", "--disc", "2"}, 2, {}, "--disc 2"}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(CliPackage, ExtractMakesAMissingAssetsFolder)
 {

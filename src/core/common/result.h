@@ -38,16 +38,16 @@ enum class ErrorCode {
     BadTrackLayout, ///< tracks that no table of contents can hold
     ImageTooLarge,  ///< the disc image needs more blocks than the index holds
     BadPicture,     ///< a picture that cannot be imported
-    InvalidGameCode, ///< the game code fails the code rules
-    InvalidArgument, ///< a value outside what an operation accepts
-    OutputIsSource,  ///< an output would replace the file being read
-    OutputExists,    ///< an output file exists and may not be replaced
-    Cancelled,       ///< the user stopped the operation
-    NotRegularFile,  ///< an input that is a device, a FIFO or a socket: Error::path, Error::fileType
-    TooManyDiscs,    ///< more discs than a package holds: Error::found, Error::expected (the most)
-    PlaylistNotAlone, ///< a playlist given together with other inputs: Error::path is the playlist
-    DiscListedTwice,  ///< one disc named twice among a game's discs: Error::path, Error::disc (the second)
-    EmptyTitle,       ///< a title that holds nothing but blanks
+    InvalidGameCode,            ///< the game code fails the code rules
+    InvalidArgument,            ///< a value outside what an operation accepts
+    OutputIsSource,             ///< an output would replace the file being read
+    OutputExists,               ///< an output file exists and may not be replaced
+    Cancelled,                  ///< the user stopped the operation
+    NotRegularFile,             ///< an input that is a device, a FIFO or a socket: Error::path, Error::fileType
+    TooManyDiscs,               ///< more discs than a package holds: Error::found, Error::expected (the most)
+    PlaylistNotAlone,           ///< a playlist given together with other inputs: Error::path is the playlist
+    DiscListedTwice,            ///< one disc named twice among a game's discs: Error::path, Error::disc (the second)
+    EmptyTitle,                 ///< a title that holds nothing but blanks
     ControlFileForSeveralDiscs, ///< a control file named for a game of several discs
 };
 

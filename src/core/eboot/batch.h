@@ -22,8 +22,8 @@ struct BatchGame {
     std::string title;                        ///< the plan's: the disc's, else the default title
     std::string gameCode;                     ///< the plan's: the disc's when valid, else the default code
     ValueSource codeSource = ValueSource::Default;
-    std::vector<PlanNotice> notices;          ///< what the plan tells of the game
-    std::optional<Error> problem;             ///< why the input is no game this program can build
+    std::vector<PlanNotice> notices; ///< what the plan tells of the game
+    std::optional<Error> problem;    ///< why the input is no game this program can build
 };
 
 /// The files of games among `inputs`: a file is taken as given; a folder

@@ -196,8 +196,8 @@ Result<BuildPlan> planBuild(const std::vector<std::filesystem::path> &inputs, co
             disc.gameCode = *disc.probe.gameCode;
             disc.codeSource = ValueSource::Disc;
             if (!codesOfOneGame(plan.gameCode, disc.gameCode))
-                plan.notices.push_back(
-                    {PlanNotice::Kind::DifferentGames, n + 1, std::nullopt, std::nullopt, disc.gameCode, plan.gameCode});
+                plan.notices.push_back({PlanNotice::Kind::DifferentGames, n + 1, std::nullopt, std::nullopt,
+                                        disc.gameCode, plan.gameCode});
         } else {
             disc.gameCode = plan.gameCode;
             disc.codeSource = ValueSource::Game;

@@ -30,10 +30,10 @@ enum class ValueSource {
 /// the discs or defaulted by planBuild. The front ends fill it from their
 /// options and fields.
 struct BuildOverrides {
-    std::optional<std::string> title;    ///< as typed; normalised by the plan
-    std::optional<std::string> gameCode; ///< as typed ("sles-123.45" is fine)
-    bool noAuto = false;                 ///< read neither title nor code from the discs
-    DiscOpenOptions open;                ///< control file choice and --force, for every disc
+    std::optional<std::string> title;         ///< as typed; normalised by the plan
+    std::optional<std::string> gameCode;      ///< as typed ("sles-123.45" is fine)
+    bool noAuto = false;                      ///< read neither title nor code from the discs
+    DiscOpenOptions open;                     ///< control file choice and --force, for every disc
     std::optional<std::filesystem::path> dat; ///< a Logiqx DAT to name the dump by
 };
 

@@ -1,0 +1,139 @@
+#include "eboot/extraction_plan.h"
+
+#include "common/file_names.h"
+
+#include <algorithm>
+
+namespace ebf {
+
+namespace {
+
+/// The folders `files` go into that do not exist, outermost first, so that
+/// removing them in reverse leaves the disk as it was.
+std::vector<std::filesystem::path> missingFolders(const std::vector<std::filesystem::path> &files)
+{
+    std::vector<std::filesystem::path> missing;
+    for (const auto &file : files) {
+        std::vector<std::filesystem::path> chain;
+        std::error_code ec;
+        for (auto folder = std::filesystem::absolute(file, ec).parent_path();
+             !folder.empty() && !std::filesystem::exists(folder, ec); folder = folder.parent_path()) {
+            chain.push_back(folder);
+            if (folder == folder.parent_path())
+                break;
+        }
+        for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+            if (std::find(missing.begin(), missing.end(), *it) == missing.end())
+                missing.push_back(*it);
+        }
+    }
+    return missing;
+}
+
+/// Removes the folders an extraction made, innermost first; only empty
+/// ones go, so nothing of the user's is touched.
+void removeFolders(const std::vector<std::filesystem::path> &folders)
+{
+    for (auto it = folders.rbegin(); it != folders.rend(); ++it) {
+        std::error_code ec;
+        std::filesystem::remove(*it, ec);
+    }
+}
+
+} // namespace
+
+Result<ExtractionPlan> planExtraction(const LoadedPackage &package, const ExtractionRequest &request)
+{
+    if (request.split && !request.cue)
+        return Error{ErrorCode::InvalidArgument, {}};
+    std::optional<std::size_t> disc;
+    if (request.disc) {
+        const std::size_t count = std::max<std::size_t>(package.discs.size(), 1);
+        if (*request.disc < 1 || *request.disc > count) {
+            Error error{ErrorCode::InvalidArgument, {}};
+            error.found = std::to_string(*request.disc);
+            error.expected = std::to_string(count);
+            return error;
+        }
+        disc = *request.disc - 1;
+    }
+
+    ExtractionPlan plan;
+    plan.cue = request.cue;
+    plan.assets = package.assets;
+    std::filesystem::path target = request.target;
+    if (request.cue) {
+        // The cue sheet's name, whatever the user typed the image's as.
+        if (target.empty())
+            target = std::filesystem::absolute(package.path).parent_path() / (package.gameCode + ".cue");
+        else if (lowerExtension(target) != ".cue")
+            target.replace_extension(".cue");
+        auto sets = cueSets(package, target, request.split, disc);
+        if (!sets)
+            return sets.error();
+        plan.cueSets = std::move(sets).value();
+        plan.files = cueSetPaths(plan.cueSets);
+    } else {
+        if (target.empty())
+            return Error{ErrorCode::InvalidArgument, {}};
+        auto targets = discTargets(package, target, disc);
+        if (!targets)
+            return targets.error();
+        plan.images = std::move(targets).value();
+        for (const DiscTarget &t : plan.images)
+            plan.files.push_back(t.path);
+    }
+    // Beside what the user asked for: the package's folder is what goes
+    // to the memory stick, and stays as it was.
+    plan.assetsFolder = request.assetsFolder ? *request.assetsFolder : std::filesystem::absolute(target).parent_path();
+    for (const auto &asset : assetFilePaths(plan.assets, plan.assetsFolder))
+        plan.files.push_back(asset);
+
+    if (Status st = checkOutputs(package, plan.files, true); !st)
+        return st.error();
+    for (const auto &file : plan.files) {
+        std::error_code ec;
+        if (std::filesystem::exists(file, ec))
+            plan.existing.push_back(file);
+    }
+    plan.foldersToMake = missingFolders(plan.files);
+    return plan;
+}
+
+Result<ExtractOutcome> runExtraction(const LoadedPackage &package, const ExtractionPlan &plan, bool replaceExisting,
+                                     ProgressSink &progress, unsigned jobs)
+{
+    if (Status st = checkOutputs(package, plan.files, replaceExisting); !st)
+        return st.error();
+    for (const auto &folder : plan.foldersToMake) {
+        std::error_code ec;
+        std::filesystem::create_directory(folder, ec);
+        if (ec) {
+            removeFolders(plan.foldersToMake);
+            return Error{ErrorCode::WriteFailed, folder.string() + ": " + ec.message(), folder};
+        }
+    }
+    const auto failed = [&plan](const Error &error) -> Result<ExtractOutcome> {
+        removeFolders(plan.foldersToMake);
+        return error;
+    };
+    if (plan.cue) {
+        if (Status st = extractCueSets(package, plan.cueSets, replaceExisting, progress, jobs); !st)
+            return failed(st.error());
+        return writeAssetFiles(plan.assets, plan.assetsFolder);
+    }
+    ExtractOutcome written;
+    for (const DiscTarget &t : plan.images) {
+        // The pictures are written once, with the first image.
+        const bool first = &t == &plan.images.front();
+        auto outcome = extractDiscImage(package, first ? plan.assets : AssetSlots{}, t.path, plan.assetsFolder,
+                                        progress, jobs, t.disc);
+        if (!outcome)
+            return failed(outcome.error());
+        if (first)
+            written = outcome.value();
+    }
+    return written;
+}
+
+} // namespace ebf

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "common/progress.h"
+#include "common/result.h"
+#include "eboot/extract_cue.h"
+#include "eboot/extract_eboot.h"
+#include "eboot/load_eboot.h"
+
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <vector>
+
+namespace ebf {
+
+/// What the user asks of an extraction; the front ends fill it.
+struct ExtractionRequest {
+    /// The image to write, or with `cue` the cue sheet; a name ending in
+    /// another extension than .cue gives the cue sheet of its stem. Empty
+    /// with `cue`: CODE.cue beside the package.
+    std::filesystem::path target;
+    bool cue = false;                ///< BIN/CUE sets rather than one raw image per disc
+    bool split = false;              ///< with `cue`: one file per track
+    std::optional<std::size_t> disc; ///< only this disc, from 1
+    /// Where the pictures go; none: beside the image or cue sheet asked for.
+    std::optional<std::filesystem::path> assetsFolder;
+};
+
+/// Every file an extraction writes and what is there already, decided once
+/// for every front end.
+struct ExtractionPlan {
+    bool cue = false;
+    std::vector<DiscTarget> images;   ///< without `cue`: one raw image per disc
+    std::vector<CueSetFiles> cueSets; ///< with `cue`: a set per disc
+    std::filesystem::path assetsFolder;
+    AssetSlots assets;                                ///< written once, with the first disc
+    std::vector<std::filesystem::path> files;         ///< everything written, images first
+    std::vector<std::filesystem::path> existing;      ///< of `files`, those that exist now
+    std::vector<std::filesystem::path> foldersToMake; ///< missing folders the files go into
+};
+
+/// Plans the extraction of `package` as `request` asks. Refuses before
+/// anything is written: InvalidArgument (a `disc` the package does not
+/// hold, `split` without `cue`, no target for a raw image) and
+/// OutputIsSource (a file that would replace the package).
+Result<ExtractionPlan> planExtraction(const LoadedPackage &package, const ExtractionRequest &request);
+
+/// Carries out `plan`: makes its folders, writes every image or set, then
+/// the pictures. Existing files are replaced only with `replaceExisting`
+/// (OutputExists otherwise, naming them); a failure removes what it had
+/// begun and the folders it made. Fails as extractDiscImage and
+/// extractCueSets do.
+Result<ExtractOutcome> runExtraction(const LoadedPackage &package, const ExtractionPlan &plan, bool replaceExisting,
+                                     ProgressSink &progress, unsigned jobs = 0);
+
+} // namespace ebf

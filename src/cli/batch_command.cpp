@@ -194,7 +194,10 @@ int runBatch(const BatchOptions &o)
         printJson(games, outcomes);
     else
         printTable(games, outcomes);
-    if (!settings.blobs && !o.json)
+    // The hint is about packages made: none, none to say it of.
+    const bool anyBuilt = std::any_of(outcomes.begin(), outcomes.end(),
+                                      [](const BatchGameOutcome &outcome) { return outcome.kind == Kind::Built; });
+    if (!settings.blobs && !o.json && anyBuilt)
         std::cerr << noBaseHint() << '\n';
     if (interrupted())
         return EXIT_INTERRUPTED;

@@ -323,6 +323,8 @@ inline constexpr CatalogEntry CATALOG[] = {
     {"Excludes", "排除"},
     {"Env", "环境变量"},
     {"Disc {1}: {2}", "第 {1} 张光盘: {2}"},
+    {"Note: \"{1}\" is a file whose name looks like an option; give it as \"./{1}\" or put \"--\" before it.",
+     "注意: \"{1}\" 是一个名字像选项的文件; 请写成 \"./{1}\" 或在它前面加上 \"--\"。"},
     {"--split cuts the tracks of a cue sheet's set: give it with --cue",
      "--split 用于把 CUE 文件的音轨分开: 请与 --cue 一起使用"},
     {"the disc gives no valid code; the default code was used", "光盘没有有效的游戏代码, 已使用默认代码"},

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <filesystem>
 #include <functional>
 #include <iostream>
 
@@ -21,6 +22,21 @@ void quietQtMessages(QtMsgType type, const QMessageLogContext &, const QString &
 {
     if (type == QtCriticalMsg || type == QtFatalMsg)
         std::cerr << message.toStdString() << '\n';
+}
+
+/// A file whose name starts with '-' is read as an option; when one of the
+/// arguments names such a file, say how to give it.
+void hintAtFilesNamedLikeOptions(int argc, char **argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        std::error_code ec;
+        if (arg.size() > 1 && arg[0] == '-' && std::filesystem::is_regular_file(arg, ec))
+            std::cerr << ebf::cli::trf("Note: \"{1}\" is a file whose name looks like an option; give it as "
+                                       "\"./{1}\" or put \"--\" before it.",
+                                       {arg})
+                      << '\n';
+    }
 }
 
 } // namespace
@@ -73,7 +89,10 @@ int main(int argc, char **argv)
         app.parse(argc, argv);
     } catch (const CLI::ParseError &e) {
         // Help and version are successes; every other parse error is a usage error.
-        return app.exit(e) == 0 ? EXIT_OK : EXIT_USAGE;
+        const int status = app.exit(e) == 0 ? EXIT_OK : EXIT_USAGE;
+        if (status != EXIT_OK)
+            hintAtFilesNamedLikeOptions(argc, argv);
+        return status;
     }
     for (const Command &command : commands) {
         if (command.subcommand->parsed())

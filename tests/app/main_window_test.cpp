@@ -386,6 +386,28 @@ private slots:
         QVERIFY(!child<QPushButton>("BtnDiscAdd")->isEnabled());
     }
 
+    void showsAndWordsThePlanOfEveryDisc()
+    {
+        // The second disc boots PSX.EXE: it shares the game's code, and the
+        // window says so after the build, as the command line does.
+        const auto first = disc("ONE.BIN");
+        test::DiscLayout layout;
+        layout.systemCnf = "BOOT = cdrom:\\PSX.EXE;1\r\n";
+        test::writeFile(*m_dir / "TWO.BIN", test::makeDiscImage(layout));
+        test::writeText(m_dir->path() / "game.m3u", "ONE.BIN\nTWO.BIN\n");
+        choose(m_dir->path() / "game.m3u");
+        const QString status = child<QLabel>("TxtStatus")->text();
+        QVERIFY2(status.contains("第 2 张光盘: 音轨: 未读取 (没有 .cue 或 .ccd): 一条数据轨"), qPrintable(status));
+        start();
+        QCOMPARE(m_dialogs->last().caption, QString("成功"));
+        QVERIFY2(m_dialogs->last().text.contains(
+                     "警告: 第 2 张光盘启动的文件 \"cdrom:\\PSX.EXE;1\" 中没有有效的游戏代码; 它以游戏的代码 SLES12345 保存。"),
+                 qPrintable(m_dialogs->last().text));
+        auto loaded = ebf::loadEboot(out() / "SLES12345" / "EBOOT.PBP");
+        QVERIFY(loaded.ok());
+        QCOMPARE(QString::fromStdString(loaded.value().discs[1].gameCode), QString("SLES12345"));
+    }
+
     void cancelledChoiceKeepsEverything()
     {
         choose(disc());

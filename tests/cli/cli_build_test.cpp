@@ -301,3 +301,24 @@ INSTANTIATE_TEST_SUITE_P(Files, CliBadPicture, ::testing::Values("png_inside.bmp
 
 } // namespace
 } // namespace ebf
+
+namespace ebf {
+namespace {
+
+TEST_F(CliBuild, AFileNamedLikeAnOptionGetsAHint)
+{
+    test::writeFile(m_dir / "-game.bin", m_image);
+    // The name is given as a user types it, relative to the folder it lies in.
+    const auto before = std::filesystem::current_path();
+    std::filesystem::current_path(m_dir.path());
+    const auto run = test::runCli({"build", "-game.bin", "-o", "out"});
+    const auto given = test::runCli({"build", "./-game.bin", "-o", "out", "-c", "SLES12345", "-q"});
+    std::filesystem::current_path(before);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find("注意: \"-game.bin\" 是一个名字像选项的文件; 请写成 \"./-game.bin\""), std::string::npos)
+        << run.err;
+    EXPECT_EQ(given.status, 0) << given.err;
+}
+
+} // namespace
+} // namespace ebf

@@ -47,6 +47,8 @@ const std::pair<const std::optional<std::string> AssetOptions::*, AssetSlot> OPT
     {&AssetOptions::pic0, AssetSlot::Pic0},   {&AssetOptions::pic1, AssetSlot::Pic1},
     {&AssetOptions::snd0, AssetSlot::Snd0},   {&AssetOptions::warning, AssetSlot::Warning}};
 
+} // namespace
+
 std::string slotName(AssetSlot slot)
 {
     switch (slot) {
@@ -59,13 +61,12 @@ std::string slotName(AssetSlot slot)
     case AssetSlot::Warning:
         return tr("the warning picture");
     case AssetSlot::Icon1:
+        return "ICON1";
     case AssetSlot::Snd0:
-        break;
+        return "SND0";
     }
     return "";
 }
-
-} // namespace
 
 void addAssetOptions(CLI::App &command, AssetOptions &o)
 {

@@ -97,8 +97,10 @@ inline constexpr CatalogEntry CATALOG[] = {
     {"background colour", "背景颜色"},
     {"The changes were written to the file; copy it to the PSP Memory Stick and play!",
      "修改已经写入文件, 复制到PSP记忆棒进行游戏!"},
-    {"The new icon/pmf/at3 are larger than the old ones together.\r\nThe package must be repacked; continue?",
-     "新的图标/pmf/at3大小大于原来之和.\r\n必须重新打包, 是否继续?"},
+    {"{1} is laid out otherwise than this program writes packages: it must be rewritten to take the new pictures.",
+     "{1} 的布局与本程序生成的不同: 必须重新打包才能放入新的图片。"},
+    {"The new {1} of {2} do not fit the room of the old pictures and sounds: the package must be rewritten.",
+     "{2} 的新 {1} 放不进原有图片和声音的空间: 必须重新打包。"},
     {"(--yes allows the repack)", "(--yes 允许重新打包)"},
     {"Note: this EBOOT.PBP's DATA.PSP is not the imported official one, so no keys.bin was written; use the KEYS.BIN "
      "that belongs with its DATA.PSP.",

@@ -32,6 +32,23 @@ struct UpdateOptions {
     bool quiet = false;
 };
 
+/// Why the package must be rewritten: which new sections do not fit, or a
+/// layout this program does not patch. The package is named by its own name.
+std::string repackReasonText(const LoadedPackage &package, const AssetSlots &assets)
+{
+    const std::string name = package.path.filename().string();
+    std::string grown;
+    for (AssetSlot slot : grownAssets(package, assets))
+        grown += (grown.empty() ? "" : ", ") + slotName(slot);
+    if (grown.empty())
+        return trf("{1} is laid out otherwise than this program writes packages: it must be rewritten to take the "
+                   "new pictures.",
+                   {name});
+    return trf("The new {1} of {2} do not fit the room of the old pictures and sounds: the package must be "
+               "rewritten.",
+               {grown, name});
+}
+
 int runUpdate(const UpdateOptions &o)
 {
     std::optional<std::string> title = o.title;
@@ -62,10 +79,7 @@ int runUpdate(const UpdateOptions &o)
     }
 
     if (!o.yes) {
-        std::cerr << tr("The new icon/pmf/at3 are larger than the old ones together.\r\nThe package must be repacked; "
-                        "continue?")
-                  << '\n'
-                  << tr("(--yes allows the repack)") << '\n';
+        std::cerr << repackReasonText(package, request.assets) << '\n' << tr("(--yes allows the repack)") << '\n';
         return EXIT_FAILED;
     }
     // The stored parts only supply keys.bin; the package keeps its DATA.PSP.

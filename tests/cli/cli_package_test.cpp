@@ -107,8 +107,15 @@ TEST_F(CliPackage, UpdateThatNeedsRepackAsksUnlessYes)
     const auto before = test::readFile(m_package);
     const auto refused = test::runCli({"update", m_package, "--pic0", path("big.png")});
     EXPECT_EQ(refused.status, 1);
-    EXPECT_NE(refused.err.find("必须重新打包, 是否继续?"), std::string::npos) << refused.err;
+    // Only what grew is named, and the package by its own name.
+    EXPECT_NE(refused.err.find("EBOOT.PBP 的新 PIC0 放不进原有图片和声音的空间: 必须重新打包。"), std::string::npos)
+        << refused.err;
     EXPECT_EQ(test::readFile(m_package), before);
+    std::filesystem::copy_file(m_package, m_dir / "rep.pbp");
+    const auto renamed =
+        test::runCli({"update", path("rep.pbp"), "--pic0", path("big.png"), "--icon0", path("big.png")});
+    EXPECT_EQ(renamed.status, 1);
+    EXPECT_NE(renamed.err.find("rep.pbp 的新 ICON0, PIC0 放不进"), std::string::npos) << renamed.err;
 
     const auto run = test::runCli({"update", m_package, "--pic0", path("big.png"), "--yes"});
     ASSERT_EQ(run.status, 0) << run.err;

@@ -94,6 +94,17 @@ UpdatePlan planUpdate(const LoadedPackage &package, const AssetSlots &assets)
     return sectionBytes(assets) <= o.DataPspOffset - o.Icon0Offset ? UpdatePlan::InPlace : UpdatePlan::NeedsRepack;
 }
 
+std::vector<AssetSlot> grownAssets(const LoadedPackage &package, const AssetSlots &assets)
+{
+    std::vector<AssetSlot> grown;
+    for (AssetSlot slot : ALL_ASSET_SLOTS) {
+        // The warning picture lives in DATA.PSAR's tail, not in the room.
+        if (slot != AssetSlot::Warning && assets[slot].size() > package.assets[slot].size())
+            grown.push_back(slot);
+    }
+    return grown;
+}
+
 Status updateEbootInPlace(const LoadedPackage &package, const UpdateRequest &request)
 {
     if (Status st = checkRequest(request); !st)

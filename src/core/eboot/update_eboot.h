@@ -33,6 +33,11 @@ enum class UpdatePlan {
 /// and DATA.PSP and the package has the layout this program writes.
 UpdatePlan planUpdate(const LoadedPackage &package, const AssetSlots &assets);
 
+/// The sections between ICON0 and DATA.PSP (ICON0, ICON1, PIC0, PIC1,
+/// SND0) that `assets` makes larger than `package` holds them, in that
+/// order: what makes a repack necessary when the layout is this program's.
+std::vector<AssetSlot> grownAssets(const LoadedPackage &package, const AssetSlots &assets);
+
 /// Patches title, code, header offsets, asset sections and the warning
 /// picture into the package where it lies and cuts the file after its new
 /// tail. Requires planUpdate(...) == InPlace; refuses (InvalidArgument)

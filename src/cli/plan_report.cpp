@@ -11,23 +11,13 @@ namespace ebf::cli {
 
 namespace {
 
-/// A value read from a disc, safe to print: bytes outside printable ASCII
-/// as '?', so a volume name cannot move the cursor or ring the bell.
-std::string printable(std::string_view said)
-{
-    std::string shown;
-    for (char c : said)
-        shown += c >= 0x20 && c < 0x7F ? c : '?';
-    return shown;
-}
-
 std::string codeDefaultedText(const PlanNotice &notice)
 {
     if (notice.disc > 1) {
         if (notice.bootFile)
             return trf("Warning: disc {1} boots \"{2}\", which holds no valid game code; it is stored under the "
                        "game's code {3}.",
-                       {std::to_string(notice.disc), printable(*notice.bootFile), notice.code});
+                       {std::to_string(notice.disc), printableText(*notice.bootFile), notice.code});
         return trf("Warning: disc {1} gives no game code; it is stored under the game's code {2}.",
                    {std::to_string(notice.disc), notice.code});
     }

@@ -1,5 +1,8 @@
 #include "window_texts.h"
 
+#include "error_wording.h"
+#include "language.h"
+
 #include "disc/game_code.h"
 #include "eboot/output_folder.h"
 
@@ -110,143 +113,9 @@ QString Texts::unknownError()
 
 QString Texts::error(const Error &error)
 {
-    QString headline;
-    switch (error.code) {
-    case ErrorCode::SourceNotFound:
-    case ErrorCode::CannotOpen:
-        headline = tr("无法打开文件!");
-        break;
-    case ErrorCode::CannotCreate: {
-        // Worded by the file meant, as the windows always have.
-        const QString name = QString::fromStdString(error.path.filename().string()).toUpper();
-        headline = name == QStringLiteral("EBOOT.PBP")      ? tr("无法创建 EBOOT.PBP!")
-                   : name == QStringLiteral("DOCUMENT.DAT") ? tr("无法创建 DOCUMENT.DAT!")
-                                                            : tr("无法创建 ISO 文件!");
-        break;
-    }
-    case ErrorCode::NoPages:
-        headline = tr("列表中没有文件!");
-        break;
-    case ErrorCode::PageTooLarge:
-        headline = tr("文本页面过长, 请把文本分成几个文件!");
-        break;
-    case ErrorCode::BadPackage:
-        headline = tr("无法读取此 EBOOT.PBP: 文件已损坏或不是本程序能读取的格式!");
-        break;
-    case ErrorCode::BackupExists:
-        headline = tr("无法重新打包: 备份文件 (.OLD) 已存在, 请先移走或删除它!");
-        break;
-    case ErrorCode::ReadFailed:
-        headline = tr("读取文件失败!");
-        break;
-    case ErrorCode::WriteFailed:
-        headline = tr("写入文件失败!");
-        break;
-    case ErrorCode::NoRoom:
-        headline = tr("磁盘空间不足!");
-        break;
-    case ErrorCode::NotADiscImage:
-        headline = tr("这不是 PS1 光盘镜像!");
-        break;
-    case ErrorCode::CookedImage:
-        headline = tr("这是 2048 字节扇区的 ISO 镜像: 它已丢失 PSP 所需的原始扇区数据, 由它生成的 EBOOT.PBP "
-                      "无法启动。请使用 .bin 文件及其 .cue。");
-        break;
-    case ErrorCode::BadTrackLayout:
-        headline = tr("光盘的音轨无法写入目录!");
-        break;
-    case ErrorCode::BadPlaylist:
-        headline = tr("M3U 播放列表有误!");
-        break;
-    case ErrorCode::BadBase:
-        headline = tr("官方文件无法使用!");
-        break;
-    case ErrorCode::BadCueSheet:
-        headline = tr("CUE 文件有误!");
-        break;
-    case ErrorCode::BlockDamaged:
-        headline = tr("EBOOT.PBP 已损坏: 一个数据块与其校验和不符!");
-        break;
-    case ErrorCode::BadChd:
-        headline = tr("CHD 文件无法读取!");
-        break;
-    case ErrorCode::BadEcm:
-        headline = tr("ECM 文件无法读取!");
-        break;
-    case ErrorCode::BadDat:
-        headline = tr("DAT 文件无法读取!");
-        break;
-    case ErrorCode::PartOfDiscSet:
-        headline = tr("这个文件只是光盘的一个音轨文件, 不能单独转换。请选择描述整张光盘的 CUE 文件:");
-        break;
-    case ErrorCode::BadControlFile:
-        headline = tr("CCD 文件有误!");
-        break;
-    case ErrorCode::ImageTooLarge:
-        headline = tr("镜像文件过大: 最多 32255 块 (1213820160 字节)!");
-        break;
-    case ErrorCode::BadPicture:
-        headline = tr("无法读取图片!");
-        break;
-    case ErrorCode::InvalidGameCode:
-        headline = gameCodeRefusal(error.found);
-        break;
-    case ErrorCode::NotRegularFile:
-        switch (error.fileType) {
-        case FileType::Folder:
-            headline = tr("这是文件夹, 不是文件: %1").arg(path(error.path));
-            break;
-        case FileType::Device:
-            headline = tr("这是设备, 不是文件: %1").arg(path(error.path));
-            break;
-        case FileType::Fifo:
-            headline = tr("这是管道 (FIFO), 不是文件: %1").arg(path(error.path));
-            break;
-        case FileType::Socket:
-        case FileType::Other:
-        case FileType::Regular:
-            headline = tr("这不是普通文件: %1").arg(path(error.path));
-            break;
-        }
-        break;
-    case ErrorCode::TooManyDiscs:
-        headline = tr("%1 张光盘; 一个 EBOOT.PBP 最多包含 %2 张!").arg(fromUtf8(error.found), fromUtf8(error.expected));
-        break;
-    case ErrorCode::PlaylistNotAlone:
-        headline = tr("播放列表必须是唯一的输入: %1").arg(path(error.path));
-        break;
-    case ErrorCode::DiscListedTwice:
-        headline = tr("第 %1 张光盘与前面的某张光盘是同一个文件: %2").arg(error.disc).arg(path(error.path));
-        break;
-    case ErrorCode::EmptyTitle:
-        headline = tr("游戏标题不能为空!");
-        break;
-    case ErrorCode::ControlFileForSeveralDiscs:
-        headline = tr("CCD 文件只能用于一张光盘!");
-        break;
-    case ErrorCode::OutputIsSource:
-        headline = tr("输出文件不能是 EBOOT.PBP 本身!");
-        break;
-    case ErrorCode::OutputExists:
-        headline = tr("文件已存在:");
-        break;
-    case ErrorCode::Cancelled:
-        headline = tr("操作已取消!");
-        break;
-    case ErrorCode::InvalidArgument:
-        headline = tr("无效的输入!");
-        break;
-    case ErrorCode::Compression:
-    case ErrorCode::Decompression:
-        // The codec's own text ("data error") is what the user sees.
-        return fromUtf8(error.message);
-    }
-    if (!error.message.empty())
-        headline += QLatin1Char('\n') + fromUtf8(error.message);
-    // Which disc of a game failed, where the failure is one disc's.
-    if (error.disc > 0 && error.code != ErrorCode::DiscListedTwice)
-        headline = tr("第 %1 张光盘: %2").arg(error.disc).arg(headline);
-    return headline;
+    // The one table of error words both front ends share.
+    const Tongue tongue = currentLanguage() == Language::English ? Tongue::English : Tongue::Chinese;
+    return QString::fromStdString(errorWords(error, tongue));
 }
 
 QString Texts::notice(const DiscNotice &notice)
@@ -274,13 +143,9 @@ QString Texts::notice(const DiscNotice &notice)
 
 QString Texts::gameCodeRefusal(std::string_view given)
 {
-    QStringList prefixes;
-    for (std::string_view prefix : GAME_CODE_PREFIXES)
-        prefixes << fromUtf8(prefix);
-    const QString rule =
-        tr("游戏代码由 %1 之一加五个字母或数字组成 (如 SLES12345)。").arg(prefixes.join(QLatin1Char(' ')));
-    const QString wrong = given.empty() ? tr("游戏代码有误!") : tr("游戏代码 \"%1\" 有误!").arg(printable(given));
-    return wrong + QLatin1Char('\n') + rule;
+    Error error{ErrorCode::InvalidGameCode, {}};
+    error.found = given;
+    return Texts::error(error);
 }
 
 QString Texts::invalidDiscCode(const std::optional<std::string> &bootFile, std::string_view probedCode)

@@ -2,6 +2,8 @@
 
 #include "catalog.h"
 
+#include "error_wording.h"
+
 #include "disc/game_code.h"
 #include "eboot/output_folder.h"
 
@@ -12,159 +14,19 @@ namespace ebf::cli {
 
 namespace {
 
-/// The headline for what could not be created, by the file meant.
-std::string cannotCreate(const std::filesystem::path &path)
+Tongue tongue()
 {
-    std::string name = path.filename().string();
-    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::toupper(c); });
-    if (name == "EBOOT.PBP")
-        return tr("Cannot create EBOOT.PBP!");
-    if (name == "DOCUMENT.DAT")
-        return tr("Cannot create DOCUMENT.DAT!");
-    return tr("Cannot create the image file!");
-}
-
-/// The headline for a path that is no regular file, by what it is.
-std::string notAFileText(FileType type, const std::filesystem::path &path)
-{
-    switch (type) {
-    case FileType::Folder:
-        return trf("This is a folder, not a file: {1}", {path.string()});
-    case FileType::Device:
-        return trf("This is a device, not a file: {1}", {path.string()});
-    case FileType::Fifo:
-        return trf("This is a pipe (FIFO), not a file: {1}", {path.string()});
-    case FileType::Socket:
-    case FileType::Other:
-    case FileType::Regular:
-        break;
-    }
-    return trf("This is not a regular file: {1}", {path.string()});
+    return language() == Language::Chinese ? Tongue::Chinese : Tongue::English;
 }
 
 } // namespace
 
 std::string errorText(const Error &error)
 {
-    std::string headline;
-    switch (error.code) {
-    case ErrorCode::SourceNotFound:
-    case ErrorCode::CannotOpen:
-        headline = tr("Cannot open the file!");
-        break;
-    case ErrorCode::CannotCreate:
-        headline = cannotCreate(error.path);
-        break;
-    case ErrorCode::NoPages:
-        headline = tr("The list holds no files!");
-        break;
-    case ErrorCode::PageTooLarge:
-        headline = tr("A text page is too long; please split the text into several files!");
-        break;
-    case ErrorCode::BadPackage:
-        headline = tr("Cannot read this EBOOT.PBP: the file is damaged or of a kind this program cannot read!");
-        break;
-    case ErrorCode::BackupExists:
-        headline = tr("Cannot repack: the backup file (.OLD) exists; move or delete it first!");
-        break;
-    case ErrorCode::ReadFailed:
-        headline = tr("Reading the file failed!");
-        break;
-    case ErrorCode::WriteFailed:
-        headline = tr("Writing the file failed!");
-        break;
-    case ErrorCode::NoRoom:
-        headline = tr("The disk is full!");
-        break;
-    case ErrorCode::NotADiscImage:
-        headline = tr("This is not a PS1 disc image!");
-        break;
-    case ErrorCode::CookedImage:
-        headline = tr("This is an ISO image of 2,048-byte sectors: it lost the raw sector data the PSP needs, and an "
-                      "EBOOT.PBP made from it will not boot. Please use the .bin file and its .cue.");
-        break;
-    case ErrorCode::BadTrackLayout:
-        headline = tr("The disc's tracks cannot be written into a table of contents!");
-        break;
-    case ErrorCode::BadPlaylist:
-        headline = tr("The M3U playlist is wrong!");
-        break;
-    case ErrorCode::BadBase:
-        headline = tr("The official parts cannot be used!");
-        break;
-    case ErrorCode::BadCueSheet:
-        headline = tr("The cue sheet is wrong!");
-        break;
-    case ErrorCode::BlockDamaged:
-        headline = tr("EBOOT.PBP is damaged: a block does not match its checksum!");
-        break;
-    case ErrorCode::BadChd:
-        headline = tr("Cannot read the CHD file!");
-        break;
-    case ErrorCode::BadEcm:
-        headline = tr("Cannot read the ECM file!");
-        break;
-    case ErrorCode::BadDat:
-        headline = tr("Cannot read the DAT file!");
-        break;
-    case ErrorCode::PartOfDiscSet:
-        headline = tr("This file is only one track of a disc and cannot be converted alone. Please choose the cue "
-                      "sheet that describes the whole disc:");
-        break;
-    case ErrorCode::BadControlFile:
-        headline = tr("The CCD file is wrong!");
-        break;
-    case ErrorCode::ImageTooLarge:
-        headline = tr("The image is too large: at most 32,255 blocks (1,213,820,160 bytes)!");
-        break;
-    case ErrorCode::BadPicture:
-        headline = tr("Cannot read the picture!");
-        break;
-    case ErrorCode::InvalidGameCode:
-        headline = gameCodeRefusalText(error.found);
-        break;
-    case ErrorCode::NotRegularFile:
-        headline = notAFileText(error.fileType, error.path);
-        break;
-    case ErrorCode::TooManyDiscs:
-        headline = trf("{1} discs; a package holds at most {2}!", {error.found, error.expected});
-        break;
-    case ErrorCode::PlaylistNotAlone:
-        headline = trf("A playlist must be the only input: {1}", {error.path.string()});
-        break;
-    case ErrorCode::DiscListedTwice:
-        headline =
-            trf("Disc {1} is the same file as an earlier disc: {2}", {std::to_string(error.disc), error.path.string()});
-        break;
-    case ErrorCode::EmptyTitle:
-        headline = tr("The game title cannot be empty!");
-        break;
-    case ErrorCode::ControlFileForSeveralDiscs:
-        headline = tr("--ccd names the control file of one disc; give several discs without it");
-        break;
-    case ErrorCode::OutputIsSource:
-        headline = tr("The output file cannot be EBOOT.PBP itself!");
-        break;
-    case ErrorCode::OutputExists:
-        headline = tr("The file exists (--force replaces it):");
-        break;
-    case ErrorCode::Cancelled:
-        headline = tr("Cancelled!");
-        break;
-    case ErrorCode::InvalidArgument:
-        headline = tr("Invalid input!");
-        break;
-    case ErrorCode::Compression:
-    case ErrorCode::Decompression:
-        // The codec's own text ("data error") is what the user sees.
-        return error.message;
-    }
-    if (!error.message.empty())
-        headline += "\n" + error.message;
-    // Which disc of a game failed, where the failure is one disc's.
-    if (error.disc > 0 && error.code != ErrorCode::DiscListedTwice)
-        headline = trf("Disc {1}: {2}", {std::to_string(error.disc), headline});
-    return headline;
+    // The command line names the option that would replace the files.
+    if (error.code == ErrorCode::OutputExists)
+        return tr("The file exists (--force replaces it):") + (error.message.empty() ? "" : "\n" + error.message);
+    return errorWords(error, tongue());
 }
 
 std::string_view errorKey(ErrorCode code)
@@ -274,14 +136,9 @@ std::string noticeText(const DiscNotice &notice)
 
 std::string gameCodeRefusalText(std::string_view given)
 {
-    std::string prefixes;
-    for (std::string_view prefix : GAME_CODE_PREFIXES)
-        prefixes += (prefixes.empty() ? "" : " ") + std::string(prefix);
-    const std::string rule =
-        trf("A game code is one of {1}, then five letters or digits (such as SLES12345).", {prefixes});
-    if (given.empty())
-        return tr("Wrong game code!") + '\n' + rule;
-    return trf("Wrong game code \"{1}\"!", {printableText(given)}) + '\n' + rule;
+    Error error{ErrorCode::InvalidGameCode, {}};
+    error.found = given;
+    return errorWords(error, tongue());
 }
 
 std::string printableText(std::string_view said)

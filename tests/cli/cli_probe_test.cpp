@@ -171,9 +171,13 @@ TEST_F(CliDetect, BadCueSheetNamesItsLineAndWritesNothing)
     test::writeText(m_dir / "bad.cue", "FILE \"game.bin\" BINARY\n  TRACK 01 MODE1/2048\n    INDEX 01 00:00:00\n");
     const auto run = test::runCli({"build", path("bad.cue"), "-o", path("out2")});
     EXPECT_EQ(run.status, 1);
+    // Headline and reason in one language, whichever it is.
     EXPECT_EQ(run.err, "CUE 文件有误!\n" + path("bad.cue") +
-                           ", line 2: MODE1/2048: 2,048-byte sectors keep only the user data; the PSP needs the raw "
-                           "2,352-byte sectors\n");
+                           ", 第 2 行: MODE1/2048: 2048 字节扇区只保留了用户数据; PSP 需要 2352 字节的原始扇区\n");
+    const auto english = test::runCli({"--lang", "en", "build", path("bad.cue"), "-o", path("out2")});
+    EXPECT_EQ(english.err, "The cue sheet is wrong!\n" + path("bad.cue") +
+                               ", line 2: MODE1/2048: 2,048-byte sectors keep only the user data; the PSP needs the "
+                               "raw 2,352-byte sectors\n");
     EXPECT_FALSE(std::filesystem::exists(m_dir / "out2"));
 }
 

@@ -8,6 +8,8 @@
 #include "cue_sets.h"
 #include "temp_dir.h"
 
+#include "error_wording.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -173,10 +175,11 @@ TEST_P(CueSetRefusal, NamesTheCueSheetAndTheLine)
     auto opened = openDisc(cue);
     ASSERT_FALSE(opened.ok());
     EXPECT_EQ(opened.error().code, ErrorCode::BadCueSheet);
-    std::string expected = cue.string() + ", " + GetParam().error;
+    const std::string error = GetParam().error;
+    std::string expected = cue.string() + (error.starts_with("line ") ? ", " : ": ") + error;
     if (const auto at = expected.find("{dir}"); at != std::string::npos)
         expected.replace(at, 5, m_dir.path().string());
-    EXPECT_EQ(opened.error().message, expected);
+    EXPECT_EQ(errorReason(opened.error(), Tongue::English), expected);
 }
 
 const std::string TRACK1 = "TRACK 01 MODE2/2352\nINDEX 01 00:00:00\n";

@@ -1,5 +1,7 @@
 #include "disc/cue_sheet.h"
 
+#include "error_wording.h"
+
 #include <gtest/gtest.h>
 
 namespace ebf {
@@ -57,7 +59,7 @@ TEST_P(CueSheetRefusal, NamesTheLineAndTheReason)
     auto parsed = parseCueSheet(GetParam().text);
     ASSERT_FALSE(parsed.ok());
     EXPECT_EQ(parsed.error().code, ErrorCode::BadCueSheet);
-    EXPECT_EQ(parsed.error().message, GetParam().error);
+    EXPECT_EQ(errorReason(parsed.error(), Tongue::English), GetParam().error);
 }
 
 const std::string HEAD = "FILE \"g.bin\" BINARY\n  TRACK 01 MODE2/2352\n    INDEX 01 00:00:00\n";

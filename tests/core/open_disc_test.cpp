@@ -92,7 +92,9 @@ TEST_P(OpenDiscRefusal, RefusesWithTheReasonUnlessForced)
     auto opened = openDisc(path);
     ASSERT_FALSE(opened.ok());
     EXPECT_EQ(opened.error().code, GetParam().code);
-    EXPECT_NE(opened.error().message.find(path.string()), std::string::npos) << opened.error().message;
+    // The file is named: in the path field, or still in the older context text.
+    EXPECT_TRUE(opened.error().path == path || opened.error().message.find(path.string()) != std::string::npos)
+        << opened.error().message;
 
     DiscOpenOptions force;
     force.acceptAnyBytes = true;

@@ -116,7 +116,8 @@ TEST_P(PictureRefusal, ClearErrorNamingTheFile)
     auto out = convertPictureToPng(path);
     ASSERT_FALSE(out.ok());
     EXPECT_EQ(out.error().code, GetParam().expected);
-    EXPECT_NE(out.error().message.find(GetParam().file), std::string::npos) << out.error().message;
+    EXPECT_TRUE(out.error().path == path || out.error().message.find(GetParam().file) != std::string::npos)
+        << out.error().message;
 }
 
 std::vector<std::uint8_t> bmpBytes()

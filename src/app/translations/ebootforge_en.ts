@@ -293,116 +293,8 @@
         <translation>Unknown error</translation>
     </message>
     <message>
-        <source>无法打开文件!</source>
-        <translation>Cannot open the file!</translation>
-    </message>
-    <message>
-        <source>无法创建 EBOOT.PBP!</source>
-        <translation>Cannot create EBOOT.PBP!</translation>
-    </message>
-    <message>
-        <source>无法创建 ISO 文件!</source>
-        <translation>Cannot create the ISO file!</translation>
-    </message>
-    <message>
-        <source>无法创建 DOCUMENT.DAT!</source>
-        <translation>Cannot create DOCUMENT.DAT!</translation>
-    </message>
-    <message>
-        <source>列表中没有文件!</source>
-        <translation>The list holds no files!</translation>
-    </message>
-    <message>
-        <source>文本页面过长, 请把文本分成几个文件!</source>
-        <translation>A text page is too long; please split the text into several files!</translation>
-    </message>
-    <message>
-        <source>无法读取此 EBOOT.PBP: 文件已损坏或不是本程序能读取的格式!</source>
-        <translation>Cannot read this EBOOT.PBP: the file is damaged or of a kind this program cannot read!</translation>
-    </message>
-    <message>
-        <source>无法重新打包: 备份文件 (.OLD) 已存在, 请先移走或删除它!</source>
-        <translation>Cannot repack: the backup file (.OLD) exists; move or delete it first!</translation>
-    </message>
-    <message>
-        <source>读取文件失败!</source>
-        <translation>Reading the file failed!</translation>
-    </message>
-    <message>
-        <source>写入文件失败!</source>
-        <translation>Writing the file failed!</translation>
-    </message>
-    <message>
-        <source>这不是 PS1 光盘镜像!</source>
-        <translation>This is not a PS1 disc image!</translation>
-    </message>
-    <message>
-        <source>这是 2048 字节扇区的 ISO 镜像: 它已丢失 PSP 所需的原始扇区数据, 由它生成的 EBOOT.PBP 无法启动。请使用 .bin 文件及其 .cue。</source>
-        <translation>This is an ISO image of 2,048-byte sectors: it lost the raw sector data the PSP needs, and an EBOOT.PBP made from it will not boot. Please use the .bin file and its .cue.</translation>
-    </message>
-    <message>
-        <source>光盘的音轨无法写入目录!</source>
-        <translation>The disc&apos;s tracks cannot be written into a table of contents!</translation>
-    </message>
-    <message>
-        <source>M3U 播放列表有误!</source>
-        <translation>The M3U playlist is wrong!</translation>
-    </message>
-    <message>
-        <source>官方文件无法使用!</source>
-        <translation>The official parts cannot be used!</translation>
-    </message>
-    <message>
-        <source>CUE 文件有误!</source>
-        <translation>The cue sheet is wrong!</translation>
-    </message>
-    <message>
-        <source>EBOOT.PBP 已损坏: 一个数据块与其校验和不符!</source>
-        <translation>EBOOT.PBP is damaged: a block does not match its checksum!</translation>
-    </message>
-    <message>
-        <source>CHD 文件无法读取!</source>
-        <translation>Cannot read the CHD file!</translation>
-    </message>
-    <message>
-        <source>ECM 文件无法读取!</source>
-        <translation>Cannot read the ECM file!</translation>
-    </message>
-    <message>
-        <source>DAT 文件无法读取!</source>
-        <translation>Cannot read the DAT file!</translation>
-    </message>
-    <message>
         <source>这个文件只是光盘的一个音轨文件, 不能单独转换。请选择描述整张光盘的 CUE 文件:</source>
         <translation>This file is only one track of a disc and cannot be converted alone. Please choose the cue sheet that describes the whole disc:</translation>
-    </message>
-    <message>
-        <source>CCD 文件有误!</source>
-        <translation>The CCD file is wrong!</translation>
-    </message>
-    <message>
-        <source>镜像文件过大: 最多 32255 块 (1213820160 字节)!</source>
-        <translation>The image is too large: at most 32,255 blocks (1,213,820,160 bytes)!</translation>
-    </message>
-    <message>
-        <source>无法读取图片!</source>
-        <translation>Cannot read the picture!</translation>
-    </message>
-    <message>
-        <source>输出文件不能是 EBOOT.PBP 本身!</source>
-        <translation>The output file cannot be EBOOT.PBP itself!</translation>
-    </message>
-    <message>
-        <source>文件已存在:</source>
-        <translation>The file exists:</translation>
-    </message>
-    <message>
-        <source>操作已取消!</source>
-        <translation>Cancelled!</translation>
-    </message>
-    <message>
-        <source>无效的输入!</source>
-        <translation>Invalid input!</translation>
     </message>
     <message>
         <source>警告: CCD 文件给出的光盘长度与镜像文件不符, 以镜像文件为准。</source>
@@ -547,10 +439,6 @@ Scale it to fit (keeping its shape)?</translation>
         <translation>Warning Screen</translation>
     </message>
     <message>
-        <source>磁盘空间不足!</source>
-        <translation>The disk is full!</translation>
-    </message>
-    <message>
         <source>游戏</source>
         <translation>Games</translation>
     </message>
@@ -575,56 +463,8 @@ Scale it to fit (keeping its shape)?</translation>
         <translation>%1 game(s) built, %2 not built.</translation>
     </message>
     <message>
-        <source>这是文件夹, 不是文件: %1</source>
-        <translation>This is a folder, not a file: %1</translation>
-    </message>
-    <message>
-        <source>这是设备, 不是文件: %1</source>
-        <translation>This is a device, not a file: %1</translation>
-    </message>
-    <message>
-        <source>这是管道 (FIFO), 不是文件: %1</source>
-        <translation>This is a pipe (FIFO), not a file: %1</translation>
-    </message>
-    <message>
-        <source>这不是普通文件: %1</source>
-        <translation>This is not a regular file: %1</translation>
-    </message>
-    <message>
-        <source>%1 张光盘; 一个 EBOOT.PBP 最多包含 %2 张!</source>
-        <translation>%1 discs; a package holds at most %2!</translation>
-    </message>
-    <message>
-        <source>播放列表必须是唯一的输入: %1</source>
-        <translation>A playlist must be the only input: %1</translation>
-    </message>
-    <message>
-        <source>第 %1 张光盘与前面的某张光盘是同一个文件: %2</source>
-        <translation>Disc %1 is the same file as an earlier disc: %2</translation>
-    </message>
-    <message>
-        <source>游戏标题不能为空!</source>
-        <translation>The game title cannot be empty!</translation>
-    </message>
-    <message>
-        <source>CCD 文件只能用于一张光盘!</source>
-        <translation>A CCD file describes one disc only!</translation>
-    </message>
-    <message>
         <source>第 %1 张光盘: %2</source>
         <translation>Disc %1: %2</translation>
-    </message>
-    <message>
-        <source>游戏代码由 %1 之一加五个字母或数字组成 (如 SLES12345)。</source>
-        <translation>A game code is one of %1, then five letters or digits (such as SLES12345).</translation>
-    </message>
-    <message>
-        <source>游戏代码有误!</source>
-        <translation>Wrong game code!</translation>
-    </message>
-    <message>
-        <source>游戏代码 &quot;%1&quot; 有误!</source>
-        <translation>Wrong game code &quot;%1&quot;!</translation>
     </message>
     <message>
         <source>警告: 第 %1 张光盘启动的文件 &quot;%2&quot; 中没有有效的游戏代码; 它以游戏的代码 %3 保存。</source>

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cassert>
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -54,12 +55,54 @@ enum class ErrorCode {
 /// What a file that should be a regular file is instead.
 enum class FileType { Regular, Folder, Device, Fifo, Socket, Other };
 
-/// An error code plus a message with context. Plain value type.
+/// Why, beneath what went wrong: the reason as a kind, worded by the front
+/// ends from the Error's fields. None: the code says all, or an older site
+/// still carries its context in Error::message.
+enum class Reason {
+    None,
+    System,                     ///< the system refused: Error::systemError on Error::path
+    CueNoIndex01,               ///< track `track` has no INDEX 01
+    CueSecondSession,           ///< a second session
+    CueFileNeedsNameAndType,    ///< FILE without name and type
+    CueQuotesOpen,              ///< a file name whose quotes do not close
+    CueFileNeedsName,           ///< FILE without a name
+    CueCompressedAudio,         ///< file type `found` (MP3, FLAC...)
+    CueUnknownFileType,         ///< file type `found`
+    CueTrackBeforeFile,         ///< TRACK before any FILE
+    CueTrackNeedsNumberAndMode, ///< TRACK without number or mode
+    CueTooManyTracks,           ///< track `track` beyond 99
+    CueTrackOutOfOrder,         ///< track `track` where `expected` was due
+    CueCookedMode,              ///< mode `found` with 2,048-byte sectors
+    CueMode2336,                ///< mode `found` with 2,336-byte sectors
+    CueMode2324,                ///< mode `found` with 2,324-byte sectors
+    CueKaraokeMode,             ///< mode `found`: CD+G
+    CueUnknownMode,             ///< mode `found`
+    CueMusicCd,                 ///< track 1 is audio
+    CueIndexOutsideTrack,       ///< INDEX before any TRACK
+    CueIndexNumber,             ///< INDEX without a number from 00 to 99
+    CueBadTime,                 ///< the time `found` is no mm:ss:ff
+    CueIndex00Twice,            ///< INDEX 00 given twice
+    CueIndex00AfterIndex01,     ///< INDEX 00 after INDEX 01
+    CueIndex01Twice,            ///< INDEX 01 given twice
+    CueIndex01BeforeIndex00,    ///< INDEX 01 before INDEX 00
+    CueIndexBeforeTrackStart,   ///< the index lies before the start of track `track`
+    CueGapOutsideTrack,         ///< PREGAP or POSTGAP (`found`) outside a track
+    CuePregapAfterIndex,        ///< PREGAP after the track's INDEX lines
+    CuePostgapBeforeIndex01,    ///< POSTGAP before the track's INDEX 01
+    CueBinary,                  ///< binary data, not a cue sheet
+    CueNoTrack,                 ///< no TRACK line
+};
+
+/// What went wrong, as data: the code names the failure, the reason why,
+/// and the fields carry what the front ends word (a path, a line, a disc,
+/// the value found and the value expected). Plain value type.
 struct Error {
     ErrorCode code;
+    /// Context that older sites still give as text; new ones leave it empty
+    /// and fill the fields.
     std::string message;
-    /// The file the failure concerns, where the front end words it by the
-    /// file (CannotCreate); may be empty.
+    /// The file the failure concerns, as the user named it (never a
+    /// temporary name); may be empty.
     std::filesystem::path path = {};
     /// Which disc of a game, from 1; 0 when it concerns no single disc.
     std::size_t disc = 0;
@@ -68,6 +111,10 @@ struct Error {
     std::string found = {};
     std::string expected = {};
     FileType fileType = FileType::Regular;
+    Reason reason = Reason::None;
+    unsigned line = 0;   ///< of a text file (a cue sheet), from 1; 0: none
+    unsigned track = 0;  ///< from 1; 0: none
+    int systemError = 0; ///< the system's errno for Reason::System
 };
 
 /// Either a value or an Error. Accessing the wrong side is a programming

@@ -159,8 +159,11 @@ Result<std::shared_ptr<CueSheetDisc>> CueSheetDisc::open(const std::filesystem::
     if (!text)
         return text.error();
     auto parsed = parseCueSheet(text.value());
-    if (!parsed)
-        return cueError(cue, parsed.error().message);
+    if (!parsed) {
+        Error error = parsed.error();
+        error.path = cue;
+        return error;
+    }
     const CueSheet &sheet = parsed.value();
     for (const auto &[line, command] : sheet.unknownCommands)
         notices.push_back(

@@ -72,9 +72,15 @@ private:
     std::string_view m_rest;
 };
 
-Error lineError(unsigned line, const std::string &why)
+Error lineError(unsigned line, Reason reason, std::string found = {}, unsigned track = 0, std::string expected = {})
 {
-    return Error{ErrorCode::BadCueSheet, "line " + std::to_string(line) + ": " + why};
+    Error error{ErrorCode::BadCueSheet, {}};
+    error.reason = reason;
+    error.line = line;
+    error.found = std::move(found);
+    error.track = track;
+    error.expected = std::move(expected);
+    return error;
 }
 
 std::optional<unsigned> number(std::string_view text)
@@ -103,16 +109,16 @@ std::optional<std::uint32_t> frames(std::string_view text)
 
 /// Why a track mode cannot go into a package, or nullopt for the modes it
 /// can hold.
-std::optional<std::string> unusableModeReason(const std::string &mode)
+std::optional<Reason> unusableModeReason(const std::string &mode)
 {
     if (mode == "MODE1/2048" || mode == "MODE2/2048")
-        return mode + ": 2,048-byte sectors keep only the user data; the PSP needs the raw 2,352-byte sectors";
+        return Reason::CueCookedMode;
     if (mode == "MODE2/2336" || mode == "CDI/2336")
-        return mode + ": 2,336-byte sectors lack the sync and header of each sector; use a raw 2,352-byte dump";
+        return Reason::CueMode2336;
     if (mode == "MODE2/2324")
-        return mode + ": 2,324-byte sectors keep only form-2 user data; use a raw 2,352-byte dump";
+        return Reason::CueMode2324;
     if (mode == "CDG")
-        return mode + ": a karaoke track with subcode, which no PS1 disc holds";
+        return Reason::CueKaraokeMode;
     return std::nullopt;
 }
 
@@ -130,7 +136,7 @@ struct Parser {
         CueTrack *t = openTrack();
         trackOpen = false;
         if (t != nullptr && !trackHasIndex1)
-            return lineError(t->line, "track " + std::to_string(t->number) + " has no INDEX 01");
+            return lineError(t->line, Reason::CueNoIndex01, {}, t->number);
         return {};
     }
 
@@ -145,7 +151,7 @@ struct Parser {
             const auto what = words.next();
             const auto value = words.next();
             if (what && upper(*what) == "SESSION" && value && number(*value).value_or(1) > 1)
-                return lineError(n, "a second session: a PS1 game disc has one");
+                return lineError(n, Reason::CueSecondSession);
             return {};
         }
         if (keyword == "CATALOG" || keyword == "TITLE" || keyword == "PERFORMER" || keyword == "SONGWRITER" ||
@@ -171,7 +177,7 @@ struct Parser {
         std::string_view rest = words.rest();
         const std::size_t typeAt = rest.find_last_of(" \t");
         if (rest.empty() || typeAt == std::string_view::npos)
-            return lineError(n, "FILE needs a name and a type");
+            return lineError(n, Reason::CueFileNeedsNameAndType);
         const std::string type = upper(rest.substr(typeAt + 1));
         std::string_view nameText = rest.substr(0, typeAt);
         while (!nameText.empty() && isBlank(nameText.back()))
@@ -181,13 +187,13 @@ struct Parser {
         if (!nameText.empty() && (nameText.front() == '"' || nameText.front() == '\'')) {
             const auto quoted = nameWords.next();
             if (!quoted || !nameWords.rest().empty())
-                return lineError(n, "the file name's quotes do not close");
+                return lineError(n, Reason::CueQuotesOpen);
             name = *quoted;
         } else {
             name = std::string(nameText);
         }
         if (name.empty())
-            return lineError(n, "FILE needs a name");
+            return lineError(n, Reason::CueFileNeedsName);
         CueFile f{name, CueFileType::Binary, n};
         if (type == "BINARY")
             f.type = CueFileType::Binary;
@@ -196,9 +202,9 @@ struct Parser {
         else if (type == "WAVE")
             f.type = CueFileType::Wave;
         else if (type == "MP3" || type == "AIFF" || type == "FLAC" || type == "OGG" || type == "APE")
-            return lineError(n, "file type " + type + ": compressed audio tracks are not supported");
+            return lineError(n, Reason::CueCompressedAudio, type);
         else
-            return lineError(n, "unknown file type " + type);
+            return lineError(n, Reason::CueUnknownFileType, type);
         sheet.files.push_back(std::move(f));
         return {};
     }
@@ -206,20 +212,19 @@ struct Parser {
     Status track(unsigned n, Words &words)
     {
         if (sheet.files.empty())
-            return lineError(n, "TRACK before any FILE");
+            return lineError(n, Reason::CueTrackBeforeFile);
         if (Status st = closeTrack(); !st)
             return st;
         const auto numberWord = words.next();
         const auto modeWord = words.next();
         const auto value = numberWord ? number(*numberWord) : std::nullopt;
         if (!value || !modeWord)
-            return lineError(n, "TRACK needs a number and a mode");
+            return lineError(n, Reason::CueTrackNeedsNumberAndMode);
         const unsigned expected = static_cast<unsigned>(sheet.tracks.size()) + 1;
         if (*value > MAX_TRACKS || expected > MAX_TRACKS)
-            return lineError(n, "track " + std::to_string(*value) + ": a disc holds at most 99 tracks");
+            return lineError(n, Reason::CueTooManyTracks, {}, *value);
         if (*value != expected)
-            return lineError(n, "track " + std::to_string(*value) + " where track " + std::to_string(expected) +
-                                    " should follow");
+            return lineError(n, Reason::CueTrackOutOfOrder, {}, *value, std::to_string(expected));
         const std::string mode = upper(*modeWord);
         CueTrack t;
         t.number = *value;
@@ -232,11 +237,11 @@ struct Parser {
         else if (mode == "AUDIO")
             t.mode = CueTrackMode::Audio;
         else if (auto why = unusableModeReason(mode))
-            return lineError(n, *why);
+            return lineError(n, *why, mode);
         else
-            return lineError(n, "unknown track mode " + mode);
+            return lineError(n, Reason::CueUnknownMode, mode);
         if (t.number == 1 && t.mode == CueTrackMode::Audio)
-            return lineError(n, "track 1 is audio: this is a music CD, not a PS1 game disc");
+            return lineError(n, Reason::CueMusicCd, {}, 1);
         sheet.tracks.push_back(t);
         trackOpen = true;
         trackHasIndex1 = false;
@@ -248,31 +253,32 @@ struct Parser {
     {
         CueTrack *t = openTrack();
         if (t == nullptr)
-            return lineError(n, "INDEX outside a track");
+            return lineError(n, Reason::CueIndexOutsideTrack);
         const auto numberWord = words.next();
         const auto timeWord = words.next();
         // 100 stands for no number at all.
         const unsigned which = numberWord ? number(*numberWord).value_or(100) : 100;
         const auto at = timeWord ? frames(*timeWord) : std::nullopt;
         if (which > 99)
-            return lineError(n, "INDEX needs a number from 00 to 99");
+            return lineError(n, Reason::CueIndexNumber);
         if (!at)
-            return lineError(n, "the time \"" + timeWord.value_or("") + "\" is no mm:ss:ff (ss below 60, ff below 75)");
+            return lineError(n, Reason::CueBadTime, timeWord.value_or(""));
+        const unsigned frame = *at;
         trackHasIndex = true;
         if (which == 0) {
             if (t->index0 || trackHasIndex1)
-                return lineError(n, "INDEX 00 " + std::string(t->index0 ? "given twice" : "after INDEX 01"));
-            if (Status st = notBeforePrevious(n, *at); !st)
+                return lineError(n, t->index0 ? Reason::CueIndex00Twice : Reason::CueIndex00AfterIndex01);
+            if (Status st = notBeforePrevious(n, frame); !st)
                 return st;
-            t->index0 = *at;
+            t->index0 = frame;
         } else if (which == 1) {
             if (trackHasIndex1)
-                return lineError(n, "INDEX 01 given twice");
-            if (t->index0 && *at < *t->index0)
-                return lineError(n, "INDEX 01 lies before INDEX 00");
-            if (Status st = notBeforePrevious(n, *at); !st)
+                return lineError(n, Reason::CueIndex01Twice);
+            if (t->index0 && frame < *t->index0)
+                return lineError(n, Reason::CueIndex01BeforeIndex00);
+            if (Status st = notBeforePrevious(n, frame); !st)
                 return st;
-            t->index1 = *at;
+            t->index1 = frame;
             trackHasIndex1 = true;
         }
         // INDEX 02 to 99 mark places inside a track; the disc does not need them.
@@ -286,7 +292,7 @@ struct Parser {
             return {};
         const CueTrack &previous = sheet.tracks[sheet.tracks.size() - 2];
         if (previous.file == sheet.tracks.back().file && at <= previous.index1)
-            return lineError(n, "the index lies before the start of track " + std::to_string(previous.number));
+            return lineError(n, Reason::CueIndexBeforeTrackStart, {}, previous.number);
         return {};
     }
 
@@ -294,18 +300,18 @@ struct Parser {
     {
         CueTrack *t = openTrack();
         if (t == nullptr)
-            return lineError(n, keyword + " outside a track");
+            return lineError(n, Reason::CueGapOutsideTrack, keyword);
         const auto timeWord = words.next();
         const auto length = timeWord ? frames(*timeWord) : std::nullopt;
         if (!length)
-            return lineError(n, "the time \"" + timeWord.value_or("") + "\" is no mm:ss:ff (ss below 60, ff below 75)");
+            return lineError(n, Reason::CueBadTime, timeWord.value_or(""));
         if (keyword == "PREGAP") {
             if (trackHasIndex)
-                return lineError(n, "PREGAP after the track's INDEX lines");
+                return lineError(n, Reason::CuePregapAfterIndex);
             t->pregap = *length;
         } else {
             if (!trackHasIndex1)
-                return lineError(n, "POSTGAP before the track's INDEX 01");
+                return lineError(n, Reason::CuePostgapBeforeIndex01);
             t->postgap = *length;
         }
         return {};
@@ -317,7 +323,7 @@ struct Parser {
 Result<CueSheet> parseCueSheet(std::string_view text)
 {
     if (text.find('\0') != std::string_view::npos)
-        return Error{ErrorCode::BadCueSheet, "binary data, not a cue sheet"};
+        return lineError(0, Reason::CueBinary);
     constexpr std::string_view BOM = "\xEF\xBB\xBF";
     if (text.starts_with(BOM))
         text.remove_prefix(BOM.size());
@@ -337,7 +343,7 @@ Result<CueSheet> parseCueSheet(std::string_view text)
         text.remove_prefix(end + skip);
     }
     if (parser.sheet.tracks.empty())
-        return Error{ErrorCode::BadCueSheet, "no TRACK line: not a cue sheet"};
+        return lineError(0, Reason::CueNoTrack);
     if (Status st = parser.closeTrack(); !st)
         return st.error();
     return std::move(parser.sheet);

@@ -1,6 +1,7 @@
 #include "eboot/extraction_plan.h"
 
 #include "common/file_names.h"
+#include "io/file.h"
 
 #include <algorithm>
 
@@ -110,7 +111,7 @@ Result<ExtractOutcome> runExtraction(const LoadedPackage &package, const Extract
         std::filesystem::create_directory(folder, ec);
         if (ec) {
             removeFolders(plan.foldersToMake);
-            return Error{ErrorCode::WriteFailed, folder.string() + ": " + ec.message(), folder};
+            return systemFailure(ErrorCode::WriteFailed, folder, ec.value());
         }
     }
     const auto failed = [&plan](const Error &error) -> Result<ExtractOutcome> {

@@ -283,7 +283,7 @@ Result<RepackOutcome> repackEboot(const LoadedPackage &package, const UpdateRequ
     if (std::filesystem::is_symlink(path, ec)) {
         path = std::filesystem::canonical(package.path, ec);
         if (ec)
-            return Error{ErrorCode::CannotOpen, package.path.string() + ": " + ec.message()};
+            return systemFailure(ErrorCode::CannotOpen, package.path, ec.value());
     }
     const std::filesystem::path backup = path.string() + ".OLD";
     // An older .OLD file would otherwise be taken for this package's copy.

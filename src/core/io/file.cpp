@@ -14,11 +14,6 @@ namespace ebf {
 
 namespace {
 
-std::string describe(const std::filesystem::path &path, const char *what, int err)
-{
-    return path.string() + ": " + what + ": " + std::strerror(err);
-}
-
 int openFd(const std::filesystem::path &path, int flags)
 {
     int fd;
@@ -29,6 +24,16 @@ int openFd(const std::filesystem::path &path, int flags)
 }
 
 } // namespace
+
+Error systemFailure(ErrorCode code, const std::filesystem::path &path, int err)
+{
+    if (code == ErrorCode::WriteFailed && (err == ENOSPC || err == EDQUOT))
+        code = ErrorCode::NoRoom;
+    Error error{code, {}, path};
+    error.reason = Reason::System;
+    error.systemError = err;
+    return error;
+}
 
 File::~File()
 {
@@ -49,12 +54,10 @@ File &File::operator=(File &&other) noexcept
     return *this;
 }
 
-Error File::systemError(ErrorCode code, const char *what) const
+Error File::systemError(ErrorCode code) const
 {
-    // A full disk is its own failure: the user can do something about it.
-    if (code == ErrorCode::WriteFailed && errno == ENOSPC)
-        code = ErrorCode::NoRoom;
-    return Error{code, describe(m_path, what, errno), m_path};
+    // Named as the user knows the file: a pending file by its final name.
+    return systemFailure(code, m_shown.empty() ? m_path : m_shown, errno);
 }
 
 namespace {
@@ -93,7 +96,7 @@ Result<File> File::openRead(const std::filesystem::path &path, ErrorCode failCod
         const int error = errno;
         if (failCode == ErrorCode::CannotOpen && error == ENOENT)
             failCode = ErrorCode::SourceNotFound;
-        return Error{failCode, describe(path, "cannot open", error), path};
+        return systemFailure(failCode, path, error);
     }
     // Every input is a file of known size: a folder, a device (/dev/zero
     // never ends) or a FIFO (read once, cannot seek) is none.
@@ -112,7 +115,7 @@ Result<File> File::openReadWrite(const std::filesystem::path &path, ErrorCode fa
 {
     const int fd = openFd(path, O_RDWR);
     if (fd < 0)
-        return Error{failCode, describe(path, "cannot open for writing", errno)};
+        return systemFailure(failCode, path, errno);
     return File(fd, path);
 }
 
@@ -121,7 +124,7 @@ Result<File> File::createUnique(const std::filesystem::path &folder, const std::
     std::string pattern = (folder / (prefix + "XXXXXX")).string();
     const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (fd < 0)
-        return Error{failCode, describe(folder / prefix, "cannot create", errno)};
+        return systemFailure(failCode, folder, errno);
     // mkostemp makes the file private; what we write is an ordinary document.
     (void)::fchmod(fd, 0644);
     return File(fd, pattern);
@@ -131,7 +134,7 @@ Result<std::uint64_t> File::size() const
 {
     struct stat st {};
     if (::fstat(m_fd, &st) != 0)
-        return systemError(ErrorCode::ReadFailed, "cannot read size");
+        return systemError(ErrorCode::ReadFailed);
     return static_cast<std::uint64_t>(st.st_size);
 }
 
@@ -144,7 +147,7 @@ Result<std::size_t> File::readAt(std::uint64_t position, std::span<std::uint8_t>
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            return systemError(ErrorCode::ReadFailed, "read failed");
+            return systemError(ErrorCode::ReadFailed);
         }
         if (n == 0)
             break;
@@ -172,11 +175,11 @@ Status File::writeAt(std::uint64_t position, std::span<const std::uint8_t> bytes
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            return systemError(ErrorCode::WriteFailed, "write failed");
+            return systemError(ErrorCode::WriteFailed);
         }
         if (n == 0) {
             errno = ENOSPC;
-            return systemError(ErrorCode::WriteFailed, "write failed");
+            return systemError(ErrorCode::WriteFailed);
         }
         done += static_cast<std::size_t>(n);
     }
@@ -186,21 +189,21 @@ Status File::writeAt(std::uint64_t position, std::span<const std::uint8_t> bytes
 Status File::truncate(std::uint64_t length)
 {
     if (::ftruncate(m_fd, static_cast<off_t>(length)) != 0)
-        return systemError(ErrorCode::WriteFailed, "cannot set length");
+        return systemError(ErrorCode::WriteFailed);
     return {};
 }
 
 Status File::sync()
 {
     if (::fsync(m_fd) != 0)
-        return systemError(ErrorCode::WriteFailed, "cannot flush");
+        return systemError(ErrorCode::WriteFailed);
     return {};
 }
 
 Status File::syncData() const
 {
     if (::fdatasync(m_fd) != 0)
-        return systemError(ErrorCode::WriteFailed, "cannot flush");
+        return systemError(ErrorCode::WriteFailed);
     return {};
 }
 
@@ -220,7 +223,7 @@ Status File::close()
         return {};
     const int fd = std::exchange(m_fd, -1);
     if (::close(fd) != 0)
-        return systemError(ErrorCode::WriteFailed, "close failed");
+        return systemError(ErrorCode::WriteFailed);
     return {};
 }
 
@@ -247,8 +250,14 @@ Result<PendingFile> PendingFile::create(const std::filesystem::path &finalPath, 
     if (folder.empty())
         folder = ".";
     auto file = File::createUnique(folder, "." + finalPath.filename().string() + ".", failCode);
-    if (!file)
-        return Error{failCode, finalPath.string() + ": " + file.error().message, finalPath};
+    if (!file) {
+        // The temporary name is ours; the user asked for the final one.
+        Error error = file.error();
+        error.code = failCode;
+        error.path = finalPath;
+        return error;
+    }
+    file.value().m_shown = finalPath;
     return PendingFile(std::move(file).value(), finalPath);
 }
 
@@ -299,7 +308,7 @@ Status PendingFile::commit()
     const std::filesystem::path temp = m_file.path();
     Status st = flushAndClose();
     if (st && ::rename(temp.c_str(), m_final.c_str()) != 0)
-        st = Error{ErrorCode::WriteFailed, describe(m_final, "cannot rename into place", errno)};
+        st = systemFailure(ErrorCode::WriteFailed, m_final, errno);
     if (!st) {
         discard();
         return st;
@@ -348,13 +357,13 @@ Status commitAll(std::span<PendingFile> files)
         if (::rename(f.m_final.c_str(), backup.c_str()) != 0) {
             const int error = errno;
             std::filesystem::remove(backup, ec);
-            return undo(Error{ErrorCode::WriteFailed, describe(f.m_final, "cannot move aside", error)});
+            return undo(systemFailure(ErrorCode::WriteFailed, f.m_final, error));
         }
         asideOld.push_back({f.m_final, backup});
     }
     for (PendingFile &f : files) {
         if (::rename(f.m_file.path().c_str(), f.m_final.c_str()) != 0)
-            return undo(Error{ErrorCode::WriteFailed, describe(f.m_final, "cannot rename into place", errno)});
+            return undo(systemFailure(ErrorCode::WriteFailed, f.m_final, errno));
         f.m_done = true;
         placed.push_back(f.m_final);
     }

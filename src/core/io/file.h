@@ -10,6 +10,11 @@
 
 namespace ebf {
 
+/// The system's refusal `err` (an errno) of work on `path`, as data the
+/// front ends word (Reason::System). A write that fails for want of space
+/// becomes NoRoom.
+Error systemFailure(ErrorCode code, const std::filesystem::path &path, int err);
+
 /// What lies at `path` (links followed), without opening it; nullopt when
 /// nothing does or it cannot be looked at.
 std::optional<FileType> fileTypeAt(const std::filesystem::path &path);
@@ -67,10 +72,13 @@ public:
 
 private:
     File(int fd, std::filesystem::path path) : m_fd(fd), m_path(std::move(path)) {}
-    Error systemError(ErrorCode code, const char *what) const;
+    Error systemError(ErrorCode code) const;
+    friend class PendingFile;
 
     int m_fd = -1;
     std::filesystem::path m_path;
+    /// The name errors give when it is not m_path (a pending file's final name).
+    std::filesystem::path m_shown;
 };
 
 /// Reads a whole file of at most `maxSize` bytes. Fails with SourceNotFound or CannotOpen when

@@ -7,6 +7,8 @@
 #include "formats/startdat.h"
 #include "io/file.h"
 
+#include <cerrno>
+
 #include <nlohmann/json.hpp>
 #include <zlib.h>
 
@@ -147,7 +149,7 @@ Status storeBase(const std::filesystem::path &folder, const Base &base)
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     if (ec || !std::filesystem::is_directory(folder))
-        return Error{ErrorCode::WriteFailed, folder.string() + ": " + (ec ? ec.message() : "not a folder")};
+        return systemFailure(ErrorCode::WriteFailed, folder, ec ? ec.value() : ENOTDIR);
     nlohmann::ordered_json record;
     record["title"] = base.record.title;
     record["discId"] = base.record.discId;
@@ -231,7 +233,7 @@ Status clearBase(const std::filesystem::path &folder)
         std::error_code ec;
         std::filesystem::remove(folder / name, ec);
         if (ec)
-            return Error{ErrorCode::WriteFailed, (folder / name).string() + ": " + ec.message()};
+            return systemFailure(ErrorCode::WriteFailed, folder / name, ec.value());
     }
     return {};
 }

@@ -139,6 +139,34 @@ Words reasonWords(Reason reason)
         return {"binary data, not a cue sheet", "二进制数据, 不是 CUE 文件"};
     case Reason::CueNoTrack:
         return {"no TRACK line: not a cue sheet", "没有 TRACK 行: 不是 CUE 文件"};
+    case Reason::DiscNoVolume:
+        return {"no ISO 9660 volume descriptor (CD001) in sector 16", "第 16 扇区中没有 ISO 9660 卷描述符 (CD001)"};
+    case Reason::DiscNoVolumeInDataTrack:
+        return {"no ISO 9660 volume descriptor (CD001) in sector 16 of its data track",
+                "数据轨的第 16 扇区中没有 ISO 9660 卷描述符 (CD001)"};
+    case Reason::DiscIsFolder:
+        return {"a folder, not a disc image", "这是文件夹, 不是光盘镜像"};
+    case Reason::DiscEmpty:
+        return {"the file is empty", "文件是空的"};
+    case Reason::DiscCookedSectors:
+        return {"2,048-byte sectors", "2048 字节扇区"};
+    case Reason::CcdTrackBeyondImage:
+        return {"track {2} starts at sector {1}, beyond the image's {3} sectors",
+                "第 {2} 轨从第 {1} 扇区开始, 超出了镜像的 {3} 个扇区"};
+    case Reason::PlaylistBinary:
+        return {"binary data, not a playlist", "二进制数据, 不是播放列表"};
+    case Reason::PlaylistEntryMissing:
+        return {"{1} does not exist", "{1} 不存在"};
+    case Reason::PlaylistListsPlaylist:
+        return {"{1}: a playlist cannot list a playlist", "{1}: 播放列表不能列出播放列表"};
+    case Reason::PlaylistTooManyDiscs:
+        return {"more than {3} discs; a package holds {3}", "超过 {3} 张光盘; 一个 EBOOT.PBP 最多包含 {3} 张"};
+    case Reason::PlaylistEmpty:
+        return {"it lists no disc", "它没有列出任何光盘"};
+    case Reason::PackageTooShort:
+        return {"the file has only {1} bytes", "文件只有 {1} 字节"};
+    case Reason::PackageNoSignature:
+        return {"no \\0PBP signature at its start", "文件开头没有 \\0PBP 签名"};
     }
     return {"", ""};
 }

@@ -4,8 +4,12 @@
 #include "iso_maker.h"
 #include "temp_dir.h"
 
+#include "error_wording.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <sstream>
 
@@ -83,6 +87,101 @@ INSTANTIATE_TEST_SUITE_P(
                                          GoldenCase{"batch", {"batch", ".", "-o", "out", "-q"}}),
                        ::testing::Values("en", "zh")),
     [](const auto &info) { return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param); });
+
+} // namespace
+} // namespace ebf
+
+namespace ebf {
+namespace {
+
+/// Whether `text` holds English prose: three Latin words in lower case in a
+/// row, not counting names in capitals and numbers between them, and no
+/// word of an option or a path (file names, format names and codes are the
+/// same in every language).
+bool holdsEnglishProse(const std::string &text)
+{
+    int run = 0;
+    std::string word;
+    const auto endWord = [&](char next) {
+        const bool prose =
+            word.size() >= 2 &&
+            std::all_of(word.begin(), word.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)); }) &&
+            std::any_of(word.begin(), word.end(), [](char c) { return std::islower(static_cast<unsigned char>(c)); });
+        // Names in capitals and numbers (ISO, 9660, CD001) stand inside prose
+        // as well as outside it: they neither count nor break a run.
+        run = prose ? run + 1 : run;
+        word.clear();
+        // A path or an option goes on through these; prose stops at them.
+        if (next == '/' || next == '.' || next == '-' || next == '_' || next == '\\')
+            run = 0;
+        return run >= 3;
+    };
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (std::isalnum(static_cast<unsigned char>(c))) {
+            word += c;
+            continue;
+        }
+        // A word glued to a path or an option is part of it.
+        if ((c == '/' || c == '.' || c == '-' || c == '_' || c == '\\' || c == ':') && !word.empty() &&
+            i + 1 < text.size() && std::isalnum(static_cast<unsigned char>(text[i + 1]))) {
+            while (i + 1 < text.size() && !std::isspace(static_cast<unsigned char>(text[i + 1])))
+                ++i;
+            word = "x0";
+        }
+        if (endWord(c))
+            return true;
+        // Anything not Latin (Chinese text, a line end) breaks a run.
+        if (static_cast<unsigned char>(c) >= 0x80 || c == '\n')
+            run = 0;
+    }
+    return endWord(' ');
+}
+
+TEST(ChineseOutput, TheProseScanFindsEnglish)
+{
+    EXPECT_TRUE(holdsEnglishProse("无法打开文件!\nNONE.BIN: cannot open: No such file or directory"));
+    EXPECT_TRUE(holdsEnglishProse("CUE 文件有误!\nline 2: track 1 holds no sectors"));
+    EXPECT_TRUE(holdsEnglishProse("这不是 PS1 光盘镜像!\nNOT.BIN: no ISO 9660 volume descriptor (CD001) in sector 16"));
+    EXPECT_FALSE(holdsEnglishProse("无法打开文件!\nNONE.BIN: 文件或文件夹不存在"));
+    EXPECT_FALSE(holdsEnglishProse("请先用 \"ebootforge-cli base import 官方游戏/EBOOT.PBP\" 导入"));
+    EXPECT_FALSE(holdsEnglishProse("./NOT.BIN   -          Playstation Game  -        失败"));
+    EXPECT_FALSE(holdsEnglishProse("时间 \"1:2\" 不是 mm:ss:ff 格式"));
+}
+
+TEST(ChineseOutput, GoldenRunsHoldNoEnglishProse)
+{
+    std::size_t scanned = 0;
+    for (const auto &entry : std::filesystem::directory_iterator(GOLDEN)) {
+        const std::string name = entry.path().filename().string();
+        // Help lists the option names, which stay as they are typed.
+        if (!name.ends_with("_zh.txt") || name.find("help") != std::string::npos)
+            continue;
+        std::ifstream in(entry.path());
+        std::ostringstream text;
+        text << in.rdbuf();
+        EXPECT_FALSE(holdsEnglishProse(text.str())) << name << ":\n" << text.str();
+        ++scanned;
+    }
+    EXPECT_GE(scanned, 7u);
+}
+
+TEST(ChineseOutput, EveryErrorWordedByTheSharedTableIsChinese)
+{
+    // What the window and the command line show for each kind and reason.
+    for (int code = 0; code <= static_cast<int>(ErrorCode::ControlFileForSeveralDiscs); ++code) {
+        for (int reason = 0; reason <= static_cast<int>(Reason::PackageNoSignature); ++reason) {
+            Error error{static_cast<ErrorCode>(code), {}, "GAME.BIN"};
+            error.reason = static_cast<Reason>(reason);
+            error.line = 3;
+            error.track = 2;
+            error.found = "MODE1/2048";
+            error.expected = "5";
+            const std::string words = errorWords(error, Tongue::Chinese);
+            EXPECT_FALSE(holdsEnglishProse(words)) << code << "/" << reason << ": " << words;
+        }
+    }
+}
 
 } // namespace
 } // namespace ebf

@@ -255,7 +255,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "这是管道 (FIFO), 不是文件:", 1},
         NotADisc{"emptyFile", [](const std::filesystem::path &d) { return put(d / "empty.bin", ""); },
                  "这不是 PS1 光盘镜像!", 0},
-        NotADisc{"folder", [](const std::filesystem::path &) { return std::string(); }, "a folder", 1},
+        NotADisc{"folder", [](const std::filesystem::path &) { return std::string(); }, "这是文件夹, 不是光盘镜像", 1},
         NotADisc{"randomBytes",
                  [](const std::filesystem::path &d) {
                      const auto r = test::randomBytes(1000, 3);

@@ -133,10 +133,10 @@ TEST_P(CliPlaylistRefusal, ClearErrorAndNothingWritten)
 INSTANTIATE_TEST_SUITE_P(
     Playlists, CliPlaylistRefusal,
     ::testing::Values(
-        BadPlaylist{"missingDisc", "Disc 1.bin\nDisc 2.bin\n", "line 2: "},
-        BadPlaylist{"itself", "Disc 1.bin\nbad.m3u\n", "a playlist cannot list a playlist"},
-        BadPlaylist{"anotherPlaylist", "other.m3u\n", "a playlist cannot list a playlist"},
-        BadPlaylist{"onlyComments", "# nothing\n\n", "it lists no disc"},
+        BadPlaylist{"missingDisc", "Disc 1.bin\nDisc 2.bin\n", "bad.m3u, 第 2 行: "},
+        BadPlaylist{"itself", "Disc 1.bin\nbad.m3u\n", "播放列表不能列出播放列表"},
+        BadPlaylist{"anotherPlaylist", "other.m3u\n", "播放列表不能列出播放列表"},
+        BadPlaylist{"onlyComments", "# nothing\n\n", "它没有列出任何光盘"},
         BadPlaylist{"sixDiscs", "Disc 1.bin\nDisc 1.bin\nDisc 1.bin\nDisc 1.bin\nDisc 1.bin\nDisc 1.bin\n",
                     "6 张光盘; 一个 EBOOT.PBP 最多包含 5 张!"},
         BadPlaylist{"sameDiscTwice", "Disc 1.bin\n./Disc 1.bin\n", "第 2 张光盘与前面的某张光盘是同一个文件"}),

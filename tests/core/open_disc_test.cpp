@@ -9,6 +9,8 @@
 #include "temp_dir.h"
 #include "test_discs.h"
 
+#include "error_wording.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -189,7 +191,8 @@ TEST_F(OpenDisc, ControlFileThatIsNoneOrDoesNotFitIsRefusedWithItsName)
         auto opened = openDisc(image);
         ASSERT_FALSE(opened.ok());
         EXPECT_EQ(opened.error().code, ErrorCode::BadControlFile);
-        EXPECT_NE(opened.error().message.find("game.ccd"), std::string::npos) << opened.error().message;
+        EXPECT_NE(errorWords(opened.error(), Tongue::English).find("game.ccd"), std::string::npos)
+            << errorWords(opened.error(), Tongue::English);
     }
 }
 

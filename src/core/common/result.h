@@ -91,6 +91,19 @@ enum class Reason {
     CuePostgapBeforeIndex01,    ///< POSTGAP before the track's INDEX 01
     CueBinary,                  ///< binary data, not a cue sheet
     CueNoTrack,                 ///< no TRACK line
+    DiscNoVolume,               ///< no ISO 9660 volume descriptor in sector 16
+    DiscNoVolumeInDataTrack,    ///< the same, in sector 16 of a container's data track
+    DiscIsFolder,               ///< a folder where a disc image was expected
+    DiscEmpty,                  ///< an empty file
+    DiscCookedSectors,          ///< 2,048-byte sectors
+    CcdTrackBeyondImage,        ///< track `track` starts at sector `found`, beyond the `expected` of the image
+    PlaylistBinary,             ///< binary data, not a playlist
+    PlaylistEntryMissing,       ///< the entry `found` does not exist
+    PlaylistListsPlaylist,      ///< the entry `found` is a playlist
+    PlaylistTooManyDiscs,       ///< more than `expected` discs
+    PlaylistEmpty,              ///< no disc listed
+    PackageTooShort,            ///< a file of only `found` bytes
+    PackageNoSignature,         ///< no "\0PBP" at the start
 };
 
 /// What went wrong, as data: the code names the failure, the reason why,

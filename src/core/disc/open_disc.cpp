@@ -63,6 +63,13 @@ Error inPath(ErrorCode code, const std::filesystem::path &path, const std::strin
     return Error{code, path.string() + ": " + why};
 }
 
+Error because(ErrorCode code, const std::filesystem::path &path, Reason reason)
+{
+    Error error{code, {}, path};
+    error.reason = reason;
+    return error;
+}
+
 /// A disc opened from a container (cue sheet, CHD, ECM), checked as a
 /// raw image is.
 Result<OpenedDisc> adopt(std::shared_ptr<const DiscImage> disc, OpenedDisc result, const DiscOpenOptions &options)
@@ -71,8 +78,7 @@ Result<OpenedDisc> adopt(std::shared_ptr<const DiscImage> disc, OpenedDisc resul
     if (!iso)
         return iso.error();
     if (!options.acceptAnyBytes && !iso.value())
-        return inPath(ErrorCode::NotADiscImage, disc->path(),
-                      "no ISO 9660 volume descriptor (CD001) in sector 16 of its data track");
+        return because(ErrorCode::NotADiscImage, disc->path(), Reason::DiscNoVolumeInDataTrack);
     result.disc = std::move(disc);
     return result;
 }
@@ -115,7 +121,7 @@ Result<OpenedDisc> openDisc(const std::filesystem::path &path, const DiscOpenOpt
 {
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec))
-        return inPath(ErrorCode::NotADiscImage, path, "a folder, not a disc image");
+        return because(ErrorCode::NotADiscImage, path, Reason::DiscIsFolder);
     if (lowerExtension(path) == ".cue")
         return openCueSheet(path, options);
     switch (containerOf(path)) {
@@ -156,11 +162,11 @@ Result<OpenedDisc> openDisc(const std::filesystem::path &path, const DiscOpenOpt
     bool cooked = false;
     if (!options.acceptAnyBytes) {
         if (size.value() == 0)
-            return inPath(ErrorCode::NotADiscImage, path, "the file is empty");
+            return because(ErrorCode::NotADiscImage, path, Reason::DiscEmpty);
         if (isCooked(opened.value()))
-            return inPath(ErrorCode::CookedImage, path, "2,048-byte sectors");
+            return because(ErrorCode::CookedImage, path, Reason::DiscCookedSectors);
         if (!isRawIso9660(opened.value()))
-            return inPath(ErrorCode::NotADiscImage, path, "no ISO 9660 volume descriptor (CD001) in sector 16");
+            return because(ErrorCode::NotADiscImage, path, Reason::DiscNoVolume);
     } else {
         cooked = isCooked(opened.value()) && !isRawIso9660(opened.value());
     }
@@ -179,10 +185,13 @@ Result<OpenedDisc> openDisc(const std::filesystem::path &path, const DiscOpenOpt
             return inPath(layout.error().code, *result.controlFile, layout.error().message);
         const auto sectors = static_cast<std::uint32_t>((size.value() + RAW_SECTOR_SIZE - 1) / RAW_SECTOR_SIZE);
         const DiscTrack &last = layout.value().tracks.back();
-        if (last.number > 1 && last.start >= sectors)
-            return inPath(ErrorCode::BadControlFile, *result.controlFile,
-                          "track " + std::to_string(last.number) + " starts at sector " + std::to_string(last.start) +
-                              ", beyond the image's " + std::to_string(sectors) + " sectors");
+        if (last.number > 1 && last.start >= sectors) {
+            Error error = because(ErrorCode::BadControlFile, *result.controlFile, Reason::CcdTrackBeyondImage);
+            error.track = last.number;
+            error.found = std::to_string(last.start);
+            error.expected = std::to_string(sectors);
+            return error;
+        }
         if (layout.value().leadOut && *layout.value().leadOut != sectors)
             result.notices.push_back({DiscNotice::Kind::LeadOutMismatch,
                                       result.controlFile->string() + ": " + std::to_string(*layout.value().leadOut) +

@@ -9,9 +9,13 @@ namespace ebf {
 
 namespace {
 
-Error bad(const std::filesystem::path &playlist, const std::string &why)
+Error bad(const std::filesystem::path &playlist, Reason reason, std::size_t line = 0, std::string found = {})
 {
-    return Error{ErrorCode::BadPlaylist, playlist.string() + ", " + why};
+    Error error{ErrorCode::BadPlaylist, {}, playlist};
+    error.reason = reason;
+    error.line = static_cast<unsigned>(line);
+    error.found = std::move(found);
+    return error;
 }
 
 } // namespace
@@ -25,7 +29,7 @@ Result<std::vector<std::filesystem::path>> readPlaylist(const std::filesystem::p
     if (text.rfind("\xEF\xBB\xBF", 0) == 0)
         text.erase(0, 3);
     if (text.find('\0') != std::string::npos)
-        return bad(playlist, "binary data, not a playlist");
+        return bad(playlist, Reason::PlaylistBinary);
 
     const std::filesystem::path folder = playlist.parent_path().empty() ? "." : playlist.parent_path();
     std::vector<std::filesystem::path> discs;
@@ -43,19 +47,20 @@ Result<std::vector<std::filesystem::path>> readPlaylist(const std::filesystem::p
             continue;
         entry = entry.substr(first, entry.find_last_not_of(" \t\r") - first + 1);
         const std::filesystem::path path = folder / entry; // an absolute entry replaces the folder
-        const std::string where = "line " + std::to_string(line) + ": ";
         std::error_code ec;
         if (!std::filesystem::exists(path, ec))
-            return bad(playlist, where + path.string() + " does not exist");
+            return bad(playlist, Reason::PlaylistEntryMissing, line, path.string());
         if (std::filesystem::equivalent(path, playlist, ec) || lowerExtension(path) == ".m3u")
-            return bad(playlist, where + entry + ": a playlist cannot list a playlist");
+            return bad(playlist, Reason::PlaylistListsPlaylist, line, entry);
         discs.push_back(path);
-        if (discs.size() > maxDiscs)
-            return bad(playlist, where + "more than " + std::to_string(maxDiscs) + " discs; a package holds " +
-                                     std::to_string(maxDiscs));
+        if (discs.size() > maxDiscs) {
+            Error error = bad(playlist, Reason::PlaylistTooManyDiscs, line);
+            error.expected = std::to_string(maxDiscs);
+            return error;
+        }
     }
     if (discs.empty())
-        return bad(playlist, "it lists no disc");
+        return bad(playlist, Reason::PlaylistEmpty);
     return discs;
 }
 

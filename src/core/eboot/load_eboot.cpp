@@ -97,14 +97,21 @@ Result<LoadedPackage> loadEboot(const std::filesystem::path &path)
     LoadedPackage p;
     p.path = path;
     p.fileSize = size.value();
-    if (p.fileSize < PBP_HEAD_SIZE)
-        return badPackage(path, "the file has only " + std::to_string(p.fileSize) + " bytes");
+    if (p.fileSize < PBP_HEAD_SIZE) {
+        Error error{ErrorCode::BadPackage, {}, path};
+        error.reason = Reason::PackageTooShort;
+        error.found = std::to_string(p.fileSize);
+        return error;
+    }
 
     std::vector<std::uint8_t> head(PBP_HEAD_SIZE);
     if (Status st = file.readExactAt(0, head); !st)
         return st.error();
-    if (!std::equal(PBP_SIGNATURE.begin(), PBP_SIGNATURE.end(), head.begin() + PBP_SIGNATURE_FIELD))
-        return badPackage(path, "no \\0PBP signature at its start");
+    if (!std::equal(PBP_SIGNATURE.begin(), PBP_SIGNATURE.end(), head.begin() + PBP_SIGNATURE_FIELD)) {
+        Error error{ErrorCode::BadPackage, {}, path};
+        error.reason = Reason::PackageNoSignature;
+        return error;
+    }
     const PbpOffsets o = readPbpOffsets(head);
     const std::uint64_t psar = o.dataPsar;
     if (psar + PSISO_HEADER_SIZE > p.fileSize)

@@ -165,6 +165,24 @@ Words reasonWords(Reason reason)
         return {"it lists no disc", "它没有列出任何光盘"};
     case Reason::PackageTooShort:
         return {"the file has only {1} bytes", "文件只有 {1} 字节"};
+    case Reason::CueTooLarge:
+        return {"{1} bytes: far too large for a cue sheet", "{1} 字节: 对 CUE 文件来说太大了"};
+    case Reason::CueFileNotFound:
+        return {"file \"{1}\" not found in {3}", "在 {3} 中找不到文件 \"{1}\""};
+    case Reason::CueFileAmbiguous:
+        return {"file \"{1}\" matches several files in {3} that differ only in case",
+                "文件 \"{1}\" 与 {3} 中几个只有大小写不同的文件都相符"};
+    case Reason::CueNamesItself:
+        return {"the cue sheet names itself as a disc file", "CUE 文件把自己列为光盘文件"};
+    case Reason::CueFileTooLarge:
+        return {"{1}: far too large for a CD", "{1}: 对 CD 来说太大了"};
+    case Reason::CueTrackBeyondFile:
+        return {"track {2} starts at sector {1}, beyond the {3} sectors of its file",
+                "第 {2} 轨从第 {1} 扇区开始, 超出了其文件的 {3} 个扇区"};
+    case Reason::CueTrackEmpty:
+        return {"track {2} holds no sectors", "第 {2} 轨没有扇区"};
+    case Reason::CueDiscTooLarge:
+        return {"the disc is far too large for a CD", "光盘对 CD 来说太大了"};
     case Reason::PackageNoSignature:
         return {"no \\0PBP signature at its start", "文件开头没有 \\0PBP 签名"};
     }

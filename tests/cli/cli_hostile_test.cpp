@@ -268,7 +268,7 @@ INSTANTIATE_TEST_SUITE_P(
                      return put(d / "game.cue",
                                 "FILE \"game.bin\" BINARY\n  TRACK 01 MODE2/2352\n    INDEX 01 00:00:00\n");
                  },
-                 "line 2: track 1 holds no sectors", 1},
+                 "第 2 行: 第 1 轨没有扇区", 1},
         NotADisc{"cueSheetOfNoDisc",
                  [](const std::filesystem::path &d) {
                      const auto r = test::randomBytes(40 * 2352, 5);

@@ -136,7 +136,8 @@ TEST(CueSheetDisc, NamesInAnotherCaseOrWithForeignFoldersAreFound)
     test::writeFile(dir / "GAME.bin", test::dataTrack(40));
     auto twice = openDisc(dir / "game.cue");
     ASSERT_FALSE(twice.ok());
-    EXPECT_NE(twice.error().message.find("several files"), std::string::npos) << twice.error().message;
+    EXPECT_EQ(twice.error().reason, Reason::CueFileAmbiguous);
+    EXPECT_NE(errorWords(twice.error(), Tongue::English).find("several files"), std::string::npos);
 }
 
 TEST(CueSheetDisc, PregapLineAndIndex00TogetherTakeTheFilesPregap)

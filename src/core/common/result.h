@@ -104,6 +104,14 @@ enum class Reason {
     PlaylistEmpty,              ///< no disc listed
     PackageTooShort,            ///< a file of only `found` bytes
     PackageNoSignature,         ///< no "\0PBP" at the start
+    CueTooLarge,                ///< a cue sheet of `found` bytes
+    CueFileNotFound,            ///< the file `found` is not in the folder `expected`
+    CueFileAmbiguous,           ///< the file `found` is several in `expected` that differ in case only
+    CueNamesItself,             ///< the cue sheet names itself as a disc file
+    CueFileTooLarge,            ///< the file `found` is far too large for a CD
+    CueTrackBeyondFile,         ///< track `track` starts at sector `found`, beyond the `expected` of its file
+    CueTrackEmpty,              ///< track `track` holds no sectors
+    CueDiscTooLarge,            ///< the disc is far too large for a CD
 };
 
 /// What went wrong, as data: the code names the failure, the reason why,

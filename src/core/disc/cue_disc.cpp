@@ -23,6 +23,19 @@ Error atLine(const std::filesystem::path &cue, unsigned line, const std::string 
     return cueError(cue, "line " + std::to_string(line) + ": " + why);
 }
 
+/// A refusal of the sheet at `cue`, `line` (0: the sheet as a whole).
+Error cueRefusal(const std::filesystem::path &cue, unsigned line, Reason reason, std::string found = {},
+                 unsigned track = 0, std::string expected = {})
+{
+    Error error{ErrorCode::BadCueSheet, {}, cue};
+    error.reason = reason;
+    error.line = line;
+    error.found = std::move(found);
+    error.track = track;
+    error.expected = std::move(expected);
+    return error;
+}
+
 bool isRegularFile(const std::filesystem::path &path)
 {
     std::error_code ec;
@@ -52,7 +65,7 @@ Result<std::string> readCueText(const std::filesystem::path &cue)
     if (!size)
         return size.error();
     if (size.value() > MAX_CUE_SHEET_SIZE)
-        return cueError(cue, std::to_string(size.value()) + " bytes: far too large for a cue sheet");
+        return cueRefusal(cue, 0, Reason::CueTooLarge, std::to_string(size.value()));
     std::string text(static_cast<std::size_t>(size.value()), '\0');
     if (Status st = file.value().readExactAt(0, std::span(reinterpret_cast<std::uint8_t *>(text.data()), text.size()));
         !st)
@@ -146,10 +159,9 @@ Result<std::filesystem::path> resolveCueFileName(const std::filesystem::path &fo
         caseDiffers = true;
         return found.front();
     }
-    if (found.size() > 1)
-        return Error{ErrorCode::BadCueSheet,
-                     "file \"" + name + "\" matches several files in " + lookIn.string() + " that differ only in case"};
-    return Error{ErrorCode::BadCueSheet, "file \"" + name + "\" not found in " + lookIn.string()};
+    // The caller adds the sheet and the line.
+    return cueRefusal({}, 0, found.size() > 1 ? Reason::CueFileAmbiguous : Reason::CueFileNotFound, name, 0,
+                      lookIn.string());
 }
 
 Result<std::shared_ptr<CueSheetDisc>> CueSheetDisc::open(const std::filesystem::path &cue,
@@ -178,10 +190,14 @@ Result<std::shared_ptr<CueSheetDisc>> CueSheetDisc::open(const std::filesystem::
         // A folder or a device under the name is said as such, with its path.
         if (!path && path.error().code == ErrorCode::NotRegularFile)
             return path.error();
-        if (!path)
-            return atLine(cue, f.line, path.error().message);
+        if (!path) {
+            Error error = path.error();
+            error.path = cue;
+            error.line = f.line;
+            return error;
+        }
         if (std::filesystem::equivalent(path.value(), cue, ec))
-            return atLine(cue, f.line, "the cue sheet names itself as a disc file");
+            return cueRefusal(cue, f.line, Reason::CueNamesItself);
         if (caseDiffers)
             notices.push_back(
                 {DiscNotice::Kind::FileNameCaseDiffers, cue.string() + ", line " + std::to_string(f.line) + ": " +
@@ -206,7 +222,7 @@ Result<std::shared_ptr<CueSheetDisc>> CueSheetDisc::open(const std::filesystem::
         }
         const std::uint64_t sectors = (opened.end - opened.start + RAW_SECTOR_SIZE - 1) / RAW_SECTOR_SIZE;
         if (sectors > UINT32_MAX / 2)
-            return atLine(cue, f.line, path.value().string() + ": far too large for a CD");
+            return cueRefusal(cue, f.line, Reason::CueFileTooLarge, path.value().string());
         opened.sectors = static_cast<std::uint32_t>(sectors);
         files.push_back(std::move(opened));
     }
@@ -225,15 +241,13 @@ Result<std::shared_ptr<CueSheetDisc>> CueSheetDisc::open(const std::filesystem::
         const OpenedFile &f = files[t.file];
         const bool firstInFile = i == 0 || sheet.tracks[i - 1].file != t.file;
         const bool lastInFile = i + 1 == sheet.tracks.size() || sheet.tracks[i + 1].file != t.file;
-        const std::string name = "track " + std::to_string(t.number);
         if (t.index1 >= f.sectors && !(t.index1 == 0 && f.sectors == 0))
-            return atLine(cue, t.line,
-                          name + " starts at sector " + std::to_string(t.index1) + ", beyond the " +
-                              std::to_string(f.sectors) + " sectors of its file");
+            return cueRefusal(cue, t.line, Reason::CueTrackBeyondFile, std::to_string(t.index1), t.number,
+                              std::to_string(f.sectors));
         const std::uint32_t end =
             lastInFile ? f.sectors : sheet.tracks[i + 1].index0.value_or(sheet.tracks[i + 1].index1);
         if (end <= t.index1)
-            return atLine(cue, t.line, name + " holds no sectors");
+            return cueRefusal(cue, t.line, Reason::CueTrackEmpty, {}, t.number);
         const bool swap = sheet.files[t.file].type == CueFileType::Motorola && t.mode == CueTrackMode::Audio;
         auto fileRun = [&](std::uint32_t from, std::uint32_t count) {
             addRun(t.file, f.start + std::uint64_t{from} * RAW_SECTOR_SIZE, count, swap);
@@ -246,8 +260,8 @@ Result<std::shared_ptr<CueSheetDisc>> CueSheetDisc::open(const std::filesystem::
             pregapInFile = t.index1; // sectors before INDEX 01 at a file's start are its pregap
         std::uint32_t virtualPregap = t.pregap;
         if (virtualPregap > 0 && t.index0) {
-            notices.push_back(
-                {DiscNotice::Kind::PregapIgnored, cue.string() + ", line " + std::to_string(t.line) + ": " + name});
+            notices.push_back({DiscNotice::Kind::PregapIgnored, cue.string() + ", line " + std::to_string(t.line) +
+                                                                    ": track " + std::to_string(t.number)});
             virtualPregap = 0;
         }
         // Track 1's pregap lies before sector 0 of the disc: it is never stored.
@@ -262,7 +276,7 @@ Result<std::shared_ptr<CueSheetDisc>> CueSheetDisc::open(const std::filesystem::
         fileRun(t.index1, end - t.index1);
         addRun(std::nullopt, 0, t.postgap, false);
         if (position > UINT32_MAX / 2)
-            return atLine(cue, t.line, "the disc is far too large for a CD");
+            return cueRefusal(cue, t.line, Reason::CueDiscTooLarge);
     }
     disc->m_sectors = static_cast<std::uint32_t>(position);
     for (OpenedFile &f : files)

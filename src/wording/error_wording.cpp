@@ -183,6 +183,29 @@ Words reasonWords(Reason reason)
         return {"track {2} holds no sectors", "第 {2} 轨没有扇区"};
     case Reason::CueDiscTooLarge:
         return {"the disc is far too large for a CD", "光盘对 CD 来说太大了"};
+    case Reason::CcdNotCloneCd:
+        return {"no [CloneCD] section: this is not a CloneCD control file",
+                "没有 [CloneCD] 段: 这不是 CloneCD 控制文件"};
+    case Reason::CcdNoEntryCount:
+        return {"[Disc] gives no TocEntries", "[Disc] 中没有 TocEntries"};
+    case Reason::CcdEntryCount:
+        return {"TocEntries={1}, where a disc has 1 to 102 entries", "TocEntries={1}, 而一张光盘有 1 到 102 个条目"};
+    case Reason::CcdEntryMissing:
+        return {"no [Entry {1}], although TocEntries={3}", "没有 [Entry {1}], 但 TocEntries={3}"};
+    case Reason::CcdEntryTime:
+        return {"[Entry {1}] gives no valid time for point {2}", "[Entry {1}] 没有给出点 {2} 的有效时间"};
+    case Reason::CcdTrackTwice:
+        return {"track {2} is listed twice", "第 {2} 轨列出了两次"};
+    case Reason::CcdNoTrack:
+        return {"the table of contents lists no track", "目录中没有列出任何音轨"};
+    case Reason::CcdTrackMissing:
+        return {"track {2} is missing", "缺少第 {2} 轨"};
+    case Reason::CcdTrackOutOfOrder:
+        return {"track {2} starts at sector {1}, not after track {3}", "第 {2} 轨从第 {1} 扇区开始, 不在第 {3} 轨之后"};
+    case Reason::CcdFirstTrackStart:
+        return {"track 1 starts at sector {1}, not 0", "第 1 轨从第 {1} 扇区开始, 而不是 0"};
+    case Reason::CcdTooLarge:
+        return {"{1} bytes, more than a control file holds (1 MiB)", "{1} 字节, 超过控制文件的大小 (1 MiB)"};
     case Reason::PackageNoSignature:
         return {"no \\0PBP signature at its start", "文件开头没有 \\0PBP 签名"};
     }

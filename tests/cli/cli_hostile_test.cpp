@@ -300,7 +300,7 @@ INSTANTIATE_TEST_SUITE_P(
                  [](const std::filesystem::path &d) {
                      return discWithCcd(d, "[CloneCD]\n[Disc]\nTocEntries=4\n[Entry 0]\nPoint=1\nPLBA=0\n");
                  },
-                 "no [Entry 1]", -1},
+                 "没有 [Entry 1]", -1},
         NotADisc{"ccdAbsurdCount",
                  [](const std::filesystem::path &d) { return discWithCcd(d, "[CloneCD]\n[Disc]\nTocEntries=99999\n"); },
                  "TocEntries=99999", -1},

@@ -244,7 +244,7 @@ INSTANTIATE_TEST_SUITE_P(Files, CliBadCcd,
                          ::testing::Values(BadCcd{"negative", "[CloneCD]\n[Disc]\nTocEntries=-1\n", "TocEntries=-1"},
                                            BadCcd{"tooMany", "[CloneCD]\n[Disc]\nTocEntries=103\n", "TocEntries=103"},
                                            BadCcd{"notCloneCd", "[Disc]\nTocEntries=1\n", "[CloneCD]"},
-                                           BadCcd{"noEntry", "[CloneCD]\n[Disc]\nTocEntries=3\n", "no [Entry 0]"},
+                                           BadCcd{"noEntry", "[CloneCD]\n[Disc]\nTocEntries=3\n", "没有 [Entry 0]"},
                                            BadCcd{"binary", "\x7f\x45\x4c\x46\x02\x01\x01", "CCD 文件有误"}),
                          [](const auto &info) { return std::string(info.param.name); });
 

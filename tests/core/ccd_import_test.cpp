@@ -3,6 +3,8 @@
 #include "temp_dir.h"
 #include "test_discs.h"
 
+#include "error_wording.h"
+
 #include <gtest/gtest.h>
 
 namespace ebf {
@@ -109,7 +111,8 @@ TEST_P(CcdRefusal, SaysWhatIsWrong)
     auto layout = ccdLayout(IniFile::parse(GetParam().ccd));
     ASSERT_FALSE(layout.ok());
     EXPECT_EQ(layout.error().code, ErrorCode::BadControlFile);
-    EXPECT_NE(layout.error().message.find(GetParam().why), std::string::npos) << layout.error().message;
+    const std::string said = errorWords(layout.error(), Tongue::English);
+    EXPECT_NE(said.find(GetParam().why), std::string::npos) << said;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -148,7 +151,7 @@ TEST(CcdFile, LargerThanAControlFileIsRefusedUnread)
     auto layout = readCcdFile(dir / "big.ccd");
     ASSERT_FALSE(layout.ok());
     EXPECT_EQ(layout.error().code, ErrorCode::BadControlFile);
-    EXPECT_NE(layout.error().message.find("1 MiB"), std::string::npos);
+    EXPECT_NE(errorWords(layout.error(), Tongue::English).find("1 MiB"), std::string::npos);
 }
 
 TEST(CcdPath, LastThreeCharactersBecomeCcd)

@@ -112,6 +112,17 @@ enum class Reason {
     CueTrackBeyondFile,         ///< track `track` starts at sector `found`, beyond the `expected` of its file
     CueTrackEmpty,              ///< track `track` holds no sectors
     CueDiscTooLarge,            ///< the disc is far too large for a CD
+    CcdNotCloneCd,              ///< no [CloneCD] section
+    CcdNoEntryCount,            ///< [Disc] gives no TocEntries
+    CcdEntryCount,              ///< TocEntries=`found`, outside 1 to 102
+    CcdEntryMissing,            ///< no [Entry `found`] although TocEntries=`expected`
+    CcdEntryTime,               ///< [Entry ...] `found` gives no valid time for point `track`
+    CcdTrackTwice,              ///< track `track` listed twice
+    CcdNoTrack,                 ///< no track listed
+    CcdTrackMissing,            ///< track `track` missing
+    CcdTrackOutOfOrder,         ///< track `track` starts at sector `found`, not after track `expected`
+    CcdFirstTrackStart,         ///< track 1 starts at sector `found`, not 0
+    CcdTooLarge,                ///< a control file of `found` bytes
 };
 
 /// What went wrong, as data: the code names the failure, the reason why,

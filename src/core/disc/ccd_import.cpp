@@ -13,9 +13,14 @@ namespace {
 constexpr std::int32_t POINT_LEAD_OUT = 0xA2;
 constexpr std::int32_t CONTROL_DATA = 0x04;
 
-Error bad(const std::string &why)
+Error bad(Reason reason, std::string found = {}, unsigned track = 0, std::string expected = {})
 {
-    return Error{ErrorCode::BadControlFile, why};
+    Error error{ErrorCode::BadControlFile, {}};
+    error.reason = reason;
+    error.found = std::move(found);
+    error.track = track;
+    error.expected = std::move(expected);
+    return error;
 }
 
 /// Where an entry's INDEX 01 lies as a file sector; nullopt when the entry
@@ -50,26 +55,26 @@ std::optional<std::filesystem::path> findCcdFor(const std::filesystem::path &ima
 Result<CcdLayout> ccdLayout(const IniFile &ccd)
 {
     if (!ccd.hasSection("CloneCD"))
-        return bad("no [CloneCD] section: this is not a CloneCD control file");
+        return bad(Reason::CcdNotCloneCd);
     const auto countText = ccd.value("Disc", "TocEntries");
     const auto count = countText ? parseIniInteger(*countText) : std::nullopt;
     if (!count)
-        return bad("[Disc] gives no TocEntries");
+        return bad(Reason::CcdNoEntryCount);
     if (*count < 1 || static_cast<std::size_t>(*count) > PSISO_TOC_MAX_ENTRIES)
-        return bad("TocEntries=" + std::to_string(*count) + ", where a disc has 1 to 102 entries");
+        return bad(Reason::CcdEntryCount, std::to_string(*count));
 
     CcdLayout layout;
     std::map<std::int32_t, DiscTrack> tracks;
     for (std::int32_t i = 0; i < *count; ++i) {
         const std::string section = "Entry " + std::to_string(i);
         if (!ccd.hasSection(section))
-            return bad("no [" + section + "], although TocEntries=" + std::to_string(*count));
+            return bad(Reason::CcdEntryMissing, std::to_string(i), 0, std::to_string(*count));
         const std::int32_t point = ccd.intValue(section, "Point", -1);
         if (point != POINT_LEAD_OUT && (point < 1 || point > static_cast<std::int32_t>(TOC_MAX_TRACKS)))
             continue; // A0/A1, and the session entries of multi-session discs
         const auto start = entryStart(ccd, section);
         if (!start || *start < 0 || *start > MAX_MSF_FRAMES)
-            return bad("[" + section + "] gives no valid time for point " + std::to_string(point));
+            return bad(Reason::CcdEntryTime, std::to_string(i), static_cast<unsigned>(point));
         if (point == POINT_LEAD_OUT) {
             if (!layout.leadOut)
                 layout.leadOut = static_cast<std::uint32_t>(*start);
@@ -79,17 +84,17 @@ Result<CcdLayout> ccdLayout(const IniFile &ccd)
         DiscTrack track{static_cast<unsigned>(point), data ? TrackType::Data : TrackType::Audio,
                         static_cast<std::uint32_t>(*start), 0};
         if (!tracks.try_emplace(point, track).second)
-            return bad("track " + std::to_string(point) + " is listed twice");
+            return bad(Reason::CcdTrackTwice, {}, static_cast<unsigned>(point));
     }
     if (tracks.empty())
-        return bad("the table of contents lists no track");
+        return bad(Reason::CcdNoTrack);
 
     for (auto &[number, track] : tracks) {
         if (track.number != layout.tracks.size() + 1)
-            return bad("track " + std::to_string(layout.tracks.size() + 1) + " is missing");
+            return bad(Reason::CcdTrackMissing, {}, static_cast<unsigned>(layout.tracks.size() + 1));
         if (!layout.tracks.empty() && track.start <= layout.tracks.back().start)
-            return bad("track " + std::to_string(number) + " starts at sector " + std::to_string(track.start) +
-                       ", not after track " + std::to_string(number - 1));
+            return bad(Reason::CcdTrackOutOfOrder, std::to_string(track.start), static_cast<unsigned>(number),
+                       std::to_string(number - 1));
         // CloneCD lists the index points of each track in a section of its own.
         const std::string section = "TRACK " + std::to_string(number);
         const std::int32_t index0 = ccd.intValue(section, "INDEX 0", -1);
@@ -101,7 +106,7 @@ Result<CcdLayout> ccdLayout(const IniFile &ccd)
         layout.tracks.push_back(track);
     }
     if (layout.tracks.front().start != 0)
-        return bad("track 1 starts at sector " + std::to_string(layout.tracks.front().start) + ", not 0");
+        return bad(Reason::CcdFirstTrackStart, std::to_string(layout.tracks.front().start));
     return layout;
 }
 
@@ -110,7 +115,7 @@ Result<CcdLayout> readCcdFile(const std::filesystem::path &ccdPath)
     std::error_code ec;
     const auto size = std::filesystem::file_size(ccdPath, ec);
     if (!ec && size > MAX_CCD_SIZE)
-        return bad(std::to_string(size) + " bytes, more than a control file holds (1 MiB)");
+        return bad(Reason::CcdTooLarge, std::to_string(size));
     auto bytes = readWholeFile(ccdPath, MAX_CCD_SIZE);
     if (!bytes)
         return bytes.error();

@@ -181,8 +181,11 @@ Result<OpenedDisc> openDisc(const std::filesystem::path &path, const DiscOpenOpt
     }
     if (result.controlFile) {
         auto layout = readCcdFile(*result.controlFile);
-        if (!layout)
-            return inPath(layout.error().code, *result.controlFile, layout.error().message);
+        if (!layout) {
+            Error error = layout.error();
+            error.path = *result.controlFile;
+            return error;
+        }
         const auto sectors = static_cast<std::uint32_t>((size.value() + RAW_SECTOR_SIZE - 1) / RAW_SECTOR_SIZE);
         const DiscTrack &last = layout.value().tracks.back();
         if (last.number > 1 && last.start >= sectors) {

@@ -206,6 +206,21 @@ Words reasonWords(Reason reason)
         return {"track 1 starts at sector {1}, not 0", "第 1 轨从第 {1} 扇区开始, 而不是 0"};
     case Reason::CcdTooLarge:
         return {"{1} bytes, more than a control file holds (1 MiB)", "{1} 字节, 超过控制文件的大小 (1 MiB)"};
+    case Reason::EcmNotEcm:
+        return {"not an ECM file", "不是 ECM 文件"};
+    case Reason::EcmNoEndMark:
+        return {"truncated (the stream ends before its end mark)", "文件不完整 (数据流在结束标记之前就结束了)"};
+    case Reason::EcmCutHeader:
+        return {"truncated (the stream ends inside a record header)", "文件不完整 (数据流在记录头中间结束)"};
+    case Reason::EcmBadCount:
+        return {"damaged (a record count out of range)", "文件已损坏 (记录的数量超出范围)"};
+    case Reason::EcmCutRecord:
+        return {"truncated (a record of {1} runs past the end of the file)",
+                "文件不完整 ({1} 个单元的记录超出了文件末尾)"};
+    case Reason::EcmTooLarge:
+        return {"damaged (it decodes to more than a CD holds)", "文件已损坏 (解码后超过一张 CD 的容量)"};
+    case Reason::EcmEmpty:
+        return {"the stream holds no data", "数据流中没有数据"};
     case Reason::PackageNoSignature:
         return {"no \\0PBP signature at its start", "文件开头没有 \\0PBP 签名"};
     }

@@ -170,7 +170,7 @@ TEST(ChineseOutput, EveryErrorWordedByTheSharedTableIsChinese)
 {
     // What the window and the command line show for each kind and reason.
     for (int code = 0; code <= static_cast<int>(ErrorCode::ControlFileForSeveralDiscs); ++code) {
-        for (int reason = 0; reason <= static_cast<int>(Reason::PackageNoSignature); ++reason) {
+        for (int reason = 0; reason <= static_cast<int>(Reason::EcmEmpty); ++reason) {
             Error error{static_cast<ErrorCode>(code), {}, "GAME.BIN"};
             error.reason = static_cast<Reason>(reason);
             error.line = 3;

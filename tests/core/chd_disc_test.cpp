@@ -8,6 +8,8 @@
 #include "program_runner.h"
 #include "temp_dir.h"
 
+#include "error_wording.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -201,9 +203,10 @@ TEST_P(BadDiscContainer, IsRefusedWithItsReason)
     test::writeFile(path, GetParam().make(m_dir.path()));
     const auto error = firstError(path);
     ASSERT_TRUE(error.has_value());
-    EXPECT_EQ(error->code, GetParam().code) << error->message;
-    EXPECT_NE(error->message.find(GetParam().says), std::string::npos) << error->message;
-    EXPECT_NE(error->message.find(path.string()), std::string::npos) << error->message;
+    const std::string said = errorWords(*error, Tongue::English);
+    EXPECT_EQ(error->code, GetParam().code) << said;
+    EXPECT_NE(said.find(GetParam().says), std::string::npos) << said;
+    EXPECT_NE(said.find(path.string()), std::string::npos) << said;
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -123,6 +123,13 @@ enum class Reason {
     CcdTrackOutOfOrder,         ///< track `track` starts at sector `found`, not after track `expected`
     CcdFirstTrackStart,         ///< track 1 starts at sector `found`, not 0
     CcdTooLarge,                ///< a control file of `found` bytes
+    EcmNotEcm,                  ///< no ECM signature
+    EcmNoEndMark,               ///< the stream ends before its end mark
+    EcmCutHeader,               ///< the stream ends inside a record header
+    EcmBadCount,                ///< a record count out of range
+    EcmCutRecord,               ///< a record of `found` runs past the end of the file
+    EcmTooLarge,                ///< it decodes to more than a CD holds
+    EcmEmpty,                   ///< the stream holds no data
 };
 
 /// What went wrong, as data: the code names the failure, the reason why,

@@ -11,9 +11,12 @@ namespace ebf {
 
 namespace {
 
-Error badEcm(const std::string &why)
+Error badEcm(Reason reason, std::string found = {})
 {
-    return Error{ErrorCode::BadEcm, why};
+    Error error{ErrorCode::BadEcm, {}};
+    error.reason = reason;
+    error.found = std::move(found);
+    return error;
 }
 
 /// The most bytes a CD image holds; a stream that claims more is damaged.
@@ -84,23 +87,23 @@ Result<std::shared_ptr<EcmDisc>> EcmDisc::open(const std::filesystem::path &path
     for (std::size_t i = 0; i < ECM_SIGNATURE.size(); ++i) {
         const auto b = window.at(i);
         if (!b || *b != static_cast<std::uint8_t>(ECM_SIGNATURE[i]))
-            return badEcm("not an ECM file");
+            return badEcm(Reason::EcmNotEcm);
     }
     std::uint64_t position = ECM_SIGNATURE.size();
     std::uint64_t decoded = 0;
     for (;;) {
         auto c = window.at(position++);
         if (!c)
-            return badEcm("truncated (the stream ends before its end mark)");
+            return badEcm(Reason::EcmNoEndMark);
         const auto type = static_cast<std::uint8_t>(*c & 3);
         std::uint64_t count = (*c >> 2) & 0x1F;
         unsigned shift = 5;
         while ((*c & 0x80) != 0) {
             c = window.at(position++);
             if (!c)
-                return badEcm("truncated (the stream ends inside a record header)");
+                return badEcm(Reason::EcmCutHeader);
             if (shift > 26)
-                return badEcm("damaged (a record count out of range)");
+                return badEcm(Reason::EcmBadCount);
             count |= std::uint64_t{*c & 0x7Fu} << shift;
             shift += 7;
         }
@@ -108,19 +111,19 @@ Result<std::shared_ptr<EcmDisc>> EcmDisc::open(const std::filesystem::path &path
             break;
         ++count;
         if (count >= 0x80000000u)
-            return badEcm("damaged (a record count out of range)");
+            return badEcm(Reason::EcmBadCount);
         const std::uint64_t payload = count * inFile(type);
         if (payload > size.value() - position)
-            return badEcm("truncated (a record of " + std::to_string(count) + " runs past the end of the file)");
+            return badEcm(Reason::EcmCutRecord, std::to_string(count));
         const std::uint64_t out = count * outOf(type);
         if (out > MAX_IMAGE_BYTES - decoded)
-            return badEcm("damaged (it decodes to more than a CD holds)");
+            return badEcm(Reason::EcmTooLarge);
         disc->m_records.push_back({decoded, position, static_cast<std::uint32_t>(count), type});
         decoded += out;
         position += payload;
     }
     if (decoded == 0)
-        return badEcm("the stream holds no data");
+        return badEcm(Reason::EcmEmpty);
     disc->m_bytes = decoded;
     disc->m_records.shrink_to_fit();
     return disc;

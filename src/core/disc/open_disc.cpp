@@ -134,9 +134,13 @@ Result<OpenedDisc> openDisc(const std::filesystem::path &path, const DiscOpenOpt
     }
     case Container::Ecm: {
         auto disc = EcmDisc::open(path);
-        if (!disc)
-            return disc.error().code == ErrorCode::BadEcm ? inPath(ErrorCode::BadEcm, path, disc.error().message)
-                                                          : disc.error();
+        if (!disc) {
+            // The reader names no file; the user chose this one.
+            Error error = disc.error();
+            if (error.code == ErrorCode::BadEcm)
+                error.path = path;
+            return error;
+        }
         return adopt(std::move(disc).value(), OpenedDisc{}, options);
     }
     case Container::Plain:

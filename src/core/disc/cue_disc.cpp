@@ -23,19 +23,6 @@ Error atLine(const std::filesystem::path &cue, unsigned line, const std::string 
     return cueError(cue, "line " + std::to_string(line) + ": " + why);
 }
 
-/// A refusal of the sheet at `cue`, `line` (0: the sheet as a whole).
-Error cueRefusal(const std::filesystem::path &cue, unsigned line, Reason reason, std::string found = {},
-                 unsigned track = 0, std::string expected = {})
-{
-    Error error{ErrorCode::BadCueSheet, {}, cue};
-    error.reason = reason;
-    error.line = line;
-    error.found = std::move(found);
-    error.track = track;
-    error.expected = std::move(expected);
-    return error;
-}
-
 bool isRegularFile(const std::filesystem::path &path)
 {
     std::error_code ec;
@@ -65,7 +52,7 @@ Result<std::string> readCueText(const std::filesystem::path &cue)
     if (!size)
         return size.error();
     if (size.value() > MAX_CUE_SHEET_SIZE)
-        return cueRefusal(cue, 0, Reason::CueTooLarge, std::to_string(size.value()));
+        return cueSheetRefusal(cue, 0, Reason::CueTooLarge, std::to_string(size.value()));
     std::string text(static_cast<std::size_t>(size.value()), '\0');
     if (Status st = file.value().readExactAt(0, std::span(reinterpret_cast<std::uint8_t *>(text.data()), text.size()));
         !st)
@@ -160,8 +147,8 @@ Result<std::filesystem::path> resolveCueFileName(const std::filesystem::path &fo
         return found.front();
     }
     // The caller adds the sheet and the line.
-    return cueRefusal({}, 0, found.size() > 1 ? Reason::CueFileAmbiguous : Reason::CueFileNotFound, name, 0,
-                      lookIn.string());
+    return cueSheetRefusal({}, 0, found.size() > 1 ? Reason::CueFileAmbiguous : Reason::CueFileNotFound, name, 0,
+                           lookIn.string());
 }
 
 Result<std::shared_ptr<CueSheetDisc>> CueSheetDisc::open(const std::filesystem::path &cue,
@@ -197,7 +184,7 @@ Result<std::shared_ptr<CueSheetDisc>> CueSheetDisc::open(const std::filesystem::
             return error;
         }
         if (std::filesystem::equivalent(path.value(), cue, ec))
-            return cueRefusal(cue, f.line, Reason::CueNamesItself);
+            return cueSheetRefusal(cue, f.line, Reason::CueNamesItself);
         if (caseDiffers)
             notices.push_back(
                 {DiscNotice::Kind::FileNameCaseDiffers, cue.string() + ", line " + std::to_string(f.line) + ": " +
@@ -222,7 +209,7 @@ Result<std::shared_ptr<CueSheetDisc>> CueSheetDisc::open(const std::filesystem::
         }
         const std::uint64_t sectors = (opened.end - opened.start + RAW_SECTOR_SIZE - 1) / RAW_SECTOR_SIZE;
         if (sectors > UINT32_MAX / 2)
-            return cueRefusal(cue, f.line, Reason::CueFileTooLarge, path.value().string());
+            return cueSheetRefusal(cue, f.line, Reason::CueFileTooLarge, path.value().string());
         opened.sectors = static_cast<std::uint32_t>(sectors);
         files.push_back(std::move(opened));
     }
@@ -242,12 +229,12 @@ Result<std::shared_ptr<CueSheetDisc>> CueSheetDisc::open(const std::filesystem::
         const bool firstInFile = i == 0 || sheet.tracks[i - 1].file != t.file;
         const bool lastInFile = i + 1 == sheet.tracks.size() || sheet.tracks[i + 1].file != t.file;
         if (t.index1 >= f.sectors && !(t.index1 == 0 && f.sectors == 0))
-            return cueRefusal(cue, t.line, Reason::CueTrackBeyondFile, std::to_string(t.index1), t.number,
-                              std::to_string(f.sectors));
+            return cueSheetRefusal(cue, t.line, Reason::CueTrackBeyondFile, std::to_string(t.index1), t.number,
+                                   std::to_string(f.sectors));
         const std::uint32_t end =
             lastInFile ? f.sectors : sheet.tracks[i + 1].index0.value_or(sheet.tracks[i + 1].index1);
         if (end <= t.index1)
-            return cueRefusal(cue, t.line, Reason::CueTrackEmpty, {}, t.number);
+            return cueSheetRefusal(cue, t.line, Reason::CueTrackEmpty, {}, t.number);
         const bool swap = sheet.files[t.file].type == CueFileType::Motorola && t.mode == CueTrackMode::Audio;
         auto fileRun = [&](std::uint32_t from, std::uint32_t count) {
             addRun(t.file, f.start + std::uint64_t{from} * RAW_SECTOR_SIZE, count, swap);
@@ -276,7 +263,7 @@ Result<std::shared_ptr<CueSheetDisc>> CueSheetDisc::open(const std::filesystem::
         fileRun(t.index1, end - t.index1);
         addRun(std::nullopt, 0, t.postgap, false);
         if (position > UINT32_MAX / 2)
-            return cueRefusal(cue, t.line, Reason::CueDiscTooLarge);
+            return cueSheetRefusal(cue, t.line, Reason::CueDiscTooLarge);
     }
     disc->m_sectors = static_cast<std::uint32_t>(position);
     for (OpenedFile &f : files)

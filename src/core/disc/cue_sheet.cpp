@@ -74,13 +74,7 @@ private:
 
 Error lineError(unsigned line, Reason reason, std::string found = {}, unsigned track = 0, std::string expected = {})
 {
-    Error error{ErrorCode::BadCueSheet, {}};
-    error.reason = reason;
-    error.line = line;
-    error.found = std::move(found);
-    error.track = track;
-    error.expected = std::move(expected);
-    return error;
+    return cueSheetRefusal({}, line, reason, std::move(found), track, std::move(expected));
 }
 
 std::optional<unsigned> number(std::string_view text)
@@ -347,6 +341,18 @@ Result<CueSheet> parseCueSheet(std::string_view text)
     if (Status st = parser.closeTrack(); !st)
         return st.error();
     return std::move(parser.sheet);
+}
+
+Error cueSheetRefusal(const std::filesystem::path &cue, unsigned line, Reason reason, std::string found, unsigned track,
+                      std::string expected)
+{
+    Error error{ErrorCode::BadCueSheet, {}, cue};
+    error.reason = reason;
+    error.line = line;
+    error.found = std::move(found);
+    error.track = track;
+    error.expected = std::move(expected);
+    return error;
 }
 
 } // namespace ebf

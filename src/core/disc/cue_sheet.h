@@ -60,7 +60,8 @@ inline constexpr std::size_t MAX_CUE_SHEET_SIZE = 1u << 20;
 /// double or single quotes or bare. REM, CATALOG, TITLE, PERFORMER,
 /// SONGWRITER, FLAGS, ISRC and CDTEXTFILE are skipped, and INDEX 02 to 99.
 ///
-/// Fails with BadCueSheet, the message "line N: reason", for: text with NUL
+/// Fails with BadCueSheet, its `reason` and `line` set (the path left to
+/// the caller), for: text with NUL
 /// bytes or no TRACK (not a cue sheet); a second session (REM SESSION 02);
 /// a file type other than BINARY, MOTOROLA and WAVE; a track mode other
 /// than MODE2/2352, MODE1/2352 and AUDIO (the reason names what the mode
@@ -70,5 +71,10 @@ inline constexpr std::size_t MAX_CUE_SHEET_SIZE = 1u << 20;
 /// 01 before INDEX 00, or before the previous track's in the same file; a
 /// time that is no mm:ss:ff with ss < 60 and ff < 75.
 Result<CueSheet> parseCueSheet(std::string_view text);
+
+/// A refusal of the cue sheet `cue` (empty: the caller names it) at `line`
+/// (0: the sheet as a whole), with its reason and the values it names.
+Error cueSheetRefusal(const std::filesystem::path &cue, unsigned line, Reason reason, std::string found = {},
+                      unsigned track = 0, std::string expected = {});
 
 } // namespace ebf

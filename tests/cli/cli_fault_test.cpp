@@ -57,7 +57,11 @@ TEST_F(CliFaults, FullDiskDuringBuild)
     const auto run =
         test::runCli({"build", path("big.bin"), "-o", path("out"), "-c", "SLES12345"}, fullDiskAt(4u << 20));
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.err.find("写入文件失败!"), std::string::npos) << run.err;
+    // The file the user asked for, in their language; never the temporary name.
+    EXPECT_NE(run.err.find("写入文件失败!\n" + path("out/SLES12345/EBOOT.PBP") + ": 文件对此文件系统来说过大"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(run.err.find(".EBOOT.PBP."), std::string::npos) << run.err;
     EXPECT_EQ(run.out, "");
     expectPackageUntouched();
 }

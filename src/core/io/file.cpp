@@ -41,7 +41,10 @@ File::~File()
         ::close(m_fd);
 }
 
-File::File(File &&other) noexcept : m_fd(std::exchange(other.m_fd, -1)), m_path(std::move(other.m_path)) {}
+File::File(File &&other) noexcept
+    : m_fd(std::exchange(other.m_fd, -1)), m_path(std::move(other.m_path)), m_shown(std::move(other.m_shown))
+{
+}
 
 File &File::operator=(File &&other) noexcept
 {
@@ -50,6 +53,7 @@ File &File::operator=(File &&other) noexcept
             ::close(m_fd);
         m_fd = std::exchange(other.m_fd, -1);
         m_path = std::move(other.m_path);
+        m_shown = std::move(other.m_shown);
     }
     return *this;
 }

@@ -7,9 +7,6 @@
 #include "disc/game_code.h"
 #include "eboot/output_folder.h"
 
-#include <algorithm>
-#include <cctype>
-
 namespace ebf::cli {
 
 namespace {
@@ -151,13 +148,12 @@ std::string printableText(std::string_view said)
 
 std::string invalidDiscCodeWarning(const std::optional<std::string> &bootFile, std::string_view probedCode)
 {
-    const auto printable = printableText;
     const std::string fallback(DEFAULT_GAME_CODE);
     return bootFile ? trf("Warning: the file the disc boots, \"{1}\", holds no valid game code; the default code {2} "
                           "is used.",
-                          {printable(*bootFile), fallback})
+                          {printableText(*bootFile), fallback})
                     : trf("Warning: the game code the disc gives, \"{1}\", is not valid; the default code {2} is used.",
-                          {printable(probedCode), fallback});
+                          {printableText(probedCode), fallback});
 }
 
 std::string buildSuccessText(const std::filesystem::path &folder)

@@ -554,7 +554,9 @@ void TMain::startUpdate()
         return;
     const UpdateRequest request{m_ui.TxtTitle->text().toStdString(), m_ui.TxtCode->text().toStdString(), m_slots};
     if (planUpdate(*m_loaded, request.assets) == UpdatePlan::NeedsRepack) {
-        const auto answer = m_dialogs.message(this, Texts::captionWarning(), Texts::repackQuestion(),
+        const QString name = QString::fromStdString(m_loaded->path.filename().string());
+        const auto answer = m_dialogs.message(this, Texts::captionWarning(),
+                                              Texts::repackQuestion(name, grownAssets(*m_loaded, request.assets)),
                                               QMessageBox::Yes | QMessageBox::No);
         if (answer == QMessageBox::Yes)
             startRepack(request);
@@ -889,7 +891,7 @@ void TMain::openDropped(const QStringList &paths, std::optional<AssetSlot> slot)
         const std::filesystem::path file = toPath(path);
         const std::string ext = lowerExtension(file);
         if (ext == ".pbp" || ext == ".m3u" || isPictureFile(file)) {
-            reportError(Error{ErrorCode::InvalidArgument, path.toStdString()});
+            reportError(Error{ErrorCode::InvalidArgument, Reason::None, file});
             return;
         }
     }

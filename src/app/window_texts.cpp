@@ -138,7 +138,8 @@ QString Texts::notice(const DiscNotice &notice)
         headline = tr("警告: CUE 文件中有无法识别的命令, 已跳过:");
         break;
     }
-    return headline + QLatin1Char('\n') + fromUtf8(notice.detail);
+    const Tongue tongue = currentLanguage() == Language::English ? Tongue::English : Tongue::Chinese;
+    return headline + QLatin1Char('\n') + QString::fromStdString(noticeDetail(notice, tongue));
 }
 
 QString Texts::gameCodeRefusal(std::string_view given)
@@ -247,9 +248,15 @@ QString Texts::updateSuccess()
     return tr("修改已经写入文件, 复制到PSP记忆棒进行游戏!");
 }
 
-QString Texts::repackQuestion()
+QString Texts::repackQuestion(const QString &package, const std::vector<AssetSlot> &grown)
 {
-    return tr("新的图标/pmf/at3大小大于原来之和.\r\n必须重新打包, 是否继续?");
+    if (grown.empty())
+        return tr("%1 的结构与本程序写入的不同, 必须重新打包才能放入新的图片。\n是否继续?").arg(package);
+    QStringList names;
+    for (AssetSlot slot : grown)
+        names << slotName(slot);
+    return tr("%2 中新的 %1 放不进原来的空间, 必须重新打包。\n是否继续?")
+        .arg(names.join(QStringLiteral(", ")), package);
 }
 
 QString Texts::extractSuccess()

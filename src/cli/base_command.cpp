@@ -114,7 +114,7 @@ Result<std::optional<PackageBlobs>> blobsForBuild(const std::optional<std::strin
         return stored.error();
     if (!stored.value()) {
         if (baseDir)
-            return Error{ErrorCode::BadBase, folder.string() + ": no official parts here (base.json or EBOOT.PBP)"};
+            return Error{ErrorCode::BadBase, Reason::NoStoredParts, folder};
         return std::optional<PackageBlobs>{};
     }
     return std::optional<PackageBlobs>(std::move(stored.value()->blobs));

@@ -98,8 +98,20 @@ nlohmann::ordered_json errorJson(const Error &error)
         j["found"] = error.found;
     if (!error.expected.empty())
         j["expected"] = error.expected;
-    if (!error.message.empty())
-        j["context"] = error.message;
+    if (error.reason != Reason::None)
+        j["reason"] = reasonKey(error.reason);
+    if (error.line > 0)
+        j["line"] = error.line;
+    if (error.track > 0)
+        j["track"] = error.track;
+    if (error.block)
+        j["block"] = *error.block;
+    if (error.sector)
+        j["sector"] = *error.sector;
+    if (error.reason == Reason::System)
+        j["systemError"] = error.systemError;
+    if (error.reason == Reason::Codec)
+        j["codecError"] = error.codecError;
     return j;
 }
 

@@ -21,9 +21,21 @@ Tongue tongue()
 std::string errorText(const Error &error)
 {
     // The command line names the option that would replace the files.
-    if (error.code == ErrorCode::OutputExists)
-        return tr("The file exists (--force replaces it):") + (error.message.empty() ? "" : "\n" + error.message);
+    if (error.code == ErrorCode::OutputExists) {
+        const std::string files = errorReason(error, tongue());
+        return tr("The file exists (--force replaces it):") + (files.empty() ? "" : "\n" + files);
+    }
     return errorWords(error, tongue());
+}
+
+std::string reasonText(const Error &error)
+{
+    if (error.reason == Reason::System)
+        return systemErrorWords(error.systemError, tongue());
+    Error unnamed = error;
+    unnamed.path.clear();
+    const std::string reason = errorReason(unnamed, tongue());
+    return reason.empty() ? errorHeadline(error, tongue()) : reason;
 }
 
 std::string_view errorKey(ErrorCode code)
@@ -107,6 +119,321 @@ std::string_view errorKey(ErrorCode code)
     return "unknown";
 }
 
+std::string_view reasonKey(Reason reason)
+{
+    switch (reason) {
+    case Reason::None:
+        return "none";
+    case Reason::System:
+        return "system";
+    case Reason::CueNoIndex01:
+        return "cueNoIndex01";
+    case Reason::CueSecondSession:
+        return "cueSecondSession";
+    case Reason::CueFileNeedsNameAndType:
+        return "cueFileNeedsNameAndType";
+    case Reason::CueQuotesOpen:
+        return "cueQuotesOpen";
+    case Reason::CueFileNeedsName:
+        return "cueFileNeedsName";
+    case Reason::CueCompressedAudio:
+        return "cueCompressedAudio";
+    case Reason::CueUnknownFileType:
+        return "cueUnknownFileType";
+    case Reason::CueTrackBeforeFile:
+        return "cueTrackBeforeFile";
+    case Reason::CueTrackNeedsNumberAndMode:
+        return "cueTrackNeedsNumberAndMode";
+    case Reason::CueTooManyTracks:
+        return "cueTooManyTracks";
+    case Reason::CueTrackOutOfOrder:
+        return "cueTrackOutOfOrder";
+    case Reason::CueCookedMode:
+        return "cueCookedMode";
+    case Reason::CueMode2336:
+        return "cueMode2336";
+    case Reason::CueMode2324:
+        return "cueMode2324";
+    case Reason::CueKaraokeMode:
+        return "cueKaraokeMode";
+    case Reason::CueUnknownMode:
+        return "cueUnknownMode";
+    case Reason::CueMusicCd:
+        return "cueMusicCd";
+    case Reason::CueIndexOutsideTrack:
+        return "cueIndexOutsideTrack";
+    case Reason::CueIndexNumber:
+        return "cueIndexNumber";
+    case Reason::CueBadTime:
+        return "cueBadTime";
+    case Reason::CueIndex00Twice:
+        return "cueIndex00Twice";
+    case Reason::CueIndex00AfterIndex01:
+        return "cueIndex00AfterIndex01";
+    case Reason::CueIndex01Twice:
+        return "cueIndex01Twice";
+    case Reason::CueIndex01BeforeIndex00:
+        return "cueIndex01BeforeIndex00";
+    case Reason::CueIndexBeforeTrackStart:
+        return "cueIndexBeforeTrackStart";
+    case Reason::CueGapOutsideTrack:
+        return "cueGapOutsideTrack";
+    case Reason::CuePregapAfterIndex:
+        return "cuePregapAfterIndex";
+    case Reason::CuePostgapBeforeIndex01:
+        return "cuePostgapBeforeIndex01";
+    case Reason::CueBinary:
+        return "cueBinary";
+    case Reason::CueNoTrack:
+        return "cueNoTrack";
+    case Reason::DiscNoVolume:
+        return "discNoVolume";
+    case Reason::DiscNoVolumeInDataTrack:
+        return "discNoVolumeInDataTrack";
+    case Reason::DiscIsFolder:
+        return "discIsFolder";
+    case Reason::DiscEmpty:
+        return "discEmpty";
+    case Reason::DiscCookedSectors:
+        return "discCookedSectors";
+    case Reason::CcdTrackBeyondImage:
+        return "ccdTrackBeyondImage";
+    case Reason::PlaylistBinary:
+        return "playlistBinary";
+    case Reason::PlaylistEntryMissing:
+        return "playlistEntryMissing";
+    case Reason::PlaylistListsPlaylist:
+        return "playlistListsPlaylist";
+    case Reason::PlaylistTooManyDiscs:
+        return "playlistTooManyDiscs";
+    case Reason::PlaylistEmpty:
+        return "playlistEmpty";
+    case Reason::PackageTooShort:
+        return "packageTooShort";
+    case Reason::PackageNoSignature:
+        return "packageNoSignature";
+    case Reason::CueTooLarge:
+        return "cueTooLarge";
+    case Reason::CueFileNotFound:
+        return "cueFileNotFound";
+    case Reason::CueFileAmbiguous:
+        return "cueFileAmbiguous";
+    case Reason::CueNamesItself:
+        return "cueNamesItself";
+    case Reason::CueFileTooLarge:
+        return "cueFileTooLarge";
+    case Reason::CueTrackBeyondFile:
+        return "cueTrackBeyondFile";
+    case Reason::CueTrackEmpty:
+        return "cueTrackEmpty";
+    case Reason::CueDiscTooLarge:
+        return "cueDiscTooLarge";
+    case Reason::CcdNotCloneCd:
+        return "ccdNotCloneCd";
+    case Reason::CcdNoEntryCount:
+        return "ccdNoEntryCount";
+    case Reason::CcdEntryCount:
+        return "ccdEntryCount";
+    case Reason::CcdEntryMissing:
+        return "ccdEntryMissing";
+    case Reason::CcdEntryTime:
+        return "ccdEntryTime";
+    case Reason::CcdTrackTwice:
+        return "ccdTrackTwice";
+    case Reason::CcdNoTrack:
+        return "ccdNoTrack";
+    case Reason::CcdTrackMissing:
+        return "ccdTrackMissing";
+    case Reason::CcdTrackOutOfOrder:
+        return "ccdTrackOutOfOrder";
+    case Reason::CcdFirstTrackStart:
+        return "ccdFirstTrackStart";
+    case Reason::CcdTooLarge:
+        return "ccdTooLarge";
+    case Reason::EcmNotEcm:
+        return "ecmNotEcm";
+    case Reason::EcmNoEndMark:
+        return "ecmNoEndMark";
+    case Reason::EcmCutHeader:
+        return "ecmCutHeader";
+    case Reason::EcmBadCount:
+        return "ecmBadCount";
+    case Reason::EcmCutRecord:
+        return "ecmCutRecord";
+    case Reason::EcmTooLarge:
+        return "ecmTooLarge";
+    case Reason::EcmEmpty:
+        return "ecmEmpty";
+    case Reason::SectorsOutsideDisc:
+        return "sectorsOutsideDisc";
+    case Reason::FileShrank:
+        return "fileShrank";
+    case Reason::FileEndsEarly:
+        return "fileEndsEarly";
+    case Reason::FileTooLarge:
+        return "fileTooLarge";
+    case Reason::WaveNotRiff:
+        return "waveNotRiff";
+    case Reason::WaveFormatDamaged:
+        return "waveFormatDamaged";
+    case Reason::WaveNotCdAudio:
+        return "waveNotCdAudio";
+    case Reason::WaveNoFormat:
+        return "waveNoFormat";
+    case Reason::WaveNoData:
+        return "waveNoData";
+    case Reason::ChdNotChd:
+        return "chdNotChd";
+    case Reason::ChdVersion:
+        return "chdVersion";
+    case Reason::ChdHeaderDamaged:
+        return "chdHeaderDamaged";
+    case Reason::ChdCodecUnsupported:
+        return "chdCodecUnsupported";
+    case Reason::ChdNeedsParent:
+        return "chdNeedsParent";
+    case Reason::ChdTooLarge:
+        return "chdTooLarge";
+    case Reason::ChdMapDamaged:
+        return "chdMapDamaged";
+    case Reason::ChdTruncated:
+        return "chdTruncated";
+    case Reason::ChdMetadataDamaged:
+        return "chdMetadataDamaged";
+    case Reason::ChdHunkOutOfRange:
+        return "chdHunkOutOfRange";
+    case Reason::ChdHunkBeyondEnd:
+        return "chdHunkBeyondEnd";
+    case Reason::ChdHunkInParent:
+        return "chdHunkInParent";
+    case Reason::ChdHunkDamaged:
+        return "chdHunkDamaged";
+    case Reason::ChdDecoderStart:
+        return "chdDecoderStart";
+    case Reason::ChdTrackMetadata:
+        return "chdTrackMetadata";
+    case Reason::ChdOldMetadata:
+        return "chdOldMetadata";
+    case Reason::ChdNotCd:
+        return "chdNotCd";
+    case Reason::ChdOtherMedium:
+        return "chdOtherMedium";
+    case Reason::ChdTooManyTracks:
+        return "chdTooManyTracks";
+    case Reason::ChdTrackNotRaw:
+        return "chdTrackNotRaw";
+    case Reason::ChdPregapTooLong:
+        return "chdPregapTooLong";
+    case Reason::ChdTrackBeyondFile:
+        return "chdTrackBeyondFile";
+    case Reason::ChdTooManySectors:
+        return "chdTooManySectors";
+    case Reason::ChdNoSectors:
+        return "chdNoSectors";
+    case Reason::Codec:
+        return "codec";
+    case Reason::BlockInflatesShort:
+        return "blockInflatesShort";
+    case Reason::BlockInflatesLong:
+        return "blockInflatesLong";
+    case Reason::BlockBeyondEnd:
+        return "blockBeyondEnd";
+    case Reason::BlockChecksum:
+        return "blockChecksum";
+    case Reason::CompressionLevel:
+        return "compressionLevel";
+    case Reason::TitleHeaderCut:
+        return "titleHeaderCut";
+    case Reason::TitleHeaderNoDisc:
+        return "titleHeaderNoDisc";
+    case Reason::TocNoTrack:
+        return "tocNoTrack";
+    case Reason::TocTooManyTracks:
+        return "tocTooManyTracks";
+    case Reason::TocBeyondLastTime:
+        return "tocBeyondLastTime";
+    case Reason::TocTrackNumber:
+        return "tocTrackNumber";
+    case Reason::TocTrackBeyondDisc:
+        return "tocTrackBeyondDisc";
+    case Reason::TocTrackBeyondLastTime:
+        return "tocTrackBeyondLastTime";
+    case Reason::DatTooLarge:
+        return "datTooLarge";
+    case Reason::DatNotXml:
+        return "datNotXml";
+    case Reason::DatNoGames:
+        return "datNoGames";
+    case Reason::ManualTooLarge:
+        return "manualTooLarge";
+    case Reason::BuiltInPartsDamaged:
+        return "builtInPartsDamaged";
+    case Reason::LoaderTooLarge:
+        return "loaderTooLarge";
+    case Reason::LoaderTooShort:
+        return "loaderTooShort";
+    case Reason::LoaderNotPspModule:
+        return "loaderNotPspModule";
+    case Reason::LoaderAttributes:
+        return "loaderAttributes";
+    case Reason::LoaderDecryptMode:
+        return "loaderDecryptMode";
+    case Reason::KeysSize:
+        return "keysSize";
+    case Reason::PackageCutShort:
+        return "packageCutShort";
+    case Reason::PackageSectionOrder:
+        return "packageSectionOrder";
+    case Reason::StoredPartsDamaged:
+        return "storedPartsDamaged";
+    case Reason::PackageSectionTooLarge:
+        return "packageSectionTooLarge";
+    case Reason::PackagePartBeyondEnd:
+        return "packagePartBeyondEnd";
+    case Reason::PackageDiscsOverlap:
+        return "packageDiscsOverlap";
+    case Reason::PackageNoDiscImage:
+        return "packageNoDiscImage";
+    case Reason::PackageBlocksBeyondEnd:
+        return "packageBlocksBeyondEnd";
+    case Reason::PackageWarningBeyondEnd:
+        return "packageWarningBeyondEnd";
+    case Reason::PackageStartDatMisplaced:
+        return "packageStartDatMisplaced";
+    case Reason::AssetsTooLarge:
+        return "assetsTooLarge";
+    case Reason::WarningPictureTooLarge:
+        return "warningPictureTooLarge";
+    case Reason::ImageBlocks:
+        return "imageBlocks";
+    case Reason::PackagePastOffsets:
+        return "packagePastOffsets";
+    case Reason::NeedsRepack:
+        return "needsRepack";
+    case Reason::NoDisc:
+        return "noDisc";
+    case Reason::NoSuchDisc:
+        return "noSuchDisc";
+    case Reason::PictureType:
+        return "pictureType";
+    case Reason::PictureEmpty:
+        return "pictureEmpty";
+    case Reason::PictureIncomplete:
+        return "pictureIncomplete";
+    case Reason::PictureUndecodable:
+        return "pictureUndecodable";
+    case Reason::PictureEncode:
+        return "pictureEncode";
+    case Reason::PageLines:
+        return "pageLines";
+    case Reason::PageHeight:
+        return "pageHeight";
+    case Reason::NoStoredParts:
+        return "noStoredParts";
+    }
+    return "unknown";
+}
+
 std::string noticeText(const DiscNotice &notice)
 {
     std::string headline;
@@ -128,7 +455,7 @@ std::string noticeText(const DiscNotice &notice)
         headline = tr("Warning: the cue sheet holds commands this program does not know; they were skipped:");
         break;
     }
-    return headline + "\n" + notice.detail;
+    return headline + "\n" + noticeDetail(notice, tongue());
 }
 
 std::string gameCodeRefusalText(std::string_view given)

@@ -11,12 +11,20 @@
 namespace ebf::cli {
 
 /// What the user reads about `error`: the headline for its code, then, on a
-/// second line, the context it carries. Codec errors show the codec's text.
+/// second line, the reason worded from its fields.
 std::string errorText(const Error &error);
+
+/// Why `error` happened, without its headline or the file it names: what
+/// follows a file name the caller prints itself.
+std::string reasonText(const Error &error);
 
 /// The name of an error's kind in JSON output ("badCueSheet"): stable,
 /// the same in every language.
 std::string_view errorKey(ErrorCode code);
+
+/// The name of an error's reason in JSON output ("cueBadTime"): stable,
+/// the same in every language; "none" when the kind says all.
+std::string_view reasonKey(Reason reason);
 
 /// A notice from opening a disc: the headline for its kind, then its detail.
 std::string noticeText(const DiscNotice &notice);

@@ -34,7 +34,8 @@ struct ExtractOptions {
 int reportExtracted(const ExtractOutcome &assets)
 {
     for (const AssetWriteFailure &failure : assets.assetFailures)
-        std::cerr << trf("Cannot write the file: {1} ({2})", {failure.path.string(), failure.reason}) << '\n';
+        std::cerr << trf("Cannot write the file: {1} ({2})", {failure.path.string(), reasonText(failure.error)})
+                  << '\n';
     std::cout << tr("The image was extracted!") << '\n';
     return assets.assetFailures.empty() ? EXIT_OK : EXIT_FAILED;
 }

@@ -58,8 +58,11 @@ int runManual(const ManualOptions &o)
     // readable before anything is written.
     for (const std::string &page : o.files) {
         std::error_code ec;
-        if (std::filesystem::is_directory(page, ec))
-            return reportFailure(Error{ErrorCode::CannotOpen, page + ": is a folder"});
+        if (std::filesystem::is_directory(page, ec)) {
+            Error error{ErrorCode::NotRegularFile, Reason::None, page};
+            error.fileType = FileType::Folder;
+            return reportFailure(error);
+        }
         auto opened = File::openRead(page);
         if (!opened)
             return reportFailure(opened.error());

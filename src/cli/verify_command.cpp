@@ -1,4 +1,5 @@
 #include "catalog.h"
+#include "cli_texts.h"
 #include "command.h"
 #include "exit_codes.h"
 #include "failure.h"
@@ -65,6 +66,64 @@ std::string faultName(SectorFault fault)
     return tr("sound");
 }
 
+/// The error a block that does not inflate stands for.
+Error inflateFailure(const BlockFinding &b)
+{
+    Error error{ErrorCode::Decompression, b.reason};
+    error.codecError = b.codecError;
+    return error;
+}
+
+/// The name of a sector fault in JSON output: stable in every language.
+std::string_view faultKey(SectorFault fault)
+{
+    switch (fault) {
+    case SectorFault::Sync:
+        return "sync";
+    case SectorFault::Address:
+        return "address";
+    case SectorFault::Mode:
+        return "mode";
+    case SectorFault::Edc:
+        return "edc";
+    case SectorFault::Ecc:
+        return "ecc";
+    case SectorFault::None:
+        break;
+    }
+    return "none";
+}
+
+/// Every problem as fields, for programs: what, on which disc, where.
+nlohmann::ordered_json findingsJson(const Verification &v)
+{
+    nlohmann::ordered_json findings = nlohmann::ordered_json::array();
+    for (std::size_t d = 0; d < v.discs.size(); ++d) {
+        const DiscVerification &disc = v.discs[d];
+        if (disc.tocDisagrees)
+            findings.push_back({{"kind", "tocDisagrees"},
+                                {"disc", d + 1},
+                                {"tocSectors", disc.tocSectors.value_or(0)},
+                                {"blocks", disc.blocks}});
+        for (const BlockFinding &b : disc.inspection.blocks) {
+            nlohmann::ordered_json f{{"kind", b.code == ErrorCode::BlockDamaged ? "blockChecksum" : "blockInflate"},
+                                     {"disc", d + 1},
+                                     {"block", b.block}};
+            if (b.code != ErrorCode::BlockDamaged)
+                f["reason"] = reasonKey(b.reason);
+            if (b.reason == Reason::Codec)
+                f["codecError"] = b.codecError;
+            findings.push_back(f);
+        }
+        for (const SectorRun &run : sectorRuns(disc.inspection.sectors))
+            findings.push_back({{"kind", "sectorFault"},
+                                {"disc", d + 1},
+                                {"sectors", {run.first, run.last}},
+                                {"fault", faultKey(run.fault)}});
+    }
+    return findings;
+}
+
 /// One line per problem, as `prefix` + what and where.
 std::vector<std::string> problemLines(const Verification &v)
 {
@@ -79,7 +138,8 @@ std::vector<std::string> problemLines(const Verification &v)
             lines.push_back(prefix +
                             (b.code == ErrorCode::BlockDamaged
                                  ? trf("block {1} is damaged (its checksum does not match)", {std::to_string(b.block)})
-                                 : trf("block {1} does not inflate ({2})", {std::to_string(b.block), b.detail})));
+                                 : trf("block {1} does not inflate ({2})",
+                                       {std::to_string(b.block), reasonText(inflateFailure(b))})));
         for (const SectorRun &run : sectorRuns(disc.inspection.sectors)) {
             const std::string where =
                 run.first == run.last ? trf("sector {1}", {std::to_string(run.first)})
@@ -133,11 +193,6 @@ int runVerify(const VerifyOptions &o)
         return reportFailure(verified.error());
     const Verification &v = verified.value();
     const std::vector<std::string> problems = problemLines(v);
-    // Programs read the JSON: its problems stay in English.
-    const std::vector<std::string> englishProblems = [&] {
-        ScopedLanguage english(Language::English);
-        return problemLines(v);
-    }();
     const auto matches = dat ? datMatches(*dat, v) : std::vector<std::optional<DatMatch>>{};
     const bool datAgrees = std::all_of(matches.begin(), matches.end(), [](const auto &m) { return m && m->complete; });
     const int status = v.sound() && datAgrees ? EXIT_OK : EXIT_FAILED;
@@ -145,7 +200,7 @@ int runVerify(const VerifyOptions &o)
     if (o.json) {
         nlohmann::ordered_json j;
         j["sound"] = v.sound();
-        j["problems"] = englishProblems;
+        j["findings"] = findingsJson(v);
         j["discs"] = nlohmann::ordered_json::array();
         for (const DiscVerification &d : v.discs) {
             nlohmann::ordered_json disc{{"blocks", d.blocks},
@@ -198,7 +253,7 @@ int runVerify(const VerifyOptions &o)
     for (const DiscVerification &d : v.discs)
         blocks += d.blocks;
     if (problems.empty())
-        std::cout << trf("Sound: {1} blocks, every one inflates and every data sector is whole.",
+        std::cout << trf("Verified: {1} blocks, every one inflates and every data sector is whole.",
                          {std::to_string(blocks)})
                   << '\n';
     else

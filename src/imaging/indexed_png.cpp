@@ -25,14 +25,13 @@ void failOnError(png_structp png, png_const_charp)
 /// Kept apart from the owner of the libpng structures so a longjmp leaves
 /// no C++ object half-built.
 bool writeRows(png_structp png, png_infop info, int width, int height, const std::vector<std::uint8_t> &indices,
-               const std::array<Rgb, 16> &palette, std::vector<std::uint8_t> &packed,
-               std::vector<std::uint8_t> &out)
+               const std::array<Rgb, 16> &palette, std::vector<std::uint8_t> &packed, std::vector<std::uint8_t> &out)
 {
     if (setjmp(png_jmpbuf(png)))
         return false;
     png_set_write_fn(png, &out, appendToVector, flushNothing);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 4, PNG_COLOR_TYPE_PALETTE,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 4,
+                 PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_color colours[16];
     for (int i = 0; i < 16; ++i)
         colours[i] = png_color{palette[i].r, palette[i].g, palette[i].b};
@@ -61,14 +60,14 @@ Result<std::vector<std::uint8_t>> encodeIndexed4Png(int width, int height, const
     assert(indices.size() == static_cast<std::size_t>(width) * height);
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, failOnError, nullptr);
     if (png == nullptr)
-        return Error{ErrorCode::InvalidArgument, "cannot start the PNG encoder"};
+        return Error{ErrorCode::BadPicture, Reason::PictureEncode};
     png_infop info = png_create_info_struct(png);
     std::vector<std::uint8_t> packed;
     std::vector<std::uint8_t> out;
     const bool ok = info != nullptr && writeRows(png, info, width, height, indices, palette, packed, out);
     png_destroy_write_struct(&png, info != nullptr ? &info : nullptr);
     if (!ok)
-        return Error{ErrorCode::InvalidArgument, "the PNG encoder failed"};
+        return Error{ErrorCode::BadPicture, Reason::PictureEncode};
     return out;
 }
 

@@ -10,8 +10,11 @@ Result<std::vector<std::uint8_t>> RenderingPageProducer::renderTextPage(const st
 {
     auto bytes = readWholeFile(path, MAX_TEXT_PAGE_FILE_SIZE);
     if (!bytes) {
-        if (bytes.error().code == ErrorCode::InvalidArgument)
-            return Error{ErrorCode::PageTooLarge, bytes.error().message};
+        if (bytes.error().code == ErrorCode::InvalidArgument) {
+            Error error = bytes.error();
+            error.code = ErrorCode::PageTooLarge;
+            return error;
+        }
         return bytes.error();
     }
     return ebf::renderTextPage(QString::fromStdString(decodePageText(bytes.value())), m_style);

@@ -32,20 +32,22 @@ const char *decoderFor(const std::string &ext)
     return nullptr;
 }
 
-Result<std::vector<std::uint8_t>> encodePng(const QImage &image, const std::string &what)
+Result<std::vector<std::uint8_t>> encodePng(const QImage &image, const std::filesystem::path &what)
 {
     QByteArray png;
     QBuffer output(&png);
     output.open(QIODevice::WriteOnly);
     QImageWriter writer(&output, "png");
     if (!writer.write(image))
-        return Error{ErrorCode::BadPicture, what + ": cannot encode as PNG: " + writer.errorString().toStdString()};
+        return Error{ErrorCode::BadPicture, Reason::PictureEncode, what};
     return std::vector<std::uint8_t>(png.begin(), png.end());
 }
 
-Error badPicture(const std::filesystem::path &path, const std::string &why)
+Error badPicture(const std::filesystem::path &path, Reason why, std::string found = {})
 {
-    return Error{ErrorCode::BadPicture, path.string() + ": " + why};
+    Error error{ErrorCode::BadPicture, why, path};
+    error.found = std::move(found);
+    return error;
 }
 
 } // namespace
@@ -55,18 +57,18 @@ Result<std::vector<std::uint8_t>> convertPictureToPng(const std::filesystem::pat
     const std::string ext = lowerExtension(path);
     const char *decoder = decoderFor(ext);
     if (decoder == nullptr)
-        return badPicture(path, "pictures of type \"" + ext + "\" cannot be imported (use PNG, BMP, JPEG or ICO)");
+        return badPicture(path, Reason::PictureType, ext);
 
     auto bytes = readWholeFile(path, MAX_PICTURE_FILE_SIZE);
     if (!bytes)
         return bytes.error();
     if (bytes.value().empty())
-        return badPicture(path, "the file is empty");
+        return badPicture(path, Reason::PictureEmpty);
 
     // A damaged PNG is found by the silent check first: handed to Qt, libpng
     // would print its own lines on stderr beside our message.
     if (ext == ".png" && !isDecodablePng(bytes.value()))
-        return badPicture(path, "not a complete PNG picture");
+        return badPicture(path, Reason::PictureIncomplete);
 
     QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char *>(bytes.value().data()),
                                               static_cast<qsizetype>(bytes.value().size()));
@@ -80,12 +82,12 @@ Result<std::vector<std::uint8_t>> convertPictureToPng(const std::filesystem::pat
     reader.setAllocationLimit(PICTURE_ALLOCATION_LIMIT_MB);
     const QImage image = reader.read();
     if (image.isNull())
-        return badPicture(path, reader.errorString().toStdString());
+        return badPicture(path, Reason::PictureUndecodable);
 
     if (ext == ".png")
         return std::move(bytes).value();
 
-    return encodePng(image, path.string());
+    return encodePng(image, path);
 }
 
 bool isPictureFile(const std::filesystem::path &path)
@@ -157,7 +159,7 @@ QSize fittingSize(AssetSlot slot, QSize size)
 Result<std::vector<std::uint8_t>> fitPictureToSlot(const std::vector<std::uint8_t> &png, AssetSlot slot)
 {
     if (slotPictureSizes(slot).empty())
-        return Error{ErrorCode::BadPicture, "this slot holds no picture"};
+        return Error{ErrorCode::InvalidArgument};
     if (pictureFitsSlot(png, slot))
         return png;
     QImageReader reader;
@@ -170,7 +172,7 @@ Result<std::vector<std::uint8_t>> fitPictureToSlot(const std::vector<std::uint8_
     reader.setAllocationLimit(PICTURE_ALLOCATION_LIMIT_MB);
     const QImage image = reader.read();
     if (image.isNull())
-        return Error{ErrorCode::BadPicture, "the picture does not decode: " + reader.errorString().toStdString()};
+        return Error{ErrorCode::BadPicture, Reason::PictureUndecodable};
 
     const QSize target = fittingSize(slot, image.size());
     const bool fillsScreen = slot == AssetSlot::Pic1 || slot == AssetSlot::Warning;
@@ -181,7 +183,7 @@ Result<std::vector<std::uint8_t>> fitPictureToSlot(const std::vector<std::uint8_
     painter.drawImage((target.width() - scaled.width()) / 2, (target.height() - scaled.height()) / 2, scaled);
     painter.end();
     // A full-screen picture is opaque: no alpha channel to carry.
-    return encodePng(fillsScreen ? canvas.convertToFormat(QImage::Format_RGB32) : canvas, "fitted picture");
+    return encodePng(fillsScreen ? canvas.convertToFormat(QImage::Format_RGB32) : canvas, {});
 }
 
 } // namespace ebf

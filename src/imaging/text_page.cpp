@@ -100,8 +100,11 @@ Result<std::vector<std::uint8_t>> renderTextPage(const QString &text, const Text
     const int maxTextHeight = TEXT_PAGE_MAX_HEIGHT - 2 * TEXT_PAGE_MARGIN;
     const QStringList lines = splitLines(text);
     // Every line takes at least one line's height: refuse early what cannot fit.
-    if (static_cast<qint64>(lines.size()) * lineHeight > maxTextHeight)
-        return Error{ErrorCode::PageTooLarge, std::to_string(lines.size()) + " lines"};
+    if (static_cast<qint64>(lines.size()) * lineHeight > maxTextHeight) {
+        Error error{ErrorCode::PageTooLarge, Reason::PageLines};
+        error.found = std::to_string(lines.size());
+        return error;
+    }
 
     std::vector<std::unique_ptr<QTextLayout>> layouts;
     int y = 0;
@@ -121,8 +124,11 @@ Result<std::vector<std::uint8_t>> renderTextPage(const QString &text, const Text
                 break;
         }
         layout->endLayout();
-        if (y > maxTextHeight)
-            return Error{ErrorCode::PageTooLarge, "the text needs more than " + std::to_string(maxTextHeight) + " pixels"};
+        if (y > maxTextHeight) {
+            Error error{ErrorCode::PageTooLarge, Reason::PageHeight};
+            error.expected = std::to_string(maxTextHeight);
+            return error;
+        }
         layouts.push_back(std::move(layout));
     }
 

@@ -2,6 +2,8 @@
 
 #include "disc/game_code.h"
 
+#include <zlib.h>
+
 #include <cerrno>
 #include <cstring>
 #include <initializer_list>
@@ -221,6 +223,188 @@ Words reasonWords(Reason reason)
         return {"damaged (it decodes to more than a CD holds)", "文件已损坏 (解码后超过一张 CD 的容量)"};
     case Reason::EcmEmpty:
         return {"the stream holds no data", "数据流中没有数据"};
+    case Reason::SectorsOutsideDisc:
+        return {"sectors from {5} ({1} of them) lie outside the disc's {3}",
+                "从第 {5} 扇区起的 {1} 个扇区超出了光盘的 {3} 个扇区"};
+    case Reason::FileShrank:
+        return {"the file became shorter while it was read", "读取过程中文件变短了"};
+    case Reason::FileEndsEarly:
+        return {"the file ends early", "文件提前结束"};
+    case Reason::FileTooLarge:
+        return {"{1} bytes, more than the {3} read from such a file", "{1} 字节, 超过此类文件可读取的 {3} 字节"};
+    case Reason::WaveNotRiff:
+        return {"{1}: not a RIFF WAVE file", "{1}: 不是 RIFF WAVE 文件"};
+    case Reason::WaveFormatDamaged:
+        return {"{1}: its format chunk is damaged", "{1}: 格式块已损坏"};
+    case Reason::WaveNotCdAudio:
+        return {"{1}: a CD audio track must be 44,100 Hz 16-bit stereo PCM",
+                "{1}: CD 音轨必须是 44100 Hz 16 位立体声 PCM"};
+    case Reason::WaveNoFormat:
+        return {"{1}: no format chunk before the data", "{1}: 数据之前没有格式块"};
+    case Reason::WaveNoData:
+        return {"{1}: no data chunk", "{1}: 没有数据块"};
+    case Reason::ChdNotChd:
+        return {"not a CHD file", "不是 CHD 文件"};
+    case Reason::ChdVersion:
+        return {"CHD version {1} is not supported (only 5; \"chdman copy\" makes one)",
+                "不支持 CHD 版本 {1} (仅支持版本 5; 可用 \"chdman copy\" 转换)"};
+    case Reason::ChdHeaderDamaged:
+        return {"damaged or truncated header", "文件头已损坏或不完整"};
+    case Reason::ChdCodecUnsupported:
+        return {"compression \"{1}\" is not supported", "不支持压缩方式 \"{1}\""};
+    case Reason::ChdNeedsParent:
+        return {"a difference file that needs its parent CHD", "这是需要父 CHD 文件的差异文件"};
+    case Reason::ChdTooLarge:
+        return {"damaged header ({1} bytes, more than a CD holds)", "文件头已损坏 ({1} 字节, 超过一张 CD 的容量)"};
+    case Reason::ChdMapDamaged:
+        return {"its map is damaged", "映射表已损坏"};
+    case Reason::ChdTruncated:
+        return {"truncated (a part lies beyond the end of the file)", "文件不完整 (部分数据超出了文件末尾)"};
+    case Reason::ChdMetadataDamaged:
+        return {"its metadata is damaged", "元数据已损坏"};
+    case Reason::ChdHunkOutOfRange:
+        return {"hunk {4} does not exist", "数据块 {4} 不存在"};
+    case Reason::ChdHunkBeyondEnd:
+        return {"truncated (hunk {4} lies beyond the end of the file)", "文件不完整 (数据块 {4} 超出了文件末尾)"};
+    case Reason::ChdHunkInParent:
+        return {"hunk {4} lies in a parent CHD", "数据块 {4} 位于父 CHD 文件中"};
+    case Reason::ChdHunkDamaged:
+        return {"hunk {4} is damaged", "数据块 {4} 已损坏"};
+    case Reason::ChdDecoderStart:
+        return {"cannot start the {1} decoder", "无法启动 {1} 解码器"};
+    case Reason::ChdTrackMetadata:
+        return {"track metadata does not parse: \"{1}\"", "音轨元数据无法解析: \"{1}\""};
+    case Reason::ChdOldMetadata:
+        return {"old CD metadata (\"chdman copy\" rewrites it)", "旧式 CD 元数据 (可用 \"chdman copy\" 重写)"};
+    case Reason::ChdNotCd:
+        return {"not a CD (no CD track metadata)", "不是 CD (没有 CD 音轨元数据)"};
+    case Reason::ChdOtherMedium:
+        return {"not a CD (a DVD or GD-ROM CHD)", "不是 CD (这是 DVD 或 GD-ROM 的 CHD)"};
+    case Reason::ChdTooManyTracks:
+        return {"more than 99 tracks", "超过 99 条音轨"};
+    case Reason::ChdTrackNotRaw:
+        return {"track {2} is {1}: not raw 2,352-byte sectors, which the PSP needs",
+                "第 {2} 轨是 {1}: 不是 PSP 所需的 2352 字节原始扇区"};
+    case Reason::ChdPregapTooLong:
+        return {"track {2}: a pregap of {1} frames in a track of {3}", "第 {2} 轨: {1} 帧的前间隙, 但音轨只有 {3} 帧"};
+    case Reason::ChdTrackBeyondFile:
+        return {"track {2} ends at frame {1} of a file of {3}: the metadata contradicts the size",
+                "第 {2} 轨结束于第 {1} 帧, 但文件只有 {3} 帧: 元数据与大小不符"};
+    case Reason::ChdTooManySectors:
+        return {"more sectors than a CD holds", "扇区数超过一张 CD 的容量"};
+    case Reason::ChdNoSectors:
+        return {"the tracks hold no sectors", "音轨中没有扇区"};
+    case Reason::Codec:
+        return {"{6}", "{6}"};
+    case Reason::BlockInflatesShort:
+        return {"the block inflates to fewer bytes than a block holds", "数据块解压后的字节数少于一个块"};
+    case Reason::BlockInflatesLong:
+        return {"the block inflates to more bytes than a block holds", "数据块解压后的字节数多于一个块"};
+    case Reason::BlockBeyondEnd:
+        return {"block {4} lies beyond the end of the file", "数据块 {4} 超出了文件末尾"};
+    case Reason::BlockChecksum:
+        return {"block {4} does not match its checksum", "数据块 {4} 与其校验和不符"};
+    case Reason::CompressionLevel:
+        return {"compression level {1} is not within 1-{3}", "压缩级别 {1} 不在 1-{3} 范围内"};
+    case Reason::TitleHeaderCut:
+        return {"the title header is cut short", "标题头不完整"};
+    case Reason::TitleHeaderNoDisc:
+        return {"the title header lists no disc", "标题头中没有列出光盘"};
+    case Reason::TocNoTrack:
+        return {"a disc needs at least one track", "光盘至少需要一条音轨"};
+    case Reason::TocTooManyTracks:
+        return {"{1} tracks; a disc has at most 99", "{1} 条音轨; 一张光盘最多 99 条"};
+    case Reason::TocBeyondLastTime:
+        return {"{1} sectors; a table of contents reaches 99:59:74 at most", "{1} 个扇区; 目录最多到 99:59:74"};
+    case Reason::TocTrackNumber:
+        return {"track {2} where track {3} belongs", "第 {3} 轨的位置上是第 {2} 轨"};
+    case Reason::TocTrackBeyondDisc:
+        return {"track {2} starts at sector {1}, beyond the disc's {3} sectors",
+                "第 {2} 轨从第 {1} 扇区开始, 超出了光盘的 {3} 个扇区"};
+    case Reason::TocTrackBeyondLastTime:
+        return {"track {2} starts beyond 99:59:74", "第 {2} 轨的起点超出了 99:59:74"};
+    case Reason::DatTooLarge:
+        return {"larger than {1} MB, no DAT file", "大于 {1} MB, 不是 DAT 文件"};
+    case Reason::DatNotXml:
+        return {"not an XML DAT file (an error at byte {1})", "不是 XML 格式的 DAT 文件 (第 {1} 字节处有误)"};
+    case Reason::DatNoGames:
+        return {"no game with files in it", "其中没有含文件的游戏"};
+    case Reason::ManualTooLarge:
+        return {"the manual would pass 4 GiB", "说明书将超过 4 GiB"};
+    case Reason::BuiltInPartsDamaged:
+        return {"the built-in parts of this program are damaged; please reinstall it",
+                "本程序自带的文件已损坏, 请重新安装"};
+    case Reason::LoaderTooLarge:
+        return {"a DATA.PSP of {1} bytes is far larger than a PS1 loader", "{1} 字节的 DATA.PSP 远大于 PS1 加载器"};
+    case Reason::LoaderTooShort:
+        return {"a DATA.PSP of {1} bytes is too short for a PS1 loader", "{1} 字节的 DATA.PSP 对 PS1 加载器来说太短"};
+    case Reason::LoaderNotPspModule:
+        return {"DATA.PSP does not begin with ~PSP: not an encrypted PSP module",
+                "DATA.PSP 不以 ~PSP 开头: 不是加密的 PSP 模块"};
+    case Reason::LoaderAttributes:
+        return {"DATA.PSP's attribute word at 0x04 is {1}, without the 0x0200 bit a PS1 loader has",
+                "DATA.PSP 在 0x04 处的属性字为 {1}, 缺少 PS1 加载器具有的 0x0200 位"};
+    case Reason::LoaderDecryptMode:
+        return {"DATA.PSP's byte at 0x7C is {1}, not 0x14 (the decrypt mode of PS1 loaders)",
+                "DATA.PSP 在 0x7C 处的字节为 {1}, 而不是 0x14 (PS1 加载器的解密模式)"};
+    case Reason::KeysSize:
+        return {"{1} bytes; a keys file holds 16", "{1} 字节; 密钥文件应为 16 字节"};
+    case Reason::PackageCutShort:
+        return {"DATA.PSAR at {1} lies beyond the file's {3} bytes (a cut copy?)",
+                "DATA.PSAR 位于 {1}, 超出了文件的 {3} 字节 (复制不完整?)"};
+    case Reason::PackageSectionOrder:
+        return {"the section offsets are out of order", "各部分的偏移顺序有误"};
+    case Reason::StoredPartsDamaged:
+        return {"the stored official parts are damaged ({1})", "保存的官方文件已损坏 ({1})"};
+    case Reason::PackageSectionTooLarge:
+        return {"a section of {1} bytes, more than a picture or sound can be",
+                "{1} 字节的部分, 超过图片或声音的大小上限"};
+    case Reason::PackagePartBeyondEnd:
+        return {"{1} lies beyond the end of the file", "{1} 超出了文件末尾"};
+    case Reason::PackageDiscsOverlap:
+        return {"the disc overlaps what comes before it", "光盘与前面的数据重叠"};
+    case Reason::PackageNoDiscImage:
+        return {"no PSISOIMG0000 disc image", "没有 PSISOIMG0000 光盘镜像"};
+    case Reason::PackageBlocksBeyondEnd:
+        return {"the disc's blocks run past the end of the file", "光盘的数据块超出了文件末尾"};
+    case Reason::PackageWarningBeyondEnd:
+        return {"the warning picture runs past the end of the file", "警告图片超出了文件末尾"};
+    case Reason::PackageStartDatMisplaced:
+        return {"the STARTDAT part does not follow the disc image", "STARTDAT 部分不在光盘镜像之后"};
+    case Reason::AssetsTooLarge:
+        return {"the icon, pictures and sound add up to {1} bytes, too many for a package",
+                "图标、图片和声音共 {1} 字节, 超过一个 EBOOT.PBP 的容量"};
+    case Reason::WarningPictureTooLarge:
+        return {"the warning picture of {1} bytes is too large", "{1} 字节的警告图片过大"};
+    case Reason::ImageBlocks:
+        return {"{1} bytes need {3} blocks", "{1} 字节需要 {3} 个数据块"};
+    case Reason::PackagePastOffsets:
+        return {"{1} discs could make a package of {3} bytes; offsets end at 4 GiB",
+                "{1} 张光盘可能生成 {3} 字节的 EBOOT.PBP; 偏移最多到 4 GiB"};
+    case Reason::NeedsRepack:
+        return {"the new pictures do not fit the package; it must be repacked",
+                "新的图片放不进 EBOOT.PBP, 必须重新打包"};
+    case Reason::NoDisc:
+        return {"no disc to build from", "没有可用的光盘"};
+    case Reason::NoSuchDisc:
+        return {"disc {1}: the package holds {3}", "第 {1} 张光盘: 此 EBOOT.PBP 只有 {3} 张"};
+    case Reason::PictureType:
+        return {"pictures of type \"{1}\" cannot be imported (use PNG, BMP, JPEG or ICO)",
+                "无法导入 \"{1}\" 类型的图片 (请使用 PNG、BMP、JPEG 或 ICO)"};
+    case Reason::PictureEmpty:
+        return {"the file is empty", "文件是空的"};
+    case Reason::PictureIncomplete:
+        return {"not a complete PNG picture", "不是完整的 PNG 图片"};
+    case Reason::PictureUndecodable:
+        return {"the picture does not decode", "图片无法解码"};
+    case Reason::PictureEncode:
+        return {"the picture cannot be encoded as PNG", "图片无法编码为 PNG"};
+    case Reason::PageLines:
+        return {"{1} lines", "{1} 行"};
+    case Reason::PageHeight:
+        return {"the text needs more than {3} pixels", "文本需要超过 {3} 像素的高度"};
+    case Reason::NoStoredParts:
+        return {"no official parts here (base.json or EBOOT.PBP)", "这里没有官方文件 (base.json 或 EBOOT.PBP)"};
     case Reason::PackageNoSignature:
         return {"no \\0PBP signature at its start", "文件开头没有 \\0PBP 签名"};
     }
@@ -263,19 +447,76 @@ std::string printableValue(std::string_view value)
     return shown;
 }
 
-/// Where in a file: "PATH, line N" or the path alone.
+/// Where in a file: "PATH, line N", "PATH, sector N" or the path alone.
 std::string place(const Error &error, Tongue tongue)
 {
-    const std::string path = error.path.string();
-    if (error.line == 0)
-        return path;
-    const Words at{"{1}, line {2}", "{1}, 第 {2} 行"};
-    const Words atLine{"line {1}", "第 {1} 行"};
-    return path.empty() ? fill(atLine.in(tongue), {std::to_string(error.line)})
-                        : fill(at.in(tongue), {path, std::to_string(error.line)});
+    std::string where = error.path.string();
+    const auto add = [&](Words words, std::uint64_t number) {
+        const std::string part = fill(words.in(tongue), {std::to_string(number)});
+        where = where.empty() ? part : where + ", " + part;
+    };
+    if (error.line > 0)
+        add({"line {1}", "第 {1} 行"}, error.line);
+    // A sector outside the disc is the reason itself, not where it happened.
+    if (error.sector && error.reason != Reason::SectorsOutsideDisc)
+        add({"sector {1}", "第 {1} 扇区"}, *error.sector);
+    return where;
+}
+
+/// What zlib's failure code means.
+std::string codecWords(int codecError, Tongue tongue)
+{
+    Words words{"", ""};
+    switch (codecError) {
+    case Z_DATA_ERROR:
+        words = {"damaged data", "数据已损坏"};
+        break;
+    case Z_BUF_ERROR:
+        words = {"the data ends too early", "数据提前结束"};
+        break;
+    case Z_MEM_ERROR:
+        words = {"not enough memory", "内存不足"};
+        break;
+    case Z_STREAM_ERROR:
+        words = {"the codec refused the data", "编解码器拒绝了数据"};
+        break;
+    default:
+        words = {"the codec failed", "编解码器出错"};
+        break;
+    }
+    return fill(Words{"{1} (zlib {2})", "{1} (zlib {2})"}.in(tongue),
+                {std::string(words.in(tongue)), std::to_string(codecError)});
 }
 
 } // namespace
+
+std::string noticeDetail(const DiscNotice &notice, Tongue tongue)
+{
+    std::string where = notice.path.string();
+    if (notice.line > 0)
+        where = fill(Words{"{1}, line {2}", "{1}, 第 {2} 行"}.in(tongue), {where, std::to_string(notice.line)});
+    Words words{"", ""};
+    switch (notice.kind) {
+    case DiscNotice::Kind::LeadOutMismatch:
+        words = {"{1}: {2} sectors; the image: {3} sectors", "{1}: {2} 个扇区; 镜像文件: {3} 个扇区"};
+        break;
+    case DiscNotice::Kind::PaddedLastSector:
+        words = {"{1}: {2} bytes, {3} beyond its last whole sector",
+                 "{1}: {2} 字节, 最后一个完整扇区之后还有 {3} 字节"};
+        break;
+    case DiscNotice::Kind::FileNameCaseDiffers:
+        words = {"{1}: \"{2}\" is {3}", "{1}: \"{2}\" 即 {3}"};
+        break;
+    case DiscNotice::Kind::PregapIgnored:
+        words = {"{1}: track {4}", "{1}: 第 {4} 轨"};
+        break;
+    case DiscNotice::Kind::UnknownCueCommand:
+        words = {"{1}: {2}", "{1}: {2}"};
+        break;
+    }
+    return fill(words.in(tongue),
+                {where, printableValue(notice.found), printableValue(notice.expected), std::to_string(notice.track)});
+}
 
 std::string gameCodeRule(Tongue tongue)
 {
@@ -438,9 +679,11 @@ std::string errorHeadline(const Error &error, Tongue tongue)
         words = {"Invalid input!", "无效的输入!"};
         break;
     case ErrorCode::Compression:
+        words = {"Compressing a block failed!", "压缩数据块失败!"};
+        break;
     case ErrorCode::Decompression:
-        // The codec's own text ("data error") is what the user sees.
-        return error.message;
+        words = {"EBOOT.PBP is damaged: a block does not inflate!", "EBOOT.PBP 已损坏: 一个数据块无法解压!"};
+        break;
     case ErrorCode::NotRegularFile:
         return fill(notAFile(error.fileType).in(tongue), {error.path.string()});
     case ErrorCode::TooManyDiscs:
@@ -468,27 +711,39 @@ std::string errorReason(const Error &error, Tongue tongue)
 {
     if (error.code == ErrorCode::InvalidGameCode)
         return gameCodeRule(tongue);
-    if (error.reason == Reason::System)
-        return error.path.string() + ": " + systemErrorWords(error.systemError, tongue);
-    if (error.reason != Reason::None) {
-        const std::string why =
-            fill(reasonWords(error.reason).in(tongue),
-                 {printableValue(error.found), std::to_string(error.track), printableValue(error.expected)});
+    std::string text;
+    if (error.reason == Reason::System) {
+        text = error.path.string() + ": " + systemErrorWords(error.systemError, tongue);
+    } else if (error.reason != Reason::None) {
+        std::string why = fill(reasonWords(error.reason).in(tongue),
+                               {printableValue(error.found), std::to_string(error.track),
+                                printableValue(error.expected), std::to_string(error.block.value_or(0)),
+                                std::to_string(error.sector.value_or(0)), codecWords(error.codecError, tongue)});
+        // A codec's failure is one block's, where the block is known.
+        const bool blockUnnamed = error.reason == Reason::Codec || error.reason == Reason::BlockInflatesShort ||
+                                  error.reason == Reason::BlockInflatesLong;
+        if (blockUnnamed && error.block)
+            why = fill(Words{"block {1}: {2}", "数据块 {1}: {2}"}.in(tongue), {std::to_string(*error.block), why});
         const std::string where = place(error, tongue);
-        return where.empty() ? why : where + ": " + why;
+        text = where.empty() ? why : where + ": " + why;
+    } else {
+        // The code says what; the files say which.
+        text = error.path.string();
+        for (const auto &more : error.morePaths)
+            text += "\n" + more.string();
     }
-    return error.message;
+    if (!error.keptAt.empty()) {
+        const Words kept{"The old file is kept as {1}.", "旧文件保存为 {1}。"};
+        text += (text.empty() ? "" : "\n") + fill(kept.in(tongue), {error.keptAt.string()});
+    }
+    return text;
 }
 
 std::string errorWords(const Error &error, Tongue tongue)
 {
     std::string text = errorHeadline(error, tongue);
-    // Codec errors are their own text, with nothing under it.
-    if (error.code != ErrorCode::Compression && error.code != ErrorCode::Decompression) {
-        const std::string reason = errorReason(error, tongue);
-        if (!reason.empty())
-            text += "\n" + reason;
-    }
+    if (const std::string reason = errorReason(error, tongue); !reason.empty())
+        text += "\n" + reason;
     // Which disc of a game failed, where the failure is one disc's.
     if (error.disc > 0 && error.code != ErrorCode::DiscListedTwice)
         text = fill(Words{"Disc {1}: {2}", "第 {1} 张光盘: {2}"}.in(tongue), {std::to_string(error.disc), text});

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/result.h"
+#include "disc/disc_image.h"
 
 #include <string>
 #include <string_view>
@@ -22,6 +23,10 @@ std::string errorReason(const Error &error, Tongue tongue);
 /// Headline and reason on two lines, preceded by the disc's number when
 /// the failure is one disc's of a game of several.
 std::string errorWords(const Error &error, Tongue tongue);
+
+/// What and where of a disc's notice, under the headline the front end
+/// gives its kind: the file, the line, the values.
+std::string noticeDetail(const DiscNotice &notice, Tongue tongue);
 
 /// The rule a game code follows, with every accepted prefix on one line.
 std::string gameCodeRule(Tongue tongue);

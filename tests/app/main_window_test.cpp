@@ -400,8 +400,8 @@ private slots:
         QVERIFY2(status.contains("第 2 张光盘: 音轨: 未读取 (没有 .cue 或 .ccd): 一条数据轨"), qPrintable(status));
         start();
         QCOMPARE(m_dialogs->last().caption, QString("成功"));
-        QVERIFY2(m_dialogs->last().text.contains(
-                     "警告: 第 2 张光盘启动的文件 \"cdrom:\\PSX.EXE;1\" 中没有有效的游戏代码; 它以游戏的代码 SLES12345 保存。"),
+        QVERIFY2(m_dialogs->last().text.contains("警告: 第 2 张光盘启动的文件 \"cdrom:\\PSX.EXE;1\" "
+                                                 "中没有有效的游戏代码; 它以游戏的代码 SLES12345 保存。"),
                  qPrintable(m_dialogs->last().text));
         auto loaded = ebf::loadEboot(out() / "SLES12345" / "EBOOT.PBP");
         QVERIFY(loaded.ok());
@@ -616,6 +616,8 @@ private slots:
         m_dialogs->questionAnswers.enqueue(QMessageBox::No);
         start();
         QCOMPARE(m_dialogs->last().caption, QString("警告"));
+        // The question names what grew, and the package by its own name.
+        QCOMPARE(m_dialogs->last().text, QString("EBOOT.PBP 中新的 ICON0 放不进原来的空间, 必须重新打包。\n是否继续?"));
         QVERIFY(test::readFile(pkg) == before);
         m_dialogs->questionAnswers.enqueue(QMessageBox::Yes);
         start();

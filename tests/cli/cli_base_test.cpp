@@ -127,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(
                                       return std::vector<std::string>{"base", "import", (o / "EBOOT.PBP").string(),
                                                                       "--keys", (d / "short").string()};
                                   },
-                                  "20 bytes; a keys file holds 16"},
+                                  "20 字节; 密钥文件应为 16 字节"},
                       BadBaseCall{"unwritableDataFolder",
                                   [](const auto &, const auto &o) {
                                       return std::vector<std::string>{"base", "import", (o / "EBOOT.PBP").string()};
@@ -146,7 +146,7 @@ INSTANTIATE_TEST_SUITE_P(
                                           "build",  (d / "game.bin").string(), "-o", (d / "out").string(), "--force",
                                           "--base", (d / "empty").string()};
                                   },
-                                  "no official parts here"}),
+                                  "这里没有官方文件"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

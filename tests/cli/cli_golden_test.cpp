@@ -4,6 +4,7 @@
 #include "iso_maker.h"
 #include "temp_dir.h"
 
+#include "cli_texts.h"
 #include "error_wording.h"
 
 #include <gtest/gtest.h>
@@ -170,13 +171,19 @@ TEST(ChineseOutput, EveryErrorWordedByTheSharedTableIsChinese)
 {
     // What the window and the command line show for each kind and reason.
     for (int code = 0; code <= static_cast<int>(ErrorCode::ControlFileForSeveralDiscs); ++code) {
-        for (int reason = 0; reason <= static_cast<int>(Reason::EcmEmpty); ++reason) {
+        // Every reason has a key (the compiler checks that switch), so the
+        // first without one is past the last.
+        for (int reason = 0; cli::reasonKey(static_cast<Reason>(reason)) != "unknown"; ++reason) {
             Error error{static_cast<ErrorCode>(code), {}, "GAME.BIN"};
             error.reason = static_cast<Reason>(reason);
             error.line = 3;
             error.track = 2;
             error.found = "MODE1/2048";
             error.expected = "5";
+            error.block = 7;
+            error.sector = 9;
+            error.codecError = -3;
+            error.morePaths = {"PIC1.PNG"};
             const std::string words = errorWords(error, Tongue::Chinese);
             EXPECT_FALSE(holdsEnglishProse(words)) << code << "/" << reason << ": " << words;
         }

@@ -97,7 +97,7 @@ TEST_F(CliHostile, BlockLengthsAboveTheBlockSize)
     });
     const auto run = test::runCli({"extract", pbp, "-o", path("x.bin"), "--assets-dir", path("a")});
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.err.find("lies beyond the end of the file"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(pbp + ": 光盘的数据块超出了文件末尾"), std::string::npos) << run.err;
     EXPECT_FALSE(std::filesystem::exists(m_dir / "x.bin"));
     EXPECT_FALSE(std::filesystem::exists(m_dir / "a"));
 }

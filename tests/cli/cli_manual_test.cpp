@@ -69,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
     Calls, CliManualBad,
     ::testing::Values(BadManual{"noPages", {"-c", "SLES12345"}, 2, "列表中没有文件!"},
                       BadManual{"missingPage", {"-c", "SLES12345", "@page.txt", "@missing.txt"}, 1, "missing.txt"},
-                      BadManual{"folderAsPage", {"-c", "SLES12345", "@page.txt", "@."}, 1, "is a folder"},
+                      BadManual{"folderAsPage", {"-c", "SLES12345", "@page.txt", "@."}, 1, "这是文件夹, 不是文件"},
                       BadManual{"badCode", {"-c", "SCUS9447!", "@page.txt"}, 1, "游戏代码 \"SCUS9447!\" 有误!"},
                       BadManual{"noCode", {"@page.txt"}, 2, "--code"},
                       BadManual{"badColour", {"-c", "SLES12345", "--text-color", "red", "@page.txt"}, 2, "#RRGGBB"},

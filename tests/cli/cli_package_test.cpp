@@ -318,7 +318,7 @@ TEST(CliVerify, SoundPackagePassesAndDamageIsNamedOneLineEach)
     const auto sound = test::runCli({"verify", package, "-q", "--lang", "en"});
     EXPECT_EQ(sound.status, 0) << sound.err;
     EXPECT_NE(sound.out.find("Track 01  data   150528 bytes  crc32 "), std::string::npos) << sound.out;
-    EXPECT_NE(sound.out.find("Sound: 4 blocks"), std::string::npos) << sound.out;
+    EXPECT_NE(sound.out.find("Verified: 4 blocks"), std::string::npos) << sound.out;
 
     // Block 1 stored where block 2 belongs, and sectors 50-51 spoilt in the image itself.
     disc[50 * RAW_SECTOR_SIZE + 500] ^= 1;
@@ -338,7 +338,11 @@ TEST(CliVerify, SoundPackagePassesAndDamageIsNamedOneLineEach)
     EXPECT_NE(damaged.out.find("2 problems found in 4 blocks."), std::string::npos) << damaged.out;
     const auto json = nlohmann::json::parse(test::runCli({"verify", bad.string(), "--json"}).out);
     EXPECT_EQ(json["sound"], false);
-    EXPECT_EQ(json["problems"].size(), 2u);
+    // Programs get the fields, not the sentences.
+    ASSERT_EQ(json["findings"].size(), 2u) << json.dump();
+    EXPECT_EQ(json["findings"][0], nlohmann::json::parse(R"({"kind": "blockChecksum", "disc": 1, "block": 2})"));
+    EXPECT_EQ(json["findings"][1],
+              nlohmann::json::parse(R"({"kind": "sectorFault", "disc": 1, "sectors": [50, 51], "fault": "edc"})"));
     EXPECT_EQ(json["discs"][0]["tracks"][0]["size"], 150528);
 
     // A flipped byte in a stored block, found by its checksum alone.
@@ -481,13 +485,14 @@ TEST_P(CliBadDat, IsRefusedBeforeAnythingIsWritten)
     EXPECT_FALSE(std::filesystem::exists(m_dir / "out"));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, CliBadDat,
-    ::testing::Values(BadDat{"notXml", "FILE \"x.bin\" BINARY\n", "not an XML DAT file"},
-                      BadDat{"cutShort", "<datafile><game name=\"x\"><rom name=\"a.bin\"", "not an XML DAT file"},
-                      BadDat{"noGames", "<?xml version=\"1.0\"?><datafile><header/></datafile>", "no game"},
-                      BadDat{"huge", "<datafile>", "larger than 128 MB", 129u << 20}),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rows, CliBadDat,
+                         ::testing::Values(BadDat{"notXml", "FILE \"x.bin\" BINARY\n", "不是 XML 格式的 DAT 文件"},
+                                           BadDat{"cutShort", "<datafile><game name=\"x\"><rom name=\"a.bin\"",
+                                                  "不是 XML 格式的 DAT 文件"},
+                                           BadDat{"noGames", "<?xml version=\"1.0\"?><datafile><header/></datafile>",
+                                                  "其中没有含文件的游戏"},
+                                           BadDat{"huge", "<datafile>", "大于 128 MB", 129u << 20}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace ebf

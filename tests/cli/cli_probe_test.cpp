@@ -161,8 +161,8 @@ TEST_F(CliDetect, ChdAndEcmBuildAsTheirSourceAndADamagedOneWritesNothing)
     test::writeFile(m_dir / "Damaged.chd", chd);
     const auto damaged = test::runCli({"build", path("Damaged.chd"), "-o", path("out2"), "-q"});
     EXPECT_EQ(damaged.status, 1);
-    EXPECT_EQ(damaged.err.rfind("CHD 文件无法读取!\n" + path("Damaged.chd") + ": damaged at sector ", 0), 0u)
-        << damaged.err;
+    EXPECT_EQ(damaged.err.rfind("CHD 文件无法读取!\n" + path("Damaged.chd") + ", 第 ", 0), 0u) << damaged.err;
+    EXPECT_NE(damaged.err.find(" 扇区: 数据块 "), std::string::npos) << damaged.err;
     EXPECT_FALSE(std::filesystem::exists(m_dir / "out2" / "SLUS01234" / "EBOOT.PBP"));
 }
 
@@ -190,7 +190,7 @@ TEST_F(CliDetect, PaddedLastSectorIsAWarningNotARefusal)
     const auto run = test::runCli({"build", path("old.cue"), "-o", path("out")});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "警告: 文件大小不是 2352 字节的整数倍, 最后一个扇区已用零补齐 (较早的镜像常有此情况)。\n" +
-                           path("old.bin") + ": 92080 bytes, 352 beyond its last whole sector\n" + test::NO_BASE_HINT);
+                           path("old.bin") + ": 92080 字节, 最后一个完整扇区之后还有 352 字节\n" + test::NO_BASE_HINT);
 }
 
 TEST_F(CliDetect, CcdBesideTheImageGivesTheTracks)

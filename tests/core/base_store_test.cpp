@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "error_print.h"
+
 #include <functional>
 
 namespace ebf {
@@ -28,7 +30,7 @@ protected:
     Base imported(const test::DonorLayout &layout = {})
     {
         auto base = readDonorPackage(donor(layout), std::nullopt);
-        EXPECT_TRUE(base.ok()) << (base.ok() ? "" : base.error().message);
+        EXPECT_TRUE(base.ok()) << (base.ok() ? Error{ErrorCode::InvalidArgument} : base.error());
         return base.ok() ? std::move(base).value() : Base{};
     }
     BuildOutcome buildWith(const std::optional<PackageBlobs> &blobs, const std::string &out = "out")
@@ -43,7 +45,7 @@ protected:
         r.blobs = blobs;
         NullProgress progress;
         auto outcome = buildEboot(r, progress);
-        EXPECT_TRUE(outcome.ok()) << (outcome.ok() ? "" : outcome.error().message);
+        EXPECT_TRUE(outcome.ok()) << (outcome.ok() ? Error{ErrorCode::InvalidArgument} : outcome.error());
         return outcome.ok() ? outcome.value() : BuildOutcome{};
     }
 };
@@ -66,7 +68,7 @@ TEST_F(OfficialParts, ImportReadsTheDonorsDataPspKeysAndRecord)
     const auto folder = m_dir / "data" / "base";
     ASSERT_TRUE(storeBase(folder, base).ok());
     auto stored = loadStoredBase(folder);
-    ASSERT_TRUE(stored.ok()) << stored.error().message;
+    ASSERT_TRUE(stored.ok()) << stored.error();
     ASSERT_TRUE(stored.value().has_value());
     EXPECT_EQ(stored.value()->blobs, base.blobs);
     EXPECT_EQ(stored.value()->record.contentId, base.record.contentId);
@@ -78,7 +80,7 @@ TEST_F(OfficialParts, ImportReadsTheDonorsDataPspKeysAndRecord)
 TEST_F(OfficialParts, WithoutKeysTheDataPspIsStillTaken)
 {
     auto base = readDonorPackage(donor({}, false), std::nullopt);
-    ASSERT_TRUE(base.ok()) << base.error().message;
+    ASSERT_TRUE(base.ok()) << base.error();
     EXPECT_FALSE(base.value().blobs.keys.has_value());
     const auto folder = m_dir / "base";
     ASSERT_TRUE(storeBase(folder, base.value()).ok());
@@ -110,7 +112,7 @@ TEST_F(OfficialParts, BuildCarriesTheDonorsDataPspAndKeys)
         EXPECT_EQ(p.offsets[7], (p.offsets[6] + section + 15) / 16 * 16) << size;
         EXPECT_TRUE(std::all_of(p.gapBeforePsar.begin(), p.gapBeforePsar.end(), [](auto b) { return b == 0; }));
         auto loaded = loadEboot(outcome.package);
-        ASSERT_TRUE(loaded.ok()) << loaded.error().message;
+        ASSERT_TRUE(loaded.ok()) << loaded.error();
         EXPECT_EQ(loaded.value().assets, fullAssets());
     }
 }
@@ -131,7 +133,7 @@ TEST_F(OfficialParts, RepackKeepsThePackagesOwnDataPspAndKeys)
     // keys.bin is kept.
     UpdateRequest request{"Mine", "SLES12345", bigger};
     auto repacked = repackEboot(loaded.value(), request, built.outputFolder, progress);
-    ASSERT_TRUE(repacked.ok()) << repacked.error().message;
+    ASSERT_TRUE(repacked.ok()) << repacked.error();
     EXPECT_EQ(repacked.value().keysFile, KeysFile::KeptExisting);
     EXPECT_EQ(test::readFile(built.keys), keysBefore);
     auto p = test::parsePackage(test::readFile(built.package), base.blobs.dataPsp.size());
@@ -157,7 +159,7 @@ TEST_F(OfficialParts, RepackKeepsThePackagesOwnDataPspAndKeys)
 TEST(PackageBlobsEmbedded, AreTheCheckedStandIns)
 {
     auto blobs = PackageBlobs::embedded();
-    ASSERT_TRUE(blobs.ok()) << blobs.error().message;
+    ASSERT_TRUE(blobs.ok()) << blobs.error();
     EXPECT_TRUE(blobs.value().placeholders);
     EXPECT_EQ(blobs.value().dataPsp.size(), DATA_PSP_SIZE);
     EXPECT_EQ(blobs.value().pgd.size(), PGD_SIZE);
@@ -169,7 +171,8 @@ TEST(PackageBlobsEmbedded, AreTheCheckedStandIns)
 struct BadDonor {
     const char *name;
     std::function<void(const std::filesystem::path &folder)> make; ///< writes EBOOT.PBP (and keys) into folder
-    const char *reason;
+    Reason reason;
+    const char *found; ///< the value the error names; nullptr: none checked
 };
 
 class DonorRefusal : public ::testing::TestWithParam<BadDonor> {
@@ -183,7 +186,11 @@ TEST_P(DonorRefusal, SaysWhichCheckFailed)
     auto base = readDonorPackage(m_dir / "EBOOT.PBP", std::nullopt);
     ASSERT_FALSE(base.ok());
     EXPECT_EQ(base.error().code, ErrorCode::BadBase);
-    EXPECT_NE(base.error().message.find(GetParam().reason), std::string::npos) << base.error().message;
+    EXPECT_EQ(base.error().reason, GetParam().reason) << base.error();
+    if (GetParam().found != nullptr) {
+        EXPECT_EQ(base.error().found, GetParam().found);
+    }
+    EXPECT_FALSE(base.error().path.empty());
 }
 
 void writeDonor(const std::filesystem::path &folder, const test::DonorLayout &layout)
@@ -195,14 +202,14 @@ INSTANTIATE_TEST_SUITE_P(
     Packages, DonorRefusal,
     ::testing::Values(BadDonor{"notAPbp",
                                [](const auto &d) { test::writeFile(d / "EBOOT.PBP", test::randomBytes(50000, 3)); },
-                               "not an EBOOT.PBP"},
+                               Reason::PackageNoSignature, nullptr},
                       BadDonor{"noSignature",
                                [](const auto &d) {
                                    test::DonorLayout l;
                                    l.pbpSignature = false;
                                    writeDonor(d, l);
                                },
-                               "no \\0PBP signature"},
+                               Reason::PackageNoSignature, nullptr},
                       BadDonor{"notEncrypted",
                                [](const auto &d) {
                                    // A decrypted loader: Sony's code all the same, and not what the PSP loads.
@@ -212,34 +219,34 @@ INSTANTIATE_TEST_SUITE_P(
                                                4, bytes.begin() + test::u32At(bytes, 32));
                                    test::writeFile(d / "EBOOT.PBP", bytes);
                                },
-                               "does not begin with ~PSP"},
+                               Reason::LoaderNotPspModule, nullptr},
                       BadDonor{"withoutMsPrivilege",
                                [](const auto &d) {
                                    test::DonorLayout l;
                                    l.attributes = 0x0800;
                                    writeDonor(d, l);
                                },
-                               "attribute word at 0x04 is 0x0800"},
+                               Reason::LoaderAttributes, "0x0800"},
                       BadDonor{"otherDecryptMode",
                                [](const auto &d) {
                                    test::DonorLayout l;
                                    l.decryptMode = 0x09;
                                    writeDonor(d, l);
                                },
-                               "byte at 0x7C is 0x09"},
+                               Reason::LoaderDecryptMode, "0x09"},
                       BadDonor{"truncated",
                                [](const auto &d) {
                                    auto bytes = test::donorPackage({});
                                    bytes.resize(20000);
                                    test::writeFile(d / "EBOOT.PBP", bytes);
                                },
-                               "lies beyond the file's 20000 bytes"},
+                               Reason::PackageCutShort, nullptr},
                       BadDonor{"keysOf15Bytes",
                                [](const auto &d) {
                                    writeDonor(d, {});
                                    test::writeFile(d / "KEYS.BIN", std::vector<std::uint8_t>(15, 1));
                                },
-                               "15 bytes; a keys file holds 16"}),
+                               Reason::KeysSize, "15"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(DonorTag, AnUnknownTagIsTakenAndMarked)
@@ -249,7 +256,7 @@ TEST(DonorTag, AnUnknownTagIsTakenAndMarked)
     layout.tag = 0x12345678;
     writeDonor(dir.path(), layout);
     auto base = readDonorPackage(dir / "EBOOT.PBP", std::nullopt);
-    ASSERT_TRUE(base.ok()) << base.error().message;
+    ASSERT_TRUE(base.ok()) << base.error();
     EXPECT_FALSE(base.value().record.knownTag);
 }
 
@@ -273,7 +280,8 @@ TEST_P(DamagedBase, IsAnErrorNeverTheStandIns)
     auto stored = loadStoredBase(folder);
     ASSERT_FALSE(stored.ok());
     EXPECT_EQ(stored.error().code, ErrorCode::BadBase);
-    EXPECT_NE(stored.error().message.find("are damaged"), std::string::npos) << stored.error().message;
+    EXPECT_EQ(stored.error().reason, Reason::StoredPartsDamaged) << stored.error();
+    EXPECT_EQ(stored.error().path, folder);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "error_print.h"
+
 #include <zlib.h>
 
 #include <algorithm>
@@ -111,42 +113,36 @@ TEST(BlockCodec, LevelOutsideRangeIsRefused)
     }
 }
 
-TEST(BlockCodec, DamagedStreamFailsWithZlibText)
+TEST(BlockCodec, DamagedStreamFailsWithZlibsDataError)
 {
     // 0xFF starts a block of the reserved type 3, which inflate rejects.
     const std::vector<std::uint8_t> damaged{0xFF, 0xFF, 0xFF, 0xFF};
     auto out = decompressBlock(damaged, 0);
     ASSERT_FALSE(out.ok());
     EXPECT_EQ(out.error().code, ErrorCode::Decompression);
-    EXPECT_NE(out.error().message.find("data error"), std::string::npos) << out.error().message;
+    EXPECT_EQ(out.error().reason, Reason::Codec);
+    EXPECT_EQ(out.error().codecError, Z_DATA_ERROR) << out.error();
 }
 
-struct DamagedStream {
-    const char *file;
-    const char *zlibText;
-};
+class DamagedStreamFile : public ::testing::TestWithParam<const char *> {};
 
-class DamagedStreamFile : public ::testing::TestWithParam<DamagedStream> {};
-
-TEST_P(DamagedStreamFile, FailsWithZlibsTextWhereLenientInflatersSucceed)
+TEST_P(DamagedStreamFile, FailsAsDamagedDataWhereLenientInflatersSucceed)
 {
     // Found by fuzzing: faster inflaters return bytes for these streams. A
     // damaged package must stop extraction, so the codec must refuse them.
-    const auto bytes = test::readFile(std::filesystem::path(EBF_TEST_DATA) / GetParam().file);
+    const auto bytes = test::readFile(std::filesystem::path(EBF_TEST_DATA) / GetParam());
     ASSERT_FALSE(bytes.empty());
     for (std::size_t expected : {std::size_t{0}, std::size_t{ISO_BLOCK_SIZE}}) {
         auto out = decompressBlock(bytes, expected);
         ASSERT_FALSE(out.ok());
         EXPECT_EQ(out.error().code, ErrorCode::Decompression);
-        EXPECT_EQ(out.error().message, std::string("data error: ") + GetParam().zlibText);
+        EXPECT_EQ(out.error().reason, Reason::Codec);
+        EXPECT_EQ(out.error().codecError, Z_DATA_ERROR);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(FoundByFuzzing, DamagedStreamFile,
-                         ::testing::Values(DamagedStream{"invalid_bit_length_repeat.deflate",
-                                                         "invalid bit length repeat"},
-                                           DamagedStream{"invalid_literal_length_code.deflate",
-                                                         "invalid literal/length code"}));
+                         ::testing::Values("invalid_bit_length_repeat.deflate", "invalid_literal_length_code.deflate"));
 
 TEST(BlockCodec, TruncatedStreamFailsWithBufferError)
 {
@@ -157,7 +153,7 @@ TEST(BlockCodec, TruncatedStreamFailsWithBufferError)
     auto out = decompressBlock(cut, ISO_BLOCK_SIZE);
     ASSERT_FALSE(out.ok());
     EXPECT_EQ(out.error().code, ErrorCode::Decompression);
-    EXPECT_NE(out.error().message.find("buffer error"), std::string::npos) << out.error().message;
+    EXPECT_EQ(out.error().codecError, Z_BUF_ERROR) << out.error();
 }
 
 TEST(BlockCodec, OutputGrowsBeyondTheExpectedSize)

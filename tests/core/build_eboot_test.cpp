@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include "error_print.h"
+
 #include <algorithm>
 
 namespace ebf {
@@ -56,7 +58,7 @@ protected:
     {
         NullProgress progress;
         auto outcome = buildEboot(r, progress);
-        EXPECT_TRUE(outcome.ok()) << (outcome.ok() ? "" : outcome.error().message);
+        EXPECT_TRUE(outcome.ok()) << (outcome.ok() ? Error{ErrorCode::InvalidArgument} : outcome.error());
         if (!outcome.ok())
             return {};
         EXPECT_EQ(outcome.value().package, r.outputBase / r.gameCode / "EBOOT.PBP");
@@ -414,7 +416,7 @@ TEST_F(BuildFixture, FallsBackToBaseFolderWhenCodeFolderCannotBeMade)
     test::writeFile(r.outputBase / "SLES12345", {0});
     NullProgress progress;
     auto outcome = buildEboot(r, progress);
-    ASSERT_TRUE(outcome.ok()) << outcome.error().message;
+    ASSERT_TRUE(outcome.ok()) << outcome.error();
     EXPECT_EQ(outcome.value().outputFolder, r.outputBase);
     EXPECT_TRUE(std::filesystem::exists(r.outputBase / "EBOOT.PBP"));
     EXPECT_TRUE(std::filesystem::exists(r.outputBase / "keys.bin"));

@@ -9,6 +9,8 @@
 #include "test_discs.h"
 
 #include <gtest/gtest.h>
+
+#include "error_print.h"
 #include <zlib.h>
 
 #include <cstdio>
@@ -49,7 +51,7 @@ TEST_P(BuildPlanRules, DecideTitleCodesTracksAndNotices)
     const PlanInput input = c.make(m_dir.path());
     NullProgress silent;
     auto plan = planBuild(input.inputs, input.overrides, silent);
-    ASSERT_TRUE(plan.ok()) << plan.error().message;
+    ASSERT_TRUE(plan.ok()) << plan.error();
     const BuildPlan &p = plan.value();
     EXPECT_EQ(p.title, c.title);
     EXPECT_EQ(p.titleSource, c.titleSource);
@@ -298,7 +300,7 @@ TEST_P(BuildPlanRefusals, NameWhatIsWrong)
     NullProgress silent;
     auto plan = planBuild(input.inputs, input.overrides, silent);
     ASSERT_FALSE(plan.ok());
-    EXPECT_EQ(plan.error().code, GetParam().code) << plan.error().message;
+    EXPECT_EQ(plan.error().code, GetParam().code) << plan.error();
     EXPECT_EQ(plan.error().disc, GetParam().disc);
 }
 

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "error_print.h"
+
 namespace ebf {
 namespace {
 
@@ -55,7 +57,7 @@ std::vector<DiscTrack> dataAndTwoAudio()
 TEST(CcdLayout, ReadsTracksPregapsAndLeadOutAsCloneCdWritesThem)
 {
     auto layout = ccdLayout(IniFile::parse(test::cloneCdText(dataAndTwoAudio(), 40000)));
-    ASSERT_TRUE(layout.ok()) << layout.error().message;
+    ASSERT_TRUE(layout.ok()) << layout.error();
     EXPECT_EQ(layout.value().tracks, dataAndTwoAudio());
     EXPECT_EQ(layout.value().leadOut, 40000u);
 }
@@ -71,7 +73,7 @@ class CcdTracks : public ::testing::TestWithParam<LayoutCase> {};
 TEST_P(CcdTracks, AreReadFromTheEntries)
 {
     auto layout = ccdLayout(IniFile::parse(GetParam().ccd));
-    ASSERT_TRUE(layout.ok()) << layout.error().message;
+    ASSERT_TRUE(layout.ok()) << layout.error();
     EXPECT_EQ(layout.value().tracks, GetParam().tracks);
 }
 

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include "error_print.h"
+
 #include <functional>
 #include <optional>
 
@@ -22,7 +24,7 @@ std::vector<std::uint8_t> allSectors(const DiscImage &disc)
 {
     std::vector<std::uint8_t> bytes(std::size_t{disc.sectorCount()} * RAW_SECTOR_SIZE);
     const Status st = disc.readSectors(0, disc.sectorCount(), bytes);
-    EXPECT_TRUE(st.ok()) << (st.ok() ? "" : st.error().message);
+    EXPECT_TRUE(st.ok()) << (st.ok() ? Error{ErrorCode::InvalidArgument} : st.error());
     return bytes;
 }
 
@@ -38,7 +40,7 @@ std::vector<std::uint8_t> packageOf(std::shared_ptr<const DiscImage> disc, const
     r.jobs = jobs;
     NullProgress progress;
     auto built = buildEboot(r, progress);
-    EXPECT_TRUE(built.ok()) << (built.ok() ? "" : built.error().message);
+    EXPECT_TRUE(built.ok()) << (built.ok() ? Error{ErrorCode::InvalidArgument} : built.error());
     return built.ok() ? test::readFile(built.value().package) : std::vector<std::uint8_t>{};
 }
 
@@ -72,7 +74,7 @@ TEST_P(ChdCodecs, SectorsTracksAndPackageEqualTheSourceSet)
         EXPECT_NE(info.out.find("%  CD FLAC"), std::string::npos) << info.out;
     }
     auto opened = openDisc(chd);
-    ASSERT_TRUE(opened.ok()) << opened.error().message;
+    ASSERT_TRUE(opened.ok()) << opened.error();
     const DiscImage &disc = *opened.value().disc;
     EXPECT_EQ(disc.tracks(), m_set.tracks);
     EXPECT_EQ(allSectors(disc), m_set.disc);
@@ -111,7 +113,7 @@ TEST_F(ChdFixture, EcmStreamReadsAsTheImage)
     EXPECT_LT(ecm.size(), image.size() - 150 * 280);
     test::writeFile(m_dir / "game.bin.ecm", ecm);
     auto opened = openDisc(m_dir / "game.bin.ecm");
-    ASSERT_TRUE(opened.ok()) << opened.error().message;
+    ASSERT_TRUE(opened.ok()) << opened.error();
     EXPECT_EQ(allSectors(*opened.value().disc), image);
     test::writeFile(m_dir / "game.bin", image);
     EXPECT_EQ(packageOf(opened.value().disc, m_dir / "from-ecm"),
@@ -224,7 +226,7 @@ INSTANTIATE_TEST_SUITE_P(
                          b[loadBe64(b, 40) + 16] = 0xF0;
                      });
                  },
-                 ErrorCode::BadChd, "Huffman tree is invalid"},
+                 ErrorCode::BadChd, "its map is damaged"},
         BadImage{"huffmanRunPastTheEnd", "run.chd",
                  [](const std::filesystem::path &d) {
                      return fromChdman(d, [](std::vector<std::uint8_t> &b) {
@@ -233,13 +235,13 @@ INSTANTIATE_TEST_SUITE_P(
                          b[loadBe64(b, 40) + 17] = 0xF0;
                      });
                  },
-                 ErrorCode::BadChd, "run past the last symbol"},
+                 ErrorCode::BadChd, "its map is damaged"},
         BadImage{"hunkFailsItsCrc", "crc.chd",
                  [](const std::filesystem::path &d) {
                      // The last hunk before the map holds random audio, stored as it is.
                      return fromChdman(d, [](std::vector<std::uint8_t> &b) { b[loadBe64(b, 40) - 100] ^= 0x01; });
                  },
-                 ErrorCode::BadChd, "damaged at sector"},
+                 ErrorCode::BadChd, ", sector "},
         BadImage{"hunkBeyondTheEnd", "far.chd",
                  [](const std::filesystem::path &) {
                      return handMade([](test::HandMadeChd &c) { c.mapEntry = {{4, 1000}}; });

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include "error_print.h"
+
 #include <functional>
 
 namespace ebf {
@@ -38,7 +40,7 @@ TEST_P(CueSets, ReadAsOneDiscWithTheSheetsTracks)
 {
     const test::CueSet set = GetParam().make(m_dir.path());
     auto opened = openDisc(set.cue);
-    ASSERT_TRUE(opened.ok()) << opened.error().message;
+    ASSERT_TRUE(opened.ok()) << opened.error();
     const DiscImage &disc = *opened.value().disc;
     EXPECT_EQ(opened.value().cueSheet, set.cue);
     EXPECT_EQ(disc.tracks(), set.tracks);
@@ -63,7 +65,7 @@ TEST_P(CueSets, BuildWritesTheTracksAndExtractionGivesTheSectorsBack)
 {
     const test::CueSet set = GetParam().make(m_dir.path());
     auto opened = openDisc(set.cue);
-    ASSERT_TRUE(opened.ok()) << opened.error().message;
+    ASSERT_TRUE(opened.ok()) << opened.error();
     BuildRequest request;
     request.disc = opened.value().disc;
     request.outputBase = m_dir / "out";
@@ -72,10 +74,10 @@ TEST_P(CueSets, BuildWritesTheTracksAndExtractionGivesTheSectorsBack)
     request.assets = AssetSlots::withoutAssets();
     NullProgress progress;
     auto built = buildEboot(request, progress);
-    ASSERT_TRUE(built.ok()) << built.error().message;
+    ASSERT_TRUE(built.ok()) << built.error();
 
     auto package = loadEboot(built.value().package);
-    ASSERT_TRUE(package.ok()) << package.error().message;
+    ASSERT_TRUE(package.ok()) << package.error();
     const DecodedToc &toc = package.value().disc;
     EXPECT_EQ(toc.form, TocForm::Standard);
     EXPECT_EQ(toc.sectorCount, set.disc.size() / RAW_SECTOR_SIZE);
@@ -88,7 +90,7 @@ TEST_P(CueSets, BuildWritesTheTracksAndExtractionGivesTheSectorsBack)
 
     auto extracted =
         extractDiscImage(package.value(), package.value().assets, m_dir / "back.bin", m_dir / "assets", progress);
-    ASSERT_TRUE(extracted.ok()) << extracted.error().message;
+    ASSERT_TRUE(extracted.ok()) << extracted.error();
     auto expected = set.disc;
     expected.resize((expected.size() + ISO_BLOCK_SIZE - 1) / ISO_BLOCK_SIZE * ISO_BLOCK_SIZE, 0);
     EXPECT_EQ(test::readFile(m_dir / "back.bin"), expected);
@@ -110,11 +112,11 @@ TEST(CueSheetDisc, PartialLastSectorIsPaddedWithANotice)
     test::writeFile(dir / "game.bin", data);
     test::writeText(dir / "game.cue", "FILE game.bin BINARY\nTRACK 01 MODE2/2352\nINDEX 01 00:00:00\n");
     auto opened = openDisc(dir / "game.cue");
-    ASSERT_TRUE(opened.ok()) << opened.error().message;
+    ASSERT_TRUE(opened.ok()) << opened.error();
     ASSERT_EQ(opened.value().notices.size(), 1u);
     EXPECT_EQ(opened.value().notices[0].kind, DiscNotice::Kind::PaddedLastSector);
-    EXPECT_NE(opened.value().notices[0].detail.find("1352 beyond its last whole sector"), std::string::npos)
-        << opened.value().notices[0].detail;
+    EXPECT_EQ(opened.value().notices[0].path, dir / "game.bin");
+    EXPECT_EQ(opened.value().notices[0].expected, "1352");
     data.resize(40 * RAW_SECTOR_SIZE, 0);
     EXPECT_EQ(readAll(*opened.value().disc), data);
 }
@@ -126,7 +128,7 @@ TEST(CueSheetDisc, NamesInAnotherCaseOrWithForeignFoldersAreFound)
     test::writeText(dir / "game.cue",
                     "FILE \"C:\\Rips\\game.bin\" BINARY\nTRACK 01 MODE2/2352\nINDEX 01 00:00:00\nVENDOR x\n");
     auto opened = openDisc(dir / "game.cue");
-    ASSERT_TRUE(opened.ok()) << opened.error().message;
+    ASSERT_TRUE(opened.ok()) << opened.error();
     ASSERT_EQ(opened.value().notices.size(), 2u);
     EXPECT_EQ(opened.value().notices[0].kind, DiscNotice::Kind::UnknownCueCommand);
     EXPECT_EQ(opened.value().notices[1].kind, DiscNotice::Kind::FileNameCaseDiffers);
@@ -149,7 +151,7 @@ TEST(CueSheetDisc, PregapLineAndIndex00TogetherTakeTheFilesPregap)
     sheet.replace(sheet.find("  TRACK 02 AUDIO\r\n"), 18, "  TRACK 02 AUDIO\r\n    PREGAP 00:02:00\r\n");
     test::writeText(set.cue, sheet);
     auto opened = openDisc(set.cue);
-    ASSERT_TRUE(opened.ok()) << opened.error().message;
+    ASSERT_TRUE(opened.ok()) << opened.error();
     ASSERT_EQ(opened.value().notices.size(), 1u);
     EXPECT_EQ(opened.value().notices[0].kind, DiscNotice::Kind::PregapIgnored);
     EXPECT_EQ(readAll(*opened.value().disc), set.disc);
@@ -187,38 +189,37 @@ const std::string TRACK1 = "TRACK 01 MODE2/2352\nINDEX 01 00:00:00\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Sets, CueSetRefusal,
-    ::testing::Values(
-        BadSet{"missingFile", [](const auto &) { return "FILE \"gone.bin\" BINARY\n" + TRACK1; },
-               "line 1: file \"gone.bin\" not found in {dir}"},
-        BadSet{"emptyCue", [](const auto &) { return std::string(); }, "no TRACK line: not a cue sheet"},
-        BadSet{"binaryCue",
-               [](const auto &dir) {
-                   test::writeFile(dir / "game.cue", test::dataTrack(40));
-                   return std::string("<keep>");
-               },
-               "binary data, not a cue sheet"},
-        BadSet{"namesItself", [](const auto &) { return "FILE \"game.cue\" BINARY\n" + TRACK1; },
-               "line 1: the cue sheet names itself as a disc file"},
-        BadSet{"waveIn48kHz",
-               [](const auto &dir) {
-                   test::writeFile(dir / "d.bin", test::dataTrack(40));
-                   test::writeFile(dir / "a.wav", test::waveFile(test::audioSectors(10, 1), 2, 48000));
-                   return "FILE d.bin BINARY\n" + TRACK1 + "FILE a.wav WAVE\nTRACK 02 AUDIO\nINDEX 01 00:00:00\n";
-               },
-               "line 4: {dir}/a.wav: format 1, 2 channels, 48000 Hz, 16 bits: a CD audio track must be 44,100 Hz "
-               "16-bit stereo PCM"},
-        BadSet{"startBeyondTheFile",
-               [](const auto &dir) {
-                   test::writeFile(dir / "d.bin", test::dataTrack(40));
-                   return "FILE d.bin BINARY\n" + TRACK1 + "TRACK 02 AUDIO\nINDEX 01 00:01:00\n";
-               },
-               "line 4: track 2 starts at sector 75, beyond the 40 sectors of its file"},
-        BadSet{"secondSession",
-               [](const auto &dir) {
-                   test::writeFile(dir / "d.bin", test::dataTrack(40));
-                   return "REM SESSION 01\nFILE d.bin BINARY\n" + TRACK1 + "REM SESSION 02\n";
-               },
-               "line 5: a second session: a PS1 game disc has one"}),
+    ::testing::Values(BadSet{"missingFile", [](const auto &) { return "FILE \"gone.bin\" BINARY\n" + TRACK1; },
+                             "line 1: file \"gone.bin\" not found in {dir}"},
+                      BadSet{"emptyCue", [](const auto &) { return std::string(); }, "no TRACK line: not a cue sheet"},
+                      BadSet{"binaryCue",
+                             [](const auto &dir) {
+                                 test::writeFile(dir / "game.cue", test::dataTrack(40));
+                                 return std::string("<keep>");
+                             },
+                             "binary data, not a cue sheet"},
+                      BadSet{"namesItself", [](const auto &) { return "FILE \"game.cue\" BINARY\n" + TRACK1; },
+                             "line 1: the cue sheet names itself as a disc file"},
+                      BadSet{"waveIn48kHz",
+                             [](const auto &dir) {
+                                 test::writeFile(dir / "d.bin", test::dataTrack(40));
+                                 test::writeFile(dir / "a.wav", test::waveFile(test::audioSectors(10, 1), 2, 48000));
+                                 return "FILE d.bin BINARY\n" + TRACK1 +
+                                        "FILE a.wav WAVE\nTRACK 02 AUDIO\nINDEX 01 00:00:00\n";
+                             },
+                             "line 4: {dir}/a.wav: a CD audio track must be 44,100 Hz 16-bit stereo PCM"},
+                      BadSet{"startBeyondTheFile",
+                             [](const auto &dir) {
+                                 test::writeFile(dir / "d.bin", test::dataTrack(40));
+                                 return "FILE d.bin BINARY\n" + TRACK1 + "TRACK 02 AUDIO\nINDEX 01 00:01:00\n";
+                             },
+                             "line 4: track 2 starts at sector 75, beyond the 40 sectors of its file"},
+                      BadSet{"secondSession",
+                             [](const auto &dir) {
+                                 test::writeFile(dir / "d.bin", test::dataTrack(40));
+                                 return "REM SESSION 01\nFILE d.bin BINARY\n" + TRACK1 + "REM SESSION 02\n";
+                             },
+                             "line 5: a second session: a PS1 game disc has one"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(CueSetRefusal, WaveInAnotherFormatSaysWhatItIs)
@@ -230,11 +231,11 @@ TEST(CueSetRefusal, WaveInAnotherFormatSaysWhatItIs)
                     "FILE d.bin BINARY\n" + TRACK1 + "FILE a.wav WAVE\nTRACK 02 AUDIO\nINDEX 01 00:00:00\n");
     auto opened = openDisc(dir / "g.cue");
     ASSERT_FALSE(opened.ok());
-    EXPECT_NE(opened.error().message.find("line 4: " + (dir / "a.wav").string() +
-                                          ": format 1, 1 channels, 22050 Hz, 8 bits: a CD audio track must be 44,100 "
-                                          "Hz 16-bit stereo PCM"),
-              std::string::npos)
-        << opened.error().message;
+    EXPECT_EQ(opened.error().code, ErrorCode::BadCueSheet);
+    EXPECT_EQ(opened.error().reason, Reason::WaveNotCdAudio);
+    EXPECT_EQ(opened.error().path, dir / "g.cue");
+    EXPECT_EQ(opened.error().line, 4u);
+    EXPECT_EQ(opened.error().found, (dir / "a.wav").string());
 }
 
 TEST(CueBesideImage, DescribingCueGivesTheTracksAndASetMemberIsRefused)
@@ -243,7 +244,7 @@ TEST(CueBesideImage, DescribingCueGivesTheTracksAndASetMemberIsRefused)
     const test::CueSet one = test::oneFileWithAudioSet(dir.path());
     // The image alone, as a user picks it: the cue sheet beside it describes it.
     auto image = openDisc(dir / "game.bin");
-    ASSERT_TRUE(image.ok()) << image.error().message;
+    ASSERT_TRUE(image.ok()) << image.error();
     EXPECT_EQ(image.value().disc->tracks(), one.tracks);
     EXPECT_EQ(image.value().cueSheet, one.cue);
     // Without looking beside it, one data track.
@@ -256,7 +257,7 @@ TEST(CueBesideImage, DescribingCueGivesTheTracksAndASetMemberIsRefused)
         auto member = openDisc(dir / track);
         ASSERT_FALSE(member.ok()) << track;
         EXPECT_EQ(member.error().code, ErrorCode::PartOfDiscSet);
-        EXPECT_EQ(member.error().message, set.cue.string());
+        EXPECT_EQ(member.error().path, set.cue);
     }
 }
 
@@ -271,7 +272,7 @@ TEST(CueBesideImage, ControlFileKeepsPriority)
                                       "[Entry 3]\nSession=1\nPoint=0x01\nControl=0x04\nPMin=0\nPSec=2\nPFrame=0\n"
                                       "PLBA=0\n");
     auto opened = openDisc(dir / "game.bin");
-    ASSERT_TRUE(opened.ok()) << opened.error().message;
+    ASSERT_TRUE(opened.ok()) << opened.error();
     EXPECT_TRUE(opened.value().controlFile.has_value());
     EXPECT_FALSE(opened.value().cueSheet.has_value());
     EXPECT_EQ(opened.value().disc->tracks().size(), 1u);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "error_print.h"
+
 namespace ebf {
 namespace {
 
@@ -21,7 +23,7 @@ TEST(CueSheet, ReadsThePartsADiscNeeds)
                              "FILE bare name with blanks.wav WAVE\n  TRACK 03 MODE1/2352\n    INDEX 01 01:00:74\n"
                              "SONGWRITER z\nCDTEXTFILE \"a.cdt\"\nSPECIAL thing";
     auto parsed = parseCueSheet(text);
-    ASSERT_TRUE(parsed.ok()) << parsed.error().message;
+    ASSERT_TRUE(parsed.ok()) << parsed.error();
     const CueSheet &s = parsed.value();
     ASSERT_EQ(s.files.size(), 3u);
     EXPECT_EQ(s.files[0].name, "game one.bin");

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "error_print.h"
+
 namespace ebf {
 namespace {
 
@@ -58,7 +60,7 @@ TEST_F(DocumentDat, WorkedExampleWithAMissingPage)
     const auto a = file("a.png", 100, 0xAA);
     const auto b = file("b.PNG", 50, 0xBB);
     auto outcome = build({a, m_dir / "gone.png", b});
-    ASSERT_TRUE(outcome.ok()) << outcome.error().message;
+    ASSERT_TRUE(outcome.ok()) << outcome.error();
     const auto d = written();
     ASSERT_EQ(d.size(), 678u);
     EXPECT_EQ(std::string(d.begin(), d.begin() + 4), "DOC ");
@@ -122,7 +124,7 @@ TEST_P(UnreadableText, GivesAnEmptyPageAtItsPosition)
 {
     const auto t = file("a.txt", 3, 'x');
     const auto a = file("b.png", 10, 7);
-    m_producer.textError = Error{GetParam(), "no"};
+    m_producer.textError = Error{GetParam()};
     ASSERT_TRUE(build({t, a}).ok());
     const auto d = written();
     EXPECT_EQ(entry(d, 0), std::make_pair(400u, 0u));
@@ -154,12 +156,12 @@ TEST_F(DocumentDat, PageThatCannotBeMadeStopsAndKeepsTheEarlierManual)
 {
     ASSERT_TRUE(build({file("a.png", 10, 1)}).ok());
     const auto before = written();
-    m_producer.pictureError = Error{ErrorCode::BadPicture, "does not decode"};
+    m_producer.pictureError = Error{ErrorCode::BadPicture, Reason::PictureUndecodable};
     const auto bad = file("broken.bmp", 10, 2);
     auto outcome = build({file("c.png", 20, 3), bad});
     ASSERT_FALSE(outcome.ok());
     EXPECT_EQ(outcome.error().code, ErrorCode::BadPicture);
-    EXPECT_NE(outcome.error().message.find(bad.string()), std::string::npos);
+    EXPECT_EQ(outcome.error().path, bad);
     EXPECT_EQ(written(), before);
     EXPECT_EQ(test::listFolder(m_dir / "out" / "SLES12345"), std::vector<std::string>{"DOCUMENT.DAT"});
 }

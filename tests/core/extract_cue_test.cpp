@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include "error_print.h"
+
 namespace ebf {
 namespace {
 
@@ -28,7 +30,7 @@ protected:
         r.gameCode = "SLUS01234";
         NullProgress progress;
         auto built = buildEboot(r, progress);
-        EXPECT_TRUE(built.ok()) << (built.ok() ? "" : built.error().message);
+        EXPECT_TRUE(built.ok()) << (built.ok() ? Error{ErrorCode::InvalidArgument} : built.error());
         return loadEboot(built.value().package).value();
     }
     /// Extracts every disc of `p` as the set(s) of `cue`.
@@ -49,7 +51,7 @@ TEST_F(ExtractCue, SplitGivesThePreservationSetBackByteForByte)
     const test::CueSet set = test::filePerTrackSet(m_dir / "in");
     const LoadedPackage p = packageOf(set.cue);
     const Status st = extract(p, m_dir / "back" / "Game.cue", true, false);
-    ASSERT_TRUE(st.ok()) << st.error().message;
+    ASSERT_TRUE(st.ok()) << st.error();
     for (int t = 1; t <= 3; ++t) {
         EXPECT_EQ(test::readFile(m_dir / "back" / ("Game (Track 0" + std::to_string(t) + ").bin")),
                   test::readFile(m_dir / "in" / ("Game (Europe) (Track " + std::to_string(t) + ").bin")))
@@ -64,7 +66,7 @@ TEST_F(ExtractCue, SplitGivesThePreservationSetBackByteForByte)
               "    INDEX 01 00:02:00\r\n");
     // Our own reader takes it back as the same disc.
     auto reopened = openDisc(m_dir / "back" / "Game.cue");
-    ASSERT_TRUE(reopened.ok()) << reopened.error().message;
+    ASSERT_TRUE(reopened.ok()) << reopened.error();
     EXPECT_EQ(reopened.value().disc->tracks(), set.tracks);
     // Nothing but the set is left in the folder.
     EXPECT_EQ(test::listFolder(m_dir / "back").size(), 4u);
@@ -78,7 +80,7 @@ TEST_F(ExtractCue, OneFileHoldsExactlyTheSectorsAndTheCueItsTracks)
     ASSERT_TRUE(extract(p, m_dir / "back" / "Game.cue", false, false).ok());
     EXPECT_EQ(test::readFile(m_dir / "back" / "Game.bin"), set.disc); // no block padding
     auto reopened = openDisc(m_dir / "back" / "Game.cue");
-    ASSERT_TRUE(reopened.ok()) << reopened.error().message;
+    ASSERT_TRUE(reopened.ok()) << reopened.error();
     EXPECT_EQ(reopened.value().disc->tracks(), set.tracks);
 
     // A second time: refused unless replacing, and the package itself never.
@@ -175,7 +177,7 @@ TEST_F(ExtractCue, ADamagedBlockOfTheSecondDiscLeavesNoneOfTheSets)
     const Status st = extract(p, m_dir / "back" / "Game.cue", true, true);
     ASSERT_FALSE(st.ok());
     EXPECT_EQ(st.error().code, ErrorCode::Decompression);
-    EXPECT_NE(st.error().message.find("block 0"), std::string::npos) << st.error().message;
+    EXPECT_EQ(st.error().block, 0u) << st.error();
     // Disc 1's set was complete, yet nothing of it is left; the file it
     // would have replaced is as it was.
     EXPECT_EQ(test::listFolder(m_dir / "back"), std::vector<std::string>{"Game (Disc 1).bin"});

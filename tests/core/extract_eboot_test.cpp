@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include "error_print.h"
+
 namespace ebf {
 namespace {
 
@@ -17,7 +19,7 @@ protected:
     LoadedPackage load(const std::filesystem::path &path)
     {
         auto loaded = loadEboot(path);
-        EXPECT_TRUE(loaded.ok()) << (loaded.ok() ? "" : loaded.error().message);
+        EXPECT_TRUE(loaded.ok()) << (loaded.ok() ? Error{ErrorCode::InvalidArgument} : loaded.error());
         return loaded.ok() ? std::move(loaded).value() : LoadedPackage{};
     }
     Result<ExtractOutcome> extract(const LoadedPackage &p, ProgressSink &progress)
@@ -43,7 +45,7 @@ TEST_P(ExtractRoundTrip, ImageAndAssetsComeBack)
     const LoadedPackage p = load(build(image, assets, "x", {}, GetParam()));
     NullProgress progress;
     auto outcome = extract(p, progress);
-    ASSERT_TRUE(outcome.ok()) << outcome.error().message;
+    ASSERT_TRUE(outcome.ok()) << outcome.error();
     EXPECT_EQ(test::readFile(m_dir / "image.bin"), padded(image));
     EXPECT_EQ(outcome.value().blockCount, 7u);
     EXPECT_EQ(test::listFolder(m_dir / "assets"),
@@ -80,7 +82,7 @@ TEST_F(ExtractEboot, DamagedBlockStopsWithCodecErrorAndLeavesNothing)
     auto outcome = extract(p, progress);
     ASSERT_FALSE(outcome.ok());
     EXPECT_EQ(outcome.error().code, ErrorCode::Decompression);
-    EXPECT_NE(outcome.error().message.find("data error"), std::string::npos);
+    EXPECT_EQ(outcome.error().block, 1u) << outcome.error();
     EXPECT_FALSE(std::filesystem::exists(m_dir / "image.bin"));
     EXPECT_TRUE(test::listFolder(m_dir / "assets").empty());
     EXPECT_EQ(test::listFolder(m_dir.path()), (std::vector<std::string>{"assets", "game.bin", "out"}));
@@ -136,13 +138,13 @@ TEST_P(ExtractChecksum, ABlockThatInflatesToOtherBytesIsNamedAndNothingIsLeft)
     NullProgress progress;
     auto outcome = extract(load(path), progress);
     if (GetParam() == Fault::NoneButChecksumsZero) {
-        ASSERT_TRUE(outcome.ok()) << outcome.error().message;
+        ASSERT_TRUE(outcome.ok()) << outcome.error();
         EXPECT_EQ(test::readFile(m_dir / "image.bin"), image);
         return;
     }
     ASSERT_FALSE(outcome.ok());
     EXPECT_EQ(outcome.error().code, ErrorCode::BlockDamaged);
-    EXPECT_NE(outcome.error().message.find("block 3 is damaged"), std::string::npos) << outcome.error().message;
+    EXPECT_EQ(outcome.error().block, 3u) << outcome.error();
     EXPECT_FALSE(std::filesystem::exists(m_dir / "image.bin"));
     EXPECT_TRUE(test::listFolder(m_dir / "assets").empty());
 }

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include "error_print.h"
+
 #include <functional>
 
 namespace ebf {
@@ -44,7 +46,7 @@ TEST_F(LoadEboot, GivesBackWhatWasBuilt)
     const std::vector<DiscTrack> tracks{DiscTrack{}, DiscTrack{2, TrackType::Audio, 30, 30}};
     const auto path = build(test::mixedImage(3 * ISO_BLOCK_SIZE + 7), assets, "星之旅途 VII", tracks);
     auto loaded = loadEboot(path);
-    ASSERT_TRUE(loaded.ok()) << loaded.error().message;
+    ASSERT_TRUE(loaded.ok()) << loaded.error();
     const LoadedPackage &p = loaded.value();
     EXPECT_EQ(p.assets, assets);
     EXPECT_EQ(p.title, "星之旅途 VII");
@@ -116,7 +118,7 @@ TEST_F(LoadEboot, PngAndAt3SectionsEndWhereTheirFilesEnd)
     writeU32Le(assets.snd0, 4, 3000 - 8); // the sound is 3,000 bytes; older bytes follow
     const auto path = build({}, assets);
     auto loaded = loadEboot(path);
-    ASSERT_TRUE(loaded.ok()) << loaded.error().message;
+    ASSERT_TRUE(loaded.ok()) << loaded.error();
     EXPECT_EQ(loaded.value().sectionLengths[4], 5000u); // the header's view stays visible
     EXPECT_EQ(loaded.value().assets.snd0, std::vector<std::uint8_t>(assets.snd0.begin(), assets.snd0.begin() + 3000));
     EXPECT_EQ(loaded.value().assets.pic1, assets.pic1);
@@ -131,7 +133,7 @@ TEST_F(LoadEboot, PngAndAt3SectionsEndWhereTheirFilesEnd)
     test::writeFile(path, file);
     patch(path, PBP_SND0_FIELD, u32(loaded.value().offsets.DataPspOffset)); // SND0 absent: PIC1 runs to DATA.PSP
     auto again = loadEboot(path);
-    ASSERT_TRUE(again.ok()) << again.error().message;
+    ASSERT_TRUE(again.ok()) << again.error();
     EXPECT_TRUE(again.value().assets.snd0.empty());
     EXPECT_EQ(again.value().assets.pic1, assets.pic1);
 }
@@ -145,7 +147,7 @@ TEST_F(LoadEboot, PictureSectionWithoutPngSignatureIsNotedNotRefused)
     EXPECT_TRUE(before.value().notPng.empty());
     patch(path, PBP_PIC1_FIELD, u32(before.value().offsets.Pic1Offset + 16)); // PIC1 offset shifted by 16
     auto loaded = loadEboot(path);
-    ASSERT_TRUE(loaded.ok()) << loaded.error().message;
+    ASSERT_TRUE(loaded.ok()) << loaded.error();
     EXPECT_EQ(loaded.value().notPng, std::vector<AssetSlot>{AssetSlot::Pic1});
     EXPECT_EQ(loaded.value().assets.pic0, assets.pic0);
 }
@@ -167,10 +169,11 @@ TEST_P(LoadTruncated, IsRefusedAsDamaged)
     auto loaded = loadEboot(path);
     ASSERT_FALSE(loaded.ok());
     EXPECT_EQ(loaded.error().code, ErrorCode::BadPackage);
-    const std::string &why = loaded.error().message;
-    EXPECT_TRUE(why.find("beyond the end of the file") != std::string::npos ||
-                why.find("does not fit") != std::string::npos)
-        << why;
+    const Reason why = loaded.error().reason;
+    EXPECT_TRUE(why == Reason::PackagePartBeyondEnd || why == Reason::PackageBlocksBeyondEnd ||
+                why == Reason::PackageWarningBeyondEnd)
+        << loaded.error();
+    EXPECT_EQ(loaded.error().path, path);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include "error_print.h"
+
 #include <functional>
 
 namespace ebf {
@@ -50,9 +52,9 @@ protected:
     {
         NullProgress progress;
         auto outcome = buildEboot(request(), progress);
-        EXPECT_TRUE(outcome.ok()) << (outcome.ok() ? "" : outcome.error().message);
+        EXPECT_TRUE(outcome.ok()) << (outcome.ok() ? Error{ErrorCode::InvalidArgument} : outcome.error());
         auto loaded = loadEboot(m_dir / "out" / "SLES10001" / "EBOOT.PBP");
-        EXPECT_TRUE(loaded.ok()) << (loaded.ok() ? "" : loaded.error().message);
+        EXPECT_TRUE(loaded.ok()) << (loaded.ok() ? Error{ErrorCode::InvalidArgument} : loaded.error());
         return loaded.ok() ? loaded.value() : LoadedPackage{};
     }
     std::vector<std::uint8_t> extracted(const LoadedPackage &p, std::size_t disc)
@@ -60,7 +62,7 @@ protected:
         NullProgress progress;
         const auto image = m_dir / ("back" + std::to_string(disc) + ".bin");
         auto outcome = extractDiscImage(p, AssetSlots{}, image, m_dir / "assets", progress, 0, disc);
-        EXPECT_TRUE(outcome.ok()) << (outcome.ok() ? "" : outcome.error().message);
+        EXPECT_TRUE(outcome.ok()) << (outcome.ok() ? Error{ErrorCode::InvalidArgument} : outcome.error());
         return test::readFile(image);
     }
     test::CueSet m_two;
@@ -137,7 +139,7 @@ TEST_F(MultiDisc, UpdateAndRepackKeepEveryDiscsBlocks)
     ASSERT_EQ(planUpdate(p, smaller), UpdatePlan::InPlace);
     ASSERT_TRUE(updateEbootInPlace(p, UpdateRequest{"Renamed", "SLES10002", smaller}).ok());
     auto updated = loadEboot(p.path);
-    ASSERT_TRUE(updated.ok()) << updated.error().message;
+    ASSERT_TRUE(updated.ok()) << updated.error();
     EXPECT_EQ(updated.value().title, "Renamed");
     EXPECT_EQ(updated.value().discs[0].gameCode, "SLES10002");
     EXPECT_EQ(updated.value().discs[1].gameCode, "SLES20001");
@@ -152,7 +154,7 @@ TEST_F(MultiDisc, UpdateAndRepackKeepEveryDiscsBlocks)
     NullProgress progress;
     auto repacked =
         repackEboot(updated.value(), UpdateRequest{"Repacked", "SLES10003", bigger}, m_dir.path(), progress);
-    ASSERT_TRUE(repacked.ok()) << repacked.error().message;
+    ASSERT_TRUE(repacked.ok()) << repacked.error();
     const LoadedPackage &r = repacked.value().reloaded;
     EXPECT_TRUE(r.titleLayout);
     EXPECT_EQ(r.title, "Repacked");
@@ -173,7 +175,7 @@ TEST_F(MultiDisc, BuildRefusesBeforeWritingAnything)
     NullProgress progress;
     auto refused = buildEboot(six, progress);
     ASSERT_FALSE(refused.ok());
-    EXPECT_EQ(refused.error().code, ErrorCode::InvalidArgument);
+    EXPECT_EQ(refused.error().code, ErrorCode::TooManyDiscs);
 
     BuildRequest badCode = request();
     badCode.moreDiscs[1].gameCode = "XXXX00001";
@@ -186,7 +188,8 @@ TEST_F(MultiDisc, BuildRefusesBeforeWritingAnything)
 struct HostileTitle {
     const char *name;
     std::function<void(std::vector<std::uint8_t> &file, std::size_t psar, const LoadedPackage &p)> change;
-    const char *reason;
+    Reason reason;
+    std::size_t disc; ///< the disc named, 0: none
 };
 
 class MultiDiscHostile : public MultiDisc, public ::testing::WithParamInterface<HostileTitle> {};
@@ -200,26 +203,28 @@ TEST_P(MultiDiscHostile, IsRefusedWithTheReason)
     auto loaded = loadEboot(p.path);
     ASSERT_FALSE(loaded.ok());
     EXPECT_EQ(loaded.error().code, ErrorCode::BadPackage);
-    EXPECT_NE(loaded.error().message.find(GetParam().reason), std::string::npos) << loaded.error().message;
+    EXPECT_EQ(loaded.error().reason, GetParam().reason) << loaded.error();
+    EXPECT_EQ(loaded.error().disc, GetParam().disc);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Packages, MultiDiscHostile,
     ::testing::Values(
         HostileTitle{"noDisc", [](auto &f, std::size_t psar, const auto &) { writeU32Le(f, psar + 0x200, 0); },
-                     "lists no disc"},
+                     Reason::TitleHeaderNoDisc, 0},
         HostileTitle{"discOutsideTheFile",
                      [](auto &f, std::size_t psar, const auto &) { writeU32Le(f, psar + 0x204, 0x7FFFFFF0); },
-                     "disc 2 at"},
+                     Reason::PackagePartBeyondEnd, 2},
         HostileTitle{
             "overlappingDiscs",
             [](auto &f, std::size_t psar, const auto &p) { writeU32Le(f, psar + 0x204, p.discs[0].section + 0x1000); },
-            "overlaps what comes before it"},
+            Reason::PackageDiscsOverlap, 2},
         HostileTitle{"discInsideTheTitleHeader",
-                     [](auto &f, std::size_t psar, const auto &) { writeU32Le(f, psar + 0x200, 0x100); }, "disc 1 at"},
+                     [](auto &f, std::size_t psar, const auto &) { writeU32Le(f, psar + 0x200, 0x100); },
+                     Reason::PackageDiscsOverlap, 1},
         HostileTitle{"sectionWithoutSignature",
                      [](auto &f, std::size_t psar, const auto &p) { f[psar + p.discs[2].section] = 'X'; },
-                     "disc 3 is no PSISOIMG0000 section"}),
+                     Reason::PackageNoDiscImage, 3}),
     [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include "error_print.h"
+
 #include <functional>
 
 namespace ebf {
@@ -49,7 +51,7 @@ protected:
 TEST_F(OpenDisc, RawImageIsOneDataTrackOverItsSectors)
 {
     auto opened = openDisc(disc(40));
-    ASSERT_TRUE(opened.ok()) << opened.error().message;
+    ASSERT_TRUE(opened.ok()) << opened.error();
     const DiscImage &d = *opened.value().disc;
     EXPECT_EQ(d.sectorCount(), 40u);
     EXPECT_EQ(d.tracks(), (std::vector<DiscTrack>{DiscTrack{}}));
@@ -94,9 +96,7 @@ TEST_P(OpenDiscRefusal, RefusesWithTheReasonUnlessForced)
     auto opened = openDisc(path);
     ASSERT_FALSE(opened.ok());
     EXPECT_EQ(opened.error().code, GetParam().code);
-    // The file is named: in the path field, or still in the older context text.
-    EXPECT_TRUE(opened.error().path == path || opened.error().message.find(path.string()) != std::string::npos)
-        << opened.error().message;
+    EXPECT_EQ(opened.error().path, path) << opened.error();
 
     DiscOpenOptions force;
     force.acceptAnyBytes = true;
@@ -148,7 +148,7 @@ TEST_F(OpenDisc, ControlFileBesideTheImageGivesTheTracks)
     const auto image = disc();
     put("game.ccd", textBytes(test::cloneCdText(cloneCdTracks(), 400)));
     auto opened = openDisc(image);
-    ASSERT_TRUE(opened.ok()) << opened.error().message;
+    ASSERT_TRUE(opened.ok()) << opened.error();
     EXPECT_EQ(opened.value().disc->tracks(), cloneCdTracks());
     EXPECT_EQ(opened.value().controlFile, m_dir / "game.ccd");
     EXPECT_TRUE(opened.value().notices.empty());
@@ -166,7 +166,7 @@ TEST_F(OpenDisc, NamedControlFileIsTakenInsteadOfTheOneBeside)
     DiscOpenOptions options;
     options.controlFile = m_dir / "other.ccd";
     auto opened = openDisc(image, options);
-    ASSERT_TRUE(opened.ok()) << opened.error().message;
+    ASSERT_TRUE(opened.ok()) << opened.error();
     EXPECT_EQ(opened.value().disc->tracks().size(), 3u);
 }
 

@@ -56,7 +56,7 @@ protected:
         r.compression = [compress] { return CompressionSetting{compress, 9}; };
         NullProgress progress;
         auto outcome = buildEboot(r, progress);
-        EXPECT_TRUE(outcome.ok()) << (outcome.ok() ? "" : outcome.error().message);
+        EXPECT_TRUE(outcome.ok()) << (outcome.ok() ? Error{ErrorCode::InvalidArgument} : outcome.error());
         return r.outputBase / "SLES12345" / "EBOOT.PBP";
     }
 

@@ -76,8 +76,11 @@ TEST(OrderedPipeline, KeepsOrderAndStopsAtTheFirstFailure)
         };
         const std::function<Status(int &)> transform = [&](int &slot) -> Status {
             ++probe.transforms;
-            if (slot == 37)
-                return Error{ErrorCode::Compression, "item 37"};
+            if (slot == 37) {
+                Error error{ErrorCode::Compression};
+                error.block = 37;
+                return error;
+            }
             slot *= 2;
             return {};
         };
@@ -88,7 +91,7 @@ TEST(OrderedPipeline, KeepsOrderAndStopsAtTheFirstFailure)
         };
         Status st = runOrderedPipeline<int>(100, jobs, slots, produce, transform, consume);
         ASSERT_FALSE(st.ok()) << jobs;
-        EXPECT_EQ(st.error().message, "item 37");
+        EXPECT_EQ(st.error().block, 37u);
         ASSERT_EQ(output.size(), 37u) << jobs;
         for (int i = 0; i < 37; ++i)
             EXPECT_EQ(output[i], 2 * i);
@@ -103,7 +106,7 @@ TEST(OrderedPipeline, ProduceFailureStopsTheWorkers)
     int consumedCount = 0;
     const std::function<Status(std::size_t, int &)> produce = [](std::size_t i, int &) -> Status {
         if (i == 10)
-            return Error{ErrorCode::ReadFailed, "read 10"};
+            return Error{ErrorCode::ReadFailed};
         return {};
     };
     const std::function<Status(int &)> transform = [](int &) -> Status { return {}; };

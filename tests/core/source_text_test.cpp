@@ -1,16 +1,26 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 namespace {
 
-/// The string and character literals of a C++ source that hold bytes
-/// outside ASCII, each with its line; comments are skipped.
-std::vector<int> nonAsciiLiteralLines(const std::string &source)
+/// One string literal of a source, with the line it starts on.
+struct Literal {
+    int line = 0;
+    std::string text;
+};
+
+/// The string literals of a C++ source (character literals and comments
+/// skipped), escapes left as written.
+std::vector<Literal> stringLiterals(const std::string &source)
 {
-    std::vector<int> lines;
+    std::vector<Literal> literals;
     int line = 1;
     for (std::size_t i = 0; i < source.size(); ++i) {
         const char c = source[i];
@@ -24,23 +34,46 @@ std::vector<int> nonAsciiLiteralLines(const std::string &source)
                 line += source[i] == '\n';
             ++i;
         } else if (c == '"' || c == '\'') {
-            bool outside = false;
+            Literal literal{line, {}};
             for (++i; i < source.size() && source[i] != c && source[i] != '\n'; ++i) {
-                if (source[i] == '\\')
-                    ++i;
-                else
-                    outside = outside || static_cast<unsigned char>(source[i]) >= 0x80;
+                if (source[i] == '\\' && i + 1 < source.size())
+                    literal.text += source[i++];
+                literal.text += source[i];
             }
-            if (outside)
-                lines.push_back(line);
+            if (c == '"')
+                literals.push_back(std::move(literal));
         }
     }
-    return lines;
+    return literals;
 }
 
-TEST(CoreSources, HoldNoTextForUsersOnlyAscii)
+/// True when `text` reads as words for a user: bytes outside ASCII (another
+/// language), or three words of small letters in a row ("file ends early").
+/// Names, keys and format strings ("%02x", "base.json", "TRACK") are none.
+bool readsAsWords(const std::string &text)
 {
-    // The front ends word every message; the core names what happened.
+    if (std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
+        return true;
+    int run = 0;
+    std::istringstream words(text);
+    for (std::string word; words >> word;) {
+        while (!word.empty() && std::string_view(",.;:!?()\"").find(word.back()) != std::string_view::npos)
+            word.pop_back();
+        const bool small = !word.empty() && std::all_of(word.begin(), word.end(), [](char c) {
+            return std::islower(static_cast<unsigned char>(c)) || c == '\'';
+        });
+        run = small ? run + 1 : 0;
+        if (run >= 3)
+            return true;
+    }
+    return false;
+}
+
+TEST(CoreSources, HoldNoSentencesForUsers)
+{
+    // The core reports what happened as fields (an Error has no text); the
+    // front ends word it. A sentence in a core literal is a message that
+    // escaped that rule.
     std::size_t files = 0;
     for (const auto &entry :
          std::filesystem::recursive_directory_iterator(std::filesystem::path(EBF_SOURCE_DIR) / "core")) {
@@ -51,17 +84,29 @@ TEST(CoreSources, HoldNoTextForUsersOnlyAscii)
         std::ifstream in(entry.path(), std::ios::binary);
         std::ostringstream source;
         source << in.rdbuf();
-        for (int line : nonAsciiLiteralLines(source.str()))
-            ADD_FAILURE() << entry.path().string() << ":" << line << " holds a literal with non-ASCII text";
+        for (const Literal &literal : stringLiterals(source.str()))
+            if (readsAsWords(literal.text))
+                ADD_FAILURE() << entry.path().string() << ":" << literal.line << " holds words for users: \""
+                              << literal.text << "\"";
     }
     EXPECT_GT(files, 50u);
 }
 
 TEST(CoreSources, TheScanFindsWhatItLooksFor)
 {
-    EXPECT_EQ(nonAsciiLiteralLines("int a;\nauto s = \"\xE9\x94\x99\";\n"), std::vector<int>{2});
-    EXPECT_TRUE(nonAsciiLiteralLines("// \xE9\x94\x99\n/* \xE9\x94\x99\n */ auto s = \"ok \\\" \";\n").empty());
-    EXPECT_EQ(nonAsciiLiteralLines("char c = '\xC3\xA9';"), std::vector<int>{1});
+    const auto lines = [](const std::string &source) {
+        std::vector<int> found;
+        for (const Literal &l : stringLiterals(source))
+            if (readsAsWords(l.text))
+                found.push_back(l.line);
+        return found;
+    };
+    EXPECT_EQ(lines("int a;\nauto s = \"\xE9\x94\x99\";\n"), std::vector<int>{2});
+    EXPECT_EQ(lines("return Error{code, path.string() + \": file ends early\"};"), std::vector<int>{1});
+    EXPECT_EQ(lines("bad(\"the title header is cut short\");\n"), std::vector<int>{1});
+    EXPECT_TRUE(lines("// the file ends early\n/* three small words\n */ auto s = \"ok \\\" \";\n").empty());
+    EXPECT_TRUE(lines("auto k = \"base.json\"; auto f = \"%02x\"; auto t = \"TRACK 01 MODE2/2352\";").empty());
+    EXPECT_TRUE(lines("char c = 'a'; auto m = \"MODE1_RAW\";").empty());
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "error_print.h"
+
 namespace ebf {
 namespace {
 
@@ -49,7 +51,7 @@ class TocEncoder : public ::testing::TestWithParam<EncodeCase> {};
 TEST_P(TocEncoder, WritesTheReadersLayout)
 {
     auto toc = encodeToc(GetParam().tracks, GetParam().sectors);
-    ASSERT_TRUE(toc.ok()) << toc.error().message;
+    ASSERT_TRUE(toc.ok()) << toc.error();
     EXPECT_EQ(bytesOf(toc.value()), GetParam().expected);
 }
 

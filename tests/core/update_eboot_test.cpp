@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "error_print.h"
+
 namespace ebf {
 namespace {
 
@@ -23,7 +25,7 @@ protected:
     LoadedPackage load()
     {
         auto loaded = loadEboot(m_path);
-        EXPECT_TRUE(loaded.ok()) << (loaded.ok() ? "" : loaded.error().message);
+        EXPECT_TRUE(loaded.ok()) << (loaded.ok() ? Error{ErrorCode::InvalidArgument} : loaded.error());
         return loaded.ok() ? std::move(loaded).value() : LoadedPackage{};
     }
     UpdateRequest request(AssetSlots assets, std::string title = "Test Game")
@@ -34,7 +36,7 @@ protected:
     {
         NullProgress progress;
         auto outcome = extractDiscImage(p, p.assets, m_dir / "back.bin", m_dir / "assets", progress);
-        EXPECT_TRUE(outcome.ok()) << (outcome.ok() ? "" : outcome.error().message);
+        EXPECT_TRUE(outcome.ok()) << (outcome.ok() ? Error{ErrorCode::InvalidArgument} : outcome.error());
         return test::readFile(m_dir / "back.bin");
     }
 
@@ -64,7 +66,7 @@ TEST_F(UpdateEboot, OlderPackageWithoutSentinelUpdatesRepacksAndExtracts)
     larger.pic1 = test::makePng(480, 272, 5);
     NullProgress progress;
     auto outcome = repackEboot(load(), request(larger, "Repacked"), m_dir.path(), progress);
-    ASSERT_TRUE(outcome.ok()) << outcome.error().message;
+    ASSERT_TRUE(outcome.ok()) << outcome.error();
     const auto parsed = test::parsePackage(test::readFile(m_path));
     EXPECT_EQ(parsed.indexEndOffset, 0u); // the index is copied as it was
     EXPECT_TRUE(parsed.indexTailAllZero);
@@ -140,7 +142,7 @@ TEST_F(UpdateEboot, RepackWithLargerIconKeepsEveryBlock)
     ASSERT_EQ(planUpdate(m_loaded, next), UpdatePlan::NeedsRepack);
     NullProgress progress;
     auto outcome = repackEboot(m_loaded, request(next, "Repacked"), m_dir.path(), progress);
-    ASSERT_TRUE(outcome.ok()) << outcome.error().message;
+    ASSERT_TRUE(outcome.ok()) << outcome.error();
 
     const auto file = test::readFile(m_path);
     const auto parsed = test::parsePackage(file);
@@ -178,14 +180,14 @@ TEST_F(UpdateEboot, UpdatesThroughALinkWriteIntoTheLinkedPackage)
     std::filesystem::create_directories(link.parent_path());
     std::filesystem::create_symlink(m_path, link);
     auto loaded = loadEboot(link);
-    ASSERT_TRUE(loaded.ok()) << loaded.error().message;
+    ASSERT_TRUE(loaded.ok()) << loaded.error();
 
     AssetSlots next = m_assets;
     next.pic1 = test::makePng(480, 272, 5);
     ASSERT_EQ(planUpdate(loaded.value(), next), UpdatePlan::NeedsRepack);
     NullProgress progress;
     auto outcome = repackEboot(loaded.value(), request(next, "Through the link"), m_dir.path(), progress);
-    ASSERT_TRUE(outcome.ok()) << outcome.error().message;
+    ASSERT_TRUE(outcome.ok()) << outcome.error();
     EXPECT_TRUE(std::filesystem::is_symlink(link));
     EXPECT_EQ(test::parsePackage(test::readFile(m_path)).sfoTitle, "Through the link");
     EXPECT_FALSE(std::filesystem::exists(m_path.string() + ".OLD"));

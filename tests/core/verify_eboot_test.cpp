@@ -9,6 +9,8 @@
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
+
+#include "error_print.h"
 #include <openssl/evp.h>
 
 #include <functional>
@@ -103,7 +105,7 @@ TEST_F(VerifyEboot, FindsTheOneBadSectorAndHashesTracksAsTheirFiles)
     const LoadedPackage p = built();
     NullProgress progress;
     auto v = verifyEboot(p, progress, 2);
-    ASSERT_TRUE(v.ok()) << v.error().message;
+    ASSERT_TRUE(v.ok()) << v.error();
     ASSERT_EQ(v.value().discs.size(), 1u);
     const DiscVerification &d = v.value().discs[0];
     EXPECT_FALSE(d.tocDisagrees);

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include "error_print.h"
+
 #include <zlib.h>
 
 namespace ebf {
@@ -47,7 +49,7 @@ TEST_F(PictureImport, PngIsKeptByteForByteWhateverTheExtensionCase)
     for (const char *name : {"icon.png", "ICON.PNG", "Icon.Png"}) {
         test::writeFile(m_dir / name, png);
         auto out = convertPictureToPng(m_dir / name);
-        ASSERT_TRUE(out.ok()) << out.error().message;
+        ASSERT_TRUE(out.ok()) << out.error();
         EXPECT_EQ(out.value(), png) << name;
     }
 }
@@ -64,7 +66,7 @@ TEST_P(PictureConvert, BecomesPngOfTheSameSize)
 {
     const auto path = save(sample(97, 61), GetParam().file, GetParam().format);
     auto out = convertPictureToPng(path);
-    ASSERT_TRUE(out.ok()) << out.error().message;
+    ASSERT_TRUE(out.ok()) << out.error();
     ASSERT_TRUE(isPng(out.value()));
     const QImage image = test::decodePng(out.value());
     EXPECT_EQ(image.size(), QSize(97, 61));
@@ -116,8 +118,7 @@ TEST_P(PictureRefusal, ClearErrorNamingTheFile)
     auto out = convertPictureToPng(path);
     ASSERT_FALSE(out.ok());
     EXPECT_EQ(out.error().code, GetParam().expected);
-    EXPECT_TRUE(out.error().path == path || out.error().message.find(GetParam().file) != std::string::npos)
-        << out.error().message;
+    EXPECT_EQ(out.error().path, path);
 }
 
 std::vector<std::uint8_t> bmpBytes()
@@ -181,7 +182,7 @@ TEST_P(PictureFit, ScalesIntoTheSlotKeepingTheShape)
     QImage source(c.source, QImage::Format_RGB32);
     source.fill(QColor(200, 40, 40));
     auto fitted = fitPictureToSlot(encode(source), c.slot);
-    ASSERT_TRUE(fitted.ok()) << fitted.error().message;
+    ASSERT_TRUE(fitted.ok()) << fitted.error();
     const QImage out = test::decodePng(fitted.value());
     ASSERT_EQ(out.size(), c.fitted);
     EXPECT_TRUE(pictureFitsSlot(fitted.value(), c.slot));

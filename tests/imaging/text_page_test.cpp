@@ -7,13 +7,15 @@
 
 #include <gtest/gtest.h>
 
+#include "error_print.h"
+
 namespace ebf {
 namespace {
 
 QImage render(const QString &text, const TextPageStyle &style = TextPageStyle::defaults())
 {
     auto png = renderTextPage(text, style);
-    EXPECT_TRUE(png.ok()) << (png.ok() ? "" : png.error().message);
+    EXPECT_TRUE(png.ok()) << (png.ok() ? Error{ErrorCode::InvalidArgument} : png.error());
     return png.ok() ? test::decodePng(png.value()) : QImage();
 }
 

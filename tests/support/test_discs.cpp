@@ -1,6 +1,7 @@
 #include "test_discs.h"
 
 #include "disc/raw_image.h"
+#include "error_wording.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -12,7 +13,7 @@ std::shared_ptr<const DiscImage> rawDisc(const std::filesystem::path &path, std:
 {
     auto disc = RawImageDisc::open(path, std::move(tracks));
     if (!disc)
-        throw std::runtime_error(disc.error().message);
+        throw std::runtime_error(errorWords(disc.error(), Tongue::English));
     return std::move(disc).value();
 }
 
@@ -28,7 +29,7 @@ MemoryDisc::MemoryDisc(std::vector<std::uint8_t> bytes, std::vector<DiscTrack> t
 Status MemoryDisc::readSectors(std::uint32_t lba, std::uint32_t count, std::span<std::uint8_t> out) const
 {
     if (m_reads++ == m_failOnRead)
-        return Error{ErrorCode::ReadFailed, "simulated read failure"};
+        return Error{ErrorCode::ReadFailed};
     const std::uint64_t at = std::uint64_t{lba} * RAW_SECTOR_SIZE;
     const std::uint64_t want = std::uint64_t{count} * RAW_SECTOR_SIZE;
     std::fill_n(out.begin(), want, 0);

@@ -347,12 +347,6 @@ keys.bin was created in %2; copy them to the Memory Stick and play!</translation
         <translation>The changes were written to the file; copy it to the PSP Memory Stick and play!</translation>
     </message>
     <message>
-        <source>新的图标/pmf/at3大小大于原来之和.<byte value="xd"/>
-必须重新打包, 是否继续?</source>
-        <translation>The new icon/pmf/at3 are larger than the old ones together.<byte value="xd"/>
-The package must be repacked; continue?</translation>
-    </message>
-    <message>
         <source>镜像文件解压完毕!</source>
         <translation>The image was extracted!</translation>
     </message>
@@ -525,6 +519,18 @@ Scale it to fit (keeping its shape)?</translation>
     <message>
         <source>光盘没有有效的游戏代码: 将使用默认代码</source>
         <translation>The disc gives no valid game code: the default code will be used</translation>
+    </message>
+    <message>
+        <source>%1 的结构与本程序写入的不同, 必须重新打包才能放入新的图片。
+是否继续?</source>
+        <translation>%1 is laid out otherwise than this program writes packages: it must be repacked to take the new pictures.
+Continue?</translation>
+    </message>
+    <message>
+        <source>%2 中新的 %1 放不进原来的空间, 必须重新打包。
+是否继续?</source>
+        <translation>The new %1 of %2 do not fit the room of the old ones: the package must be repacked.
+Continue?</translation>
     </message>
 </context>
 <context>

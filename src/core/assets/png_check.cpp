@@ -23,7 +23,7 @@ void readFromMemory(png_structp png, png_bytep out, png_size_t length)
 {
     auto *reader = static_cast<MemoryReader *>(png_get_io_ptr(png));
     if (length > reader->size - reader->at)
-        png_error(png, "unexpected end of data");
+        png_error(png, "EOF");
     std::memcpy(out, reader->data + reader->at, length);
     reader->at += length;
 }

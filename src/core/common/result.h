@@ -2,10 +2,13 @@
 
 #include <cassert>
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <utility>
 #include <variant>
+#include <vector>
 
 namespace ebf {
 
@@ -56,8 +59,7 @@ enum class ErrorCode {
 enum class FileType { Regular, Folder, Device, Fifo, Socket, Other };
 
 /// Why, beneath what went wrong: the reason as a kind, worded by the front
-/// ends from the Error's fields. None: the code says all, or an older site
-/// still carries its context in Error::message.
+/// ends from the Error's fields. None: the code and the path say all.
 enum class Reason {
     None,
     System,                     ///< the system refused: Error::systemError on Error::path
@@ -130,6 +132,89 @@ enum class Reason {
     EcmCutRecord,               ///< a record of `found` runs past the end of the file
     EcmTooLarge,                ///< it decodes to more than a CD holds
     EcmEmpty,                   ///< the stream holds no data
+    SectorsOutsideDisc,         ///< sectors from `sector` (`found` of them) outside the disc's `expected`
+    FileShrank,                 ///< the file became shorter while it was read
+    FileEndsEarly,              ///< the file ends before what was to be read
+    FileTooLarge,               ///< `found` bytes, more than the `expected` read from such a file
+    WaveNotRiff,                ///< the WAVE file `found` is no RIFF WAVE file
+    WaveFormatDamaged,          ///< the WAVE file `found` has a damaged format chunk
+    WaveNotCdAudio,             ///< the WAVE file `found` is not 44.1 kHz 16-bit stereo PCM
+    WaveNoFormat,               ///< the WAVE file `found` has no format chunk before its data
+    WaveNoData,                 ///< the WAVE file `found` has no data chunk
+    ChdNotChd,                  ///< no CHD signature
+    ChdVersion,                 ///< CHD version `found`, not 5
+    ChdHeaderDamaged,           ///< a header that is damaged or cut short
+    ChdCodecUnsupported,        ///< compression `found` that this reader lacks
+    ChdNeedsParent,             ///< a difference file that needs its parent
+    ChdTooLarge,                ///< a header giving `found` bytes, more than a CD holds
+    ChdMapDamaged,              ///< a damaged hunk map
+    ChdTruncated,               ///< a part lies beyond the end of the file
+    ChdMetadataDamaged,         ///< damaged metadata
+    ChdHunkOutOfRange,          ///< hunk `block` does not exist
+    ChdHunkBeyondEnd,           ///< hunk `block` lies beyond the end of the file
+    ChdHunkInParent,            ///< hunk `block` lies in a parent file
+    ChdHunkDamaged,             ///< hunk `block` does not decode (codec `found`, may be empty)
+    ChdDecoderStart,            ///< the `found` decoder cannot start
+    ChdTrackMetadata,           ///< track metadata `found` that does not parse
+    ChdOldMetadata,             ///< old CD metadata
+    ChdNotCd,                   ///< no CD track metadata
+    ChdOtherMedium,             ///< a DVD or GD-ROM
+    ChdTooManyTracks,           ///< more than 99 tracks
+    ChdTrackNotRaw,             ///< track `track` of type `found`, not raw sectors
+    ChdPregapTooLong,           ///< track `track` with a stored pregap of `found` frames in `expected`
+    ChdTrackBeyondFile,         ///< track `track` ends at frame `found` of a file of `expected`
+    ChdTooManySectors,          ///< more sectors than a CD holds
+    ChdNoSectors,               ///< tracks without sectors
+    Codec,                      ///< the codec failed with `codecError` (block `block` when known)
+    BlockInflatesShort,         ///< a block that inflates to fewer bytes than a block holds
+    BlockInflatesLong,          ///< a block that inflates to more bytes than a block holds
+    BlockBeyondEnd,             ///< block `block` lies beyond the end of the file
+    BlockChecksum,              ///< block `block` does not match its recorded checksum
+    CompressionLevel,           ///< level `found` outside 1 to `expected`
+    TitleHeaderCut,             ///< the title header is cut short
+    TitleHeaderNoDisc,          ///< the title header lists no disc
+    TocNoTrack,                 ///< no track at all
+    TocTooManyTracks,           ///< `found` tracks, more than 99
+    TocBeyondLastTime,          ///< `found` sectors, beyond 99:59:74
+    TocTrackNumber,             ///< track `track` where track `expected` belongs
+    TocTrackBeyondDisc,         ///< track `track` starts at sector `found`, beyond the disc's `expected`
+    TocTrackBeyondLastTime,     ///< track `track` starts beyond 99:59:74
+    DatTooLarge,                ///< larger than `found` MB
+    DatNotXml,                  ///< no XML, the first fault at byte `found`
+    DatNoGames,                 ///< no game with files
+    ManualTooLarge,             ///< the manual would pass 4 GiB at this page
+    BuiltInPartsDamaged,        ///< this program's own parts are damaged
+    LoaderTooLarge,             ///< a DATA.PSP of `found` bytes, far larger than a PS1 loader
+    LoaderTooShort,             ///< a DATA.PSP of `found` bytes, too short
+    LoaderNotPspModule,         ///< a DATA.PSP without ~PSP
+    LoaderAttributes,           ///< a DATA.PSP attribute word `found` without the 0x0200 bit
+    LoaderDecryptMode,          ///< a DATA.PSP decrypt mode `found`, not 0x14
+    KeysSize,                   ///< a keys file of `found` bytes, not 16
+    PackageCutShort,            ///< DATA.PSAR at `found` beyond the file's `expected` bytes
+    PackageSectionOrder,        ///< section offsets out of order
+    StoredPartsDamaged,         ///< the stored file `found` is damaged
+    PackageSectionTooLarge,     ///< a section of `found` bytes
+    PackagePartBeyondEnd,       ///< the part `found` (a format name) lies beyond the end of the file
+    PackageDiscsOverlap,        ///< a disc overlaps what comes before it
+    PackageNoDiscImage,         ///< no PSISOIMG0000 disc image
+    PackageBlocksBeyondEnd,     ///< the disc's blocks run past the end of the file
+    PackageWarningBeyondEnd,    ///< the warning picture runs past the end of the file
+    PackageStartDatMisplaced,   ///< the STARTDAT part does not follow the disc image
+    AssetsTooLarge,             ///< pictures and sound of `found` bytes together
+    WarningPictureTooLarge,     ///< a warning picture of `found` bytes
+    ImageBlocks,                ///< an image of `found` bytes needing `expected` blocks
+    PackagePastOffsets,         ///< `found` discs could make a package of `expected` bytes
+    NeedsRepack,                ///< new pictures or sound that do not fit in place
+    NoDisc,                     ///< no disc given (`disc` when a further one)
+    NoSuchDisc,                 ///< disc `found` of a package of `expected`
+    PictureType,                ///< a picture of type `found` that cannot be imported
+    PictureEmpty,               ///< an empty picture file
+    PictureIncomplete,          ///< a PNG picture cut short
+    PictureUndecodable,         ///< a picture that does not decode
+    PictureEncode,              ///< a picture that cannot be encoded as PNG
+    PageLines,                  ///< a text page of `found` lines
+    PageHeight,                 ///< a text page taller than `expected` pixels
+    NoStoredParts,              ///< no official parts stored in the folder `path`
 };
 
 /// What went wrong, as data: the code names the failure, the reason why,
@@ -137,9 +222,7 @@ enum class Reason {
 /// the value found and the value expected). Plain value type.
 struct Error {
     ErrorCode code;
-    /// Context that older sites still give as text; new ones leave it empty
-    /// and fill the fields.
-    std::string message;
+    Reason reason = Reason::None;
     /// The file the failure concerns, as the user named it (never a
     /// temporary name); may be empty.
     std::filesystem::path path = {};
@@ -150,10 +233,17 @@ struct Error {
     std::string found = {};
     std::string expected = {};
     FileType fileType = FileType::Regular;
-    Reason reason = Reason::None;
-    unsigned line = 0;   ///< of a text file (a cue sheet), from 1; 0: none
-    unsigned track = 0;  ///< from 1; 0: none
-    int systemError = 0; ///< the system's errno for Reason::System
+    unsigned line = 0;                        ///< of a text file (a cue sheet), from 1; 0: none
+    unsigned track = 0;                       ///< from 1; 0: none
+    int systemError = 0;                      ///< the system's errno for Reason::System
+    std::optional<std::uint64_t> block = {};  ///< of a package's disc image, from 0
+    std::optional<std::uint64_t> sector = {}; ///< of a disc, from 0
+    int codecError = 0; ///< the codec's own failure code (zlib's Z_DATA_ERROR...) for Reason::Codec
+    /// OutputExists: the files taken after `path`.
+    std::vector<std::filesystem::path> morePaths = {};
+    /// Where the user's old file lies when a failure could not put it back
+    /// under its name (a repack's .OLD copy); empty otherwise.
+    std::filesystem::path keptAt = {};
 };
 
 /// Either a value or an Error. Accessing the wrong side is a programming

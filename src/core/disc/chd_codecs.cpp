@@ -16,9 +16,12 @@ namespace ebf {
 
 namespace {
 
-Error corrupt(const std::string &what)
+/// A hunk the codec `codec` cannot decode; ChdFile::readHunk adds which.
+Error corrupt(Reason reason, std::string codec)
 {
-    return Error{ErrorCode::BadChd, what};
+    Error error{ErrorCode::BadChd, reason};
+    error.found = std::move(codec);
+    return error;
 }
 
 } // namespace
@@ -46,14 +49,14 @@ public:
     Status inflate(std::span<const std::uint8_t> in, std::span<std::uint8_t> out)
     {
         if (!m_ready || inflateReset(&m_stream) != Z_OK)
-            return corrupt("cannot start the deflate decoder");
+            return corrupt(Reason::ChdDecoderStart, "deflate");
         m_stream.next_in = const_cast<Bytef *>(in.data());
         m_stream.avail_in = static_cast<uInt>(in.size());
         m_stream.next_out = out.data();
         m_stream.avail_out = static_cast<uInt>(out.size());
         const int rc = ::inflate(&m_stream, Z_FINISH);
         if (rc != Z_STREAM_END || m_stream.avail_out != 0)
-            return corrupt("deflate data does not decode to its size");
+            return corrupt(Reason::ChdHunkDamaged, "deflate");
         return {};
     }
 
@@ -83,14 +86,14 @@ public:
         lzma_set_ext_size(options, out.size());
         const std::array<lzma_filter, 2> filters{{{LZMA_FILTER_LZMA1EXT, &options}, {LZMA_VLI_UNKNOWN, nullptr}}};
         if (lzma_raw_decoder(&m_stream, filters.data()) != LZMA_OK)
-            return corrupt("cannot start the LZMA decoder");
+            return corrupt(Reason::ChdDecoderStart, "LZMA");
         m_stream.next_in = in.data();
         m_stream.avail_in = in.size();
         m_stream.next_out = out.data();
         m_stream.avail_out = out.size();
         const lzma_ret rc = lzma_code(&m_stream, LZMA_FINISH);
         if ((rc != LZMA_OK && rc != LZMA_STREAM_END) || m_stream.avail_out != 0)
-            return corrupt("LZMA data does not decode to its size");
+            return corrupt(Reason::ChdHunkDamaged, "LZMA");
         return {};
     }
 
@@ -116,7 +119,7 @@ public:
     Result<std::size_t> decode(std::span<const std::uint8_t> in, std::span<std::uint8_t> out)
     {
         if (m_decoder == nullptr)
-            return corrupt("cannot start the FLAC decoder");
+            return corrupt(Reason::ChdDecoderStart, "FLAC");
         std::uint32_t blockSize = static_cast<std::uint32_t>(out.size() / 4);
         while (blockSize > 2352)
             blockSize /= 2;
@@ -131,7 +134,7 @@ public:
         if (FLAC__stream_decoder_init_stream(m_decoder, &readCallback, nullptr, &tellCallback, nullptr, nullptr,
                                              &writeCallback, nullptr, &errorCallback,
                                              this) != FLAC__STREAM_DECODER_INIT_STATUS_OK)
-            return corrupt("cannot start the FLAC decoder");
+            return corrupt(Reason::ChdDecoderStart, "FLAC");
         bool ok = FLAC__stream_decoder_process_until_end_of_metadata(m_decoder);
         while (ok && !m_failed && m_written < m_out.size() &&
                FLAC__stream_decoder_get_state(m_decoder) != FLAC__STREAM_DECODER_END_OF_STREAM)
@@ -141,7 +144,7 @@ public:
         FLAC__stream_decoder_finish(m_decoder);
         if (!ok || m_failed || m_written != m_out.size() || !told || position < HEADER.size() ||
             position > m_input.size())
-            return corrupt("FLAC data does not decode to its size");
+            return corrupt(Reason::ChdHunkDamaged, "FLAC");
         return static_cast<std::size_t>(position - HEADER.size());
     }
 
@@ -214,10 +217,10 @@ struct ChdHunkDecoder::State {
     Status zstdDecode(std::span<const std::uint8_t> in, std::span<std::uint8_t> out)
     {
         if (zstd == nullptr)
-            return corrupt("cannot start the zstd decoder");
+            return corrupt(Reason::ChdDecoderStart, "zstd");
         const std::size_t n = ZSTD_decompressDCtx(zstd, out.data(), out.size(), in.data(), in.size());
         if (ZSTD_isError(n) != 0 || n != out.size())
-            return corrupt("zstd data does not decode to its size");
+            return corrupt(Reason::ChdHunkDamaged, "zstd");
         return {};
     }
 
@@ -251,14 +254,14 @@ struct ChdHunkDecoder::State {
             const std::size_t bitmap = (frames + 7) / 8;
             const std::size_t lengthBytes = out.size() < 65536 ? 2 : 3;
             if (in.size() < bitmap + lengthBytes)
-                return corrupt("CD hunk shorter than its header");
+                return corrupt(Reason::ChdHunkDamaged, "CD");
             eccBits = in.first(bitmap);
             std::size_t baseLength = 0;
             for (std::size_t i = 0; i < lengthBytes; ++i)
                 baseLength = baseLength << 8 | in[bitmap + i];
             const auto rest = in.subspan(bitmap + lengthBytes);
             if (baseLength > rest.size())
-                return corrupt("CD hunk's sector data runs past its end");
+                return corrupt(Reason::ChdHunkDamaged, "CD");
             if (Status st = plain(codec, rest.first(baseLength), sectors); !st)
                 return st;
             subcodeBytes = rest.subspan(baseLength);
@@ -298,10 +301,10 @@ Status ChdHunkDecoder::decode(std::uint32_t codec, std::span<const std::uint8_t>
     case CHD_CODEC_CD_FLAC:
     case CHD_CODEC_CD_ZSTD:
         if (out.size() % CHD_CD_FRAME_SIZE != 0)
-            return corrupt("CD hunk that is no whole number of frames");
+            return corrupt(Reason::ChdHunkDamaged, "CD");
         return m_state->cd(codec, in, out);
     default:
-        return corrupt("compression \"" + chdCodecName(codec) + "\" is not supported");
+        return corrupt(Reason::ChdCodecUnsupported, chdCodecName(codec));
     }
 }
 

@@ -10,9 +10,13 @@ namespace ebf {
 
 namespace {
 
-Error badChd(const std::string &why)
+Error badChd(Reason why, std::string found = {}, unsigned track = 0, std::string expected = {})
 {
-    return Error{ErrorCode::BadChd, why};
+    Error error{ErrorCode::BadChd, why};
+    error.found = std::move(found);
+    error.track = track;
+    error.expected = std::move(expected);
+    return error;
 }
 
 /// One track as the metadata gives it.
@@ -34,7 +38,7 @@ Result<ChdTrack> parseTrack(const std::string &text)
     while (words >> word) {
         const auto colon = word.find(':');
         if (colon == std::string::npos)
-            return badChd("track metadata does not parse: \"" + text + "\"");
+            return badChd(Reason::ChdTrackMetadata, text);
         fields[word.substr(0, colon)] = word.substr(colon + 1);
     }
     const auto number = [&](const char *key, bool needed) -> std::optional<std::uint32_t> {
@@ -51,7 +55,7 @@ Result<ChdTrack> parseTrack(const std::string &text)
     const auto pregap = number("PREGAP", false);
     const auto postgap = number("POSTGAP", false);
     if (!track || !frames || !pregap || !postgap || fields.count("TYPE") == 0)
-        return badChd("track metadata does not parse: \"" + text + "\"");
+        return badChd(Reason::ChdTrackMetadata, text);
     ChdTrack t;
     t.number = *track;
     t.type = fields["TYPE"];
@@ -76,15 +80,21 @@ std::atomic<std::uint64_t> nextDiscId{1};
 
 Result<std::shared_ptr<ChdDisc>> ChdDisc::open(const std::filesystem::path &path)
 {
+    // The file's own refusals do not know its name.
+    const auto named = [&](Error error) {
+        if (error.path.empty())
+            error.path = path;
+        return error;
+    };
     auto file = ChdFile::open(path);
     if (!file)
-        return file.error();
+        return named(file.error());
     std::shared_ptr<ChdDisc> disc(new ChdDisc);
     disc->m_path = path;
     disc->m_file = std::move(file).value();
     disc->m_id = nextDiscId++;
     if (Status st = disc->layOut(); !st)
-        return st.error();
+        return named(st.error());
     return disc;
 }
 
@@ -101,13 +111,13 @@ Status ChdDisc::layOut()
         } else if (m.tag == CHD_META_GD_TRACK || m.tag == CHD_META_DVD) {
             otherMedium = true;
         } else if (m.tag == CHD_META_CD_BINARY) {
-            return badChd("old CD metadata (\"chdman copy\" rewrites it)");
+            return badChd(Reason::ChdOldMetadata);
         }
     }
     if (tracks.empty() || m_file->unitBytes() != CHD_CD_FRAME_SIZE || m_file->hunkBytes() % CHD_CD_FRAME_SIZE != 0)
-        return badChd(otherMedium ? "not a CD (a DVD or GD-ROM CHD)" : "not a CD (no CD track metadata)");
+        return badChd(otherMedium ? Reason::ChdOtherMedium : Reason::ChdNotCd);
     if (tracks.size() > 99)
-        return badChd("more than 99 tracks");
+        return badChd(Reason::ChdTooManyTracks);
     std::sort(tracks.begin(), tracks.end(), [](const ChdTrack &a, const ChdTrack &b) { return a.number < b.number; });
 
     const std::uint64_t framesInFile = m_file->logicalBytes() / CHD_CD_FRAME_SIZE;
@@ -120,20 +130,18 @@ Status ChdDisc::layOut()
     };
     for (std::size_t i = 0; i < tracks.size(); ++i) {
         const ChdTrack &t = tracks[i];
-        const std::string where = "track " + std::to_string(i + 1);
+        const auto position = static_cast<unsigned>(i + 1);
         if (t.number != i + 1)
-            return badChd("track numbers do not run 1, 2, ...: " + std::to_string(t.number) + " where " +
-                          std::to_string(i + 1) + " belongs");
+            return badChd(Reason::TocTrackNumber, {}, t.number, std::to_string(position));
         const bool audio = t.type == "AUDIO";
         if (!audio && t.type != "MODE1_RAW" && t.type != "MODE2_RAW")
-            return badChd(where + " is " + t.type + ": not raw 2,352-byte sectors, which the PSP needs");
+            return badChd(Reason::ChdTrackNotRaw, t.type, position);
         const std::uint32_t stored = t.pregapStored ? t.pregap : 0;
         if (stored > t.frames)
-            return badChd(where + ": pregap of " + std::to_string(stored) + " frames in a track of " +
-                          std::to_string(t.frames));
+            return badChd(Reason::ChdPregapTooLong, std::to_string(stored), position, std::to_string(t.frames));
         if (frame + t.frames > framesInFile)
-            return badChd(where + " ends at frame " + std::to_string(frame + t.frames) + " of a file of " +
-                          std::to_string(framesInFile) + ": the metadata contradicts the size");
+            return badChd(Reason::ChdTrackBeyondFile, std::to_string(frame + t.frames), position,
+                          std::to_string(framesInFile));
         DiscTrack track{t.number, audio ? TrackType::Audio : TrackType::Data, 0, 0};
         if (i == 0) {
             // Track 1's pregap lies before sector 0 of the disc: never stored.
@@ -151,13 +159,13 @@ Status ChdDisc::layOut()
         m_tracks.push_back(track);
         frame += (std::uint64_t{t.frames} + 3) / 4 * 4;
         if (sector > CHD_MAX_CD_FRAMES)
-            return badChd("more sectors than a CD holds");
+            return badChd(Reason::ChdTooManySectors);
     }
     m_sectors = static_cast<std::uint32_t>(sector);
     // Empty runs (a track of its pregap alone) are left out.
     std::erase_if(m_segments, [](const Segment &s) { return s.count == 0; });
     if (m_sectors == 0)
-        return badChd("the tracks hold no sectors");
+        return badChd(Reason::ChdNoSectors);
     return {};
 }
 
@@ -188,8 +196,10 @@ Status ChdDisc::readSectors(std::uint32_t lba, std::uint32_t count, std::span<st
                     if (Status st = m_file->readHunk(hunk, cache.bytes, cache.decoder); !st) {
                         if (st.error().code != ErrorCode::BadChd)
                             return st;
-                        return badChd(m_path.string() + ": damaged at sector " + std::to_string(lba + k) + " (" +
-                                      st.error().message + ")");
+                        Error error = st.error();
+                        error.path = m_path;
+                        error.sector = lba + k;
+                        return error;
                     }
                     cache.disc = m_id;
                     cache.hunk = hunk;

@@ -7,9 +7,18 @@ namespace ebf {
 
 namespace {
 
-Error bad(const std::string &why)
+Error bad(Reason why)
 {
     return Error{ErrorCode::BadChd, why};
+}
+
+/// A refusal that concerns hunk `index`.
+Error badHunk(Reason why, std::uint32_t index, std::string codec = {})
+{
+    Error error{ErrorCode::BadChd, why};
+    error.block = index;
+    error.found = std::move(codec);
+    return error;
 }
 
 std::uint64_t loadBe(std::span<const std::uint8_t> bytes, std::size_t at, std::size_t width)
@@ -83,15 +92,15 @@ public:
             }
             const std::uint32_t repeat = bits.read(4) + 3;
             if (symbol + repeat > SYMBOLS)
-                return bad("map's Huffman tree is invalid (run past the last symbol)");
+                return bad(Reason::ChdMapDamaged);
             std::fill_n(m_lengths.begin() + static_cast<std::ptrdiff_t>(symbol), repeat, static_cast<std::uint8_t>(w));
             symbol += repeat;
         }
         if (bits.overrun())
-            return bad("map's Huffman tree is cut short");
+            return bad(Reason::ChdMapDamaged);
         for (std::uint8_t length : m_lengths)
             if (length > MAX_BITS)
-                return bad("map's Huffman tree is invalid (a code longer than 8 bits)");
+                return bad(Reason::ChdMapDamaged);
 
         // Canonical codes, longest first.
         std::array<std::uint32_t, 33> counts{};
@@ -102,7 +111,7 @@ public:
         for (int length = 32; length > 0; --length) {
             const std::uint32_t next = (start + counts[static_cast<std::size_t>(length)]) >> 1;
             if (length != 1 && next * 2 != start + counts[static_cast<std::size_t>(length)])
-                return bad("map's Huffman tree is invalid (codes do not fit)");
+                return bad(Reason::ChdMapDamaged);
             first[static_cast<std::size_t>(length)] = start;
             start = next;
         }
@@ -115,7 +124,7 @@ public:
             const std::uint32_t from = code << (MAX_BITS - length);
             const std::uint32_t to = (code + 1) << (MAX_BITS - length);
             if (to > m_table.size())
-                return bad("map's Huffman tree is invalid (a code outside the table)");
+                return bad(Reason::ChdMapDamaged);
             for (std::uint32_t i = from; i < to; ++i)
                 m_table[i] = static_cast<std::uint16_t>(s << 4 | length);
         }
@@ -167,29 +176,40 @@ Result<std::unique_ptr<ChdFile>> ChdFile::open(const std::filesystem::path &path
     if (!got)
         return got.error();
     if (got.value() < 16 || !std::equal(CHD_SIGNATURE.begin(), CHD_SIGNATURE.end(), header.begin()))
-        return bad("not a CHD file");
+        return bad(Reason::ChdNotChd);
     const auto version = static_cast<std::uint32_t>(loadBe(header, CHD_VERSION_FIELD, 4));
     if (version != CHD_VERSION)
-        return bad("CHD version " + std::to_string(version) + " is not supported (only 5; \"chdman copy\" makes one)");
+        return [&] {
+            Error error = bad(Reason::ChdVersion);
+            error.found = std::to_string(version);
+            return error;
+        }();
     if (got.value() < CHD_V5_HEADER_SIZE || loadBe(header, CHD_HEADER_LENGTH_FIELD, 4) != CHD_V5_HEADER_SIZE)
-        return bad("damaged or truncated header");
+        return bad(Reason::ChdHeaderDamaged);
     for (std::size_t i = 0; i < 4; ++i) {
         chd->m_codecs[i] = static_cast<std::uint32_t>(loadBe(header, CHD_COMPRESSORS_FIELD + 4 * i, 4));
         if (chd->m_codecs[i] != 0 && !chdCodecSupported(chd->m_codecs[i]))
-            return bad("compression \"" + chdCodecName(chd->m_codecs[i]) + "\" is not supported");
+            return [&] {
+                Error error = bad(Reason::ChdCodecUnsupported);
+                error.found = chdCodecName(chd->m_codecs[i]);
+                return error;
+            }();
     }
     if (std::any_of(header.begin() + CHD_PARENT_SHA1_FIELD, header.begin() + CHD_PARENT_SHA1_FIELD + 20,
                     [](std::uint8_t b) { return b != 0; }))
-        return bad("a difference file that needs its parent CHD");
+        return bad(Reason::ChdNeedsParent);
     chd->m_logicalBytes = loadBe(header, CHD_LOGICAL_BYTES_FIELD, 8);
     chd->m_hunkBytes = static_cast<std::uint32_t>(loadBe(header, CHD_HUNK_BYTES_FIELD, 4));
     chd->m_unitBytes = static_cast<std::uint32_t>(loadBe(header, CHD_UNIT_BYTES_FIELD, 4));
     if (chd->m_hunkBytes == 0 || chd->m_unitBytes == 0 || chd->m_hunkBytes > CHD_MAX_HUNK_BYTES ||
         chd->m_hunkBytes % chd->m_unitBytes != 0)
-        return bad("damaged header (hunk size " + std::to_string(chd->m_hunkBytes) + ", unit size " +
-                   std::to_string(chd->m_unitBytes) + ")");
+        return bad(Reason::ChdHeaderDamaged);
     if (chd->m_logicalBytes > CHD_MAX_CD_FRAMES * CHD_CD_FRAME_SIZE)
-        return bad("damaged header (" + std::to_string(chd->m_logicalBytes) + " bytes, more than a CD holds)");
+        return [&] {
+            Error error = bad(Reason::ChdTooLarge);
+            error.found = std::to_string(chd->m_logicalBytes);
+            return error;
+        }();
     if (Status st = chd->readMap(header); !st)
         return st.error();
     if (Status st = chd->readMetadata(loadBe(header, CHD_METADATA_OFFSET_FIELD, 8)); !st)
@@ -206,7 +226,7 @@ Status ChdFile::readMap(std::span<const std::uint8_t> header)
     if (m_codecs[0] == 0) {
         // Uncompressed: a hunk number per hunk, 0 for a hunk never written.
         if (mapOffset > m_fileSize || hunks * 4 > m_fileSize - mapOffset)
-            return bad("truncated (the map lies beyond the end of the file)");
+            return bad(Reason::ChdTruncated);
         std::vector<std::uint8_t> raw(static_cast<std::size_t>(hunks * 4));
         if (Status st = m_file.readExactAt(mapOffset, raw); !st)
             return st;
@@ -220,7 +240,7 @@ Status ChdFile::readMap(std::span<const std::uint8_t> header)
 
     std::array<std::uint8_t, CHD_COMPRESSED_MAP_HEADER_SIZE> mapHeader{};
     if (mapOffset > m_fileSize || m_fileSize - mapOffset < mapHeader.size())
-        return bad("truncated (the map lies beyond the end of the file)");
+        return bad(Reason::ChdTruncated);
     if (Status st = m_file.readExactAt(mapOffset, mapHeader); !st)
         return st;
     const std::uint64_t length = loadBe(mapHeader, 0, 4);
@@ -230,9 +250,9 @@ Status ChdFile::readMap(std::span<const std::uint8_t> header)
     const unsigned selfBits = mapHeader[13];
     const unsigned parentBits = mapHeader[14];
     if (length > m_fileSize - mapOffset - mapHeader.size())
-        return bad("truncated (the map runs past the end of the file)");
+        return bad(Reason::ChdTruncated);
     if (lengthBits > 32 || selfBits > 32 || parentBits > 32)
-        return bad("map is damaged (field widths)");
+        return bad(Reason::ChdMapDamaged);
     std::vector<std::uint8_t> stream(static_cast<std::size_t>(length));
     if (Status st = m_file.readExactAt(mapOffset + mapHeader.size(), stream); !st)
         return st;
@@ -244,7 +264,7 @@ Status ChdFile::readMap(std::span<const std::uint8_t> header)
     const auto symbol = [&]() -> Result<std::uint32_t> {
         auto s = huffman.decode(bits);
         if (!s)
-            return bad("map is damaged (bits that form no code)");
+            return bad(Reason::ChdMapDamaged);
         return *s;
     };
     std::uint32_t last = 0;
@@ -278,7 +298,7 @@ Status ChdFile::readMap(std::span<const std::uint8_t> header)
             entry.type = static_cast<std::uint8_t>(last);
         }
         if (bits.overrun())
-            return bad("map is damaged (cut short)");
+            return bad(Reason::ChdMapDamaged);
     }
 
     // The fields of each hunk follow in the same stream; the CRC of the
@@ -330,7 +350,7 @@ Status ChdFile::readMap(std::span<const std::uint8_t> header)
             e.offset = lastParent;
             break;
         default:
-            return bad("map is damaged (hunk type " + std::to_string(e.type) + ")");
+            return bad(Reason::ChdMapDamaged);
         }
         const auto row = std::span(expanded).subspan(i * 12, 12);
         row[0] = e.type;
@@ -341,12 +361,12 @@ Status ChdFile::readMap(std::span<const std::uint8_t> header)
         row[10] = static_cast<std::uint8_t>(e.crc >> 8);
         row[11] = static_cast<std::uint8_t>(e.crc);
         if (e.type == CHD_HUNK_PARENT)
-            return bad("hunk " + std::to_string(i) + " lies in a parent CHD");
+            return badHunk(Reason::ChdHunkInParent, static_cast<std::uint32_t>(i));
         if (e.type == CHD_HUNK_SELF && e.offset >= i)
-            return bad("map is damaged (hunk " + std::to_string(i) + " repeats a later one)");
+            return bad(Reason::ChdMapDamaged);
     }
     if (bits.overrun() || chdCrc16(expanded) != mapCrc)
-        return bad("map is damaged (its checksum fails)");
+        return bad(Reason::ChdMapDamaged);
     return {};
 }
 
@@ -356,17 +376,17 @@ Status ChdFile::readMetadata(std::uint64_t offset)
     constexpr std::size_t MAX_ENTRIES = 65536;
     for (std::size_t n = 0; offset != 0; ++n) {
         if (n == MAX_ENTRIES)
-            return bad("metadata is damaged (endless list)");
+            return bad(Reason::ChdMetadataDamaged);
         std::array<std::uint8_t, 16> head{};
         if (offset > m_fileSize || m_fileSize - offset < head.size())
-            return bad("truncated (metadata beyond the end of the file)");
+            return bad(Reason::ChdTruncated);
         if (Status st = m_file.readExactAt(offset, head); !st)
             return st;
         ChdMetadata entry;
         entry.tag = static_cast<std::uint32_t>(loadBe(head, 0, 4));
         const std::uint64_t length = loadBe(head, 5, 3);
         if (length > m_fileSize - offset - head.size())
-            return bad("truncated (metadata beyond the end of the file)");
+            return bad(Reason::ChdTruncated);
         std::vector<std::uint8_t> text(
             static_cast<std::size_t>(std::min<std::uint64_t>(length, ChdMetadata::MAX_TEXT)));
         if (Status st = m_file.readExactAt(offset + head.size(), text); !st)
@@ -386,32 +406,32 @@ Status ChdFile::readHunk(std::uint32_t index, std::span<std::uint8_t> out, ChdHu
     while (index < m_map.size() && m_map[index].type == CHD_HUNK_SELF)
         index = static_cast<std::uint32_t>(m_map[index].offset);
     if (index >= m_map.size() || out.size() != m_hunkBytes)
-        return Error{ErrorCode::InvalidArgument, "hunk " + std::to_string(index)};
+        return badHunk(Reason::ChdHunkOutOfRange, index);
     const ChdHunkEntry &e = m_map[index];
     if (e.type == CHD_HUNK_ZERO) {
         std::fill(out.begin(), out.end(), 0);
         return {};
     }
     if (e.offset > m_fileSize || e.length > m_fileSize - e.offset)
-        return bad("truncated (hunk " + std::to_string(index) + " lies beyond the end of the file)");
+        return badHunk(Reason::ChdHunkBeyondEnd, index);
     if (e.type == CHD_HUNK_NONE) {
         if (Status st = m_file.readExactAt(e.offset, out); !st)
             return st;
     } else {
         const std::uint32_t codec = m_codecs[e.type];
         if (codec == 0)
-            return bad("hunk " + std::to_string(index) + " names an unused codec slot");
+            return badHunk(Reason::ChdHunkDamaged, index);
         // Compressed data larger than twice the hunk is no real hunk.
         if (e.length > 2 * m_hunkBytes)
-            return bad("hunk " + std::to_string(index) + " is damaged (stored length)");
+            return badHunk(Reason::ChdHunkDamaged, index);
         std::vector<std::uint8_t> stored(e.length);
         if (Status st = m_file.readExactAt(e.offset, stored); !st)
             return st;
         if (Status st = decoder.decode(codec, stored, out); !st)
-            return bad("hunk " + std::to_string(index) + " is damaged (" + st.error().message + ")");
+            return badHunk(st.error().reason, index, st.error().found);
     }
     if (m_codecs[0] != 0 && chdCrc16(out) != e.crc)
-        return bad("hunk " + std::to_string(index) + " is damaged (its checksum fails)");
+        return badHunk(Reason::ChdHunkDamaged, index);
     return {};
 }
 

@@ -13,16 +13,6 @@ namespace {
 constexpr std::size_t MAX_CUE_SHEETS_SCANNED = 300;
 constexpr unsigned MAX_WAVE_CHUNKS = 1000;
 
-Error cueError(const std::filesystem::path &cue, const std::string &what)
-{
-    return Error{ErrorCode::BadCueSheet, cue.string() + ", " + what};
-}
-
-Error atLine(const std::filesystem::path &cue, unsigned line, const std::string &why)
-{
-    return cueError(cue, "line " + std::to_string(line) + ": " + why);
-}
-
 bool isRegularFile(const std::filesystem::path &path)
 {
     std::error_code ec;
@@ -70,11 +60,11 @@ struct WaveData {
 /// otherwise.
 Result<WaveData> findWaveData(const File &file, std::uint64_t fileSize)
 {
-    auto bad = [](const std::string &why) { return Error{ErrorCode::BadCueSheet, why}; };
+    auto bad = [](Reason why) { return Error{ErrorCode::BadCueSheet, why}; };
     std::array<std::uint8_t, 12> riff{};
     if (!file.readExactAt(0, riff) || !std::equal(riff.begin(), riff.begin() + 4, "RIFF") ||
         !std::equal(riff.begin() + 8, riff.end(), "WAVE"))
-        return bad("not a RIFF WAVE file");
+        return bad(Reason::WaveNotRiff);
     bool formatChecked = false;
     std::uint64_t at = riff.size();
     for (unsigned chunk = 0; chunk < MAX_WAVE_CHUNKS && at + 8 <= fileSize; ++chunk) {
@@ -86,25 +76,23 @@ Result<WaveData> findWaveData(const File &file, std::uint64_t fileSize)
         if (id == "fmt ") {
             std::array<std::uint8_t, 16> fmt{};
             if (length < fmt.size() || !file.readExactAt(at + 8, fmt))
-                return bad("its format chunk is damaged");
+                return bad(Reason::WaveFormatDamaged);
             const unsigned format = readU16Le(fmt, 0);
             const unsigned channels = readU16Le(fmt, 2);
             const std::uint32_t rate = readU32Le(fmt, 4);
             const unsigned bits = readU16Le(fmt, 14);
             if (format != 1 || channels != 2 || rate != 44100 || bits != 16)
-                return bad("format " + std::to_string(format) + ", " + std::to_string(channels) + " channels, " +
-                           std::to_string(rate) + " Hz, " + std::to_string(bits) +
-                           " bits: a CD audio track must be 44,100 Hz 16-bit stereo PCM");
+                return bad(Reason::WaveNotCdAudio);
             formatChecked = true;
         } else if (id == "data") {
             if (!formatChecked)
-                return bad("no format chunk before the data");
+                return bad(Reason::WaveNoFormat);
             const std::uint64_t offset = at + 8;
             return WaveData{offset, std::min<std::uint64_t>(length, fileSize - offset)};
         }
         at += 8 + std::uint64_t{length} + (length & 1u); // chunks are padded to even lengths
     }
-    return bad("no data chunk");
+    return bad(Reason::WaveNoData);
 }
 
 /// What a FILE of the sheet gives the disc.
@@ -165,8 +153,7 @@ Result<std::shared_ptr<CueSheetDisc>> CueSheetDisc::open(const std::filesystem::
     }
     const CueSheet &sheet = parsed.value();
     for (const auto &[line, command] : sheet.unknownCommands)
-        notices.push_back(
-            {DiscNotice::Kind::UnknownCueCommand, cue.string() + ", line " + std::to_string(line) + ": " + command});
+        notices.push_back({DiscNotice::Kind::UnknownCueCommand, cue, line, 0, command});
 
     const std::filesystem::path folder = cue.parent_path().empty() ? "." : cue.parent_path();
     std::error_code ec;
@@ -186,9 +173,7 @@ Result<std::shared_ptr<CueSheetDisc>> CueSheetDisc::open(const std::filesystem::
         if (std::filesystem::equivalent(path.value(), cue, ec))
             return cueSheetRefusal(cue, f.line, Reason::CueNamesItself);
         if (caseDiffers)
-            notices.push_back(
-                {DiscNotice::Kind::FileNameCaseDiffers, cue.string() + ", line " + std::to_string(f.line) + ": " +
-                                                            path.value().string() + " for \"" + f.name + "\""});
+            notices.push_back({DiscNotice::Kind::FileNameCaseDiffers, cue, f.line, 0, f.name, path.value().string()});
         auto file = File::openRead(path.value());
         if (!file)
             return file.error();
@@ -198,14 +183,18 @@ Result<std::shared_ptr<CueSheetDisc>> CueSheetDisc::open(const std::filesystem::
         OpenedFile opened{std::move(file).value(), 0, size.value(), 0};
         if (f.type == CueFileType::Wave) {
             auto data = findWaveData(opened.file, size.value());
-            if (!data)
-                return atLine(cue, f.line, path.value().string() + ": " + data.error().message);
+            if (!data) {
+                Error error = data.error();
+                error.path = cue;
+                error.line = f.line;
+                error.found = path.value().string();
+                return error;
+            }
             opened.start = data.value().offset;
             opened.end = data.value().offset + data.value().size;
         } else if (size.value() % RAW_SECTOR_SIZE != 0) {
-            notices.push_back({DiscNotice::Kind::PaddedLastSector,
-                               path.value().string() + ": " + std::to_string(size.value()) + " bytes, " +
-                                   std::to_string(size.value() % RAW_SECTOR_SIZE) + " beyond its last whole sector"});
+            notices.push_back({DiscNotice::Kind::PaddedLastSector, path.value(), 0, 0, std::to_string(size.value()),
+                               std::to_string(size.value() % RAW_SECTOR_SIZE)});
         }
         const std::uint64_t sectors = (opened.end - opened.start + RAW_SECTOR_SIZE - 1) / RAW_SECTOR_SIZE;
         if (sectors > UINT32_MAX / 2)
@@ -247,8 +236,7 @@ Result<std::shared_ptr<CueSheetDisc>> CueSheetDisc::open(const std::filesystem::
             pregapInFile = t.index1; // sectors before INDEX 01 at a file's start are its pregap
         std::uint32_t virtualPregap = t.pregap;
         if (virtualPregap > 0 && t.index0) {
-            notices.push_back({DiscNotice::Kind::PregapIgnored, cue.string() + ", line " + std::to_string(t.line) +
-                                                                    ": track " + std::to_string(t.number)});
+            notices.push_back({DiscNotice::Kind::PregapIgnored, cue, t.line, t.number});
             virtualPregap = 0;
         }
         // Track 1's pregap lies before sector 0 of the disc: it is never stored.
@@ -303,8 +291,7 @@ Status CueSheetDisc::readSectors(std::uint32_t lba, std::uint32_t count, std::sp
             if (!got)
                 return got.error();
             if (got.value() < onFile)
-                return Error{ErrorCode::ReadFailed,
-                             source.file.path().string() + ": the file became shorter while it was read"};
+                return Error{ErrorCode::ReadFailed, Reason::FileShrank, source.file.path()};
             std::fill(piece.begin() + static_cast<std::ptrdiff_t>(onFile), piece.end(), 0);
             if (segment->swapSamples) {
                 for (std::size_t b = 0; b + 1 < piece.size(); b += 2)

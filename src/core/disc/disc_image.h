@@ -51,8 +51,11 @@ public:
     {
         if (std::uint64_t{lba} + count <= sectorCount() && out.size() >= std::size_t{count} * RAW_SECTOR_SIZE)
             return {};
-        return Error{ErrorCode::InvalidArgument, path().string() + ": sectors " + std::to_string(lba) + "+" +
-                                                     std::to_string(count) + " lie outside the disc"};
+        Error error{ErrorCode::InvalidArgument, Reason::SectorsOutsideDisc, path()};
+        error.sector = lba;
+        error.found = std::to_string(count);
+        error.expected = std::to_string(sectorCount());
+        return error;
     }
 
     /// Sectors of the disc, a partial last one included.
@@ -80,7 +83,18 @@ struct DiscNotice {
         UnknownCueCommand,
     };
     Kind kind;
-    std::string detail; ///< what and where: paths, lines, sector counts
+    /// The file it concerns: the cue sheet, the control file, or the
+    /// track file padded.
+    std::filesystem::path path = {};
+    unsigned line = 0;  ///< of the cue sheet, from 1; 0: none
+    unsigned track = 0; ///< PregapIgnored: the track
+    /// UnknownCueCommand: the command; FileNameCaseDiffers: the name as
+    /// written; PaddedLastSector: the file's bytes; LeadOutMismatch: the
+    /// control file's sectors.
+    std::string found = {};
+    /// FileNameCaseDiffers: the file found; PaddedLastSector: the bytes
+    /// beyond the last whole sector; LeadOutMismatch: the image's sectors.
+    std::string expected = {};
 };
 
 /// Reads up to out.size() bytes of the disc's stream at `position`; fewer

@@ -28,7 +28,9 @@ public:
     {
         (void)position;
         (void)out;
-        return Error{ErrorCode::InvalidArgument, "this source reads front to back only"};
+        // Only sources that say they read in parallel are asked.
+        assert(false);
+        return Error{ErrorCode::InvalidArgument};
     }
 };
 

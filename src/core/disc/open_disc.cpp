@@ -58,16 +58,9 @@ Result<bool> isRawIso9660(const DiscImage &disc)
     });
 }
 
-Error inPath(ErrorCode code, const std::filesystem::path &path, const std::string &why)
-{
-    return Error{code, path.string() + ": " + why};
-}
-
 Error because(ErrorCode code, const std::filesystem::path &path, Reason reason)
 {
-    Error error{code, {}, path};
-    error.reason = reason;
-    return error;
+    return Error{code, reason, path};
 }
 
 /// A disc opened from a container (cue sheet, CHD, ECM), checked as a
@@ -128,8 +121,7 @@ Result<OpenedDisc> openDisc(const std::filesystem::path &path, const DiscOpenOpt
     case Container::Chd: {
         auto disc = ChdDisc::open(path);
         if (!disc)
-            return disc.error().code == ErrorCode::BadChd ? inPath(ErrorCode::BadChd, path, disc.error().message)
-                                                          : disc.error();
+            return disc.error();
         return adopt(std::move(disc).value(), OpenedDisc{}, options);
     }
     case Container::Ecm: {
@@ -152,7 +144,7 @@ Result<OpenedDisc> openDisc(const std::filesystem::path &path, const DiscOpenOpt
     if (!options.controlFile && !options.ignoreControlFile && !findCcdFor(path)) {
         const CueSheetsNaming cues = findCueSheetsNaming(path);
         if (cues.setOf)
-            return Error{ErrorCode::PartOfDiscSet, cues.setOf->string()};
+            return Error{ErrorCode::PartOfDiscSet, {}, *cues.setOf};
         if (cues.describing)
             return openCueSheet(*cues.describing, options);
     }
@@ -161,7 +153,7 @@ Result<OpenedDisc> openDisc(const std::filesystem::path &path, const DiscOpenOpt
         return opened.error();
     auto size = opened.value().size();
     if (!size)
-        return Error{ErrorCode::CannotOpen, size.error().message};
+        return size.error();
 
     bool cooked = false;
     if (!options.acceptAnyBytes) {
@@ -200,9 +192,8 @@ Result<OpenedDisc> openDisc(const std::filesystem::path &path, const DiscOpenOpt
             return error;
         }
         if (layout.value().leadOut && *layout.value().leadOut != sectors)
-            result.notices.push_back({DiscNotice::Kind::LeadOutMismatch,
-                                      result.controlFile->string() + ": " + std::to_string(*layout.value().leadOut) +
-                                          " sectors, " + path.string() + ": " + std::to_string(sectors) + " sectors"});
+            result.notices.push_back({DiscNotice::Kind::LeadOutMismatch, *result.controlFile, 0, 0,
+                                      std::to_string(*layout.value().leadOut), std::to_string(sectors)});
         tracks = std::move(layout.value().tracks);
     }
 

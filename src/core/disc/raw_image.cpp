@@ -17,7 +17,7 @@ Result<std::shared_ptr<RawImageDisc>> RawImageDisc::adopt(File file, std::vector
 {
     auto size = file.size();
     if (!size)
-        return Error{ErrorCode::CannotOpen, size.error().message};
+        return size.error();
     if (tracks.empty())
         tracks.push_back(DiscTrack{1, TrackType::Data, 0, 0});
     return std::shared_ptr<RawImageDisc>(new RawImageDisc(std::move(file), size.value(), std::move(tracks), cooked));
@@ -36,7 +36,7 @@ Status RawImageDisc::readSectors(std::uint32_t lba, std::uint32_t count, std::sp
     if (!got)
         return got.error();
     if (got.value() < onFile)
-        return Error{ErrorCode::ReadFailed, path().string() + ": the file became shorter while it was read"};
+        return Error{ErrorCode::ReadFailed, Reason::FileShrank, path()};
     std::fill(out.begin() + static_cast<std::ptrdiff_t>(onFile), out.begin() + static_cast<std::ptrdiff_t>(want), 0);
     return {};
 }

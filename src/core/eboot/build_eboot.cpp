@@ -19,16 +19,24 @@ Status checkRequest(const BuildRequest &request)
     if (!isValidGameCode(request.gameCode))
         return Error{ErrorCode::InvalidGameCode, {}};
     if (!request.disc)
-        return Error{ErrorCode::InvalidArgument, "no disc to build from"};
-    if (request.moreDiscs.size() + 1 > MAX_DISCS)
-        return Error{ErrorCode::InvalidArgument, std::to_string(request.moreDiscs.size() + 1) +
-                                                     " discs; a package holds at most " + std::to_string(MAX_DISCS)};
+        return Error{ErrorCode::InvalidArgument, Reason::NoDisc};
+    if (request.moreDiscs.size() + 1 > MAX_DISCS) {
+        Error error{ErrorCode::TooManyDiscs};
+        error.found = std::to_string(request.moreDiscs.size() + 1);
+        error.expected = std::to_string(MAX_DISCS);
+        return error;
+    }
     for (std::size_t i = 0; i < request.moreDiscs.size(); ++i) {
+        Error error{ErrorCode::InvalidArgument, Reason::NoDisc};
+        error.disc = i + 2;
         if (!request.moreDiscs[i].disc)
-            return Error{ErrorCode::InvalidArgument, "no disc " + std::to_string(i + 2)};
-        if (!isValidGameCode(request.moreDiscs[i].gameCode))
-            return Error{ErrorCode::InvalidGameCode,
-                         "disc " + std::to_string(i + 2) + ": \"" + request.moreDiscs[i].gameCode + "\""};
+            return error;
+        if (!isValidGameCode(request.moreDiscs[i].gameCode)) {
+            error.code = ErrorCode::InvalidGameCode;
+            error.reason = Reason::None;
+            error.found = request.moreDiscs[i].gameCode;
+            return error;
+        }
     }
     return checkAssetSizes(request.assets);
 }
@@ -48,9 +56,12 @@ std::uint64_t align16(std::uint64_t position)
 
 Status checkImageSize(std::uint64_t size)
 {
-    if (blocksFor(size) > MAX_BLOCKS)
-        return Error{ErrorCode::ImageTooLarge,
-                     std::to_string(size) + " bytes need " + std::to_string(blocksFor(size)) + " blocks"};
+    if (blocksFor(size) > MAX_BLOCKS) {
+        Error error{ErrorCode::ImageTooLarge, Reason::ImageBlocks};
+        error.found = std::to_string(size);
+        error.expected = std::to_string(blocksFor(size));
+        return error;
+    }
     return {};
 }
 
@@ -69,17 +80,25 @@ Result<BuildOutcome> buildEboot(const BuildRequest &request, ProgressSink &progr
     for (const AssetSlot slot : ALL_ASSET_SLOTS)
         worstCase += request.assets[slot].size();
     for (const BuildDisc &d : discs) {
+        // Which disc's image it is, when the check does not know.
+        const auto named = [&d](Error error) {
+            error.path = d.disc->path();
+            return error;
+        };
         if (Status st = checkImageSize(d.disc->byteSize()); !st)
-            return Error{st.error().code, d.disc->path().string() + ": " + st.error().message};
+            return named(st.error());
         auto toc = encodeToc(d.disc->tracks(), d.disc->sectorCount());
         if (!toc)
-            return Error{toc.error().code, d.disc->path().string() + ": " + toc.error().message};
+            return named(toc.error());
         tocs.push_back(std::move(toc).value());
         worstCase += 16 + PSISO_HEADER_SIZE + blocksFor(d.disc->byteSize()) * ISO_BLOCK_SIZE;
     }
-    if (discs.size() > 1 && worstCase > UINT32_MAX)
-        return Error{ErrorCode::ImageTooLarge, std::to_string(discs.size()) + " discs could make a package of " +
-                                                   std::to_string(worstCase) + " bytes; offsets end at 4 GiB"};
+    if (discs.size() > 1 && worstCase > UINT32_MAX) {
+        Error error{ErrorCode::ImageTooLarge, Reason::PackagePastOffsets};
+        error.found = std::to_string(discs.size());
+        error.expected = std::to_string(worstCase);
+        return error;
+    }
 
     Result<PackageBlobs> blobs = request.blobs ? Result<PackageBlobs>(*request.blobs) : PackageBlobs::embedded();
     if (!blobs)

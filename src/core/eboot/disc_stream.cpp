@@ -60,9 +60,11 @@ Result<std::uint32_t> streamDiscImage(const LoadedPackage &package, const File &
             batch.raw[k] = entry.length >= ISO_BLOCK_SIZE;
             batch.checksums[k] = entry.checksum;
             batch.lengths[k] = batch.raw[k] ? ISO_BLOCK_SIZE : entry.length;
-            if (at + batch.lengths[k] > size.value())
-                return Error{ErrorCode::BadPackage, package.path.string() + ": block " + std::to_string(i) +
-                                                        " lies beyond the end of the file"};
+            if (at + batch.lengths[k] > size.value()) {
+                Error error{ErrorCode::BadPackage, Reason::BlockBeyondEnd, package.path};
+                error.block = i;
+                return error;
+            }
             if (Status st = file.readExactAt(at, std::span(batch.stored).subspan(k * ISO_BLOCK_SIZE, batch.lengths[k]));
                 !st)
                 return st;
@@ -73,8 +75,8 @@ Result<std::uint32_t> streamDiscImage(const LoadedPackage &package, const File &
     const auto damaged = [inspection](Batch &batch, std::size_t k, Error error) -> Status {
         if (inspection == nullptr)
             return error;
-        batch.blockFindings.push_back({static_cast<std::uint32_t>(batch.first + k), error.code,
-                                       error.code == ErrorCode::Decompression ? error.message : std::string()});
+        batch.blockFindings.push_back(
+            {static_cast<std::uint32_t>(batch.first + k), error.code, error.reason, error.codecError});
         batch.image.resize(batch.image.size() + ISO_BLOCK_SIZE, 0);
         return {};
     };
@@ -93,10 +95,10 @@ Result<std::uint32_t> streamDiscImage(const LoadedPackage &package, const File &
                                     ? batch.inflater.inflateExact(bytes, ISO_BLOCK_SIZE)
                                     : batch.inflater.inflate(bytes, ISO_BLOCK_SIZE);
                 if (!inflated) {
-                    if (Status st = damaged(batch, k,
-                                            Error{inflated.error().code, inflated.error().message + " (block " +
-                                                                             std::to_string(batch.first + k) + ")"});
-                        !st)
+                    Error error = inflated.error();
+                    error.path = package.path;
+                    error.block = batch.first + k;
+                    if (Status st = damaged(batch, k, error); !st)
                         return st;
                     continue;
                 }
@@ -107,11 +109,9 @@ Result<std::uint32_t> streamDiscImage(const LoadedPackage &package, const File &
             if (checksumRecorded(batch.checksums[k])) {
                 ++batch.withChecksum;
                 if (block.size() != ISO_BLOCK_SIZE || blockChecksum(block) != batch.checksums[k]) {
-                    if (Status st = damaged(batch, k,
-                                            Error{ErrorCode::BlockDamaged,
-                                                  package.path.string() + ": block " + std::to_string(batch.first + k) +
-                                                      " is damaged (its checksum does not match)"});
-                        !st)
+                    Error error{ErrorCode::BlockDamaged, Reason::BlockChecksum, package.path};
+                    error.block = batch.first + k;
+                    if (Status st = damaged(batch, k, error); !st)
                         return st;
                     continue;
                 }

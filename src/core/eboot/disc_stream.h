@@ -23,7 +23,8 @@ using DiscBytesSink = std::function<Status(std::span<const std::uint8_t>)>;
 struct BlockFinding {
     std::uint32_t block = 0;
     ErrorCode code = ErrorCode::Decompression; ///< Decompression or BlockDamaged
-    std::string detail;                        ///< the codec's message, for Decompression
+    Reason reason = Reason::None;              ///< for Decompression: Codec, BlockInflatesShort...
+    int codecError = 0;                        ///< for Reason::Codec: zlib's code
 };
 
 /// A data sector that is not as the standard has it.

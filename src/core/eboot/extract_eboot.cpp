@@ -67,7 +67,7 @@ void writeAssets(const AssetSlots &a, const std::filesystem::path &folder, Extra
         if (st)
             outcome.assetsWritten.push_back(path);
         else
-            outcome.assetFailures.push_back({path, st.error().message});
+            outcome.assetFailures.push_back({path, st.error()});
     }
 }
 
@@ -88,17 +88,20 @@ Status checkOutputs(const LoadedPackage &package, const std::vector<std::filesys
     // Whatever the caller allows to be replaced, the package it reads is never one of them.
     for (const auto &output : outputs) {
         if (std::filesystem::equivalent(output, package.path, ec))
-            return Error{ErrorCode::OutputIsSource, output.string()};
+            return Error{ErrorCode::OutputIsSource, Reason::None, output};
     }
     if (replaceExisting)
         return {};
-    std::string taken;
+    std::vector<std::filesystem::path> taken;
     for (const auto &output : outputs) {
         if (std::filesystem::exists(std::filesystem::symlink_status(output, ec)))
-            taken += (taken.empty() ? "" : "\n") + output.string();
+            taken.push_back(output);
     }
-    if (!taken.empty())
-        return Error{ErrorCode::OutputExists, taken};
+    if (!taken.empty()) {
+        Error error{ErrorCode::OutputExists, Reason::None, taken.front()};
+        error.morePaths.assign(taken.begin() + 1, taken.end());
+        return error;
+    }
     return {};
 }
 
@@ -116,9 +119,12 @@ Result<ExtractOutcome> extractDiscImage(const LoadedPackage &package, const Asse
                                         const std::filesystem::path &image, const std::filesystem::path &assetsFolder,
                                         ProgressSink &progress, unsigned jobs, std::size_t disc)
 {
-    if (disc >= std::max<std::size_t>(package.discs.size(), 1))
-        return Error{ErrorCode::InvalidArgument, "disc " + std::to_string(disc + 1) + ": the package holds " +
-                                                     std::to_string(package.discs.size())};
+    if (disc >= std::max<std::size_t>(package.discs.size(), 1)) {
+        Error error{ErrorCode::InvalidArgument, Reason::NoSuchDisc, package.path};
+        error.found = std::to_string(disc + 1);
+        error.expected = std::to_string(std::max<std::size_t>(package.discs.size(), 1));
+        return error;
+    }
     if (Status st = checkExtractionTargets(package, assets, image, assetsFolder, true); !st)
         return st.error();
     ExtractOutcome outcome;
@@ -156,9 +162,12 @@ Result<std::vector<DiscTarget>> discTargets(const LoadedPackage &package, const 
                                             std::optional<std::size_t> disc)
 {
     const std::size_t discCount = std::max<std::size_t>(package.discs.size(), 1);
-    if (disc && *disc >= discCount)
-        return Error{ErrorCode::InvalidArgument,
-                     "disc " + std::to_string(*disc + 1) + ": the package holds " + std::to_string(discCount)};
+    if (disc && *disc >= discCount) {
+        Error error{ErrorCode::InvalidArgument, Reason::NoSuchDisc, package.path};
+        error.found = std::to_string(*disc + 1);
+        error.expected = std::to_string(discCount);
+        return error;
+    }
     std::vector<DiscTarget> targets;
     if (disc)
         targets.push_back({*disc, first});

@@ -15,7 +15,7 @@ namespace ebf {
 /// An asset file the extraction could not write, and why.
 struct AssetWriteFailure {
     std::filesystem::path path;
-    std::string reason;
+    Error error;
 };
 
 /// What an extraction wrote.

@@ -19,9 +19,14 @@ namespace ebf {
 
 namespace {
 
-Error badPackage(const std::filesystem::path &path, const std::string &why)
+/// `found`: the part concerned (a format's name) or a size; `disc` from 1
+/// when the fault is one disc's of several.
+Error badPackage(const std::filesystem::path &path, Reason why, std::string found = {}, std::size_t disc = 0)
 {
-    return Error{ErrorCode::BadPackage, path.string() + ": " + why};
+    Error error{ErrorCode::BadPackage, why, path};
+    error.found = std::move(found);
+    error.disc = disc;
+    return error;
 }
 
 /// Reads a section by the header's rules; an absent section gives no bytes.
@@ -37,7 +42,7 @@ Result<std::vector<std::uint8_t>> readSection(const File &file, const PbpOffsets
     if (end > all.dataPsar)
         return std::vector<std::uint8_t>{};
     if (end - own > MAX_ASSET_SIZE)
-        return badPackage(file.path(), "a section of " + std::to_string(end - own) + " bytes");
+        return badPackage(file.path(), Reason::PackageSectionTooLarge, std::to_string(end - own));
     std::vector<std::uint8_t> bytes(end - own);
     if (Status st = file.readExactAt(own, bytes); !st)
         return st.error();
@@ -107,16 +112,12 @@ Result<LoadedPackage> loadEboot(const std::filesystem::path &path)
     std::vector<std::uint8_t> head(PBP_HEAD_SIZE);
     if (Status st = file.readExactAt(0, head); !st)
         return st.error();
-    if (!std::equal(PBP_SIGNATURE.begin(), PBP_SIGNATURE.end(), head.begin() + PBP_SIGNATURE_FIELD)) {
-        Error error{ErrorCode::BadPackage, {}, path};
-        error.reason = Reason::PackageNoSignature;
-        return error;
-    }
+    if (!std::equal(PBP_SIGNATURE.begin(), PBP_SIGNATURE.end(), head.begin() + PBP_SIGNATURE_FIELD))
+        return badPackage(path, Reason::PackageNoSignature);
     const PbpOffsets o = readPbpOffsets(head);
     const std::uint64_t psar = o.dataPsar;
     if (psar + PSISO_HEADER_SIZE > p.fileSize)
-        return badPackage(path, "DATA.PSAR at " + std::to_string(psar) + " does not fit a file of " +
-                                    std::to_string(p.fileSize) + " bytes");
+        return badPackage(path, Reason::PackagePartBeyondEnd, "DATA.PSAR");
 
     std::vector<std::uint8_t> header(PSISO_HEADER_SIZE);
     if (Status st = file.readExactAt(psar, std::span(header).first(PSTITLE_HEADER_SIZE)); !st)
@@ -126,28 +127,26 @@ Result<LoadedPackage> loadEboot(const std::filesystem::path &path)
         p.titleLayout = true;
         auto listed = titleHeaderDiscs(header);
         if (!listed)
-            return badPackage(path, listed.error().message);
+            return badPackage(path, listed.error().reason);
         sections = std::move(listed).value();
     }
     // Each disc after the one before, none inside the title header.
     std::uint64_t previousEnd = p.titleLayout ? PSTITLE_HEADER_SIZE : 0;
     for (std::size_t n = 0; n < sections.size(); ++n) {
-        const std::string disc = "disc " + std::to_string(n + 1);
+        // Which disc, where a package holds several.
+        const std::size_t disc = p.titleLayout ? n + 1 : 0;
         const std::uint64_t at = psar + sections[n];
         if (sections[n] < previousEnd)
-            return badPackage(path, disc + " at " + std::to_string(at) + " overlaps what comes before it");
+            return badPackage(path, Reason::PackageDiscsOverlap, {}, disc);
         if (at + PSISO_HEADER_SIZE > p.fileSize)
-            return badPackage(path, disc + " at " + std::to_string(at) + " lies beyond the end of the file");
+            return badPackage(path, Reason::PackagePartBeyondEnd, "PSISOIMG0000", disc);
         if (Status st = file.readExactAt(at, header); !st)
             return st.error();
         if (!std::equal(PSISO_SIGNATURE.begin(), PSISO_SIGNATURE.end(), header.begin()))
-            return badPackage(path, p.titleLayout ? disc + " is no PSISOIMG0000 section"
-                                                  : "DATA.PSAR holds no PSISOIMG0000 disc image");
+            return badPackage(path, Reason::PackageNoDiscImage, {}, disc);
         LoadedDisc d = describeDisc(header, sections[n]);
         if (at + PSISO_HEADER_SIZE + d.blockAreaEnd > p.fileSize)
-            return badPackage(path, (p.titleLayout ? disc + ": " : std::string()) + "block data up to " +
-                                        std::to_string(at + PSISO_HEADER_SIZE + d.blockAreaEnd) +
-                                        " lies beyond the end of the file");
+            return badPackage(path, Reason::PackageBlocksBeyondEnd, {}, disc);
         previousEnd = std::uint64_t{sections[n]} + PSISO_HEADER_SIZE + d.blockAreaEnd;
         p.discs.push_back(std::move(d));
     }
@@ -156,17 +155,16 @@ Result<LoadedPackage> loadEboot(const std::filesystem::path &path)
     const std::uint64_t last = sections.back();
     const std::uint64_t startDatRelative = last + readU32Le(header, PSISO_STARTDAT_OFFSET_FIELD);
     if (startDatRelative > UINT32_MAX)
-        return badPackage(path, "the STARTDAT offset lies beyond what a package can hold");
+        return badPackage(path, Reason::PackagePartBeyondEnd, "STARTDAT");
     p.startDatRelative = static_cast<std::uint32_t>(startDatRelative);
     const std::uint64_t startDat = psar + p.startDatRelative;
     const std::uint64_t pgd = psar + last + readU32Le(header, PSISO_PGD_OFFSET_FIELD);
     // A file cut short (a copy that stopped, a full memory stick) must not
     // load as a package with a shorter warning picture or missing blocks.
     if (startDat + STARTDAT_HEAD_SIZE > p.fileSize)
-        return badPackage(path,
-                          "the STARTDAT head at " + std::to_string(startDat) + " lies beyond the end of the file");
+        return badPackage(path, Reason::PackagePartBeyondEnd, "STARTDAT");
     if (pgd + PGD_SIZE > p.fileSize)
-        return badPackage(path, "the PGD block at " + std::to_string(pgd) + " lies beyond the end of the file");
+        return badPackage(path, Reason::PackagePartBeyondEnd, "PGD");
     const std::uint64_t warningEnd = pgd; // the picture runs up to the PGD block
     p.offsets = LoadedEboot{o.icon0,
                             o.icon1,
@@ -216,11 +214,10 @@ Result<LoadedPackage> loadEboot(const std::filesystem::path &path)
     const std::uint64_t from = startDat + readU32Le(startDatHead, STARTDAT_HEAD_SIZE_FIELD);
     const std::uint32_t pictureLength = readU32Le(startDatHead, STARTDAT_PICTURE_LENGTH_FIELD);
     if (from + pictureLength > p.fileSize)
-        return badPackage(path,
-                          "the warning picture of " + std::to_string(pictureLength) + " bytes does not fit the file");
+        return badPackage(path, Reason::PackageWarningBeyondEnd);
     if (from < warningEnd) {
         if (warningEnd - from > MAX_ASSET_SIZE)
-            return badPackage(path, "a warning picture of " + std::to_string(warningEnd - from) + " bytes");
+            return badPackage(path, Reason::PackageSectionTooLarge, std::to_string(warningEnd - from));
         p.assets.warning.resize(warningEnd - from);
         if (Status st = file.readExactAt(from, p.assets.warning); !st)
             return st.error();

@@ -47,15 +47,19 @@ Status checkAssetSizes(const AssetSlots &a)
     const std::uint64_t sections =
         std::uint64_t{a.icon0.size()} + a.icon1.size() + a.pic0.size() + a.pic1.size() + a.snd0.size();
     // DATA.PSAR's offset must stay a 32-bit number after alignment.
-    if (PBP_ICON0_POSITION + sections + MAX_DATA_PSP_SIZE + DATA_PSAR_ALIGNMENT > U32_LIMIT)
-        return Error{ErrorCode::InvalidArgument, "the icon, pictures and sound add up to " + std::to_string(sections) +
-                                                     " bytes, too many for a package"};
+    if (PBP_ICON0_POSITION + sections + MAX_DATA_PSP_SIZE + DATA_PSAR_ALIGNMENT > U32_LIMIT) {
+        Error error{ErrorCode::InvalidArgument, Reason::AssetsTooLarge};
+        error.found = std::to_string(sections);
+        return error;
+    }
     // The PGD offset, relative to DATA.PSAR, counts the warning picture and
     // the largest image the index can hold.
     const std::uint64_t tail = PSISO_HEADER_SIZE + std::uint64_t{MAX_BLOCKS} * ISO_BLOCK_SIZE + STARTDAT_HEAD_SIZE;
-    if (tail + a.warning.size() > U32_LIMIT)
-        return Error{ErrorCode::InvalidArgument,
-                     "the warning picture of " + std::to_string(a.warning.size()) + " bytes is too large"};
+    if (tail + a.warning.size() > U32_LIMIT) {
+        Error error{ErrorCode::InvalidArgument, Reason::WarningPictureTooLarge};
+        error.found = std::to_string(a.warning.size());
+        return error;
+    }
     return {};
 }
 
@@ -128,9 +132,12 @@ Result<PsisoImageInfo> writePsisoImage(File &out, std::uint64_t base, std::vecto
 {
     assert(header.size() == PSISO_HEADER_SIZE);
     const std::uint64_t blocks = blocksFor(source.size());
-    if (blocks > MAX_BLOCKS)
-        return Error{ErrorCode::ImageTooLarge,
-                     std::to_string(source.size()) + " bytes need " + std::to_string(blocks) + " blocks"};
+    if (blocks > MAX_BLOCKS) {
+        Error error{ErrorCode::ImageTooLarge, Reason::ImageBlocks};
+        error.found = std::to_string(source.size());
+        error.expected = std::to_string(blocks);
+        return error;
+    }
 
     // The first header reserves its place; the block index is filled below.
     if (Status st = out.writeAt(base, header); !st)

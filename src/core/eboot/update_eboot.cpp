@@ -47,8 +47,7 @@ Status checkTail(const LoadedPackage &p)
     const std::uint64_t blocksEnd = std::uint64_t{lastSection(p)} + PSISO_HEADER_SIZE +
                                     (p.discs.empty() ? p.blockAreaEnd : p.discs.back().blockAreaEnd);
     if (p.startDatRelative < blocksEnd || std::uint64_t{p.offsets.DataPsarOffset} + p.startDatRelative > p.fileSize)
-        return Error{ErrorCode::BadPackage, p.path.string() + ": the STARTDAT offset " +
-                                                std::to_string(p.startDatRelative) + " does not follow the disc image"};
+        return Error{ErrorCode::BadPackage, Reason::PackageStartDatMisplaced, p.path};
     return {};
 }
 
@@ -110,7 +109,7 @@ Status updateEbootInPlace(const LoadedPackage &package, const UpdateRequest &req
     if (Status st = checkRequest(request); !st)
         return st;
     if (planUpdate(package, request.assets) != UpdatePlan::InPlace)
-        return Error{ErrorCode::InvalidArgument, "the new assets do not fit the package; it must be repacked"};
+        return Error{ErrorCode::InvalidArgument, Reason::NeedsRepack, package.path};
     if (Status st = checkTail(package); !st)
         return st;
 
@@ -267,10 +266,11 @@ Result<RepackOutcome> repackEboot(const LoadedPackage &package, const UpdateRequ
         return st.error();
     if (Status st = checkTail(package); !st)
         return st.error();
-    if (package.offsets.DataPsarOffset - package.offsets.DataPspOffset > MAX_DATA_PSP_SIZE)
-        return Error{ErrorCode::BadPackage,
-                     package.path.string() + ": a DATA.PSP section of " +
-                         std::to_string(package.offsets.DataPsarOffset - package.offsets.DataPspOffset) + " bytes"};
+    if (package.offsets.DataPsarOffset - package.offsets.DataPspOffset > MAX_DATA_PSP_SIZE) {
+        Error error{ErrorCode::BadPackage, Reason::LoaderTooLarge, package.path};
+        error.found = std::to_string(package.offsets.DataPsarOffset - package.offsets.DataPspOffset);
+        return error;
+    }
     Result<PackageBlobs> blobs = request.blobs ? Result<PackageBlobs>(*request.blobs) : PackageBlobs::embedded();
     if (!blobs)
         return blobs.error();
@@ -288,14 +288,14 @@ Result<RepackOutcome> repackEboot(const LoadedPackage &package, const UpdateRequ
     const std::filesystem::path backup = path.string() + ".OLD";
     // An older .OLD file would otherwise be taken for this package's copy.
     if (std::filesystem::exists(backup, ec) || std::filesystem::is_symlink(backup, ec))
-        return Error{ErrorCode::BackupExists, backup.string()};
+        return Error{ErrorCode::BackupExists, Reason::None, backup};
     if (::rename(path.c_str(), backup.c_str()) != 0)
-        return Error{ErrorCode::WriteFailed, path.string() + ": cannot rename to " + backup.filename().string()};
+        return systemFailure(ErrorCode::WriteFailed, path, errno);
 
     // From here on every failure puts the old package back under its name.
     auto restore = [&](Error error) -> Result<RepackOutcome> {
         if (::rename(backup.c_str(), path.c_str()) != 0)
-            error.message += "\n" + backup.string() + " holds the old package";
+            error.keptAt = backup;
         return error;
     };
 

@@ -13,16 +13,13 @@ namespace {
 constexpr int RAW_DEFLATE_WINDOW_BITS = -15;
 constexpr int DEFLATE_MEMORY_LEVEL = 8;
 
-std::string zlibMessage(int code, const z_stream &stream)
+/// A failure of the codec, by zlib's code for it (Z_DATA_ERROR...); the
+/// front ends word the code.
+Error codecFailure(ErrorCode code, int zlibCode)
 {
-    // zError gives the standard text for the code ("data error", "buffer
-    // error"); the stream's own msg adds detail when zlib set one.
-    std::string text = zError(code);
-    if (stream.msg != nullptr && text != stream.msg) {
-        text += ": ";
-        text += stream.msg;
-    }
-    return text;
+    Error error{code, Reason::Codec};
+    error.codecError = zlibCode;
+    return error;
 }
 
 } // namespace
@@ -52,7 +49,7 @@ Result<std::span<const std::uint8_t>> BlockDeflater::Stream::compressStrong(std:
         strong = libdeflate_alloc_compressor(wanted);
         strongLevel = strong != nullptr ? wanted : 0;
         if (strong == nullptr)
-            return Error{ErrorCode::Compression, "insufficient memory"};
+            return codecFailure(ErrorCode::Compression, Z_MEM_ERROR);
     }
     // The bound is what any input of this size can need, so a zero result
     // can only be the library failing, not a full buffer.
@@ -60,7 +57,7 @@ Result<std::span<const std::uint8_t>> BlockDeflater::Stream::compressStrong(std:
     const std::size_t produced =
         libdeflate_deflate_compress(strong, input.data(), input.size(), out.data(), out.size());
     if (produced == 0)
-        return Error{ErrorCode::Compression, "the compressor produced nothing"};
+        return codecFailure(ErrorCode::Compression, Z_STREAM_ERROR);
     return std::span<const std::uint8_t>(out.data(), produced);
 }
 
@@ -75,9 +72,12 @@ BlockDeflater::BlockDeflater(BlockDeflater &&other) noexcept : m_stream(std::exc
 
 Result<std::span<const std::uint8_t>> BlockDeflater::compress(std::span<const std::uint8_t> input, int level)
 {
-    if (level < MIN_COMPRESSION_LEVEL || level > MAX_STRONG_COMPRESSION_LEVEL)
-        return Error{ErrorCode::InvalidArgument, "compression level " + std::to_string(level) + " is not within 1-" +
-                                                     std::to_string(MAX_STRONG_COMPRESSION_LEVEL)};
+    if (level < MIN_COMPRESSION_LEVEL || level > MAX_STRONG_COMPRESSION_LEVEL) {
+        Error error{ErrorCode::InvalidArgument, Reason::CompressionLevel};
+        error.found = std::to_string(level);
+        error.expected = std::to_string(MAX_STRONG_COMPRESSION_LEVEL);
+        return error;
+    }
     if (level > MAX_COMPRESSION_LEVEL)
         return m_stream->compressStrong(input, level);
     z_stream &zs = m_stream->zs;
@@ -89,10 +89,10 @@ Result<std::span<const std::uint8_t>> BlockDeflater::compress(std::span<const st
         const int rc =
             deflateInit2(&zs, level, Z_DEFLATED, RAW_DEFLATE_WINDOW_BITS, DEFLATE_MEMORY_LEVEL, Z_DEFAULT_STRATEGY);
         if (rc != Z_OK)
-            return Error{ErrorCode::Compression, zlibMessage(rc, zs)};
+            return codecFailure(ErrorCode::Compression, rc);
         m_stream->level = level;
     } else if (const int rc = deflateReset(&zs); rc != Z_OK) {
-        return Error{ErrorCode::Compression, zlibMessage(rc, zs)};
+        return codecFailure(ErrorCode::Compression, rc);
     }
 
     // deflateBound is enough for one Z_FINISH call; the loop still grows the
@@ -112,7 +112,7 @@ Result<std::span<const std::uint8_t>> BlockDeflater::compress(std::span<const st
         if (rc == Z_STREAM_END)
             break;
         if (rc != Z_OK && rc != Z_BUF_ERROR)
-            return Error{ErrorCode::Compression, zlibMessage(rc, zs)};
+            return codecFailure(ErrorCode::Compression, rc);
     }
     return std::span<const std::uint8_t>(out.data(), produced);
 }
@@ -147,10 +147,10 @@ Result<std::span<const std::uint8_t>> BlockInflater::inflate(std::span<const std
     z_stream &zs = m_stream->zs;
     if (!m_stream->ready) {
         if (const int rc = inflateInit2(&zs, RAW_DEFLATE_WINDOW_BITS); rc != Z_OK)
-            return Error{ErrorCode::Decompression, zlibMessage(rc, zs)};
+            return codecFailure(ErrorCode::Decompression, rc);
         m_stream->ready = true;
     } else if (const int rc = inflateReset(&zs); rc != Z_OK) {
-        return Error{ErrorCode::Decompression, zlibMessage(rc, zs)};
+        return codecFailure(ErrorCode::Decompression, rc);
     }
 
     std::vector<std::uint8_t> &out = m_stream->out;
@@ -173,7 +173,7 @@ Result<std::span<const std::uint8_t>> BlockInflater::inflate(std::span<const std
         // before the stream's final block.
         if (rc == Z_BUF_ERROR && zs.avail_out == 0)
             continue;
-        return Error{ErrorCode::Decompression, zlibMessage(rc, zs)};
+        return codecFailure(ErrorCode::Decompression, rc);
     }
     return std::span<const std::uint8_t>(out.data(), produced);
 }
@@ -183,7 +183,7 @@ Result<std::span<const std::uint8_t>> BlockInflater::inflateExact(std::span<cons
     if (m_stream->fast == nullptr) {
         m_stream->fast = libdeflate_alloc_decompressor();
         if (m_stream->fast == nullptr)
-            return Error{ErrorCode::Decompression, "out of memory"};
+            return codecFailure(ErrorCode::Decompression, Z_MEM_ERROR);
     }
     std::vector<std::uint8_t> &out = m_stream->out;
     out.resize(size);
@@ -191,11 +191,11 @@ Result<std::span<const std::uint8_t>> BlockInflater::inflateExact(std::span<cons
     case LIBDEFLATE_SUCCESS:
         return std::span<const std::uint8_t>(out.data(), size);
     case LIBDEFLATE_SHORT_OUTPUT:
-        return Error{ErrorCode::Decompression, "the block inflates to fewer bytes than a block holds"};
+        return Error{ErrorCode::Decompression, Reason::BlockInflatesShort};
     case LIBDEFLATE_INSUFFICIENT_SPACE:
-        return Error{ErrorCode::Decompression, "the block inflates to more bytes than a block holds"};
+        return Error{ErrorCode::Decompression, Reason::BlockInflatesLong};
     default:
-        return Error{ErrorCode::Decompression, "data error"};
+        return codecFailure(ErrorCode::Decompression, Z_DATA_ERROR);
     }
 }
 

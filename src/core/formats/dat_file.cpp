@@ -11,9 +11,11 @@ namespace ebf {
 
 namespace {
 
-Error bad(const std::filesystem::path &path, const std::string &why)
+Error bad(const std::filesystem::path &path, Reason why, std::string found = {})
 {
-    return Error{ErrorCode::BadDat, path.string() + ": " + why};
+    Error error{ErrorCode::BadDat, why, path};
+    error.found = std::move(found);
+    return error;
 }
 
 template <std::size_t N> std::optional<std::array<std::uint8_t, N>> hexBytes(const char *text)
@@ -65,15 +67,14 @@ Result<DatFile> readDatFile(const std::filesystem::path &path)
     auto bytes = readWholeFile(path, MAX_DAT_SIZE);
     if (!bytes) {
         if (bytes.error().code == ErrorCode::InvalidArgument)
-            return bad(path, "larger than " + std::to_string(MAX_DAT_SIZE >> 20) + " MB, no DAT file");
+            return bad(path, Reason::DatTooLarge, std::to_string(MAX_DAT_SIZE >> 20));
         return bytes.error();
     }
     pugi::xml_document document;
     const pugi::xml_parse_result parsed =
         document.load_buffer(bytes.value().data(), bytes.value().size(), pugi::parse_default, pugi::encoding_utf8);
     if (!parsed)
-        return bad(path, std::string("not an XML DAT file (") + parsed.description() + " at byte " +
-                             std::to_string(parsed.offset) + ")");
+        return bad(path, Reason::DatNotXml, std::to_string(parsed.offset));
     DatFile dat;
     const pugi::xml_node root = document.child("datafile");
     dat.name = root.child("header").child_value("name");
@@ -98,7 +99,7 @@ Result<DatFile> readDatFile(const std::filesystem::path &path)
             dat.games.push_back(std::move(g));
     }
     if (dat.games.empty())
-        return bad(path, "no game with files in it");
+        return bad(path, Reason::DatNoGames);
     return dat;
 }
 

@@ -31,7 +31,7 @@ bool isTitleHeader(std::span<const std::uint8_t> bytes)
 Result<std::vector<std::uint32_t>> titleHeaderDiscs(std::span<const std::uint8_t> header)
 {
     if (header.size() < PSTITLE_HEADER_SIZE)
-        return Error{ErrorCode::BadPackage, "the title header is cut short"};
+        return Error{ErrorCode::BadPackage, Reason::TitleHeaderCut};
     std::vector<std::uint32_t> discs;
     for (std::size_t i = 0; i < PSTITLE_MAX_DISCS; ++i) {
         const std::uint32_t offset = readU32Le(header, PSTITLE_DISC_TABLE_FIELD + 4 * i);
@@ -40,7 +40,7 @@ Result<std::vector<std::uint32_t>> titleHeaderDiscs(std::span<const std::uint8_t
         discs.push_back(offset);
     }
     if (discs.empty())
-        return Error{ErrorCode::BadPackage, "the title header lists no disc"};
+        return Error{ErrorCode::BadPackage, Reason::TitleHeaderNoDisc};
     return discs;
 }
 

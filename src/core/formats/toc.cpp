@@ -21,9 +21,13 @@ TocEntry entry(std::uint8_t control, std::uint8_t point, Msf index0, Msf index1)
                     index0.frame, 0, index1.minute, index1.second, index1.frame};
 }
 
-Error badTracks(const std::string &why)
+Error badTracks(Reason why, unsigned track = 0, std::string found = {}, std::string expected = {})
 {
-    return Error{ErrorCode::BadTrackLayout, why};
+    Error error{ErrorCode::BadTrackLayout, why};
+    error.track = track;
+    error.found = std::move(found);
+    error.expected = std::move(expected);
+    return error;
 }
 
 std::optional<std::uint32_t> framesAt(std::uint8_t m, std::uint8_t s, std::uint8_t f)
@@ -36,27 +40,31 @@ std::optional<std::uint32_t> framesAt(std::uint8_t m, std::uint8_t s, std::uint8
 Result<std::vector<TocEntry>> encodeToc(std::span<const DiscTrack> tracks, std::uint32_t sectorCount)
 {
     if (tracks.empty())
-        return badTracks("a disc needs at least one track");
+        return badTracks(Reason::TocNoTrack);
     if (tracks.size() > TOC_MAX_TRACKS)
-        return badTracks(std::to_string(tracks.size()) + " tracks; a disc has at most 99");
-    if (sectorCount > MAX_MSF_FRAMES)
-        return Error{ErrorCode::ImageTooLarge,
-                     std::to_string(sectorCount) + " sectors; a table of contents reaches 99:59:74 at most"};
+        return badTracks(Reason::TocTooManyTracks, 0, std::to_string(tracks.size()));
+    if (sectorCount > MAX_MSF_FRAMES) {
+        Error error{ErrorCode::ImageTooLarge, Reason::TocBeyondLastTime};
+        error.found = std::to_string(sectorCount);
+        return error;
+    }
     if (tracks.front().start != 0)
-        return badTracks("track 1 starts at sector " + std::to_string(tracks.front().start) + ", not 0");
+        return badTracks(Reason::CcdFirstTrackStart, 1, std::to_string(tracks.front().start));
     for (std::size_t i = 0; i < tracks.size(); ++i) {
         const DiscTrack &t = tracks[i];
         if (t.number != i + 1)
-            return badTracks("track " + std::to_string(t.number) + " where track " + std::to_string(i + 1) +
-                             " belongs");
+            return badTracks(Reason::TocTrackNumber, t.number, {}, std::to_string(i + 1));
         if (i > 0 && t.start <= tracks[i - 1].start)
-            return badTracks("track " + std::to_string(t.number) + " starts at sector " + std::to_string(t.start) +
-                             ", not after track " + std::to_string(t.number - 1));
+            return badTracks(Reason::CcdTrackOutOfOrder, t.number, std::to_string(t.start),
+                             std::to_string(t.number - 1));
         if (i > 0 && t.start >= sectorCount)
-            return badTracks("track " + std::to_string(t.number) + " starts at sector " + std::to_string(t.start) +
-                             ", beyond the disc's " + std::to_string(sectorCount) + " sectors");
-        if (t.start + TOC_TWO_SECONDS > MAX_MSF_FRAMES)
-            return Error{ErrorCode::ImageTooLarge, "track " + std::to_string(t.number) + " starts beyond 99:59:74"};
+            return badTracks(Reason::TocTrackBeyondDisc, t.number, std::to_string(t.start),
+                             std::to_string(sectorCount));
+        if (t.start + TOC_TWO_SECONDS > MAX_MSF_FRAMES) {
+            Error error{ErrorCode::ImageTooLarge, Reason::TocTrackBeyondLastTime};
+            error.track = t.number;
+            return error;
+        }
     }
 
     const DiscTrack &last = tracks.back();

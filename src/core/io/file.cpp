@@ -166,7 +166,7 @@ Status File::readExactAt(std::uint64_t position, std::span<std::uint8_t> out) co
     if (!got)
         return got.error();
     if (got.value() != out.size())
-        return Error{ErrorCode::ReadFailed, m_path.string() + ": file ends early"};
+        return Error{ErrorCode::ReadFailed, Reason::FileEndsEarly, m_shown.empty() ? m_path : m_shown};
     return {};
 }
 
@@ -239,9 +239,12 @@ Result<std::vector<std::uint8_t>> readWholeFile(const std::filesystem::path &pat
     auto size = file.value().size();
     if (!size)
         return size.error();
-    if (size.value() > maxSize)
-        return Error{ErrorCode::InvalidArgument,
-                     path.string() + ": file is too large (" + std::to_string(size.value()) + " bytes)"};
+    if (size.value() > maxSize) {
+        Error error{ErrorCode::InvalidArgument, Reason::FileTooLarge, path};
+        error.found = std::to_string(size.value());
+        error.expected = std::to_string(maxSize);
+        return error;
+    }
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size.value()));
     if (Status st = file.value().readExactAt(0, bytes); !st)
         return st.error();

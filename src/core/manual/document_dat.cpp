@@ -20,11 +20,12 @@ constexpr std::uint64_t MAX_PAGE_FILE_SIZE = 256ull * 1024 * 1024;
 
 Error onPage(const Error &error, const std::filesystem::path &page)
 {
-    // The message names the page even when the cause did not.
-    const std::string name = page.string();
-    if (error.message.find(name) != std::string::npos)
+    // The error names the page even when the cause did not.
+    if (!error.path.empty())
         return error;
-    return Error{error.code, name + ": " + error.message};
+    Error named = error;
+    named.path = page;
+    return named;
 }
 
 /// True for the failures of a page file that cannot be read at all, which
@@ -116,7 +117,7 @@ Result<ManualOutcome> buildDocumentDat(std::string_view written, const std::vect
             continue;
         const std::vector<std::uint8_t> &png = *bytes.value();
         if (position + png.size() > std::numeric_limits<std::uint32_t>::max())
-            return Error{ErrorCode::InvalidArgument, pages[i].string() + ": the manual would pass 4 GiB"};
+            return Error{ErrorCode::InvalidArgument, Reason::ManualTooLarge, pages[i]};
         const std::size_t entry = i * DOC_INDEX_ENTRY_SIZE;
         writeU32Le(index, entry + DOC_INDEX_ENTRY_OFFSET, static_cast<std::uint32_t>(position));
         writeU32Le(index, entry + DOC_INDEX_ENTRY_SIZE_FIELD, static_cast<std::uint32_t>(png.size()));

@@ -25,9 +25,12 @@ constexpr const char *KEYS_NAME = "KEYS.BIN";
 constexpr std::size_t MAX_RECORD_SIZE = 64 * 1024;
 constexpr std::size_t MAX_SFO_SIZE = 64 * 1024;
 
-Error badStore(const std::string &why)
+Error badStore(const std::filesystem::path &path, Reason why, std::string found = {}, std::string expected = {})
 {
-    return Error{ErrorCode::BadBase, why};
+    Error error{ErrorCode::BadBase, why, path};
+    error.found = std::move(found);
+    error.expected = std::move(expected);
+    return error;
 }
 
 std::uint32_t crc32Of(std::span<const std::uint8_t> bytes)
@@ -53,7 +56,7 @@ Result<std::array<std::uint8_t, KEYS_SIZE>> readKeys(const std::filesystem::path
     if (!bytes)
         return bytes.error();
     if (bytes.value().size() != KEYS_SIZE)
-        return badStore(path.string() + ": " + std::to_string(bytes.value().size()) + " bytes; a keys file holds 16");
+        return badStore(path, Reason::KeysSize, std::to_string(bytes.value().size()));
     std::array<std::uint8_t, KEYS_SIZE> keys{};
     std::copy(bytes.value().begin(), bytes.value().end(), keys.begin());
     return keys;
@@ -93,24 +96,25 @@ Result<Base> readDonorPackage(const std::filesystem::path &eboot, const std::opt
     std::array<std::uint8_t, PBP_HEADER_SIZE> header{};
     if (size.value() < header.size() || !file.readExactAt(0, header) ||
         !std::equal(PBP_SIGNATURE.begin(), PBP_SIGNATURE.end(), header.begin()))
-        return badStore(eboot.string() + ": not an EBOOT.PBP (no \\0PBP signature)");
+        return badStore(eboot, Reason::PackageNoSignature);
     const PbpOffsets o = readPbpOffsets(header);
     if (o.dataPsar > size.value())
-        return badStore(eboot.string() + ": DATA.PSAR at " + std::to_string(o.dataPsar) + " lies beyond the file's " +
-                        std::to_string(size.value()) + " bytes (a cut copy?)");
+        return badStore(eboot, Reason::PackageCutShort, std::to_string(o.dataPsar), std::to_string(size.value()));
     if (o.dataPsp >= o.dataPsar || o.paramSfo > o.icon0 || o.icon0 > o.dataPsp)
-        return badStore(eboot.string() + ": the section offsets are out of order");
+        return badStore(eboot, Reason::PackageSectionOrder);
     if (o.dataPsar - o.dataPsp > MAX_DATA_PSP_SIZE)
-        return badStore(eboot.string() + ": a DATA.PSP of " + std::to_string(o.dataPsar - o.dataPsp) +
-                        " bytes is far larger than a PS1 loader");
+        return badStore(eboot, Reason::LoaderTooLarge, std::to_string(o.dataPsar - o.dataPsp));
 
     Base base;
     base.blobs.dataPsp.resize(o.dataPsar - o.dataPsp);
     if (Status st = file.readExactAt(o.dataPsp, base.blobs.dataPsp); !st)
         return st.error();
     auto info = checkDataPsp(base.blobs.dataPsp);
-    if (!info)
-        return badStore(eboot.string() + ": " + info.error().message);
+    if (!info) {
+        Error error = info.error();
+        error.path = eboot;
+        return error;
+    }
     base.record.contentId = info.value().contentId;
     base.record.tag = info.value().tag;
     base.record.knownTag = info.value().knownTag;
@@ -180,15 +184,15 @@ Result<std::optional<Base>> loadStoredBase(const std::filesystem::path &folder)
     std::error_code ec;
     if (!std::filesystem::exists(folder / RECORD_NAME, ec))
         return std::optional<Base>{};
-    auto damaged = [&folder](const std::string &why) {
-        return badStore("the stored official parts in " + folder.string() + " are damaged: " + why);
-    };
+    // Which of the stored files is wrong; how it is wrong matters less than
+    // the advice to store the parts again.
+    auto damaged = [&folder](const std::string &file) { return badStore(folder, Reason::StoredPartsDamaged, file); };
     auto text = readWholeFile(folder / RECORD_NAME, MAX_RECORD_SIZE);
     if (!text)
-        return damaged(text.error().message);
+        return damaged(RECORD_NAME);
     nlohmann::json record = nlohmann::json::parse(text.value().begin(), text.value().end(), nullptr, false);
     if (record.is_discarded() || !record.is_object() || !record.contains("dataPsp") || !record["dataPsp"].is_object())
-        return damaged(std::string(RECORD_NAME) + " is not what this program writes");
+        return damaged(RECORD_NAME);
     Base base;
     try {
         base.record.title = record.value("title", "");
@@ -200,25 +204,25 @@ Result<std::optional<Base>> loadStoredBase(const std::filesystem::path &folder)
         const std::uint32_t crc = record["dataPsp"].at("crc32").get<std::uint32_t>();
         auto dataPsp = readWholeFile(folder / DATA_PSP_NAME, MAX_DATA_PSP_SIZE);
         if (!dataPsp)
-            return damaged(dataPsp.error().message);
+            return damaged(DATA_PSP_NAME);
         if (dataPsp.value().size() != size || crc32Of(dataPsp.value()) != crc)
-            return damaged(std::string(DATA_PSP_NAME) + " is not the file that was stored");
+            return damaged(DATA_PSP_NAME);
         base.blobs.dataPsp = std::move(dataPsp).value();
         if (record.contains("keys") && record["keys"].is_object()) {
             const std::uint32_t keysCrc = record["keys"].at("crc32").get<std::uint32_t>();
             auto keys = readKeys(folder / KEYS_NAME);
             if (!keys)
-                return damaged(keys.error().message);
+                return damaged(KEYS_NAME);
             if (crc32Of(keys.value()) != keysCrc)
-                return damaged(std::string(KEYS_NAME) + " is not the file that was stored");
+                return damaged(KEYS_NAME);
             base.blobs.keys = keys.value();
         }
-    } catch (const nlohmann::json::exception &e) {
-        return damaged(std::string(RECORD_NAME) + ": " + e.what());
+    } catch (const nlohmann::json::exception &) {
+        return damaged(RECORD_NAME);
     }
     auto info = checkDataPsp(base.blobs.dataPsp);
     if (!info)
-        return damaged(info.error().message);
+        return damaged(DATA_PSP_NAME);
     base.record.knownTag = info.value().knownTag;
     auto embedded = PackageBlobs::embedded();
     if (!embedded)

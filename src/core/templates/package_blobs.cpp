@@ -22,9 +22,11 @@ constexpr std::size_t CONTENT_ID_FIELD = 0x560;
 constexpr std::size_t CONTENT_ID_SIZE = 0x30;
 constexpr std::array<std::uint8_t, 4> PGD_MAGIC{0x00, 'P', 'G', 'D'};
 
-Error bad(const std::string &why)
+Error bad(Reason why, std::string found = {})
 {
-    return Error{ErrorCode::BadBase, why};
+    Error error{ErrorCode::BadBase, why};
+    error.found = std::move(found);
+    return error;
 }
 
 bool startsWith(std::span<const std::uint8_t> bytes, std::span<const std::uint8_t> prefix)
@@ -48,11 +50,11 @@ Result<PackageBlobs> PackageBlobs::embedded()
     const auto pgd = TemplateSet::pgdBlob();
     const auto keys = TemplateSet::keysBlob();
     if (!startsWith(psp, std::span(reinterpret_cast<const std::uint8_t *>(PSP_MAGIC.data()), PSP_MAGIC.size())))
-        return bad("the built-in DATA.PSP does not begin with ~PSP");
+        return bad(Reason::BuiltInPartsDamaged);
     if (pgd.size() != PGD_SIZE || !startsWith(pgd, PGD_MAGIC))
-        return bad("the built-in PGD block is not " + std::to_string(PGD_SIZE) + " bytes beginning 00 50 47 44");
+        return bad(Reason::BuiltInPartsDamaged);
     if (keys.size() != 16)
-        return bad("the built-in keys are " + std::to_string(keys.size()) + " bytes, not 16");
+        return bad(Reason::BuiltInPartsDamaged);
     blobs.dataPsp.assign(psp.begin(), psp.end());
     blobs.pgd.assign(pgd.begin(), pgd.end());
     blobs.keys.emplace();
@@ -64,18 +66,16 @@ Result<PackageBlobs> PackageBlobs::embedded()
 Result<DataPspInfo> checkDataPsp(std::span<const std::uint8_t> dataPsp)
 {
     if (dataPsp.size() > MAX_DATA_PSP_SIZE)
-        return bad("DATA.PSP of " + std::to_string(dataPsp.size()) + " bytes: far larger than a PS1 loader");
+        return bad(Reason::LoaderTooLarge, std::to_string(dataPsp.size()));
     if (dataPsp.size() < CONTENT_ID_FIELD + CONTENT_ID_SIZE)
-        return bad("DATA.PSP of " + std::to_string(dataPsp.size()) + " bytes: too short for a PS1 loader");
+        return bad(Reason::LoaderTooShort, std::to_string(dataPsp.size()));
     if (!startsWith(dataPsp, std::span(reinterpret_cast<const std::uint8_t *>(PSP_MAGIC.data()), PSP_MAGIC.size())))
-        return bad("DATA.PSP does not begin with ~PSP: not an encrypted PSP module");
+        return bad(Reason::LoaderNotPspModule);
     const std::uint16_t attributes = readU16Le(dataPsp, ATTRIBUTE_FIELD);
     if ((attributes & ATTRIBUTE_MS_PRIVILEGE) == 0)
-        return bad("DATA.PSP's attribute word at 0x04 is " + hex(attributes, 4) +
-                   ", without the 0x0200 bit a PS1 loader has");
+        return bad(Reason::LoaderAttributes, hex(attributes, 4));
     if (dataPsp[DECRYPT_MODE_FIELD] != DECRYPT_MODE_PS1_LOADER)
-        return bad("DATA.PSP's byte at 0x7C is " + hex(dataPsp[DECRYPT_MODE_FIELD], 2) +
-                   ", not 0x14 (the decrypt mode of PS1 loaders)");
+        return bad(Reason::LoaderDecryptMode, hex(dataPsp[DECRYPT_MODE_FIELD], 2));
     DataPspInfo info;
     info.tag = readU32Le(dataPsp, TAG_FIELD);
     info.knownTag = std::find(PS1_LOADER_TAGS.begin(), PS1_LOADER_TAGS.end(), info.tag) != PS1_LOADER_TAGS.end();

@@ -1,0 +1,12 @@
+#include "error_print.h"
+
+#include "error_wording.h"
+
+namespace ebf {
+
+std::ostream &operator<<(std::ostream &out, const Error &error)
+{
+    return out << errorWords(error, Tongue::English);
+}
+
+} // namespace ebf

@@ -120,26 +120,8 @@ QString Texts::error(const Error &error)
 
 QString Texts::notice(const DiscNotice &notice)
 {
-    QString headline;
-    switch (notice.kind) {
-    case DiscNotice::Kind::LeadOutMismatch:
-        headline = tr("警告: CCD 文件给出的光盘长度与镜像文件不符, 以镜像文件为准。");
-        break;
-    case DiscNotice::Kind::PaddedLastSector:
-        headline = tr("警告: 文件大小不是 2352 字节的整数倍, 最后一个扇区已用零补齐 (较早的镜像常有此情况)。");
-        break;
-    case DiscNotice::Kind::FileNameCaseDiffers:
-        headline = tr("注意: CUE 文件中的文件名与找到的文件大小写不同:");
-        break;
-    case DiscNotice::Kind::PregapIgnored:
-        headline = tr("警告: 音轨同时有 PREGAP 和 INDEX 00, 以文件中的前间隙为准:");
-        break;
-    case DiscNotice::Kind::UnknownCueCommand:
-        headline = tr("警告: CUE 文件中有无法识别的命令, 已跳过:");
-        break;
-    }
     const Tongue tongue = currentLanguage() == Language::English ? Tongue::English : Tongue::Chinese;
-    return headline + QLatin1Char('\n') + QString::fromStdString(noticeDetail(notice, tongue));
+    return QString::fromStdString(noticeWords(notice, tongue));
 }
 
 QString Texts::gameCodeRefusal(std::string_view given)

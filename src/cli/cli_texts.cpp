@@ -436,26 +436,7 @@ std::string_view reasonKey(Reason reason)
 
 std::string noticeText(const DiscNotice &notice)
 {
-    std::string headline;
-    switch (notice.kind) {
-    case DiscNotice::Kind::LeadOutMismatch:
-        headline = tr("Warning: the CCD file gives another disc length than the image file; the image file's counts.");
-        break;
-    case DiscNotice::Kind::PaddedLastSector:
-        headline = tr("Warning: the file size is not a multiple of 2,352 bytes; the last sector was padded with "
-                      "zeros (common in older images).");
-        break;
-    case DiscNotice::Kind::FileNameCaseDiffers:
-        headline = tr("Note: a file name in the cue sheet differs in letter case from the file found:");
-        break;
-    case DiscNotice::Kind::PregapIgnored:
-        headline = tr("Warning: a track has both PREGAP and INDEX 00; the pregap in the file counts:");
-        break;
-    case DiscNotice::Kind::UnknownCueCommand:
-        headline = tr("Warning: the cue sheet holds commands this program does not know; they were skipped:");
-        break;
-    }
-    return headline + "\n" + noticeDetail(notice, tongue());
+    return noticeWords(notice, tongue());
 }
 
 std::string gameCodeRefusalText(std::string_view given)

@@ -490,8 +490,32 @@ std::string codecWords(int codecError, Tongue tongue)
 
 } // namespace
 
-std::string noticeDetail(const DiscNotice &notice, Tongue tongue)
+std::string noticeWords(const DiscNotice &notice, Tongue tongue)
 {
+    Words headline{"", ""};
+    switch (notice.kind) {
+    case DiscNotice::Kind::LeadOutMismatch:
+        headline = {"Warning: the CCD file gives another disc length than the image file; the image file's counts.",
+                    "警告: CCD 文件给出的光盘长度与镜像文件不符, 以镜像文件为准。"};
+        break;
+    case DiscNotice::Kind::PaddedLastSector:
+        headline = {"Warning: the file size is not a multiple of 2,352 bytes; the last sector was padded with zeros "
+                    "(common in older images).",
+                    "警告: 文件大小不是 2352 字节的整数倍, 最后一个扇区已用零补齐 (较早的镜像常有此情况)。"};
+        break;
+    case DiscNotice::Kind::FileNameCaseDiffers:
+        headline = {"Note: a file name in the cue sheet differs in letter case from the file found:",
+                    "注意: CUE 文件中的文件名与找到的文件大小写不同:"};
+        break;
+    case DiscNotice::Kind::PregapIgnored:
+        headline = {"Warning: a track has both PREGAP and INDEX 00; the pregap in the file counts:",
+                    "警告: 音轨同时有 PREGAP 和 INDEX 00, 以文件中的前间隙为准:"};
+        break;
+    case DiscNotice::Kind::UnknownCueCommand:
+        headline = {"Warning: the cue sheet holds commands this program does not know; they were skipped:",
+                    "警告: CUE 文件中有无法识别的命令, 已跳过:"};
+        break;
+    }
     std::string where = notice.path.string();
     if (notice.line > 0)
         where = fill(Words{"{1}, line {2}", "{1}, 第 {2} 行"}.in(tongue), {where, std::to_string(notice.line)});
@@ -514,7 +538,8 @@ std::string noticeDetail(const DiscNotice &notice, Tongue tongue)
         words = {"{1}: {2}", "{1}: {2}"};
         break;
     }
-    return fill(words.in(tongue),
+    return std::string(headline.in(tongue)) + "\n" +
+           fill(words.in(tongue),
                 {where, printableValue(notice.found), printableValue(notice.expected), std::to_string(notice.track)});
 }
 

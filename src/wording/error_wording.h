@@ -24,9 +24,10 @@ std::string errorReason(const Error &error, Tongue tongue);
 /// the failure is one disc's of a game of several.
 std::string errorWords(const Error &error, Tongue tongue);
 
-/// What and where of a disc's notice, under the headline the front end
-/// gives its kind: the file, the line, the values.
-std::string noticeDetail(const DiscNotice &notice, Tongue tongue);
+/// A disc's notice as the user reads it: what its kind means, then on a
+/// second line the file, the line and the values. Both front ends take it
+/// from here.
+std::string noticeWords(const DiscNotice &notice, Tongue tongue);
 
 /// The rule a game code follows, with every accepted prefix on one line.
 std::string gameCodeRule(Tongue tongue);

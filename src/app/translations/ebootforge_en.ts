@@ -297,26 +297,6 @@
         <translation>This file is only one track of a disc and cannot be converted alone. Please choose the cue sheet that describes the whole disc:</translation>
     </message>
     <message>
-        <source>警告: CCD 文件给出的光盘长度与镜像文件不符, 以镜像文件为准。</source>
-        <translation>Warning: the CCD file gives another disc length than the image file; the image file&apos;s counts.</translation>
-    </message>
-    <message>
-        <source>警告: 文件大小不是 2352 字节的整数倍, 最后一个扇区已用零补齐 (较早的镜像常有此情况)。</source>
-        <translation>Warning: the file size is not a multiple of 2,352 bytes; the last sector was padded with zeros (common in older images).</translation>
-    </message>
-    <message>
-        <source>注意: CUE 文件中的文件名与找到的文件大小写不同:</source>
-        <translation>Note: a file name in the cue sheet differs in letter case from the file found:</translation>
-    </message>
-    <message>
-        <source>警告: 音轨同时有 PREGAP 和 INDEX 00, 以文件中的前间隙为准:</source>
-        <translation>Warning: a track has both PREGAP and INDEX 00; the pregap in the file counts:</translation>
-    </message>
-    <message>
-        <source>警告: CUE 文件中有无法识别的命令, 已跳过:</source>
-        <translation>Warning: the cue sheet holds commands this program does not know; they were skipped:</translation>
-    </message>
-    <message>
         <source>警告: 光盘启动的文件 &quot;%1&quot; 不含有效的游戏代码, 使用默认代码 %2。</source>
         <translation>Warning: the file the disc boots, &quot;%1&quot;, holds no valid game code; the default code %2 is used.</translation>
     </message>

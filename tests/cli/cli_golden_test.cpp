@@ -89,18 +89,6 @@ INSTANTIATE_TEST_SUITE_P(
                        ::testing::Values("en", "zh")),
     [](const auto &info) { return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param); });
 
-TEST(ChineseOutput, EveryNoticeIsChinese)
-{
-    using Kind = DiscNotice::Kind;
-    for (Kind kind : {Kind::LeadOutMismatch, Kind::PaddedLastSector, Kind::FileNameCaseDiffers, Kind::PregapIgnored,
-                      Kind::UnknownCueCommand}) {
-        const DiscNotice notice{kind, "GAME.CUE", 4, 2, "game.bin", "GAME.BIN"};
-        const std::string words = noticeWords(notice, Tongue::Chinese);
-        EXPECT_FALSE(holdsEnglishProse(words)) << words;
-        EXPECT_NE(words.find("GAME.CUE"), std::string::npos) << words;
-    }
-}
-
 } // namespace
 } // namespace ebf
 
@@ -199,6 +187,18 @@ TEST(ChineseOutput, EveryErrorWordedByTheSharedTableIsChinese)
             const std::string words = errorWords(error, Tongue::Chinese);
             EXPECT_FALSE(holdsEnglishProse(words)) << code << "/" << reason << ": " << words;
         }
+    }
+}
+
+TEST(ChineseOutput, EveryNoticeIsChinese)
+{
+    using Kind = DiscNotice::Kind;
+    for (Kind kind : {Kind::LeadOutMismatch, Kind::PaddedLastSector, Kind::FileNameCaseDiffers, Kind::PregapIgnored,
+                      Kind::UnknownCueCommand}) {
+        const DiscNotice notice{kind, "GAME.CUE", 4, 2, "game.bin", "GAME.BIN"};
+        const std::string words = noticeWords(notice, Tongue::Chinese);
+        EXPECT_FALSE(holdsEnglishProse(words)) << words;
+        EXPECT_NE(words.find("GAME.CUE"), std::string::npos) << words;
     }
 }
 

@@ -1,6 +1,7 @@
 // The ECM reader on any bytes: what it accepts reads to the end without a
 // crash; reading past the disc is refused.
-#include "disc/ecm_disc.h"
+#include "disc/ecm_file.h"
+#include "disc/raw_image.h"
 #include "fuzz_file.h"
 
 #include <cstdlib>
@@ -9,10 +10,11 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     ebf::fuzz::MemoryFile file(data, size);
-    auto disc = ebf::EcmDisc::open(file.path());
-    if (!disc)
+    auto ecm = ebf::EcmFile::open(file.path());
+    if (!ecm)
         return 0;
-    const ebf::DiscImage &d = *disc.value();
+    const auto disc = ebf::RawImageDisc::over(std::move(ecm).value());
+    const ebf::DiscImage &d = *disc;
     if (d.byteSize() == 0)
         std::abort();
     std::vector<std::uint8_t> sectors(16 * ebf::RAW_SECTOR_SIZE);

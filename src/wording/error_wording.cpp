@@ -511,6 +511,10 @@ std::string noticeWords(const DiscNotice &notice, Tongue tongue)
         headline = {"Warning: a track has both PREGAP and INDEX 00; the pregap in the file counts:",
                     "警告: 音轨同时有 PREGAP 和 INDEX 00, 以文件中的前间隙为准:"};
         break;
+    case DiscNotice::Kind::EcmStandsIn:
+        headline = {"Note: a file the cue sheet names is missing; its ECM file beside it is read instead:",
+                    "注意: CUE 文件中列出的文件不存在, 已改为读取旁边的 ECM 文件:"};
+        break;
     case DiscNotice::Kind::UnknownCueCommand:
         headline = {"Warning: the cue sheet holds commands this program does not know; they were skipped:",
                     "警告: CUE 文件中有无法识别的命令, 已跳过:"};
@@ -529,6 +533,7 @@ std::string noticeWords(const DiscNotice &notice, Tongue tongue)
                  "{1}: {2} 字节, 最后一个完整扇区之后还有 {3} 字节"};
         break;
     case DiscNotice::Kind::FileNameCaseDiffers:
+    case DiscNotice::Kind::EcmStandsIn:
         words = {"{1}: \"{2}\" is {3}", "{1}: \"{2}\" 即 {3}"};
         break;
     case DiscNotice::Kind::PregapIgnored:

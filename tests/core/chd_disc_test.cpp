@@ -1,5 +1,5 @@
 #include "disc/chd_disc.h"
-#include "disc/ecm_disc.h"
+#include "disc/ecm_file.h"
 #include "disc/open_disc.h"
 #include "eboot/build_eboot.h"
 

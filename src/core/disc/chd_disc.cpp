@@ -68,41 +68,75 @@ Result<ChdTrack> parseTrack(const std::string &text)
 
 /// The last hunk a thread decoded, kept for the next read.
 struct HunkCache {
-    std::uint64_t disc = 0;
+    std::uint64_t owner = 0;
     std::uint32_t hunk = 0;
     std::vector<std::uint8_t> bytes;
     ChdHunkDecoder decoder;
 };
 
-std::atomic<std::uint64_t> nextDiscId{1};
+std::atomic<std::uint64_t> nextFileId{1};
 
-} // namespace
+/// A CHD's frames as 2,352-byte sectors, their subcode left out: frame n
+/// gives bytes [n * 2,352, (n + 1) * 2,352).
+class ChdFrames final : public TrackFile {
+public:
+    ChdFrames(std::filesystem::path path, std::unique_ptr<ChdFile> file)
+        : m_path(std::move(path)), m_file(std::move(file)), m_id(nextFileId++)
+    {
+    }
+    const std::filesystem::path &path() const override { return m_path; }
+    std::uint64_t size() const override { return m_file->logicalBytes() / CHD_CD_FRAME_SIZE * RAW_SECTOR_SIZE; }
+    Status readAt(std::uint64_t position, std::span<std::uint8_t> out) const override;
+    const ChdFile &file() const { return *m_file; }
 
-Result<std::shared_ptr<ChdDisc>> ChdDisc::open(const std::filesystem::path &path)
+private:
+    std::filesystem::path m_path;
+    std::unique_ptr<ChdFile> m_file;
+    std::uint64_t m_id; ///< tells this file's hunks apart in the threads' caches
+};
+
+Status ChdFrames::readAt(std::uint64_t position, std::span<std::uint8_t> out) const
 {
-    // The file's own refusals do not know its name.
-    const auto named = [&](Error error) {
-        if (error.path.empty())
-            error.path = path;
-        return error;
-    };
-    auto file = ChdFile::open(path);
-    if (!file)
-        return named(file.error());
-    std::shared_ptr<ChdDisc> disc(new ChdDisc);
-    disc->m_path = path;
-    disc->m_file = std::move(file).value();
-    disc->m_id = nextDiscId++;
-    if (Status st = disc->layOut(); !st)
-        return named(st.error());
-    return disc;
+    thread_local HunkCache cache;
+    const std::uint32_t framesPerHunk = m_file->hunkBytes() / CHD_CD_FRAME_SIZE;
+    std::size_t done = 0;
+    while (done < out.size()) {
+        const std::uint64_t frame = (position + done) / RAW_SECTOR_SIZE;
+        const auto within = static_cast<std::size_t>((position + done) % RAW_SECTOR_SIZE);
+        const auto hunk = static_cast<std::uint32_t>(frame / framesPerHunk);
+        if (cache.owner != m_id || cache.hunk != hunk) {
+            cache.owner = 0;
+            cache.bytes.resize(m_file->hunkBytes());
+            if (Status st = m_file->readHunk(hunk, cache.bytes, cache.decoder); !st) {
+                Error error = st.error();
+                error.path = m_path;
+                error.sector = frame;
+                return error;
+            }
+            cache.owner = m_id;
+            cache.hunk = hunk;
+        }
+        const std::size_t n = std::min(out.size() - done, RAW_SECTOR_SIZE - within);
+        std::copy_n(cache.bytes.begin() +
+                        static_cast<std::ptrdiff_t>((frame % framesPerHunk) * CHD_CD_FRAME_SIZE + within),
+                    n, out.begin() + static_cast<std::ptrdiff_t>(done));
+        done += n;
+    }
+    return {};
 }
 
-Status ChdDisc::layOut()
+/// The disc's runs and tracks as the metadata lays them out.
+struct ChdLayout {
+    std::vector<DiscSegment> segments;
+    std::vector<DiscTrack> tracks;
+    std::uint32_t sectors = 0;
+};
+
+Result<ChdLayout> layOut(const ChdFile &file)
 {
     std::vector<ChdTrack> tracks;
     bool otherMedium = false;
-    for (const ChdMetadata &m : m_file->metadata()) {
+    for (const ChdMetadata &m : file.metadata()) {
         if (m.tag == CHD_META_CD_TRACK || m.tag == CHD_META_CD_TRACK_OLD) {
             auto t = parseTrack(m.text);
             if (!t)
@@ -114,18 +148,23 @@ Status ChdDisc::layOut()
             return badChd(Reason::ChdOldMetadata);
         }
     }
-    if (tracks.empty() || m_file->unitBytes() != CHD_CD_FRAME_SIZE || m_file->hunkBytes() % CHD_CD_FRAME_SIZE != 0)
+    if (tracks.empty() || file.unitBytes() != CHD_CD_FRAME_SIZE || file.hunkBytes() % CHD_CD_FRAME_SIZE != 0)
         return badChd(otherMedium ? Reason::ChdOtherMedium : Reason::ChdNotCd);
     if (tracks.size() > 99)
         return badChd(Reason::ChdTooManyTracks);
     std::sort(tracks.begin(), tracks.end(), [](const ChdTrack &a, const ChdTrack &b) { return a.number < b.number; });
 
-    const std::uint64_t framesInFile = m_file->logicalBytes() / CHD_CD_FRAME_SIZE;
+    ChdLayout layout;
+    const std::uint64_t framesInFile = file.logicalBytes() / CHD_CD_FRAME_SIZE;
     std::uint64_t frame = 0;
     std::uint64_t sector = 0;
-    const auto zeros = [&](std::uint32_t count) {
+    // Runs of frames (file 0) or zeros; empty ones (a track of its pregap
+    // alone) are left out.
+    const auto run = [&](std::uint32_t count, std::optional<std::uint64_t> from, bool audio) {
         if (count > 0)
-            m_segments.push_back({static_cast<std::uint32_t>(sector), count, std::nullopt, false});
+            layout.segments.push_back({static_cast<std::uint32_t>(sector), count,
+                                       from ? std::optional<std::size_t>(0) : std::nullopt,
+                                       from.value_or(0) * RAW_SECTOR_SIZE, audio});
         sector += count;
     };
     for (std::size_t i = 0; i < tracks.size(); ++i) {
@@ -143,86 +182,49 @@ Status ChdDisc::layOut()
             return badChd(Reason::ChdTrackBeyondFile, std::to_string(frame + t.frames), position,
                           std::to_string(framesInFile));
         DiscTrack track{t.number, audio ? TrackType::Audio : TrackType::Data, 0, 0};
+        // CHD keeps audio samples big-endian.
         if (i == 0) {
             // Track 1's pregap lies before sector 0 of the disc: never stored.
-            m_segments.push_back({0, t.frames - stored, frame + stored, audio});
-            sector = t.frames - stored;
+            run(t.frames - stored, frame + stored, audio);
         } else {
             const std::uint32_t virtualPregap = t.pregapStored ? 0 : t.pregap;
-            zeros(virtualPregap);
+            run(virtualPregap, std::nullopt, false);
             track.start = static_cast<std::uint32_t>(sector + stored);
             track.pregap = virtualPregap + stored;
-            m_segments.push_back({static_cast<std::uint32_t>(sector), t.frames, frame, audio});
-            sector += t.frames;
+            run(t.frames, frame, audio);
         }
-        zeros(t.postgap);
-        m_tracks.push_back(track);
+        run(t.postgap, std::nullopt, false);
+        layout.tracks.push_back(track);
         frame += (std::uint64_t{t.frames} + 3) / 4 * 4;
         if (sector > CHD_MAX_CD_FRAMES)
             return badChd(Reason::ChdTooManySectors);
     }
-    m_sectors = static_cast<std::uint32_t>(sector);
-    // Empty runs (a track of its pregap alone) are left out.
-    std::erase_if(m_segments, [](const Segment &s) { return s.count == 0; });
-    if (m_sectors == 0)
+    layout.sectors = static_cast<std::uint32_t>(sector);
+    if (layout.sectors == 0)
         return badChd(Reason::ChdNoSectors);
-    return {};
+    return layout;
 }
 
-Status ChdDisc::readSectors(std::uint32_t lba, std::uint32_t count, std::span<std::uint8_t> out) const
+} // namespace
+
+Result<std::shared_ptr<ChdDisc>> ChdDisc::open(const std::filesystem::path &path)
 {
-    if (Status st = checkSectorRange(lba, count, out); !st)
-        return st;
-    thread_local HunkCache cache;
-    const std::uint32_t framesPerHunk = m_file->hunkBytes() / CHD_CD_FRAME_SIZE;
-    auto segment = std::upper_bound(m_segments.begin(), m_segments.end(), lba,
-                                    [](std::uint32_t sector, const Segment &s) { return sector < s.first; });
-    assert(segment != m_segments.begin());
-    --segment;
-    std::size_t done = 0;
-    while (count > 0) {
-        assert(segment != m_segments.end() && lba >= segment->first);
-        const std::uint32_t n = std::min(count, segment->first + segment->count - lba);
-        if (!segment->frame) {
-            std::fill_n(out.begin() + static_cast<std::ptrdiff_t>(done), std::size_t{n} * RAW_SECTOR_SIZE, 0);
-            done += std::size_t{n} * RAW_SECTOR_SIZE;
-        } else {
-            for (std::uint32_t k = 0; k < n; ++k) {
-                const std::uint64_t frame = *segment->frame + (lba - segment->first) + k;
-                const auto hunk = static_cast<std::uint32_t>(frame / framesPerHunk);
-                if (cache.disc != m_id || cache.hunk != hunk) {
-                    cache.disc = 0;
-                    cache.bytes.resize(m_file->hunkBytes());
-                    if (Status st = m_file->readHunk(hunk, cache.bytes, cache.decoder); !st) {
-                        if (st.error().code != ErrorCode::BadChd)
-                            return st;
-                        Error error = st.error();
-                        error.path = m_path;
-                        error.sector = lba + k;
-                        return error;
-                    }
-                    cache.disc = m_id;
-                    cache.hunk = hunk;
-                }
-                const auto from =
-                    cache.bytes.begin() + static_cast<std::ptrdiff_t>((frame % framesPerHunk) * CHD_CD_FRAME_SIZE);
-                auto to = out.begin() + static_cast<std::ptrdiff_t>(done);
-                if (segment->audio) {
-                    for (std::size_t b = 0; b < RAW_SECTOR_SIZE; b += 2) {
-                        to[static_cast<std::ptrdiff_t>(b)] = from[static_cast<std::ptrdiff_t>(b + 1)];
-                        to[static_cast<std::ptrdiff_t>(b + 1)] = from[static_cast<std::ptrdiff_t>(b)];
-                    }
-                } else {
-                    std::copy_n(from, RAW_SECTOR_SIZE, to);
-                }
-                done += RAW_SECTOR_SIZE;
-            }
-        }
-        lba += n;
-        count -= n;
-        ++segment;
-    }
-    return {};
+    // The file's own refusals do not know its name.
+    const auto named = [&](Error error) {
+        if (error.path.empty())
+            error.path = path;
+        return error;
+    };
+    auto file = ChdFile::open(path);
+    if (!file)
+        return named(file.error());
+    auto layout = layOut(*file.value());
+    if (!layout)
+        return named(layout.error());
+    auto frames = std::make_shared<ChdFrames>(path, std::move(file).value());
+    ChdLayout &l = layout.value();
+    return std::shared_ptr<ChdDisc>(new ChdDisc(path, {frames}, std::move(l.segments), std::move(l.tracks),
+                                                std::uint64_t{l.sectors} * RAW_SECTOR_SIZE));
 }
 
 } // namespace ebf

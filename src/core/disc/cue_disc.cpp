@@ -1,6 +1,7 @@
 #include "disc/cue_disc.h"
 
 #include "common/file_names.h"
+#include "disc/ecm_file.h"
 #include "formats/byte_order.h"
 
 #include <algorithm>
@@ -97,18 +98,13 @@ Result<WaveData> findWaveData(const File &file, std::uint64_t fileSize)
 
 /// What a FILE of the sheet gives the disc.
 struct OpenedFile {
-    File file;
-    std::uint64_t start = 0;   ///< byte of sector 0 (a WAVE's data chunk)
-    std::uint64_t end = 0;     ///< bytes past this read as zero
+    std::shared_ptr<const TrackFile> file;
     std::uint32_t sectors = 0; ///< sectors, a partial last one included
 };
 
-} // namespace
-
-Result<std::filesystem::path> resolveCueFileName(const std::filesystem::path &folder, const std::string &name,
-                                                 bool &caseDiffers)
+/// Looks `name` up as written, then in any case; fails with the reason.
+Result<ResolvedCueFile> lookUp(const std::filesystem::path &folder, const std::string &name)
 {
-    caseDiffers = false;
     std::string portable = name;
     std::replace(portable.begin(), portable.end(), '\\', '/');
     const std::filesystem::path wanted(portable);
@@ -116,7 +112,7 @@ Result<std::filesystem::path> resolveCueFileName(const std::filesystem::path &fo
     const bool foreignRoot = portable.size() > 1 && portable[1] == ':';
     const std::filesystem::path exact = foreignRoot ? folder / wanted.filename() : folder / wanted;
     if (isRegularFile(exact))
-        return exact;
+        return ResolvedCueFile{exact};
     // A folder, a device or a FIFO under that name is named as such: the
     // user looks for a file that is there, only of the wrong kind.
     if (const auto type = fileTypeAt(exact); type && *type != FileType::Regular) {
@@ -130,13 +126,43 @@ Result<std::filesystem::path> resolveCueFileName(const std::filesystem::path &fo
     if (!std::filesystem::is_directory(lookIn, ec))
         lookIn = folder;
     const auto found = sameNameInAnyCase(lookIn, wanted.filename().string());
-    if (found.size() == 1) {
-        caseDiffers = true;
-        return found.front();
-    }
+    if (found.size() == 1)
+        return ResolvedCueFile{found.front(), true};
     // The caller adds the sheet and the line.
     return cueSheetRefusal({}, 0, found.size() > 1 ? Reason::CueFileAmbiguous : Reason::CueFileNotFound, name, 0,
                            lookIn.string());
+}
+
+/// Opens what a FILE line names as the bytes it gives: an ECM file decoded,
+/// any other whole.
+Result<std::shared_ptr<const TrackFile>> openTrackFile(const std::filesystem::path &path)
+{
+    if (lowerExtension(path) == ".ecm") {
+        auto ecm = EcmFile::open(path);
+        if (!ecm)
+            return ecm.error();
+        return std::shared_ptr<const TrackFile>(std::move(ecm).value());
+    }
+    auto plain = PlainTrackFile::open(path);
+    if (!plain)
+        return plain.error();
+    return std::shared_ptr<const TrackFile>(std::move(plain).value());
+}
+
+} // namespace
+
+Result<ResolvedCueFile> resolveCueFileName(const std::filesystem::path &folder, const std::string &name)
+{
+    auto found = lookUp(folder, name);
+    if (found || found.error().reason != Reason::CueFileNotFound)
+        return found;
+    // Sets are often kept with the image as "Game.bin.ecm" beside a cue
+    // sheet that names "Game.bin".
+    auto ecm = lookUp(folder, name + ".ecm");
+    if (!ecm)
+        return found;
+    ecm.value().ecmStandIn = true;
+    return ecm;
 }
 
 Result<std::shared_ptr<CueSheetDisc>> CueSheetDisc::open(const std::filesystem::path &cue,
@@ -159,57 +185,64 @@ Result<std::shared_ptr<CueSheetDisc>> CueSheetDisc::open(const std::filesystem::
     std::error_code ec;
     std::vector<OpenedFile> files;
     for (const CueFile &f : sheet.files) {
-        bool caseDiffers = false;
-        auto path = resolveCueFileName(folder, f.name, caseDiffers);
+        auto resolved = resolveCueFileName(folder, f.name);
         // A folder or a device under the name is said as such, with its path.
-        if (!path && path.error().code == ErrorCode::NotRegularFile)
-            return path.error();
-        if (!path) {
-            Error error = path.error();
+        if (!resolved && resolved.error().code == ErrorCode::NotRegularFile)
+            return resolved.error();
+        if (!resolved) {
+            Error error = resolved.error();
             error.path = cue;
             error.line = f.line;
             return error;
         }
-        if (std::filesystem::equivalent(path.value(), cue, ec))
+        const std::filesystem::path &path = resolved.value().path;
+        if (std::filesystem::equivalent(path, cue, ec))
             return cueSheetRefusal(cue, f.line, Reason::CueNamesItself);
-        if (caseDiffers)
-            notices.push_back({DiscNotice::Kind::FileNameCaseDiffers, cue, f.line, 0, f.name, path.value().string()});
-        auto file = File::openRead(path.value());
-        if (!file)
-            return file.error();
-        auto size = file.value().size();
-        if (!size)
-            return size.error();
-        OpenedFile opened{std::move(file).value(), 0, size.value(), 0};
+        if (resolved.value().caseDiffers)
+            notices.push_back({DiscNotice::Kind::FileNameCaseDiffers, cue, f.line, 0, f.name, path.string()});
+        if (resolved.value().ecmStandIn)
+            notices.push_back({DiscNotice::Kind::EcmStandsIn, cue, f.line, 0, f.name, path.string()});
+        OpenedFile opened;
         if (f.type == CueFileType::Wave) {
-            auto data = findWaveData(opened.file, size.value());
+            auto file = File::openRead(path);
+            if (!file)
+                return file.error();
+            auto size = file.value().size();
+            if (!size)
+                return size.error();
+            auto data = findWaveData(file.value(), size.value());
             if (!data) {
                 Error error = data.error();
                 error.path = cue;
                 error.line = f.line;
-                error.found = path.value().string();
+                error.found = path.string();
                 return error;
             }
-            opened.start = data.value().offset;
-            opened.end = data.value().offset + data.value().size;
-        } else if (size.value() % RAW_SECTOR_SIZE != 0) {
-            notices.push_back({DiscNotice::Kind::PaddedLastSector, path.value(), 0, 0, std::to_string(size.value()),
-                               std::to_string(size.value() % RAW_SECTOR_SIZE)});
+            opened.file =
+                std::make_shared<PlainTrackFile>(std::move(file).value(), data.value().offset, data.value().size);
+        } else {
+            auto file = openTrackFile(path);
+            if (!file)
+                return file.error();
+            opened.file = std::move(file).value();
+            if (const std::uint64_t bytes = opened.file->size(); bytes % RAW_SECTOR_SIZE != 0)
+                notices.push_back({DiscNotice::Kind::PaddedLastSector, path, 0, 0, std::to_string(bytes),
+                                   std::to_string(bytes % RAW_SECTOR_SIZE)});
         }
-        const std::uint64_t sectors = (opened.end - opened.start + RAW_SECTOR_SIZE - 1) / RAW_SECTOR_SIZE;
+        const std::uint64_t sectors = (opened.file->size() + RAW_SECTOR_SIZE - 1) / RAW_SECTOR_SIZE;
         if (sectors > UINT32_MAX / 2)
-            return cueSheetRefusal(cue, f.line, Reason::CueFileTooLarge, path.value().string());
+            return cueSheetRefusal(cue, f.line, Reason::CueFileTooLarge, path.string());
         opened.sectors = static_cast<std::uint32_t>(sectors);
         files.push_back(std::move(opened));
     }
 
-    std::shared_ptr<CueSheetDisc> disc(new CueSheetDisc());
-    disc->m_path = cue;
+    std::vector<DiscSegment> segments;
+    std::vector<DiscTrack> tracks;
     std::uint64_t position = 0;
     auto addRun = [&](std::optional<std::size_t> file, std::uint64_t offset, std::uint32_t count, bool swap) {
         if (count == 0)
             return;
-        disc->m_segments.push_back(Segment{static_cast<std::uint32_t>(position), count, file, offset, swap});
+        segments.push_back(DiscSegment{static_cast<std::uint32_t>(position), count, file, offset, swap});
         position += count;
     };
     for (std::size_t i = 0; i < sheet.tracks.size(); ++i) {
@@ -226,7 +259,7 @@ Result<std::shared_ptr<CueSheetDisc>> CueSheetDisc::open(const std::filesystem::
             return cueSheetRefusal(cue, t.line, Reason::CueTrackEmpty, {}, t.number);
         const bool swap = sheet.files[t.file].type == CueFileType::Motorola && t.mode == CueTrackMode::Audio;
         auto fileRun = [&](std::uint32_t from, std::uint32_t count) {
-            addRun(t.file, f.start + std::uint64_t{from} * RAW_SECTOR_SIZE, count, swap);
+            addRun(t.file, std::uint64_t{from} * RAW_SECTOR_SIZE, count, swap);
         };
 
         std::uint32_t pregapInFile = 0;
@@ -246,64 +279,26 @@ Result<std::shared_ptr<CueSheetDisc>> CueSheetDisc::open(const std::filesystem::
         }
         addRun(std::nullopt, 0, virtualPregap, false);
         fileRun(t.index1 - pregapInFile, pregapInFile);
-        disc->m_tracks.push_back(DiscTrack{t.number, t.mode == CueTrackMode::Audio ? TrackType::Audio : TrackType::Data,
-                                           static_cast<std::uint32_t>(position), virtualPregap + pregapInFile});
+        tracks.push_back(DiscTrack{t.number, t.mode == CueTrackMode::Audio ? TrackType::Audio : TrackType::Data,
+                                   static_cast<std::uint32_t>(position), virtualPregap + pregapInFile});
         fileRun(t.index1, end - t.index1);
         addRun(std::nullopt, 0, t.postgap, false);
         if (position > UINT32_MAX / 2)
             return cueSheetRefusal(cue, t.line, Reason::CueDiscTooLarge);
     }
-    disc->m_sectors = static_cast<std::uint32_t>(position);
+    std::vector<std::shared_ptr<const TrackFile>> opened;
     for (OpenedFile &f : files)
-        disc->m_sources.push_back(Source{std::move(f.file), f.end});
-    return disc;
+        opened.push_back(std::move(f.file));
+    return std::shared_ptr<CueSheetDisc>(
+        new CueSheetDisc(cue, std::move(opened), std::move(segments), std::move(tracks), position * RAW_SECTOR_SIZE));
 }
 
 std::vector<std::filesystem::path> CueSheetDisc::filePaths() const
 {
     std::vector<std::filesystem::path> paths;
-    for (const Source &s : m_sources)
-        paths.push_back(s.file.path());
+    for (const auto &file : files())
+        paths.push_back(file->path());
     return paths;
-}
-
-Status CueSheetDisc::readSectors(std::uint32_t lba, std::uint32_t count, std::span<std::uint8_t> out) const
-{
-    if (Status st = checkSectorRange(lba, count, out); !st)
-        return st;
-    auto segment = std::upper_bound(m_segments.begin(), m_segments.end(), lba,
-                                    [](std::uint32_t sector, const Segment &s) { return sector < s.first; });
-    assert(segment != m_segments.begin());
-    --segment;
-    std::size_t done = 0;
-    while (count > 0) {
-        assert(segment != m_segments.end() && lba >= segment->first);
-        const std::uint32_t n = std::min(count, segment->first + segment->count - lba);
-        const auto piece = out.subspan(done, std::size_t{n} * RAW_SECTOR_SIZE);
-        if (!segment->file) {
-            std::fill(piece.begin(), piece.end(), 0);
-        } else {
-            const Source &source = m_sources[*segment->file];
-            const std::uint64_t at = segment->offset + std::uint64_t{lba - segment->first} * RAW_SECTOR_SIZE;
-            const auto onFile =
-                static_cast<std::size_t>(std::min<std::uint64_t>(piece.size(), at < source.end ? source.end - at : 0));
-            auto got = source.file.readAt(at, piece.first(onFile));
-            if (!got)
-                return got.error();
-            if (got.value() < onFile)
-                return Error{ErrorCode::ReadFailed, Reason::FileShrank, source.file.path()};
-            std::fill(piece.begin() + static_cast<std::ptrdiff_t>(onFile), piece.end(), 0);
-            if (segment->swapSamples) {
-                for (std::size_t b = 0; b + 1 < piece.size(); b += 2)
-                    std::swap(piece[b], piece[b + 1]);
-            }
-        }
-        done += piece.size();
-        lba += n;
-        count -= n;
-        ++segment;
-    }
-    return {};
 }
 
 CueSheetsNaming findCueSheetsNaming(const std::filesystem::path &image)
@@ -332,11 +327,12 @@ CueSheetsNaming findCueSheetsNaming(const std::filesystem::path &image)
         for (const CueFile &f : sheet.value().files) {
             std::string portable = f.name;
             std::replace(portable.begin(), portable.end(), '\\', '/');
-            if (lowerAscii(std::filesystem::path(portable).filename().string()) != imageName)
+            // An ECM image answers to the name of the file it stands for.
+            const std::string named = lowerAscii(std::filesystem::path(portable).filename().string());
+            if (named != imageName && named + ".ecm" != imageName)
                 continue;
-            bool caseDiffers = false;
-            auto path = resolveCueFileName(folder, f.name, caseDiffers);
-            if (path && std::filesystem::equivalent(path.value(), image, ec))
+            auto path = resolveCueFileName(folder, f.name);
+            if (path && std::filesystem::equivalent(path.value().path, image, ec))
                 names = true;
         }
         if (!names)

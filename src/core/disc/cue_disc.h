@@ -2,8 +2,7 @@
 
 #include "common/result.h"
 #include "disc/cue_sheet.h"
-#include "disc/disc_image.h"
-#include "io/file.h"
+#include "disc/segmented_disc.h"
 
 #include <filesystem>
 #include <memory>
@@ -15,7 +14,7 @@ namespace ebf {
 /// A disc described by a cue sheet: its files, in track order, and the
 /// PREGAP and POSTGAP runs that no file holds, read as one run of sectors.
 /// Nothing is copied or merged; each read goes to the file that holds it.
-class CueSheetDisc final : public DiscImage {
+class CueSheetDisc final : public SegmentedDisc {
 public:
     /// Opens the cue sheet at `cue` and every file it names.
     ///
@@ -30,7 +29,10 @@ public:
     /// file without INDEX 00), its data up to the next track's INDEX 00 or
     /// INDEX 01 in the same file (else the file's end) and its POSTGAP as
     /// zero sectors. MOTOROLA audio tracks are read with the bytes of each
-    /// sample swapped; a WAVE file is read from its data chunk.
+    /// sample swapped; a WAVE file is read from its data chunk; an ECM file
+    /// (".ecm") as the file it stands for. A file that is missing while the
+    /// same name with ".ecm" lies beside it is read from that (a notice
+    /// says so).
     ///
     /// Fails with BadCueSheet, the message naming the cue sheet and its
     /// line: the parse errors of parseCueSheet; a cue sheet larger than
@@ -44,43 +46,25 @@ public:
     static Result<std::shared_ptr<CueSheetDisc>> open(const std::filesystem::path &cue,
                                                       std::vector<DiscNotice> &notices);
 
-    const std::filesystem::path &path() const override { return m_path; }
-    const std::vector<DiscTrack> &tracks() const override { return m_tracks; }
-    std::uint64_t byteSize() const override { return std::uint64_t{m_sectors} * RAW_SECTOR_SIZE; }
-    Status readSectors(std::uint32_t lba, std::uint32_t count, std::span<std::uint8_t> out) const override;
-
     /// The files the disc reads, in the cue sheet's order.
     std::vector<std::filesystem::path> filePaths() const;
 
-    /// A run of disc sectors from one place: a file or zeros.
-    struct Segment {
-        std::uint32_t first = 0;         ///< disc sector of the run's first sector
-        std::uint32_t count = 0;         ///< sectors in the run
-        std::optional<std::size_t> file; ///< index into the opened files; none: zeros
-        std::uint64_t offset = 0;        ///< byte of the file where the run starts
-        bool swapSamples = false;        ///< a MOTOROLA audio track
-    };
-
 private:
-    struct Source {
-        File file;
-        std::uint64_t end = 0; ///< bytes past this read as zero (a partial last sector, a WAVE's chunks after its data)
-    };
-    CueSheetDisc() = default;
-
-    std::filesystem::path m_path;
-    std::vector<Source> m_sources;
-    std::vector<Segment> m_segments;
-    std::vector<DiscTrack> m_tracks;
-    std::uint32_t m_sectors = 0;
+    using SegmentedDisc::SegmentedDisc;
 };
 
-/// The path a cue sheet in `folder` means by `name`, looked up as
-/// CueSheetDisc::open does; `caseDiffers` is set when it was found under
-/// another case. Fails with BadCueSheet when there is no such file or
-/// several in different cases.
-Result<std::filesystem::path> resolveCueFileName(const std::filesystem::path &folder, const std::string &name,
-                                                 bool &caseDiffers);
+/// The file a cue sheet means by one of its FILE names.
+struct ResolvedCueFile {
+    std::filesystem::path path;
+    bool caseDiffers = false; ///< found under a name that differs in case
+    bool ecmStandIn = false;  ///< the name was missing; `path` is its ".ecm" beside it
+};
+
+/// The file a cue sheet in `folder` means by `name`, looked up as
+/// CueSheetDisc::open does. Fails with BadCueSheet when there is no such
+/// file (nor its ".ecm") or several in different cases; with NotRegularFile
+/// for a folder, a device or a FIFO under the name.
+Result<ResolvedCueFile> resolveCueFileName(const std::filesystem::path &folder, const std::string &name);
 
 /// The cue sheets in the folder of `image` that name it, found by reading
 /// every .cue file there (at most a few hundred, each at most

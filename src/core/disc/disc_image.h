@@ -1,7 +1,6 @@
 #pragma once
 
 #include "common/result.h"
-#include "disc/image_source.h"
 #include "formats/toc.h"
 
 #include <cstdint>
@@ -39,10 +38,6 @@ public:
     /// An image of 2,048-byte sectors opened on request: its bytes are
     /// stored as they are, and sector n's user data lies at n * 2,048.
     virtual bool cookedSectors() const { return false; }
-    /// Whether a read decodes what it reads (a compressed image), so that
-    /// reads are best made by several threads at once; plain files are read
-    /// front to back by one.
-    virtual bool decodesOnRead() const { return false; }
 
     /// InvalidArgument, naming the disc, when sectors [lba, lba + count)
     /// lie outside it or `out` cannot hold them; what every readSectors
@@ -81,6 +76,9 @@ struct DiscNotice {
         PregapIgnored,
         /// A cue sheet holds a command this reader does not know; it is skipped.
         UnknownCueCommand,
+        /// A cue sheet's file is missing; the ".ecm" of the same name beside
+        /// it is read instead.
+        EcmStandsIn,
     };
     Kind kind;
     /// The file it concerns: the cue sheet, the control file, or the
@@ -88,35 +86,13 @@ struct DiscNotice {
     std::filesystem::path path = {};
     unsigned line = 0;  ///< of the cue sheet, from 1; 0: none
     unsigned track = 0; ///< PregapIgnored: the track
-    /// UnknownCueCommand: the command; FileNameCaseDiffers: the name as
+    /// UnknownCueCommand: the command; FileNameCaseDiffers, EcmStandsIn: the name as
     /// written; PaddedLastSector: the file's bytes; LeadOutMismatch: the
     /// control file's sectors.
     std::string found = {};
-    /// FileNameCaseDiffers: the file found; PaddedLastSector: the bytes
+    /// FileNameCaseDiffers, EcmStandsIn: the file found; PaddedLastSector: the bytes
     /// beyond the last whole sector; LeadOutMismatch: the image's sectors.
     std::string expected = {};
-};
-
-/// Reads up to out.size() bytes of the disc's stream at `position`; fewer
-/// only at its end. Returns the count read.
-Result<std::size_t> readDiscBytes(const DiscImage &disc, std::uint64_t position, std::span<std::uint8_t> out);
-
-/// The disc's bytes front to back, as the package builder reads them. Keeps
-/// the disc alive while it reads.
-class DiscStream final : public ImageSource {
-public:
-    explicit DiscStream(std::shared_ptr<const DiscImage> disc) : m_disc(std::move(disc)) {}
-    std::uint64_t size() const override { return m_disc->byteSize(); }
-    Result<std::size_t> read(std::span<std::uint8_t> out) override;
-    bool readsInParallel() const override { return m_disc->decodesOnRead(); }
-    Result<std::size_t> readAt(std::uint64_t position, std::span<std::uint8_t> out) const override
-    {
-        return readDiscBytes(*m_disc, position, out);
-    }
-
-private:
-    std::shared_ptr<const DiscImage> m_disc;
-    std::uint64_t m_position = 0;
 };
 
 } // namespace ebf

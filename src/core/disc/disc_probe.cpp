@@ -42,10 +42,19 @@ constexpr std::size_t RAW_MODE_BYTE = 15;
 /// Reads what the disc holds at `position`, up to `length` bytes.
 std::vector<std::uint8_t> readUpTo(const DiscImage &disc, std::uint64_t position, std::size_t length)
 {
-    std::vector<std::uint8_t> bytes(length);
-    auto got = readDiscBytes(disc, position, bytes);
-    bytes.resize(got ? got.value() : 0);
-    return bytes;
+    const std::uint64_t size = disc.byteSize();
+    if (position >= size)
+        return {};
+    length = static_cast<std::size_t>(std::min<std::uint64_t>(length, size - position));
+    const auto first = static_cast<std::uint32_t>(position / RAW_SECTOR_SIZE);
+    const auto last = static_cast<std::uint32_t>((position + length - 1) / RAW_SECTOR_SIZE);
+    std::vector<std::uint8_t> sectors(std::size_t{last - first + 1} * RAW_SECTOR_SIZE);
+    // A read that fails is as if there were nothing there: the probe guesses.
+    if (length == 0 || !disc.readSectors(first, last - first + 1, sectors))
+        return {};
+    const auto skip = static_cast<std::ptrdiff_t>(position - std::uint64_t{first} * RAW_SECTOR_SIZE);
+    return std::vector<std::uint8_t>(sectors.begin() + skip,
+                                     sectors.begin() + skip + static_cast<std::ptrdiff_t>(length));
 }
 
 Geometry geometryOf(const DiscImage &disc)

@@ -4,7 +4,7 @@
 #include "disc/ccd_import.h"
 #include "disc/chd_disc.h"
 #include "disc/cue_disc.h"
-#include "disc/ecm_disc.h"
+#include "disc/ecm_file.h"
 #include "disc/raw_image.h"
 #include "io/file.h"
 
@@ -25,19 +25,21 @@ constexpr std::string_view ISO9660_ID = "CD001";
 /// sync, header and subheader (Mode 2, every PS1 data track).
 constexpr std::array<std::size_t, 2> RAW_USER_DATA_OFFSETS{16, 24};
 
-bool holdsIdAt(const File &file, std::uint64_t position)
+bool holdsIdAt(const TrackFile &file, std::uint64_t position)
 {
     std::array<char, ISO9660_ID.size()> id{};
-    auto got = file.readAt(position, std::span(reinterpret_cast<std::uint8_t *>(id.data()), id.size()));
-    return got && got.value() == id.size() && std::string_view(id.data(), id.size()) == ISO9660_ID;
+    if (position + id.size() > file.size())
+        return false;
+    const Status got = file.readAt(position, std::span(reinterpret_cast<std::uint8_t *>(id.data()), id.size()));
+    return got && std::string_view(id.data(), id.size()) == ISO9660_ID;
 }
 
-bool isCooked(const File &file)
+bool isCooked(const TrackFile &file)
 {
     return holdsIdAt(file, std::uint64_t{VOLUME_DESCRIPTOR_SECTOR} * COOKED_SECTOR_SIZE + STANDARD_ID);
 }
 
-bool isRawIso9660(const File &file)
+bool isRawIso9660(const TrackFile &file)
 {
     return std::any_of(RAW_USER_DATA_OFFSETS.begin(), RAW_USER_DATA_OFFSETS.end(), [&file](std::size_t offset) {
         return holdsIdAt(file, std::uint64_t{VOLUME_DESCRIPTOR_SECTOR} * RAW_SECTOR_SIZE + offset + STANDARD_ID);
@@ -124,17 +126,7 @@ Result<OpenedDisc> openDisc(const std::filesystem::path &path, const DiscOpenOpt
             return disc.error();
         return adopt(std::move(disc).value(), OpenedDisc{}, options);
     }
-    case Container::Ecm: {
-        auto disc = EcmDisc::open(path);
-        if (!disc) {
-            // The reader names no file; the user chose this one.
-            Error error = disc.error();
-            if (error.code == ErrorCode::BadEcm)
-                error.path = path;
-            return error;
-        }
-        return adopt(std::move(disc).value(), OpenedDisc{}, options);
-    }
+    case Container::Ecm:
     case Container::Plain:
         break;
     }
@@ -148,23 +140,31 @@ Result<OpenedDisc> openDisc(const std::filesystem::path &path, const DiscOpenOpt
         if (cues.describing)
             return openCueSheet(*cues.describing, options);
     }
-    auto opened = File::openRead(path);
-    if (!opened)
-        return opened.error();
-    auto size = opened.value().size();
-    if (!size)
-        return size.error();
+    // An ECM file is the image it stands for, from here on alike.
+    std::shared_ptr<const TrackFile> image;
+    if (containerOf(path) == Container::Ecm) {
+        auto ecm = EcmFile::open(path);
+        if (!ecm)
+            return ecm.error();
+        image = std::move(ecm).value();
+    } else {
+        auto plain = PlainTrackFile::open(path);
+        if (!plain)
+            return plain.error();
+        image = std::move(plain).value();
+    }
+    const std::uint64_t size = image->size();
 
     bool cooked = false;
     if (!options.acceptAnyBytes) {
-        if (size.value() == 0)
+        if (size == 0)
             return because(ErrorCode::NotADiscImage, path, Reason::DiscEmpty);
-        if (isCooked(opened.value()))
+        if (isCooked(*image))
             return because(ErrorCode::CookedImage, path, Reason::DiscCookedSectors);
-        if (!isRawIso9660(opened.value()))
+        if (!isRawIso9660(*image))
             return because(ErrorCode::NotADiscImage, path, Reason::DiscNoVolume);
     } else {
-        cooked = isCooked(opened.value()) && !isRawIso9660(opened.value());
+        cooked = isCooked(*image) && !isRawIso9660(*image);
     }
 
     OpenedDisc result;
@@ -182,7 +182,7 @@ Result<OpenedDisc> openDisc(const std::filesystem::path &path, const DiscOpenOpt
             error.path = *result.controlFile;
             return error;
         }
-        const auto sectors = static_cast<std::uint32_t>((size.value() + RAW_SECTOR_SIZE - 1) / RAW_SECTOR_SIZE);
+        const auto sectors = static_cast<std::uint32_t>((size + RAW_SECTOR_SIZE - 1) / RAW_SECTOR_SIZE);
         const DiscTrack &last = layout.value().tracks.back();
         if (last.number > 1 && last.start >= sectors) {
             Error error = because(ErrorCode::BadControlFile, *result.controlFile, Reason::CcdTrackBeyondImage);
@@ -197,10 +197,7 @@ Result<OpenedDisc> openDisc(const std::filesystem::path &path, const DiscOpenOpt
         tracks = std::move(layout.value().tracks);
     }
 
-    auto disc = RawImageDisc::adopt(std::move(opened).value(), std::move(tracks), cooked);
-    if (!disc)
-        return disc.error();
-    result.disc = std::move(disc).value();
+    result.disc = RawImageDisc::over(std::move(image), std::move(tracks), cooked);
     return result;
 }
 

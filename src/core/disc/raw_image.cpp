@@ -1,8 +1,24 @@
 #include "disc/raw_image.h"
 
-#include <algorithm>
-
 namespace ebf {
+
+namespace {
+
+/// One run over the whole file; a partial last sector counts as one.
+std::vector<DiscSegment> wholeFile(std::uint64_t bytes)
+{
+    const std::uint64_t sectors = (bytes + RAW_SECTOR_SIZE - 1) / RAW_SECTOR_SIZE;
+    if (sectors == 0)
+        return {};
+    return {DiscSegment{0, static_cast<std::uint32_t>(sectors), 0, 0, false}};
+}
+
+} // namespace
+
+RawImageDisc::RawImageDisc(std::shared_ptr<const TrackFile> file, std::vector<DiscTrack> tracks, bool cooked)
+    : SegmentedDisc(file->path(), {file}, wholeFile(file->size()), std::move(tracks), file->size()), m_cooked(cooked)
+{
+}
 
 Result<std::shared_ptr<RawImageDisc>> RawImageDisc::open(const std::filesystem::path &path,
                                                          std::vector<DiscTrack> tracks, bool cooked)
@@ -15,30 +31,18 @@ Result<std::shared_ptr<RawImageDisc>> RawImageDisc::open(const std::filesystem::
 
 Result<std::shared_ptr<RawImageDisc>> RawImageDisc::adopt(File file, std::vector<DiscTrack> tracks, bool cooked)
 {
+    // The size is taken once: reading no further keeps the block count and
+    // the bytes written in agreement even if the file grows meanwhile.
     auto size = file.size();
     if (!size)
         return size.error();
-    if (tracks.empty())
-        tracks.push_back(DiscTrack{1, TrackType::Data, 0, 0});
-    return std::shared_ptr<RawImageDisc>(new RawImageDisc(std::move(file), size.value(), std::move(tracks), cooked));
+    return over(std::make_shared<PlainTrackFile>(std::move(file), 0, size.value()), std::move(tracks), cooked);
 }
 
-Status RawImageDisc::readSectors(std::uint32_t lba, std::uint32_t count, std::span<std::uint8_t> out) const
+std::shared_ptr<RawImageDisc> RawImageDisc::over(std::shared_ptr<const TrackFile> file, std::vector<DiscTrack> tracks,
+                                                 bool cooked)
 {
-    const std::uint64_t want = std::uint64_t{count} * RAW_SECTOR_SIZE;
-    if (Status st = checkSectorRange(lba, count, out); !st)
-        return st;
-    // The size was taken at open; reading no further keeps the block count
-    // and the bytes written in agreement even if the file grows meanwhile.
-    const std::uint64_t at = std::uint64_t{lba} * RAW_SECTOR_SIZE;
-    const auto onFile = static_cast<std::size_t>(std::min(want, m_size - at));
-    auto got = m_file.readAt(at, out.first(onFile));
-    if (!got)
-        return got.error();
-    if (got.value() < onFile)
-        return Error{ErrorCode::ReadFailed, Reason::FileShrank, path()};
-    std::fill(out.begin() + static_cast<std::ptrdiff_t>(onFile), out.begin() + static_cast<std::ptrdiff_t>(want), 0);
-    return {};
+    return std::shared_ptr<RawImageDisc>(new RawImageDisc(std::move(file), std::move(tracks), cooked));
 }
 
 } // namespace ebf

@@ -137,11 +137,10 @@ Result<BuildOutcome> buildEboot(const BuildRequest &request, ProgressSink &progr
         storePsisoTitle(header, title);
         storeDiscTag(header, discs[i].gameCode);
         storeToc(header, tocs[i]);
-        DiscStream source(discs[i].disc);
         ProgressPart part(progress, blocksDone);
         const bool last = i + 1 == discs.size();
-        auto image = writePsisoImage(out, position, header, source, last ? &tail : nullptr, request.compression, part,
-                                     request.jobs);
+        auto image = writePsisoImage(out, position, header, *discs[i].disc, last ? &tail : nullptr, request.compression,
+                                     part, request.jobs);
         if (!image)
             return image.error();
         sections.push_back(static_cast<std::uint32_t>(position - psar));

@@ -127,14 +127,14 @@ struct BlockBatch {
 } // namespace
 
 Result<PsisoImageInfo> writePsisoImage(File &out, std::uint64_t base, std::vector<std::uint8_t> &header,
-                                       ImageSource &source, const StartDatTail *tail,
+                                       const DiscImage &disc, const StartDatTail *tail,
                                        const CompressionQuery &compression, ProgressSink &progress, unsigned jobs)
 {
     assert(header.size() == PSISO_HEADER_SIZE);
-    const std::uint64_t blocks = blocksFor(source.size());
+    const std::uint64_t blocks = blocksFor(disc.byteSize());
     if (blocks > MAX_BLOCKS) {
         Error error{ErrorCode::ImageTooLarge, Reason::ImageBlocks};
-        error.found = std::to_string(source.size());
+        error.found = std::to_string(disc.byteSize());
         error.expected = std::to_string(blocks);
         return error;
     }
@@ -153,17 +153,17 @@ Result<PsisoImageInfo> writePsisoImage(File &out, std::uint64_t base, std::vecto
     const unsigned workers = effectiveJobs(jobs);
     std::vector<BlockBatch> batches(workers <= 1 ? 1 : 2 * workers + 2);
     const std::size_t batchCount = (blocks + BLOCKS_PER_BATCH - 1) / BLOCKS_PER_BATCH;
-    // A source that decodes as it reads (a compressed image) is read by the
-    // workers, each its own blocks; a plain file front to back by this thread.
-    const bool readOnWorkers = source.readsInParallel() && workers > 1;
-    const auto fill = [&source, readOnWorkers](BlockBatch &batch, std::size_t k) -> Status {
+    // The workers read their own blocks: decoding a compressed image costs
+    // as much as deflating, and plain files read as well out of order.
+    const std::uint32_t sectors = disc.sectorCount();
+    const auto fill = [&disc, sectors](BlockBatch &batch, std::size_t k) -> Status {
         const auto block = std::span(batch.raw).subspan(k * ISO_BLOCK_SIZE, ISO_BLOCK_SIZE);
-        auto got =
-            readOnWorkers ? source.readAt(std::uint64_t{batch.first + k} * ISO_BLOCK_SIZE, block) : source.read(block);
-        if (!got)
-            return got.error();
+        const auto first = static_cast<std::uint32_t>((batch.first + k) * SECTORS_PER_BLOCK);
+        const std::uint32_t count = std::min<std::uint32_t>(SECTORS_PER_BLOCK, sectors - first);
+        if (Status st = disc.readSectors(first, count, block); !st)
+            return st;
         // The last block is zero-filled up to the full block size.
-        std::fill(block.begin() + static_cast<std::ptrdiff_t>(got.value()), block.end(), 0);
+        std::fill(block.begin() + static_cast<std::ptrdiff_t>(std::size_t{count} * RAW_SECTOR_SIZE), block.end(), 0);
         return {};
     };
     const std::function<Status(std::size_t, BlockBatch &)> read = [&](std::size_t b, BlockBatch &batch) -> Status {
@@ -173,17 +173,13 @@ Result<PsisoImageInfo> writePsisoImage(File &out, std::uint64_t base, std::vecto
             progress.setPosition(batch.first + k);
             if (progress.cancelled())
                 return Error{ErrorCode::Cancelled, {}};
-            if (!readOnWorkers) {
-                if (Status st = fill(batch, k); !st)
-                    return st;
-            }
             // Asked before every block, in order, so a change applies from the next block on.
             batch.settings[k] = compression ? compression() : CompressionSetting{};
         }
         return {};
     };
-    const std::function<Status(BlockBatch &)> deflate = [&fill, readOnWorkers](BlockBatch &batch) -> Status {
-        for (std::size_t k = 0; readOnWorkers && k < batch.count; ++k) {
+    const std::function<Status(BlockBatch &)> deflate = [&fill](BlockBatch &batch) -> Status {
+        for (std::size_t k = 0; k < batch.count; ++k) {
             if (Status st = fill(batch, k); !st)
                 return st;
         }

@@ -3,7 +3,7 @@
 #include "assets/asset_slots.h"
 #include "common/progress.h"
 #include "common/result.h"
-#include "disc/image_source.h"
+#include "disc/disc_image.h"
 #include "formats/pbp.h"
 #include "io/file.h"
 
@@ -69,10 +69,11 @@ struct PsisoImageInfo {
 /// PGD offset stays 0 and `end` is the end of the blocks. `base` need not be
 /// the package's DATA.PSAR offset, so several images can share one file. Reports one progress step per
 /// block and stops with ErrorCode::Cancelled when the sink asks to.
-/// Blocks are deflated by `jobs` threads (0: one per hardware thread); the
-/// bytes written are the same for every number of jobs.
+/// Blocks (16 sectors of `disc` each, the last zero-filled) are read and
+/// deflated by `jobs` threads (0: one per hardware thread); the bytes
+/// written are the same for every number of jobs.
 Result<PsisoImageInfo> writePsisoImage(File &out, std::uint64_t base, std::vector<std::uint8_t> &header,
-                                       ImageSource &source, const StartDatTail *tail,
+                                       const DiscImage &disc, const StartDatTail *tail,
                                        const CompressionQuery &compression, ProgressSink &progress, unsigned jobs = 0);
 
 /// What became of keys.bin beside a package.

@@ -38,9 +38,10 @@ inline constexpr std::size_t ISO_INDEX_ENTRY_LENGTH = 4;
 inline constexpr std::size_t ISO_INDEX_ENTRY_CHECKSUM = 8;
 inline constexpr std::size_t ISO_BLOCK_CHECKSUM_SIZE = 16;
 
-/// The unit in which a disc image is stored: sixteen raw 2,352-byte sectors.
-inline constexpr std::uint32_t ISO_BLOCK_SIZE = 37632;
 inline constexpr std::uint32_t RAW_SECTOR_SIZE = 2352;
+/// The unit in which a disc image is stored: sixteen raw 2,352-byte sectors.
+inline constexpr std::uint32_t SECTORS_PER_BLOCK = 16;
+inline constexpr std::uint32_t ISO_BLOCK_SIZE = SECTORS_PER_BLOCK * RAW_SECTOR_SIZE;
 /// Blocks an image may have so the index still ends with a zero entry.
 inline constexpr std::uint32_t MAX_BLOCKS = PSISO_INDEX_ENTRIES - 1;
 

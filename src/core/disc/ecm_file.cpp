@@ -1,4 +1,4 @@
-#include "disc/ecm_disc.h"
+#include "disc/ecm_file.h"
 
 #include "formats/cd_sector.h"
 
@@ -11,10 +11,9 @@ namespace ebf {
 
 namespace {
 
-Error badEcm(Reason reason, std::string found = {})
+Error badEcm(const std::filesystem::path &path, Reason reason, std::string found = {})
 {
-    Error error{ErrorCode::BadEcm, {}};
-    error.reason = reason;
+    Error error{ErrorCode::BadEcm, reason, path};
     error.found = std::move(found);
     return error;
 }
@@ -72,38 +71,37 @@ private:
 
 } // namespace
 
-Result<std::shared_ptr<EcmDisc>> EcmDisc::open(const std::filesystem::path &path)
+Result<std::shared_ptr<EcmFile>> EcmFile::open(const std::filesystem::path &path)
 {
     auto file = File::openRead(path);
     if (!file)
         return file.error();
-    std::shared_ptr<EcmDisc> disc(new EcmDisc);
-    disc->m_path = path;
-    disc->m_file = std::move(file).value();
-    auto size = disc->m_file.size();
+    std::shared_ptr<EcmFile> ecm(new EcmFile);
+    ecm->m_file = std::move(file).value();
+    auto size = ecm->m_file.size();
     if (!size)
         return size.error();
-    Window window(disc->m_file, size.value());
+    Window window(ecm->m_file, size.value());
     for (std::size_t i = 0; i < ECM_SIGNATURE.size(); ++i) {
         const auto b = window.at(i);
         if (!b || *b != static_cast<std::uint8_t>(ECM_SIGNATURE[i]))
-            return badEcm(Reason::EcmNotEcm);
+            return badEcm(path, Reason::EcmNotEcm);
     }
     std::uint64_t position = ECM_SIGNATURE.size();
     std::uint64_t decoded = 0;
     for (;;) {
         auto c = window.at(position++);
         if (!c)
-            return badEcm(Reason::EcmNoEndMark);
+            return badEcm(path, Reason::EcmNoEndMark);
         const auto type = static_cast<std::uint8_t>(*c & 3);
         std::uint64_t count = (*c >> 2) & 0x1F;
         unsigned shift = 5;
         while ((*c & 0x80) != 0) {
             c = window.at(position++);
             if (!c)
-                return badEcm(Reason::EcmCutHeader);
+                return badEcm(path, Reason::EcmCutHeader);
             if (shift > 26)
-                return badEcm(Reason::EcmBadCount);
+                return badEcm(path, Reason::EcmBadCount);
             count |= std::uint64_t{*c & 0x7Fu} << shift;
             shift += 7;
         }
@@ -111,25 +109,25 @@ Result<std::shared_ptr<EcmDisc>> EcmDisc::open(const std::filesystem::path &path
             break;
         ++count;
         if (count >= 0x80000000u)
-            return badEcm(Reason::EcmBadCount);
+            return badEcm(path, Reason::EcmBadCount);
         const std::uint64_t payload = count * inFile(type);
         if (payload > size.value() - position)
-            return badEcm(Reason::EcmCutRecord, std::to_string(count));
+            return badEcm(path, Reason::EcmCutRecord, std::to_string(count));
         const std::uint64_t out = count * outOf(type);
         if (out > MAX_IMAGE_BYTES - decoded)
-            return badEcm(Reason::EcmTooLarge);
-        disc->m_records.push_back({decoded, position, static_cast<std::uint32_t>(count), type});
+            return badEcm(path, Reason::EcmTooLarge);
+        ecm->m_records.push_back({decoded, position, static_cast<std::uint32_t>(count), type});
         decoded += out;
         position += payload;
     }
     if (decoded == 0)
-        return badEcm(Reason::EcmEmpty);
-    disc->m_bytes = decoded;
-    disc->m_records.shrink_to_fit();
-    return disc;
+        return badEcm(path, Reason::EcmEmpty);
+    ecm->m_bytes = decoded;
+    ecm->m_records.shrink_to_fit();
+    return ecm;
 }
 
-Status EcmDisc::readBytes(std::uint64_t position, std::span<std::uint8_t> out) const
+Status EcmFile::readAt(std::uint64_t position, std::span<std::uint8_t> out) const
 {
     auto record = std::upper_bound(m_records.begin(), m_records.end(), position,
                                    [](std::uint64_t p, const Record &r) { return p < r.decoded; });
@@ -184,13 +182,6 @@ Status EcmDisc::readBytes(std::uint64_t position, std::span<std::uint8_t> out) c
     }
     std::fill(out.begin() + static_cast<std::ptrdiff_t>(done), out.end(), 0);
     return {};
-}
-
-Status EcmDisc::readSectors(std::uint32_t lba, std::uint32_t count, std::span<std::uint8_t> out) const
-{
-    if (Status st = checkSectorRange(lba, count, out); !st)
-        return st;
-    return readBytes(std::uint64_t{lba} * RAW_SECTOR_SIZE, out.first(std::size_t{count} * RAW_SECTOR_SIZE));
 }
 
 } // namespace ebf

@@ -1,0 +1,73 @@
+#include "disc/segmented_disc.h"
+
+#include <algorithm>
+#include <cassert>
+
+namespace ebf {
+
+SegmentedDisc::SegmentedDisc(std::filesystem::path path, std::vector<std::shared_ptr<const TrackFile>> files,
+                             std::vector<DiscSegment> segments, std::vector<DiscTrack> tracks, std::uint64_t byteSize)
+    : m_path(std::move(path)), m_files(std::move(files)), m_segments(std::move(segments)), m_tracks(std::move(tracks)),
+      m_byteSize(byteSize)
+{
+    if (m_tracks.empty())
+        m_tracks.push_back(DiscTrack{1, TrackType::Data, 0, 0});
+#ifndef NDEBUG
+    std::uint64_t next = 0;
+    for (const DiscSegment &s : m_segments) {
+        assert(s.first == next && s.count > 0);
+        assert(!s.file || *s.file < m_files.size());
+        next += s.count;
+    }
+    assert(sectorCount() <= next);
+#endif
+}
+
+Status SegmentedDisc::readSectors(std::uint32_t lba, std::uint32_t count, std::span<std::uint8_t> out) const
+{
+    if (Status st = checkSectorRange(lba, count, out); !st)
+        return st;
+    auto segment = std::upper_bound(m_segments.begin(), m_segments.end(), lba,
+                                    [](std::uint32_t sector, const DiscSegment &s) { return sector < s.first; });
+    assert(segment != m_segments.begin());
+    --segment;
+    std::size_t done = 0;
+    while (count > 0) {
+        assert(segment != m_segments.end() && lba >= segment->first);
+        const std::uint32_t n = std::min(count, segment->first + segment->count - lba);
+        const auto piece = out.subspan(done, std::size_t{n} * RAW_SECTOR_SIZE);
+        if (!segment->file) {
+            std::fill(piece.begin(), piece.end(), 0);
+        } else {
+            const TrackFile &file = *m_files[*segment->file];
+            const std::uint64_t at = segment->offset + std::uint64_t{lba - segment->first} * RAW_SECTOR_SIZE;
+            const auto onFile = static_cast<std::size_t>(
+                std::min<std::uint64_t>(piece.size(), at < file.size() ? file.size() - at : 0));
+            if (Status st = file.readAt(at, piece.first(onFile)); !st) {
+                Error error = st.error();
+                if (error.path.empty())
+                    error.path = file.path();
+                // The file counts from its own start; the user counts on the disc.
+                if (error.sector) {
+                    const std::uint64_t within = *error.sector * RAW_SECTOR_SIZE;
+                    error.sector = within >= segment->offset
+                                       ? segment->first + (within - segment->offset) / RAW_SECTOR_SIZE
+                                       : std::uint64_t{lba};
+                }
+                return error;
+            }
+            std::fill(piece.begin() + static_cast<std::ptrdiff_t>(onFile), piece.end(), 0);
+            if (segment->swapSamples) {
+                for (std::size_t b = 0; b + 1 < piece.size(); b += 2)
+                    std::swap(piece[b], piece[b + 1]);
+            }
+        }
+        done += piece.size();
+        lba += n;
+        count -= n;
+        ++segment;
+    }
+    return {};
+}
+
+} // namespace ebf

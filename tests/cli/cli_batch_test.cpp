@@ -119,6 +119,21 @@ TEST_F(CliBatch, FilesAreTakenAsGivenAndSubfoldersOnlyWhenAsked)
     EXPECT_EQ(none.status, 1);
 }
 
+TEST_F(CliBatch, AnEcmSetIsOneGameWithItsAudioTracks)
+{
+    // "game.bin.ecm" beside the "game.cue" that names "game.bin".
+    const auto folder = m_dir / "ecm";
+    std::filesystem::create_directories(folder);
+    const test::CueSet set = test::ecmStandInSet(folder);
+    const auto run = test::runCli({"batch", folder.string(), "-o", out().string(), "-q", "--json"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const auto json = nlohmann::json::parse(run.out);
+    ASSERT_EQ(json.size(), 1u) << run.out;
+    EXPECT_EQ(json[0]["input"], set.cue.string());
+    const auto package = test::parsePackage(test::readFile(out() / "SLUS01234" / "EBOOT.PBP"));
+    EXPECT_TRUE(std::equal(set.disc.begin(), set.disc.end(), package.image.begin()));
+}
+
 TEST_F(CliBatch, CtrlCStopsAfterCleaningTheCurrentGameAndKeepsTheFinishedOnes)
 {
     // A small first game and a second one slow enough to be caught midway.

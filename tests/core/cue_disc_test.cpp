@@ -101,7 +101,9 @@ INSTANTIATE_TEST_SUITE_P(Layouts, CueSets,
                                            SetCase{"oneFileWithAudio", test::oneFileWithAudioSet},
                                            SetCase{"filePerTrack", test::filePerTrackSet},
                                            SetCase{"pregapLine", test::pregapLineSet},
-                                           SetCase{"motorola", test::motorolaSet}, SetCase{"wave", test::waveSet}),
+                                           SetCase{"motorola", test::motorolaSet}, SetCase{"wave", test::waveSet},
+                                           SetCase{"ecmNamed", test::ecmNamedSet},
+                                           SetCase{"ecmStandIn", test::ecmStandInSet}),
                          [](const auto &info) { return std::string(info.param.name); });
 
 TEST(CueSheetDisc, PartialLastSectorIsPaddedWithANotice)
@@ -276,6 +278,84 @@ TEST(CueBesideImage, ControlFileKeepsPriority)
     EXPECT_TRUE(opened.value().controlFile.has_value());
     EXPECT_FALSE(opened.value().cueSheet.has_value());
     EXPECT_EQ(opened.value().disc->tracks().size(), 1u);
+}
+
+} // namespace
+} // namespace ebf
+
+namespace ebf {
+namespace {
+
+/// The package a disc makes with `jobs` workers, as bytes.
+std::vector<std::uint8_t> packageBytes(const std::filesystem::path &input, const std::filesystem::path &out,
+                                       unsigned jobs)
+{
+    auto opened = openDisc(input);
+    EXPECT_TRUE(opened.ok()) << (opened.ok() ? Error{ErrorCode::InvalidArgument} : opened.error());
+    if (!opened)
+        return {};
+    BuildRequest request;
+    request.disc = opened.value().disc;
+    request.outputBase = out;
+    request.title = "Cue Game";
+    request.gameCode = "SLUS01234";
+    request.jobs = jobs;
+    NullProgress progress;
+    auto built = buildEboot(request, progress);
+    EXPECT_TRUE(built.ok()) << (built.ok() ? Error{ErrorCode::InvalidArgument} : built.error());
+    return built.ok() ? test::readFile(built.value().package) : std::vector<std::uint8_t>{};
+}
+
+struct EcmWay {
+    const char *name;
+    std::function<test::CueSet(const std::filesystem::path &)> make;
+    const char *chosen; ///< the file the user picks; nullptr: the cue sheet
+};
+
+class EcmSets : public ::testing::TestWithParam<EcmWay> {
+protected:
+    test::TempDir m_dir;
+};
+
+TEST_P(EcmSets, KeepEveryTrackAndMakeTheRawSetsPackage)
+{
+    std::filesystem::create_directories(m_dir / "raw");
+    std::filesystem::create_directories(m_dir / "ecm");
+    const test::CueSet raw = test::oneFileWithAudioSet(m_dir / "raw");
+    const test::CueSet set = GetParam().make(m_dir / "ecm");
+    const auto input = GetParam().chosen ? m_dir / "ecm" / GetParam().chosen : set.cue;
+
+    auto opened = openDisc(input);
+    ASSERT_TRUE(opened.ok()) << opened.error();
+    // The audio tracks come from the cue sheet; the ECM file is no disc of one data track.
+    EXPECT_EQ(opened.value().cueSheet, set.cue);
+    EXPECT_EQ(opened.value().disc->tracks(), raw.tracks);
+    for (unsigned jobs : {1u, 2u})
+        EXPECT_EQ(packageBytes(input, m_dir / ("from-ecm-" + std::to_string(jobs)), jobs),
+                  packageBytes(raw.cue, m_dir / ("from-raw-" + std::to_string(jobs)), jobs))
+            << jobs << " jobs";
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, EcmSets,
+                         ::testing::Values(EcmWay{"cueNamesTheEcm", test::ecmNamedSet, nullptr},
+                                           EcmWay{"cueNamesTheBin", test::ecmStandInSet, nullptr},
+                                           EcmWay{"ecmChosenWithItsCue", test::ecmStandInSet, "game.bin.ecm"},
+                                           EcmWay{"ecmChosenNamedByItsCue", test::ecmNamedSet, "game.bin.ecm"}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST(EcmSets, TheStandInIsSaid)
+{
+    test::TempDir dir;
+    const test::CueSet set = test::ecmStandInSet(dir.path());
+    auto opened = openDisc(set.cue);
+    ASSERT_TRUE(opened.ok()) << opened.error();
+    ASSERT_EQ(opened.value().notices.size(), 1u);
+    const DiscNotice &notice = opened.value().notices.front();
+    EXPECT_EQ(notice.kind, DiscNotice::Kind::EcmStandsIn);
+    EXPECT_EQ(notice.path, set.cue);
+    EXPECT_EQ(notice.line, 1u);
+    EXPECT_EQ(notice.found, "game.bin");
+    EXPECT_EQ(notice.expected, (dir / "game.bin.ecm").string());
 }
 
 } // namespace

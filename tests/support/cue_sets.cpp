@@ -2,6 +2,7 @@
 
 #include "formats/cd_sector.h"
 
+#include "compressed_images.h"
 #include "disc_images.h"
 #include "iso_maker.h"
 #include "temp_dir.h"
@@ -9,6 +10,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 
 namespace ebf::test {
 
@@ -239,6 +242,26 @@ CueSet waveSet(const std::filesystem::path &folder)
     append(set.disc, samples);
     writeText(set.cue, "FILE \"data.bin\" BINARY\n TRACK 01 MODE2/2352\n  INDEX 01 00:00:00\n"
                        "FILE \"track 2.wav\" WAVE\n TRACK 02 AUDIO\n  INDEX 01 00:00:00\n");
+    return set;
+}
+
+CueSet ecmNamedSet(const std::filesystem::path &folder)
+{
+    CueSet set = oneFileWithAudioSet(folder);
+    std::filesystem::remove(folder / "game.bin");
+    writeFile(folder / "game.bin.ecm", ecmEncode(set.disc));
+    std::ifstream in(set.cue, std::ios::binary);
+    std::string sheet((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    sheet.replace(sheet.find("game.bin"), 8, "game.bin.ecm");
+    writeText(set.cue, sheet);
+    return set;
+}
+
+CueSet ecmStandInSet(const std::filesystem::path &folder)
+{
+    CueSet set = oneFileWithAudioSet(folder);
+    std::filesystem::remove(folder / "game.bin");
+    writeFile(folder / "game.bin.ecm", ecmEncode(set.disc));
     return set;
 }
 

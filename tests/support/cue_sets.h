@@ -41,6 +41,12 @@ CueSet pregapLineSet(const std::filesystem::path &folder);
 CueSet motorolaSet(const std::filesystem::path &folder);
 /// The audio track as a WAVE file whose data is no whole number of sectors.
 CueSet waveSet(const std::filesystem::path &folder);
+/// oneFileWithAudioSet's disc kept as "game.bin.ecm", the cue sheet naming
+/// that file.
+CueSet ecmNamedSet(const std::filesystem::path &folder);
+/// The same, the cue sheet naming "game.bin", which is missing: only its
+/// ".ecm" lies beside it, as sets are often kept.
+CueSet ecmStandInSet(const std::filesystem::path &folder);
 
 /// A disc as a careful dump has it, one file per track: a data track whose
 /// sectors carry right EDC and ECC (so compressors that drop them can), with

@@ -48,7 +48,9 @@ std::vector<std::filesystem::path> gamesInFolder(const std::filesystem::path &fo
         if (taken.contains(std::filesystem::weakly_canonical(file, ec)))
             continue;
         const std::string ext = lowerExtension(file);
-        if (ext == ".bin" || ext == ".img" || ext == ".iso") {
+        // An image a cue sheet describes is that cue sheet's game (an ECM
+        // file too, under the name of the file it stands for).
+        if (ext == ".bin" || ext == ".img" || ext == ".iso" || ext == ".ecm") {
             const CueSheetsNaming naming = findCueSheetsNaming(file);
             if (naming.describing || naming.setOf)
                 continue;

@@ -4,12 +4,17 @@ namespace ebf {
 
 namespace {
 
-void moveEntry(std::vector<ListEntry> &entries, int from, int to)
+void moveEntry(std::vector<ListEntry> &entries, std::ptrdiff_t from, std::ptrdiff_t to)
 {
     // A removal followed by an insertion, not an exchange of two entries.
-    const ListEntry entry = entries[from];
+    const ListEntry entry = entries[static_cast<std::size_t>(from)];
     entries.erase(entries.begin() + from);
     entries.insert(entries.begin() + to, entry);
+}
+
+bool selectedAt(const std::vector<ListEntry> &entries, std::ptrdiff_t i)
+{
+    return entries[static_cast<std::size_t>(i)].selected;
 }
 
 } // namespace
@@ -17,11 +22,11 @@ void moveEntry(std::vector<ListEntry> &entries, int from, int to)
 void moveSelectedUp(std::vector<ListEntry> &entries)
 {
     // From the last entry to the first, so each run is met at its bottom.
-    for (int i = static_cast<int>(entries.size()) - 1; i >= 0; --i) {
-        if (!entries[i].selected)
+    for (auto i = static_cast<std::ptrdiff_t>(entries.size()) - 1; i >= 0; --i) {
+        if (!selectedAt(entries, i))
             continue;
-        int j = i - 1;
-        while (j >= 0 && entries[j].selected)
+        std::ptrdiff_t j = i - 1;
+        while (j >= 0 && selectedAt(entries, j))
             --j;
         if (j >= 0)
             moveEntry(entries, j, i);
@@ -31,12 +36,12 @@ void moveSelectedUp(std::vector<ListEntry> &entries)
 
 void moveSelectedDown(std::vector<ListEntry> &entries)
 {
-    const int count = static_cast<int>(entries.size());
-    for (int i = 0; i < count; ++i) {
-        if (!entries[i].selected)
+    const auto count = static_cast<std::ptrdiff_t>(entries.size());
+    for (std::ptrdiff_t i = 0; i < count; ++i) {
+        if (!selectedAt(entries, i))
             continue;
-        int j = i + 1;
-        while (j < count && entries[j].selected)
+        std::ptrdiff_t j = i + 1;
+        while (j < count && selectedAt(entries, j))
             ++j;
         if (j < count)
             moveEntry(entries, j, i);

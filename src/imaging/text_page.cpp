@@ -54,8 +54,10 @@ QStringList splitLines(const QString &text)
 std::array<Rgb, 16> paletteBetween(const QColor &from, const QColor &to)
 {
     std::array<Rgb, 16> palette;
-    for (int i = 0; i < 16; ++i) {
-        auto mix = [i](int a, int b) { return static_cast<std::uint8_t>(std::lround(a + (b - a) * i / 15.0)); };
+    for (std::size_t i = 0; i < palette.size(); ++i) {
+        auto mix = [i](int a, int b) {
+            return static_cast<std::uint8_t>(std::lround(a + (b - a) * static_cast<double>(i) / 15.0));
+        };
         palette[i] = {mix(from.red(), to.red()), mix(from.green(), to.green()), mix(from.blue(), to.blue())};
     }
     return palette;
@@ -66,7 +68,8 @@ std::vector<std::uint8_t> quantize(const QImage &image, const QColor &from, cons
 {
     const double dr = to.red() - from.red(), dg = to.green() - from.green(), db = to.blue() - from.blue();
     const double length2 = dr * dr + dg * dg + db * db;
-    std::vector<std::uint8_t> indices(static_cast<std::size_t>(image.width()) * image.height(), 0);
+    const auto width = static_cast<std::size_t>(image.width());
+    std::vector<std::uint8_t> indices(width * static_cast<std::size_t>(image.height()), 0);
     if (length2 == 0)
         return indices;
     for (int y = 0; y < image.height(); ++y) {
@@ -75,7 +78,7 @@ std::vector<std::uint8_t> quantize(const QImage &image, const QColor &from, cons
             const double t = ((qRed(row[x]) - from.red()) * dr + (qGreen(row[x]) - from.green()) * dg +
                               (qBlue(row[x]) - from.blue()) * db) /
                              length2;
-            indices[static_cast<std::size_t>(y) * image.width() + x] =
+            indices[static_cast<std::size_t>(y) * width + static_cast<std::size_t>(x)] =
                 static_cast<std::uint8_t>(std::lround(std::clamp(t, 0.0, 1.0) * 15));
         }
     }

@@ -988,7 +988,7 @@ private slots:
         QTest::mouseClick(child<QPushButton>("BtnSel"), Qt::LeftButton);
         QCOMPARE(m_dialogs->folders.last(), q(m_dir->path()));
         // "Never fit", remembered: the big picture goes in unasked.
-        const int asked = m_dialogs->fitQuestions.size();
+        const qsizetype asked = m_dialogs->fitQuestions.size();
         m_dialogs->openAnswers.enqueue(q(bigPicture("other.png")));
         QTest::mouseClick(child<QPushButton>("BtnIcon"), Qt::LeftButton);
         QCOMPARE(m_dialogs->fitQuestions.size(), asked);

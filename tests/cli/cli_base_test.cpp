@@ -147,7 +147,7 @@ INSTANTIATE_TEST_SUITE_P(
                                           "--base", (d / "empty").string()};
                                   },
                                   "这里没有官方文件"}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 } // namespace
 } // namespace ebf

@@ -225,7 +225,7 @@ INSTANTIATE_TEST_SUITE_P(
             "playlistAmongDiscs", {"build", "@/game.bin", "@/list.m3u", "-o", "@/out"}, 2, "播放列表必须是唯一的输入"},
         BadCall{"missingAsset", {"build", "@/game.bin", "-o", "@/out", "--pic1", "@/nope.png"}, 1, "无法打开文件!"},
         BadCall{"outputIsAFile", {"build", "@/game.bin", "-o", "@/game.bin"}, 1, "无法创建 EBOOT.PBP!"}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 } // namespace
 } // namespace ebf
@@ -241,7 +241,7 @@ TEST_F(CliBuild, BitmapAndJpegPicturesBecomePngInThePackage)
     ASSERT_EQ(run.status, 0) << run.err;
     const auto p = test::parsePackage(test::readFile(m_dir / "out" / "SCUS94476" / "EBOOT.PBP"));
     EXPECT_EQ(p.sections[0], test::readFile(test::DATA / "small.png"));
-    for (std::size_t s : {2, 3}) {
+    for (std::size_t s : {std::size_t{2}, std::size_t{3}}) {
         ASSERT_TRUE(p.sections[s].has_value());
         const auto &png = *p.sections[s];
         ASSERT_GT(png.size(), 24u);

@@ -87,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(
                                          GoldenCase{"not_a_package", {"info", "NOT.BIN"}},
                                          GoldenCase{"batch", {"batch", ".", "-o", "out", "-q"}}),
                        ::testing::Values("en", "zh")),
-    [](const auto &info) { return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param); });
+    [](const auto &row) { return std::string(std::get<0>(row.param).name) + "_" + std::get<1>(row.param); });
 
 } // namespace
 } // namespace ebf

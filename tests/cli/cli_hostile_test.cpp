@@ -16,7 +16,7 @@ namespace {
 
 void putU32(std::vector<std::uint8_t> &b, std::size_t at, std::uint32_t v)
 {
-    for (int i = 0; i < 4; ++i)
+    for (unsigned i = 0; i < 4; ++i)
         b[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
 }
 
@@ -188,8 +188,8 @@ INSTANTIATE_TEST_SUITE_P(Pictures, CliPictureNoise,
                                                             return std::vector<std::uint8_t>(b.begin(), b.end());
                                                         }},
                                            NoisyPicture{"cut.jpg", [] { return firstHalf("small.jpg"); }}),
-                         [](const auto &info) {
-                             std::string name = info.param.name;
+                         [](const auto &row) {
+                             std::string name = row.param.name;
                              std::replace(name.begin(), name.end(), '.', '_');
                              std::replace(name.begin(), name.end(), '-', '_');
                              return name;
@@ -308,7 +308,7 @@ INSTANTIATE_TEST_SUITE_P(
             "ccdOverOneMegabyte",
             [](const std::filesystem::path &d) { return discWithCcd(d, "[CloneCD]\n" + std::string(2u << 20, ';')); },
             "1 MiB", -1}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 } // namespace
 } // namespace ebf

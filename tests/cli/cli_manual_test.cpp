@@ -77,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 {"-c", "SLES12345", "@page.txt", EBF_TEST_DATA "/png_inside.bmp"},
                                 1,
                                 "png_inside.bmp"}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 } // namespace
 } // namespace ebf

@@ -140,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadPlaylist{"sixDiscs", "Disc 1.bin\nDisc 1.bin\nDisc 1.bin\nDisc 1.bin\nDisc 1.bin\nDisc 1.bin\n",
                     "6 张光盘; 一个 EBOOT.PBP 最多包含 5 张!"},
         BadPlaylist{"sameDiscTwice", "Disc 1.bin\n./Disc 1.bin\n", "第 2 张光盘与前面的某张光盘是同一个文件"}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 } // namespace
 } // namespace ebf

@@ -141,7 +141,7 @@ TEST_F(CliPackage, PictureSectionThatIsNoPngIsReportedAndThePackageStillUsable)
 {
     auto file = test::readFile(m_package);
     const std::uint32_t pic1 = test::u32At(file, 24);
-    for (int i = 0; i < 4; ++i)
+    for (unsigned i = 0; i < 4; ++i)
         file[24 + i] = static_cast<std::uint8_t>((pic1 + 16) >> (8 * i));
     test::writeFile(m_package, file);
     const std::string warning = "警告: PIC1 不是 PNG 图片, PSP 不会显示它。\n";
@@ -280,7 +280,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ""},
         ExtractCall{"negativeDisc", {"-o", "@/back.bin", "--disc", "-1"}, 2, {}, "--disc"},
         ExtractCall{"discBeyondThePackage", {"-o", "@/back.bin", "--disc", "2"}, 2, {}, "--disc 2"}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 TEST_F(CliPackage, ExtractMakesAMissingAssetsFolder)
 {
@@ -492,7 +492,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, CliBadDat,
                                            BadDat{"noGames", "<?xml version=\"1.0\"?><datafile><header/></datafile>",
                                                   "其中没有含文件的游戏"},
                                            BadDat{"huge", "<datafile>", "大于 128 MB", 129u << 20}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &row) { return std::string(row.param.name); });
 
 } // namespace
 } // namespace ebf

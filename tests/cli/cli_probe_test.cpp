@@ -246,7 +246,7 @@ INSTANTIATE_TEST_SUITE_P(Files, CliBadCcd,
                                            BadCcd{"notCloneCd", "[Disc]\nTocEntries=1\n", "[CloneCD]"},
                                            BadCcd{"noEntry", "[CloneCD]\n[Disc]\nTocEntries=3\n", "没有 [Entry 0]"},
                                            BadCcd{"binary", "\x7f\x45\x4c\x46\x02\x01\x01", "CCD 文件有误"}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &row) { return std::string(row.param.name); });
 
 TEST_F(CliDetect, CookedSectorImageIsRefusedUnlessForced)
 {
@@ -357,7 +357,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 },
                                 1, "这是管道 (FIFO), 不是文件: "},
                       ProbeCase{"pregapInFile", writeCueWithPregapInFile, 1, "这不是 PS1 光盘镜像!"}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 } // namespace
 } // namespace ebf

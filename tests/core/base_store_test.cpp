@@ -247,7 +247,7 @@ INSTANTIATE_TEST_SUITE_P(
                                    test::writeFile(d / "KEYS.BIN", std::vector<std::uint8_t>(15, 1));
                                },
                                Reason::KeysSize, "15"}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 TEST(DonorTag, AnUnknownTagIsTakenAndMarked)
 {
@@ -300,7 +300,7 @@ INSTANTIATE_TEST_SUITE_P(
                              [](const auto &f) {
                                  test::writeFile(f / "base.json", {'{', 'x'});
                              }}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 TEST(StoreBase, UnwritableFolderIsAnError)
 {

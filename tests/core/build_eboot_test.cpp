@@ -119,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(Images, BuildRoundTrip,
                                            RoundTripCase{"mixedLevel1", 7 * 37632 + 1000, true, 1, 8},
                                            RoundTripCase{"mixedLevel9", 7 * 37632 + 1000, true, 9, 8},
                                            RoundTripCase{"uncompressed", 3 * 37632 + 5, false, 9, 4}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &row) { return std::string(row.param.name); });
 
 TEST_F(BuildFixture, EmptyImageHasNoBlocksAndStartDatRightAfterHeader)
 {
@@ -323,7 +323,7 @@ INSTANTIATE_TEST_SUITE_P(
                                           std::vector<std::uint8_t>{}, std::vector<DiscTrack>{},
                                           std::uint64_t{450000} * RAW_SECTOR_SIZE);
                                   }}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 TEST_F(BuildFixture, NinetyNineTracksFillTheTocAreaExactly)
 {

@@ -280,7 +280,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {"SLES12345"},
                  TrackSource::None,
                  {{Kind::TitleCut, 0}}}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 struct PlanRefusal {
     const char *name;
@@ -363,7 +363,7 @@ INSTANTIATE_TEST_SUITE_P(
                                       return PlanInput{{d / "game.cue"}};
                                   },
                                   ErrorCode::NotRegularFile, 0}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 TEST(BuildPlan, TheRefusedCodeIsKeptAsTyped)
 {
@@ -429,7 +429,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TitleCase{"trimmed", "  Iron Tide  ", "Iron Tide", false, false},
                       TitleCase{"cutAtACharacter", LONG_TITLE, LONG_TITLE.substr(0, 126), false, true},
                       TitleCase{"cutBlankDropped", std::string(126, 'x') + " yz", std::string(126, 'x'), false, true}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 } // namespace
 } // namespace ebf

@@ -98,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
             "unorderedEntries",
             "[clonecd]\n[DISC]\ntocentries=2\n[entry 0]\npoint=2\nplba=500\n[ENTRY 1]\nPOINT=1\nCONTROL=4\nPLBA=0\n",
             {DiscTrack{1, TrackType::Data, 0, 0}, DiscTrack{2, TrackType::Audio, 500, 0}}}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 struct BadCase {
     const char *name;
@@ -142,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(
                 std::string(HEAD) + "TocEntries=2\n[Entry 0]\nPoint=1\nPLBA=0\n[Entry 1]\nPoint=2\nPLBA=0\n",
                 "not after track 1"},
         BadCase{"firstTrackLate", std::string(HEAD) + "TocEntries=1\n[Entry 0]\nPoint=1\nPLBA=16\n", "track 1 starts"}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 TEST(CcdFile, LargerThanAControlFileIsRefusedUnread)
 {

@@ -89,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(Chdman, ChdCodecs,
                                            ChdForm{"uncompressed", "none", 0},
                                            ChdForm{"oneFrameHunks", "cdzl,cdfl", 2448},
                                            ChdForm{"bigHunks", "cdlz,cdzl", 68544}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &row) { return std::string(row.param.name); });
 
 TEST_F(ChdFixture, ChdmanDropsTheEccWeWriteAndTheReaderMakesItAgain)
 {
@@ -304,7 +304,7 @@ INSTANTIATE_TEST_SUITE_P(
                      return std::vector<std::uint8_t>{'E', 'C', 'M', 0, 0xFC, 0xFF, 0xFF, 0xFF, 0x1F};
                  },
                  ErrorCode::BadEcm, "out of range"}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 } // namespace
 } // namespace ebf

@@ -104,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(Layouts, CueSets,
                                            SetCase{"motorola", test::motorolaSet}, SetCase{"wave", test::waveSet},
                                            SetCase{"ecmNamed", test::ecmNamedSet},
                                            SetCase{"ecmStandIn", test::ecmStandInSet}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &row) { return std::string(row.param.name); });
 
 TEST(CueSheetDisc, PartialLastSectorIsPaddedWithANotice)
 {
@@ -222,7 +222,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  return "REM SESSION 01\nFILE d.bin BINARY\n" + TRACK1 + "REM SESSION 02\n";
                              },
                              "line 5: a second session: a PS1 game disc has one"}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 TEST(CueSetRefusal, WaveInAnotherFormatSaysWhatItIs)
 {
@@ -341,7 +341,7 @@ INSTANTIATE_TEST_SUITE_P(Ways, EcmSets,
                                            EcmWay{"cueNamesTheBin", test::ecmStandInSet, nullptr},
                                            EcmWay{"ecmChosenWithItsCue", test::ecmStandInSet, "game.bin.ecm"},
                                            EcmWay{"ecmChosenNamedByItsCue", test::ecmNamedSet, "game.bin.ecm"}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &row) { return std::string(row.param.name); });
 
 TEST(EcmSets, TheStandInIsSaid)
 {

@@ -111,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadSheet{"mp3", "FILE a.mp3 MP3\n", "line 1: file type MP3: compressed audio tracks are not supported"},
         BadSheet{"unclosedQuote", "FILE \"a.bin BINARY\n", "line 1: the file name's quotes do not close"},
         BadSheet{"pregapAfterIndex", HEAD + "    PREGAP 00:02:00\n", "line 4: PREGAP after the track's INDEX lines"}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 } // namespace
 } // namespace ebf

@@ -130,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CnfCase{"dotNearStart", "AB.CDEFG", "AB.CAB.CD"},
                       CnfCase{"dotNearEnd", "cdrom:\\SLES_123.4", "SLES1234"},
                       CnfCase{"noDot", "BOOT = cdrom:\\SLES_12345", std::nullopt}, CnfCase{"empty", "", std::nullopt}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 TEST(SystemCnf, BootFileIsTheValueOfTheBootLine)
 {

@@ -196,7 +196,7 @@ INSTANTIATE_TEST_SUITE_P(Encodings, PageText,
                                            TextCase{"gbkWithAscii", {'A', 0xD6, 0xD0, ' ', 0xCE, 0xC4}, "A中 文"},
                                            TextCase{"gbkCutShort", {'A', 0xD6}, "A\xEF\xBF\xBD"},
                                            TextCase{"empty", {}, ""}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &row) { return std::string(row.param.name); });
 
 } // namespace
 } // namespace ebf

@@ -186,7 +186,7 @@ INSTANTIATE_TEST_SUITE_P(
                               [](const LoadedPackage &p) { return std::uint64_t{p.offsets.StartDatOffset} + 30; }},
                       CutCase{"insideTheLastBlock",
                               [](const LoadedPackage &p) { return std::uint64_t{p.offsets.StartDatOffset} - 5; }}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 TEST_F(LoadEboot, FileWithoutThePbpSignatureIsRefused)
 {
@@ -296,7 +296,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ErrorCode::BadPackage},
         HostileCase{"psarPastTheEnd", [](auto f) { return withU32(f, 36, 0xFFFFFFF0); }, ErrorCode::BadPackage},
         HostileCase{"psarNotPsiso", [](auto f) { return withU32(f, 36, 0); }, ErrorCode::BadPackage}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 TEST(LoadEbootMissing, MissingFileIsAnOpenError)
 {

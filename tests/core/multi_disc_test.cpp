@@ -86,10 +86,10 @@ TEST_F(MultiDisc, ThreeDiscsLoadAndExtractEachWithItsCodeAndTracks)
 
     // The title header as readers count it: three slots, then zeros up to the code.
     const auto file = test::readFile(p.path);
-    const std::size_t psar = p.offsets.DataPsarOffset;
+    const std::ptrdiff_t psar = p.offsets.DataPsarOffset;
     EXPECT_TRUE(std::equal(PSTITLE_SIGNATURE.begin(), PSTITLE_SIGNATURE.end(), file.begin() + psar));
     for (std::size_t i = 0; i < 3; ++i)
-        EXPECT_EQ(test::u32At(file, psar + 0x200 + 4 * i), p.discs[i].section);
+        EXPECT_EQ(test::u32At(file, static_cast<std::size_t>(psar) + 0x200 + 4 * i), p.discs[i].section);
     EXPECT_TRUE(std::all_of(file.begin() + psar + 0x20C, file.begin() + psar + 0x264, [](auto b) { return b == 0; }));
     EXPECT_EQ(std::string(file.begin() + psar + 0x264, file.begin() + psar + 0x264 + 11), "_SLES_10001");
 
@@ -127,8 +127,8 @@ TEST_F(MultiDisc, UpdateAndRepackKeepEveryDiscsBlocks)
         const auto file = test::readFile(q.path);
         std::vector<std::vector<std::uint8_t>> out;
         for (const LoadedDisc &d : q.discs) {
-            const std::size_t area = q.offsets.DataPsarOffset + d.section + PSISO_HEADER_SIZE;
-            out.emplace_back(file.begin() + area, file.begin() + area + d.blockAreaEnd);
+            const auto area = static_cast<std::ptrdiff_t>(q.offsets.DataPsarOffset + d.section + PSISO_HEADER_SIZE);
+            out.emplace_back(file.begin() + area, file.begin() + area + static_cast<std::ptrdiff_t>(d.blockAreaEnd));
         }
         return out;
     };
@@ -225,7 +225,7 @@ INSTANTIATE_TEST_SUITE_P(
         HostileTitle{"sectionWithoutSignature",
                      [](auto &f, std::size_t psar, const auto &p) { f[psar + p.discs[2].section] = 'X'; },
                      Reason::PackageNoDiscImage, 3}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 } // namespace
 } // namespace ebf

@@ -127,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(
                  ErrorCode::CookedImage, true},
         BadInput{"missing", [](const std::filesystem::path &d) { return d / "none.bin"; }, ErrorCode::SourceNotFound,
                  false}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 TEST_F(OpenDisc, ForcedCookedImageIsStoredAsItIsAndStillProbed)
 {
@@ -211,7 +211,7 @@ TEST_F(OpenDisc, PackageFromADataAndAudioDiscCarriesTheTracksAtTheirTimes)
     ASSERT_TRUE(buildEboot(r, progress).ok());
     const auto path = r.outputBase / "SLES12345" / "EBOOT.PBP";
     const auto p = test::parsePackage(test::readFile(path));
-    const auto entry = [&p](std::size_t i) {
+    const auto entry = [&p](std::ptrdiff_t i) {
         return std::vector<std::uint8_t>(p.psisoHeader.begin() + 0x800 + 10 * i,
                                          p.psisoHeader.begin() + 0x80A + 10 * i);
     };

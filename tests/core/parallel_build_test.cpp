@@ -93,8 +93,8 @@ TEST(OrderedPipeline, KeepsOrderAndStopsAtTheFirstFailure)
         ASSERT_FALSE(st.ok()) << jobs;
         EXPECT_EQ(st.error().block, 37u);
         ASSERT_EQ(output.size(), 37u) << jobs;
-        for (int i = 0; i < 37; ++i)
-            EXPECT_EQ(output[i], 2 * i);
+        for (std::size_t i = 0; i < 37; ++i)
+            EXPECT_EQ(output[i], 2 * static_cast<int>(i));
         // Never more items in flight than slots.
         EXPECT_LE(probe.produced.size(), 38u + slots.size());
     }

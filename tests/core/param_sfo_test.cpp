@@ -113,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(Titles, PatchParamSfo,
                          ::testing::Values(PatchCase{"empty", "", 1}, PatchCase{"short", "Rally", 6},
                                            PatchCase{"full", std::string(127, 'T'), 128},
                                            PatchCase{"chinese", "中文", 7}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &row) { return std::string(row.param.name); });
 
 } // namespace
 } // namespace ebf

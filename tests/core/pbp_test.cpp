@@ -34,7 +34,7 @@ INSTANTIATE_TEST_SUITE_P(
         OffsetCase{"allPresent",
                    {100, 200, 300, 400, 500},
                    {40, 984, 1084, 1284, 1584, 1984, 2484, 31744}}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 TEST(IsSectionPresent, BelowBothDataOffsets)
 {

@@ -74,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  std::nullopt},
                       LengthCase{"riffHeadOnly", [] { return riff(0, 7); }, riffFileLength, std::nullopt},
                       LengthCase{"notRiff", [] { return test::makePng(20, 10, 1); }, riffFileLength, std::nullopt}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 } // namespace
 } // namespace ebf

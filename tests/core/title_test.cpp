@@ -9,7 +9,8 @@ std::string hex(const std::string &bytes)
 {
     static const char digits[] = "0123456789ABCDEF";
     std::string out;
-    for (unsigned char b : bytes) {
+    for (char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
         if (!out.empty())
             out.push_back(' ');
         out.push_back(digits[b >> 4]);
@@ -39,7 +40,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // A surrogate pair is one character: four bytes, not two three-byte halves.
                       EncodeCase{"outsideBmp", u"\U0001F3AE", "F0 9F 8E AE"},
                       EncodeCase{"loneSurrogate", std::u16string(1, char16_t(0xD800)), "EF BF BD"}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 struct CutCase {
     const char *name;
@@ -76,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(Lengths, TitleBytes,
                                            CutCase{"twoByteAtEdge", std::string(126, 'a') + "\u00E9", 126},
                                            CutCase{"fourByteAtEdge", std::string(124, 'a') + "\U0001F3AE", 124},
                                            CutCase{"fourByteFits", std::string(123, 'a') + "\U0001F3AE", 127}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &row) { return std::string(row.param.name); });
 
 TEST(TitleBytes, MalformedInputBecomesReplacementCharacters)
 {

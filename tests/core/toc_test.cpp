@@ -83,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   {0x01, 0, 0xA2, 0, 0, 0, 0, 0x00, 0x26, 0x50},
                                   {0x41, 0, 0x01, 0, 0, 0, 0, 0x00, 0x02, 0x00},
                                   {0x01, 0, 0x02, 0x00, 0x13, 0x25, 0, 0x00, 0x15, 0x25}}}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 struct TocRefusalCase {
     const char *name;
@@ -124,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
         TocRefusalCase{
             "beyondTheDisc", {DiscTrack{1}, DiscTrack{2, TrackType::Audio, 100, 0}}, 100, ErrorCode::BadTrackLayout},
         TocRefusalCase{"pastTheLastTime", {DiscTrack{1}}, MAX_MSF_FRAMES + 1, ErrorCode::ImageTooLarge}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 TEST(TocEncoder, EmptyDiscStillGetsItsTrack)
 {
@@ -171,7 +171,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // A pregap shorter than two seconds is what separates the tracks.
                       TocRoundTripCase{"closeTracks", {DiscTrack{}, DiscTrack{2, TrackType::Audio, 40, 40}}, 41},
                       TocRoundTripCase{"ninetyNine", manyTracks(), 300000}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 TEST(TocDecoder, AllZeroTocIsOneDataTrackOverEveryBlock)
 {

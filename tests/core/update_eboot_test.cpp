@@ -104,7 +104,7 @@ TEST_F(UpdateEboot, InPlaceWithSmallerAssetsAndNewTitle)
     EXPECT_EQ(parsed.warning, next.warning);
     EXPECT_EQ(file.size(), m_loaded.offsets.StartDatOffset + 80 + next.warning.size() + 4976);
     // The bytes between the new end of the sections and DATA.PSP stay as they were.
-    const std::size_t sectionsEnd = 984 + next.icon0.size() + next.pic0.size() + next.pic1.size();
+    const auto sectionsEnd = static_cast<std::ptrdiff_t>(984 + next.icon0.size() + next.pic0.size() + next.pic1.size());
     EXPECT_TRUE(std::equal(file.begin() + sectionsEnd, file.begin() + m_loaded.offsets.DataPspOffset,
                            before.begin() + sectionsEnd));
     EXPECT_EQ(extracted(after), padded(m_image));
@@ -152,9 +152,9 @@ TEST_F(UpdateEboot, RepackWithLargerIconKeepsEveryBlock)
     EXPECT_NE(oldParsed.indexEndOffset, 0u);
     EXPECT_EQ(parsed.indexEndOffset, oldParsed.indexEndOffset); // the sentinel travels along
     EXPECT_EQ(parsed.image, oldParsed.image);
-    const std::size_t oldArea = oldParsed.offsets[7] + 0x100000;
-    const std::size_t newArea = parsed.offsets[7] + 0x100000;
-    const std::size_t storedBytes = parsed.startDatRelative - 0x100000;
+    const std::ptrdiff_t oldArea = oldParsed.offsets[7] + 0x100000;
+    const std::ptrdiff_t newArea = parsed.offsets[7] + 0x100000;
+    const std::ptrdiff_t storedBytes = parsed.startDatRelative - 0x100000;
     EXPECT_TRUE(std::equal(file.begin() + newArea, file.begin() + newArea + storedBytes, oldFile.begin() + oldArea));
     EXPECT_EQ(parsed.sfoTitle, "Repacked");
     EXPECT_EQ(parsed.psisoTitle, "Repacked");

@@ -71,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
         SectorCase{"form1Address", 2, false, [](auto &s) { s[14] = 0x35; }, SectorFault::Address},
         SectorCase{"sync", 1, false, [](auto &s) { s[5] = 0; }, SectorFault::Sync},
         SectorCase{"modeThree", 1, false, [](auto &s) { s[15] = 3; }, SectorFault::Mode}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 std::array<std::uint8_t, 20> sha1Of(const std::vector<std::uint8_t> &bytes)
 {

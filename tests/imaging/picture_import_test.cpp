@@ -77,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(Formats, PictureConvert,
                                            ConvertCase{"jpg", "pic.jpg", "JPEG"},
                                            ConvertCase{"jpeg", "pic.JPEG", "JPEG"},
                                            ConvertCase{"ico", "pic.ico", "ICO"}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &row) { return std::string(row.param.name); });
 
 TEST_F(PictureImport, BmpKeepsItsPixels)
 {
@@ -91,12 +91,12 @@ TEST_F(PictureImport, BmpKeepsItsPixels)
 std::vector<std::uint8_t> pngDeclaring(std::uint32_t w, std::uint32_t h)
 {
     auto png = test::makePng(1, 1);
-    for (int i = 0; i < 4; ++i) {
+    for (unsigned i = 0; i < 4; ++i) {
         png[16 + i] = static_cast<std::uint8_t>(w >> (24 - 8 * i));
         png[20 + i] = static_cast<std::uint8_t>(h >> (24 - 8 * i));
     }
     const uLong crc = crc32(0, png.data() + 12, 17);
-    for (int i = 0; i < 4; ++i)
+    for (unsigned i = 0; i < 4; ++i)
         png[29 + i] = static_cast<std::uint8_t>(crc >> (24 - 8 * i));
     return png;
 }
@@ -149,7 +149,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ErrorCode::BadPicture},
         RefusalCase{"noExtension", "picture", [] { return test::makePng(5, 5); }, ErrorCode::BadPicture},
         RefusalCase{"missingFile", "gone.png", nullptr, ErrorCode::SourceNotFound}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 } // namespace
 } // namespace ebf

@@ -49,7 +49,7 @@ WordText::WordText() : m_rng(7)
                                             "thi", "les", "qua", "zo", "pi",  "an",  "or",  "ex", "ul", "be"};
     for (int w = 0; w < 400; ++w) {
         std::string word;
-        for (unsigned n = 2 + m_rng() % 3; n > 0; --n)
+        for (auto n = 2 + m_rng() % 3; n > 0; --n)
             word += syllables[m_rng() % std::size(syllables)];
         m_words.push_back(word + (m_rng() % 8 == 0 ? ".\n" : " "));
     }

@@ -16,7 +16,7 @@ void putU16(std::vector<std::uint8_t> &b, std::size_t at, std::uint16_t v)
 
 void putU32(std::vector<std::uint8_t> &b, std::size_t at, std::uint32_t v)
 {
-    for (int i = 0; i < 4; ++i)
+    for (unsigned i = 0; i < 4; ++i)
         b[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
 }
 

@@ -17,7 +17,7 @@ constexpr std::uint32_t FILLER_SECTOR = 26;
 
 void putBoth32(std::vector<std::uint8_t> &b, std::size_t at, std::uint32_t v)
 {
-    for (int i = 0; i < 4; ++i) {
+    for (unsigned i = 0; i < 4; ++i) {
         b[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
         b[at + 7 - i] = static_cast<std::uint8_t>(v >> (8 * i));
     }

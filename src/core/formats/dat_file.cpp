@@ -122,7 +122,7 @@ std::optional<DatMatch> matchDat(const DatFile &dat, const std::vector<TrackDige
                 for (std::size_t r : bins)
                     if (equal(game.roms[r], tracks[t]))
                         m.tracks[t] = r;
-            count += m.tracks[t] ? 1 : 0;
+            count += m.tracks[t] ? 1u : 0u;
         }
         m.complete = count == tracks.size() && bins.size() == tracks.size();
         if (m.complete)

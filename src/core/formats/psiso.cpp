@@ -33,7 +33,7 @@ void storeToc(std::span<std::uint8_t> header, std::span<const TocEntry> entries)
     std::size_t at = PSISO_TOC_FIELD;
     for (const TocEntry &entry : entries) {
         const auto bytes = entry.toBytes();
-        std::copy(bytes.begin(), bytes.end(), header.begin() + at);
+        std::copy(bytes.begin(), bytes.end(), header.begin() + static_cast<std::ptrdiff_t>(at));
         at += TocEntry::SIZE;
     }
 }

@@ -31,15 +31,15 @@ struct SectionRow {
 
 std::vector<SectionRow> sectionRows(const LoadedPackage &p)
 {
-    const LoadedEboot &o = p.offsets;
-    const std::array<std::uint32_t, 5> offsets{o.Icon0Offset, o.Icon1Offset, o.Pic0Offset, o.Pic1Offset, o.Snd0Offset};
+    const PbpOffsets &o = p.offsets;
+    const std::array<std::uint32_t, 5> offsets{o.icon0, o.icon1, o.pic0, o.pic1, o.snd0};
     const std::array<const char *, 5> names{"ICON0", "ICON1", "PIC0", "PIC1", "SND0"};
     std::vector<SectionRow> rows{
         {"PARAM.SFO", PBP_PARAM_SFO_POSITION, PBP_ICON0_POSITION - PBP_PARAM_SFO_POSITION, true}};
     for (std::size_t i = 0; i < 5; ++i)
         rows.push_back({names[i], offsets[i], p.sectionLengths[i], p.sectionLengths[i] > 0});
-    rows.push_back({"DATA.PSP", o.DataPspOffset, std::uint64_t{o.DataPsarOffset} - o.DataPspOffset, true});
-    rows.push_back({"DATA.PSAR", o.DataPsarOffset, p.fileSize - o.DataPsarOffset, true});
+    rows.push_back({"DATA.PSP", o.dataPsp, std::uint64_t{o.dataPsar} - o.dataPsp, true});
+    rows.push_back({"DATA.PSAR", o.dataPsar, p.fileSize - o.dataPsar, true});
     return rows;
 }
 
@@ -64,17 +64,17 @@ struct TrackRow {
 };
 
 /// The disc's sectors as the TOC gives them, else every stored sector.
-std::uint32_t discSectors(const LoadedPackage &p)
+std::uint32_t discSectors(const LoadedDisc &d)
 {
-    return p.disc.sectorCount.value_or(p.blockCount * (ISO_BLOCK_SIZE / RAW_SECTOR_SIZE));
+    return d.disc.sectorCount.value_or(d.blockCount * SECTORS_PER_BLOCK);
 }
 
-std::vector<TrackRow> trackRows(const LoadedPackage &p)
+std::vector<TrackRow> trackRows(const LoadedDisc &d)
 {
     std::vector<TrackRow> rows;
-    const auto &tracks = p.disc.tracks;
+    const auto &tracks = d.disc.tracks;
     for (std::size_t i = 0; i < tracks.size(); ++i) {
-        const std::uint32_t end = i + 1 < tracks.size() ? tracks[i + 1].start : discSectors(p);
+        const std::uint32_t end = i + 1 < tracks.size() ? tracks[i + 1].start : discSectors(d);
         rows.push_back({tracks[i].number, tracks[i].type == TrackType::Audio ? "audio" : "data", tracks[i].start,
                         end > tracks[i].start ? end - tracks[i].start : 0});
     }
@@ -96,14 +96,16 @@ const char *tocFormName(TocForm form)
     return "unrecognised";
 }
 
-double ratioOf(const LoadedPackage &p)
+double ratioOf(const LoadedDisc &d)
 {
-    const double image = double(p.blockCount) * ISO_BLOCK_SIZE;
-    return image > 0 ? double(p.storedBytes) / image : 0.0;
+    const double image = double(d.blockCount) * ISO_BLOCK_SIZE;
+    return image > 0 ? double(d.storedBytes) / image : 0.0;
 }
 
 void printJson(const LoadedPackage &p)
 {
+    // The single-disc fields show disc 1; several discs are listed after.
+    const LoadedDisc &first = p.discs.front();
     nlohmann::ordered_json j;
     j["path"] = p.path.string();
     j["fileSize"] = p.fileSize;
@@ -114,18 +116,18 @@ void printJson(const LoadedPackage &p)
     for (const SectionRow &row : sectionRows(p))
         sections[row.name] = {{"offset", row.offset}, {"length", row.length}, {"present", row.present}};
     j["sections"] = sections;
-    j["blocks"] = {{"count", p.blockCount},
-                   {"storedBytes", p.storedBytes},
-                   {"imageBytes", std::uint64_t{p.blockCount} * ISO_BLOCK_SIZE},
-                   {"ratio", ratioOf(p)}};
+    j["blocks"] = {{"count", first.blockCount},
+                   {"storedBytes", first.storedBytes},
+                   {"imageBytes", std::uint64_t{first.blockCount} * ISO_BLOCK_SIZE},
+                   {"ratio", ratioOf(first)}};
     j["warningBytes"] = p.assets.warning.size();
-    j["disc"] = {{"tocForm", tocFormName(p.disc.form)},
-                 {"sectors", p.disc.sectorCount ? nlohmann::ordered_json(*p.disc.sectorCount) : nullptr}};
+    j["disc"] = {{"tocForm", tocFormName(first.disc.form)},
+                 {"sectors", first.disc.sectorCount ? nlohmann::ordered_json(*first.disc.sectorCount) : nullptr}};
     j["tracks"] = nlohmann::ordered_json::array();
-    for (const TrackRow &t : trackRows(p))
+    for (const TrackRow &t : trackRows(first))
         j["tracks"].push_back({{"number", t.number}, {"type", t.type}, {"start", t.start}, {"length", t.length}});
     j["toc"] = nlohmann::ordered_json::array();
-    for (const TocEntry &e : p.toc)
+    for (const TocEntry &e : first.toc)
         j["toc"].push_back(tocHex(e));
     j["discs"] = nlohmann::ordered_json::array();
     for (std::size_t n = 0; n < p.discs.size(); ++n) {
@@ -142,6 +144,8 @@ void printJson(const LoadedPackage &p)
 
 void printText(const LoadedPackage &p)
 {
+    // The single-disc fields show disc 1; several discs are listed after.
+    const LoadedDisc &first = p.discs.front();
     auto line = [](const std::string &text) { std::printf("%s\n", text.c_str()); };
     line(trf("File:     {1} ({2} bytes)", {p.path.string(), std::to_string(p.fileSize)}));
     line(trf("Title:    {1}", {p.title}));
@@ -156,20 +160,20 @@ void printText(const LoadedPackage &p)
                         tr("absent").c_str());
     }
     char ratio[32];
-    std::snprintf(ratio, sizeof ratio, "%.1f%%", ratioOf(p) * 100.0);
+    std::snprintf(ratio, sizeof ratio, "%.1f%%", ratioOf(first) * 100.0);
     std::printf("\n");
-    line(trf("blocks:   {1}", {std::to_string(p.blockCount)}));
-    line(trf("stored:   {1} bytes", {std::to_string(p.storedBytes)}));
-    line(trf("image:    {1} bytes", {std::to_string(std::uint64_t{p.blockCount} * ISO_BLOCK_SIZE)}));
+    line(trf("blocks:   {1}", {std::to_string(first.blockCount)}));
+    line(trf("stored:   {1} bytes", {std::to_string(first.storedBytes)}));
+    line(trf("image:    {1} bytes", {std::to_string(std::uint64_t{first.blockCount} * ISO_BLOCK_SIZE)}));
     line(trf("ratio:    {1}", {ratio}));
     line(trf("warning:  {1} bytes", {std::to_string(p.assets.warning.size())}));
-    if (p.disc.sectorCount)
-        line(trf("sectors:  {1}", {std::to_string(*p.disc.sectorCount)}));
+    if (first.disc.sectorCount)
+        line(trf("sectors:  {1}", {std::to_string(*first.disc.sectorCount)}));
     else
-        line(trf("sectors:  {1} (the TOC does not say; every stored sector)", {std::to_string(discSectors(p))}));
+        line(trf("sectors:  {1} (the TOC does not say; every stored sector)", {std::to_string(discSectors(first))}));
     std::printf("\n%-6s %-6s %10s %10s\n", tr("track").c_str(), tr("type").c_str(), tr("start").c_str(),
                 tr("length").c_str());
-    for (const TrackRow &t : trackRows(p))
+    for (const TrackRow &t : trackRows(first))
         std::printf("%-6u %-6s %10u %10u\n", t.number, tr(t.type).c_str(), t.start, t.length);
     if (p.titleLayout) {
         std::printf("\n");
@@ -185,9 +189,9 @@ void printText(const LoadedPackage &p)
         line(tr("(blocks, tracks and TOC below: disc 1)"));
     }
     std::printf("\n");
-    line(trf("TOC:      {1} entries ({2})", {std::to_string(p.toc.size()), tocFormName(p.disc.form)}));
-    for (std::size_t i = 0; i < p.toc.size(); ++i)
-        std::printf("  %3zu: %s\n", i, tocHex(p.toc[i]).c_str());
+    line(trf("TOC:      {1} entries ({2})", {std::to_string(first.toc.size()), tocFormName(first.disc.form)}));
+    for (std::size_t i = 0; i < first.toc.size(); ++i)
+        std::printf("  %3zu: %s\n", i, tocHex(first.toc[i]).c_str());
 }
 
 int runInfo(const InfoOptions &o)

@@ -76,7 +76,7 @@ void addDiscFields(nlohmann::ordered_json &j, const PlannedDisc &planned, bool w
         j["input"] = planned.input.string();
     j["gameCode"] = planned.gameCode;
     j["codeFrom"] = sourceKey(planned.codeSource);
-    j["sectorSize"] = planned.probe.cookedSectors ? 2048 : 2352;
+    j["sectorSize"] = planned.probe.cookedSectors ? 2048u : RAW_SECTOR_SIZE;
     j["sectors"] = disc.sectorCount();
     j["ccd"] = pathOrNull(planned.opened.controlFile);
     j["cue"] = pathOrNull(planned.opened.cueSheet);

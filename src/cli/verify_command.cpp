@@ -5,8 +5,8 @@
 #include "failure.h"
 #include "terminal_progress.h"
 
+#include "eboot/dat_file.h"
 #include "eboot/verify_eboot.h"
-#include "formats/dat_file.h"
 
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>

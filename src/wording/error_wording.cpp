@@ -405,6 +405,8 @@ Words reasonWords(Reason reason)
         return {"the text needs more than {3} pixels", "文本需要超过 {3} 像素的高度"};
     case Reason::NoStoredParts:
         return {"no official parts here (base.json or EBOOT.PBP)", "这里没有官方文件 (base.json 或 EBOOT.PBP)"};
+    case Reason::SfoDamaged:
+        return {"its PARAM.SFO is damaged", "其中的 PARAM.SFO 已损坏"};
     case Reason::PackageNoSignature:
         return {"no \\0PBP signature at its start", "文件开头没有 \\0PBP 签名"};
     }

@@ -630,7 +630,7 @@ private slots:
         QCOMPARE(p.image, test::parsePackage(before).image);
         QVERIFY(!std::filesystem::exists(pkg.string() + ".OLD"));
         // The window works on the rewritten package from now on.
-        QCOMPARE(m_window->loadedEboot()->offsets.DataPsarOffset, p.offsets[7]);
+        QCOMPARE(m_window->loadedEboot()->offsets.dataPsar, p.offsets[7]);
         child<QLineEdit>("TxtTitle")->setText("Third");
         start();
         QCOMPARE(QString::fromStdString(test::parsePackage(test::readFile(pkg)).sfoTitle), QString("Third"));

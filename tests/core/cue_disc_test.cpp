@@ -78,7 +78,7 @@ TEST_P(CueSets, BuildWritesTheTracksAndExtractionGivesTheSectorsBack)
 
     auto package = loadEboot(built.value().package);
     ASSERT_TRUE(package.ok()) << package.error();
-    const DecodedToc &toc = package.value().disc;
+    const DecodedToc &toc = package.value().discs[0].disc;
     EXPECT_EQ(toc.form, TocForm::Standard);
     EXPECT_EQ(toc.sectorCount, set.disc.size() / RAW_SECTOR_SIZE);
     ASSERT_EQ(toc.tracks.size(), set.tracks.size());

@@ -116,7 +116,7 @@ TEST_F(ExtractCue, AnAllZeroTocKeepsThePaddingAndClaimsOneTrack)
     {
         // As packages of other tools have it: no TOC at all.
         auto file = File::openReadWrite(built.path).value();
-        ASSERT_TRUE(file.writeAt(std::uint64_t{built.offsets.DataPsarOffset} + PSISO_TOC_FIELD,
+        ASSERT_TRUE(file.writeAt(std::uint64_t{built.offsets.dataPsar} + PSISO_TOC_FIELD,
                                  std::vector<std::uint8_t>(PSISO_TOC_MAX_ENTRIES * TocEntry::SIZE, 0))
                         .ok());
     }
@@ -166,7 +166,7 @@ TEST_F(ExtractCue, ADamagedBlockOfTheSecondDiscLeavesNoneOfTheSets)
     {
         // A reserved block type as the first bits of disc 2's first block.
         auto file = File::openReadWrite(p.path).value();
-        const std::uint64_t psar = std::uint64_t{p.offsets.DataPsarOffset} + p.discs[1].section;
+        const std::uint64_t psar = std::uint64_t{p.offsets.dataPsar} + p.discs[1].section;
         std::vector<std::uint8_t> header(PSISO_HEADER_SIZE);
         ASSERT_TRUE(file.readExactAt(psar, header).ok());
         const IsoIndexEntry first = loadIndexEntry(header, 0);

@@ -31,7 +31,7 @@ protected:
                             std::uint32_t length)
     {
         auto file = test::readFile(path);
-        writeU32Le(file, p.offsets.DataPsarOffset + 0x4000 + 32 * entry + 4, length);
+        writeU32Le(file, p.offsets.dataPsar + 0x4000 + 32 * entry + 4, length);
         test::writeFile(path, file);
     }
 };
@@ -73,9 +73,8 @@ TEST_F(ExtractEboot, DamagedBlockStopsWithCodecErrorAndLeavesNothing)
     const LoadedPackage p = load(path);
     auto file = test::readFile(path);
     // Second block: overwrite its deflate stream with a reserved block type.
-    const std::size_t second =
-        p.offsets.DataPsarOffset + 0x100000 + test::u32At(file, p.offsets.DataPsarOffset + 0x4020);
-    ASSERT_LT(test::u32At(file, p.offsets.DataPsarOffset + 0x4024), ISO_BLOCK_SIZE);
+    const std::size_t second = p.offsets.dataPsar + 0x100000 + test::u32At(file, p.offsets.dataPsar + 0x4020);
+    ASSERT_LT(test::u32At(file, p.offsets.dataPsar + 0x4024), ISO_BLOCK_SIZE);
     std::fill_n(file.begin() + static_cast<std::ptrdiff_t>(second), 4, 0xFF);
     test::writeFile(path, file);
     NullProgress progress;
@@ -99,9 +98,9 @@ TEST_P(ExtractChecksum, ABlockThatInflatesToOtherBytesIsNamedAndNothingIsLeft)
     const auto path = build(image, fullAssets());
     const LoadedPackage p = load(path);
     auto file = test::readFile(path);
-    const std::size_t index = p.offsets.DataPsarOffset + PSISO_INDEX_FIELD;
+    const std::size_t index = p.offsets.dataPsar + PSISO_INDEX_FIELD;
     const auto entry = [&](std::size_t i) { return index + ISO_INDEX_ENTRY_SIZE * i; };
-    const std::size_t area = p.offsets.DataPsarOffset + PSISO_HEADER_SIZE;
+    const std::size_t area = p.offsets.dataPsar + PSISO_HEADER_SIZE;
     switch (GetParam()) {
     case Fault::FlippedByteThatStillInflates: {
         // The first byte of block 3 whose change deflate does not notice.
@@ -130,7 +129,7 @@ TEST_P(ExtractChecksum, ABlockThatInflatesToOtherBytesIsNamedAndNothingIsLeft)
     }
     if (GetParam() == Fault::NoneButChecksumsZero) {
         // As older packages have it: nothing recorded, nothing checked.
-        for (std::size_t i = 0; i < p.blockCount; ++i)
+        for (std::size_t i = 0; i < p.discs[0].blockCount; ++i)
             std::fill_n(file.begin() + static_cast<std::ptrdiff_t>(entry(i) + ISO_INDEX_ENTRY_CHECKSUM),
                         ISO_BLOCK_CHECKSUM_SIZE, 0);
     }
@@ -188,7 +187,7 @@ TEST_F(ExtractEboot, BlockBeyondTheFileIsRefused)
     const auto path = build(test::mixedImage(2 * ISO_BLOCK_SIZE), AssetSlots::withoutAssets());
     const LoadedPackage p = load(path);
     auto file = test::readFile(path);
-    writeU32Le(file, p.offsets.DataPsarOffset + 0x4020, 0x7FFFFFFF);
+    writeU32Le(file, p.offsets.dataPsar + 0x4020, 0x7FFFFFFF);
     test::writeFile(path, file);
     NullProgress progress;
     auto outcome = extract(p, progress);

@@ -52,15 +52,15 @@ TEST_F(LoadEboot, GivesBackWhatWasBuilt)
     EXPECT_EQ(p.title, "星之旅途 VII");
     EXPECT_EQ(p.gameCode, "SLES12345");
     EXPECT_TRUE(p.systemLayout);
-    EXPECT_EQ(p.blockCount, 4u);
+    EXPECT_EQ(p.discs[0].blockCount, 4u);
     // 48 whole sectors and a partial one; the TOC gives both tracks back.
-    EXPECT_EQ(p.toc, encodeToc(tracks, 49).value());
-    EXPECT_EQ(p.disc.form, TocForm::Standard);
-    EXPECT_EQ(p.disc.tracks, tracks);
-    EXPECT_EQ(p.disc.sectorCount, 49u);
-    EXPECT_EQ(p.offsets.Icon0Offset, 984u);
-    EXPECT_EQ(p.offsets.DataPspOffset - p.offsets.Snd0Offset, assets.snd0.size());
-    EXPECT_EQ(p.offsets.WarningEndOffset, p.offsets.StartDatOffset + 80 + assets.warning.size());
+    EXPECT_EQ(p.discs[0].toc, encodeToc(tracks, 49).value());
+    EXPECT_EQ(p.discs[0].disc.form, TocForm::Standard);
+    EXPECT_EQ(p.discs[0].disc.tracks, tracks);
+    EXPECT_EQ(p.discs[0].disc.sectorCount, 49u);
+    EXPECT_EQ(p.offsets.icon0, 984u);
+    EXPECT_EQ(p.offsets.dataPsp - p.offsets.snd0, assets.snd0.size());
+    EXPECT_EQ(p.warningEndOffset, p.startDatOffset + 80 + assets.warning.size());
     EXPECT_EQ(p.fileSize, std::filesystem::file_size(path));
 }
 
@@ -70,7 +70,7 @@ TEST_F(LoadEboot, PackageWithoutAssetsLoadsMarkerAndEmptySlots)
     auto loaded = loadEboot(path);
     ASSERT_TRUE(loaded.ok());
     EXPECT_EQ(loaded.value().assets, AssetSlots::withoutAssets());
-    EXPECT_EQ(loaded.value().blockCount, 0u);
+    EXPECT_EQ(loaded.value().discs[0].blockCount, 0u);
 }
 
 TEST_F(LoadEboot, IconThatIsNoPictureBecomesTheMarker)
@@ -103,7 +103,7 @@ TEST_F(LoadEboot, SectionSharingTheNextOffsetIsAbsent)
     auto before = loadEboot(path);
     ASSERT_TRUE(before.ok());
     // Another tool's way of marking ICON1 absent: the PIC0 offset in its slot.
-    patch(path, 16, u32(before.value().offsets.Pic0Offset));
+    patch(path, 16, u32(before.value().offsets.pic0));
     auto loaded = loadEboot(path);
     ASSERT_TRUE(loaded.ok());
     EXPECT_TRUE(loaded.value().assets.icon1.empty());
@@ -126,12 +126,12 @@ TEST_F(LoadEboot, PngAndAt3SectionsEndWhereTheirFilesEnd)
 
     // Older bytes behind a PNG, as a shrinking in-place update leaves them.
     auto file = test::readFile(path);
-    const std::size_t pic1 = loaded.value().offsets.Pic1Offset;
+    const std::size_t pic1 = loaded.value().offsets.pic1;
     const std::size_t after = pic1 + assets.pic1.size();
     std::fill(file.begin() + static_cast<std::ptrdiff_t>(after),
-              file.begin() + static_cast<std::ptrdiff_t>(loaded.value().offsets.Snd0Offset), 0xEE);
+              file.begin() + static_cast<std::ptrdiff_t>(loaded.value().offsets.snd0), 0xEE);
     test::writeFile(path, file);
-    patch(path, PBP_SND0_FIELD, u32(loaded.value().offsets.DataPspOffset)); // SND0 absent: PIC1 runs to DATA.PSP
+    patch(path, PBP_SND0_FIELD, u32(loaded.value().offsets.dataPsp)); // SND0 absent: PIC1 runs to DATA.PSP
     auto again = loadEboot(path);
     ASSERT_TRUE(again.ok()) << again.error();
     EXPECT_TRUE(again.value().assets.snd0.empty());
@@ -145,7 +145,7 @@ TEST_F(LoadEboot, PictureSectionWithoutPngSignatureIsNotedNotRefused)
     auto before = loadEboot(path);
     ASSERT_TRUE(before.ok());
     EXPECT_TRUE(before.value().notPng.empty());
-    patch(path, PBP_PIC1_FIELD, u32(before.value().offsets.Pic1Offset + 16)); // PIC1 offset shifted by 16
+    patch(path, PBP_PIC1_FIELD, u32(before.value().offsets.pic1 + 16)); // PIC1 offset shifted by 16
     auto loaded = loadEboot(path);
     ASSERT_TRUE(loaded.ok()) << loaded.error();
     EXPECT_EQ(loaded.value().notPng, std::vector<AssetSlot>{AssetSlot::Pic1});
@@ -178,14 +178,11 @@ TEST_P(LoadTruncated, IsRefusedAsDamaged)
 
 INSTANTIATE_TEST_SUITE_P(
     Cuts, LoadTruncated,
-    ::testing::Values(CutCase{"insideTheTail", [](const LoadedPackage &p) { return p.fileSize - 1; }},
-                      CutCase{
-                          "insideTheWarning",
-                          [](const LoadedPackage &p) { return std::uint64_t{p.offsets.StartDatOffset} + 80 + 100; }},
-                      CutCase{"insideTheStartDatHead",
-                              [](const LoadedPackage &p) { return std::uint64_t{p.offsets.StartDatOffset} + 30; }},
-                      CutCase{"insideTheLastBlock",
-                              [](const LoadedPackage &p) { return std::uint64_t{p.offsets.StartDatOffset} - 5; }}),
+    ::testing::Values(
+        CutCase{"insideTheTail", [](const LoadedPackage &p) { return p.fileSize - 1; }},
+        CutCase{"insideTheWarning", [](const LoadedPackage &p) { return std::uint64_t{p.startDatOffset} + 80 + 100; }},
+        CutCase{"insideTheStartDatHead", [](const LoadedPackage &p) { return std::uint64_t{p.startDatOffset} + 30; }},
+        CutCase{"insideTheLastBlock", [](const LoadedPackage &p) { return std::uint64_t{p.startDatOffset} - 5; }}),
     [](const auto &row) { return std::string(row.param.name); });
 
 TEST_F(LoadEboot, FileWithoutThePbpSignatureIsRefused)
@@ -205,7 +202,7 @@ TEST_F(LoadEboot, DiscTagWithNulGivesShortFirstPiece)
     const auto path = build({}, AssetSlots::withoutAssets());
     auto loaded = loadEboot(path);
     ASSERT_TRUE(loaded.ok());
-    patch(path, loaded.value().offsets.DataPsarOffset + 0x400 + 3, {0});
+    patch(path, loaded.value().offsets.dataPsar + 0x400 + 3, {0});
     auto again = loadEboot(path);
     ASSERT_TRUE(again.ok());
     EXPECT_EQ(again.value().gameCode, "SL12345");
@@ -235,13 +232,13 @@ TEST_F(LoadEboot, IndexWithoutZeroEntryCountsNoBlocks)
     auto loaded = loadEboot(path);
     ASSERT_TRUE(loaded.ok());
     auto file = test::readFile(path);
-    const std::size_t index = loaded.value().offsets.DataPsarOffset + 0x4000;
+    const std::size_t index = loaded.value().offsets.dataPsar + 0x4000;
     for (std::size_t i = 0; i < 32256; ++i)
         writeU32Le(file, index + 32 * i + 4, 100);
     test::writeFile(path, file);
     auto again = loadEboot(path);
     ASSERT_TRUE(again.ok());
-    EXPECT_EQ(again.value().blockCount, 0u);
+    EXPECT_EQ(again.value().discs[0].blockCount, 0u);
 }
 
 TEST_F(LoadEboot, SystemLayoutNeedsTheTemplateSfo)

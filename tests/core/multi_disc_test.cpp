@@ -86,7 +86,7 @@ TEST_F(MultiDisc, ThreeDiscsLoadAndExtractEachWithItsCodeAndTracks)
 
     // The title header as readers count it: three slots, then zeros up to the code.
     const auto file = test::readFile(p.path);
-    const std::ptrdiff_t psar = p.offsets.DataPsarOffset;
+    const std::ptrdiff_t psar = p.offsets.dataPsar;
     EXPECT_TRUE(std::equal(PSTITLE_SIGNATURE.begin(), PSTITLE_SIGNATURE.end(), file.begin() + psar));
     for (std::size_t i = 0; i < 3; ++i)
         EXPECT_EQ(test::u32At(file, static_cast<std::size_t>(psar) + 0x200 + 4 * i), p.discs[i].section);
@@ -127,7 +127,7 @@ TEST_F(MultiDisc, UpdateAndRepackKeepEveryDiscsBlocks)
         const auto file = test::readFile(q.path);
         std::vector<std::vector<std::uint8_t>> out;
         for (const LoadedDisc &d : q.discs) {
-            const auto area = static_cast<std::ptrdiff_t>(q.offsets.DataPsarOffset + d.section + PSISO_HEADER_SIZE);
+            const auto area = static_cast<std::ptrdiff_t>(q.offsets.dataPsar + d.section + PSISO_HEADER_SIZE);
             out.emplace_back(file.begin() + area, file.begin() + area + static_cast<std::ptrdiff_t>(d.blockAreaEnd));
         }
         return out;
@@ -146,7 +146,7 @@ TEST_F(MultiDisc, UpdateAndRepackKeepEveryDiscsBlocks)
     EXPECT_EQ(blocksOf(updated.value()), before);
     const auto file = test::readFile(p.path);
     for (const LoadedDisc &d : updated.value().discs)
-        EXPECT_EQ(std::string(reinterpret_cast<const char *>(&file[p.offsets.DataPsarOffset + d.section + 0x122C])),
+        EXPECT_EQ(std::string(reinterpret_cast<const char *>(&file[p.offsets.dataPsar + d.section + 0x122C])),
                   "Renamed");
 
     AssetSlots bigger = smaller;
@@ -198,7 +198,7 @@ TEST_P(MultiDiscHostile, IsRefusedWithTheReason)
 {
     const LoadedPackage p = built();
     auto file = test::readFile(p.path);
-    GetParam().change(file, p.offsets.DataPsarOffset, p);
+    GetParam().change(file, p.offsets.dataPsar, p);
     test::writeFile(p.path, file);
     auto loaded = loadEboot(p.path);
     ASSERT_FALSE(loaded.ok());

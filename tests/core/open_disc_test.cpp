@@ -221,8 +221,8 @@ TEST_F(OpenDisc, PackageFromADataAndAudioDiscCarriesTheTracksAtTheirTimes)
 
     auto loaded = loadEboot(path);
     ASSERT_TRUE(loaded.ok());
-    EXPECT_EQ(loaded.value().disc.tracks, cloneCdTracks());
-    EXPECT_EQ(loaded.value().disc.sectorCount, 400u);
+    EXPECT_EQ(loaded.value().discs[0].disc.tracks, cloneCdTracks());
+    EXPECT_EQ(loaded.value().discs[0].disc.sectorCount, 400u);
 }
 
 } // namespace

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <optional>
+
 #include <string>
 #include <vector>
 
@@ -22,10 +25,10 @@ struct SfoEntryCase {
 
 // The nine entries as a reader of the PSP's PARAM.SFO expects them.
 const SfoEntryCase SFO_ENTRIES[] = {
-    {"BOOTABLE", 0x0404, 4, 4, 296, 0},         {"CATEGORY", 0x0204, 3, 4, 300, 9},
-    {"DISC_ID", 0x0204, 10, 16, 304, 18},       {"DISC_VERSION", 0x0204, 5, 8, 320, 26},
-    {"LICENSE", 0x0204, 54, 512, 328, 39},      {"PARENTAL_LEVEL", 0x0404, 4, 4, 840, 47},
-    {"PSP_SYSTEM_VER", 0x0204, 5, 8, 844, 62},  {"REGION", 0x0404, 4, 4, 852, 77},
+    {"BOOTABLE", 0x0404, 4, 4, 296, 0},        {"CATEGORY", 0x0204, 3, 4, 300, 9},
+    {"DISC_ID", 0x0204, 10, 16, 304, 18},      {"DISC_VERSION", 0x0204, 5, 8, 320, 26},
+    {"LICENSE", 0x0204, 54, 512, 328, 39},     {"PARENTAL_LEVEL", 0x0404, 4, 4, 840, 47},
+    {"PSP_SYSTEM_VER", 0x0204, 5, 8, 844, 62}, {"REGION", 0x0404, 4, 4, 852, 77},
     {"TITLE", 0x0204, 18, 128, 856, 84},
 };
 
@@ -64,12 +67,12 @@ TEST(TemplateSfo, HeaderAndValues)
     EXPECT_EQ(readU32Le(head, 48), SFO_KEY_TABLE_OFFSET);
     EXPECT_EQ(readU32Le(head, 52), SFO_DATA_TABLE_OFFSET);
     EXPECT_EQ(readU32Le(head, 56), SFO_ENTRY_COUNT);
-    EXPECT_EQ(readU32Le(head, 296), 1u);      // BOOTABLE
+    EXPECT_EQ(readU32Le(head, 296), 1u); // BOOTABLE
     EXPECT_EQ(std::string(reinterpret_cast<const char *>(&head[300])), "ME");
     EXPECT_EQ(std::string(reinterpret_cast<const char *>(&head[304])), "SCUS94476");
     EXPECT_EQ(std::string(reinterpret_cast<const char *>(&head[320])), "1.00");
     EXPECT_EQ(std::string(reinterpret_cast<const char *>(&head[328])).size(), 53u);
-    EXPECT_EQ(readU32Le(head, 840), 3u);      // PARENTAL_LEVEL
+    EXPECT_EQ(readU32Le(head, 840), 3u); // PARENTAL_LEVEL
     EXPECT_EQ(std::string(reinterpret_cast<const char *>(&head[844])), "3.01");
     EXPECT_EQ(readU32Le(head, 852), 0x8000u); // REGION
     EXPECT_EQ(std::string(reinterpret_cast<const char *>(&head[856])).size(), 17u);
@@ -109,11 +112,76 @@ TEST_P(PatchParamSfo, WritesTheThreeFixedPlaces)
     }
 }
 
+TEST_P(PatchParamSfo, TheFieldsSerializeAsThePatchedHead)
+{
+    // A new package's PARAM.SFO is made from its fields, the template's
+    // parsed as defaults: it must be the bytes the fixed places give, the
+    // title's room after its NUL cleared (no rest of the template's title).
+    const auto templ = TemplateSet::pbpHeadTemplate();
+    std::vector<std::uint8_t> head(templ.begin(), templ.end());
+    patchParamSfo(head, GetParam().title, "SLES12345");
+    std::fill(head.begin() + static_cast<std::ptrdiff_t>(SFO_TITLE_POSITION + GetParam().title.size()),
+              head.begin() + static_cast<std::ptrdiff_t>(SFO_TITLE_POSITION + SFO_TITLE_ROOM), 0);
+    auto sfo = ParamSfo::parse(templ.subspan(PBP_PARAM_SFO_POSITION, SFO_SIZE));
+    ASSERT_TRUE(sfo.ok());
+    sfo.value().setText("TITLE", GetParam().title);
+    sfo.value().setText("DISC_ID", "SLES12345");
+    EXPECT_EQ(sfo.value().serialize(), std::vector<std::uint8_t>(head.begin() + PBP_PARAM_SFO_POSITION, head.end()));
+    EXPECT_EQ(sfo.value().text("TITLE"), GetParam().title);
+}
+
 INSTANTIATE_TEST_SUITE_P(Titles, PatchParamSfo,
                          ::testing::Values(PatchCase{"empty", "", 1}, PatchCase{"short", "Rally", 6},
                                            PatchCase{"full", std::string(127, 'T'), 128},
                                            PatchCase{"chinese", "中文", 7}),
                          [](const auto &row) { return std::string(row.param.name); });
+
+TEST(ParamSfo, AnyLayoutReadsBackAsItsFields)
+{
+    ParamSfo sfo;
+    sfo.entries = {SfoEntry{"CATEGORY", SFO_FORMAT_TEXT, 4, {'M', 'E', 0}},
+                   SfoEntry{"PARENTAL_LEVEL", SFO_FORMAT_U32, 4, {3, 0, 0, 0}},
+                   SfoEntry{"TITLE", SFO_FORMAT_TEXT_RAW, 12, {'R', 'a', 'w'}}};
+    const auto bytes = sfo.serialize();
+    auto back = ParamSfo::parse(bytes);
+    ASSERT_TRUE(back.ok());
+    EXPECT_EQ(back.value(), sfo);
+    EXPECT_EQ(back.value().text("TITLE"), "Raw");
+    EXPECT_EQ(back.value().text("PARENTAL_LEVEL"), std::nullopt);
+    back.value().setText("TITLE", "A title longer than twelve");
+    EXPECT_EQ(ParamSfo::parse(back.value().serialize()).value().text("TITLE"), "A title longer than twelve");
+}
+
+struct BadSfo {
+    const char *name;
+    std::size_t at; ///< byte changed; SIZE_MAX: the bytes cut to `value`
+    std::uint32_t value;
+};
+
+class ParamSfoRefusal : public ::testing::TestWithParam<BadSfo> {};
+
+TEST_P(ParamSfoRefusal, IsBadNotARead)
+{
+    const auto templ = TemplateSet::pbpHeadTemplate();
+    std::vector<std::uint8_t> sfo(templ.begin() + PBP_PARAM_SFO_POSITION, templ.end());
+    if (GetParam().at == SIZE_MAX)
+        sfo.resize(GetParam().value);
+    else
+        writeU32Le(sfo, GetParam().at, GetParam().value);
+    auto parsed = ParamSfo::parse(sfo);
+    ASSERT_FALSE(parsed.ok());
+    EXPECT_EQ(parsed.error().reason, Reason::SfoDamaged);
+    EXPECT_EQ(readSfoText(sfo, "TITLE"), std::nullopt);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ParamSfoRefusal,
+    ::testing::Values(BadSfo{"cutInTheHeader", SIZE_MAX, 12}, BadSfo{"noSignature", 0, 0x12345678},
+                      BadSfo{"countBeyondTheBytes", 16, 1000}, BadSfo{"keysBeyondTheBytes", 8, 5000},
+                      BadSfo{"valueBeyondTheBytes", SFO_ENTRY_TABLE_OFFSET + 8 * SFO_ENTRY_SIZE + 12, 4000},
+                      BadSfo{"lengthAboveTheRoom", SFO_ENTRY_TABLE_OFFSET + 8 * SFO_ENTRY_SIZE + 4, 200},
+                      BadSfo{"cutInTheValues", SIZE_MAX, 900}),
+    [](const auto &row) { return std::string(row.param.name); });
 
 } // namespace
 } // namespace ebf

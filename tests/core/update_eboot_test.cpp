@@ -50,11 +50,11 @@ TEST_F(UpdateEboot, OlderPackageWithoutSentinelUpdatesRepacksAndExtracts)
 {
     // Packages built before the sentinel end their index with an all-zero entry.
     auto file = test::readFile(m_path);
-    const std::size_t sentinel = m_loaded.offsets.DataPsarOffset + PSISO_INDEX_FIELD + 32 * m_loaded.blockCount;
+    const std::size_t sentinel = m_loaded.offsets.dataPsar + PSISO_INDEX_FIELD + 32 * m_loaded.discs[0].blockCount;
     std::fill_n(file.begin() + static_cast<std::ptrdiff_t>(sentinel), 32, 0);
     test::writeFile(m_path, file);
     m_loaded = load();
-    EXPECT_EQ(m_loaded.blockCount, 6u);
+    EXPECT_EQ(m_loaded.discs[0].blockCount, 6u);
     EXPECT_EQ(extracted(m_loaded), padded(m_image));
 
     AssetSlots smaller = m_assets;
@@ -90,30 +90,30 @@ TEST_F(UpdateEboot, InPlaceWithSmallerAssetsAndNewTitle)
     // PIC1 is now the last present section: by the offsets the old bytes up
     // to DATA.PSP count to it, but the picture read back ends at its IEND.
     EXPECT_EQ(after.assets, next);
-    EXPECT_EQ(after.sectionLengths[3], m_loaded.offsets.DataPspOffset - after.offsets.Pic1Offset);
+    EXPECT_EQ(after.sectionLengths[3], m_loaded.offsets.dataPsp - after.offsets.pic1);
     EXPECT_EQ(after.title, title);
-    EXPECT_EQ(after.offsets.DataPsarOffset, m_loaded.offsets.DataPsarOffset);
-    EXPECT_EQ(after.offsets.DataPspOffset, m_loaded.offsets.DataPspOffset);
+    EXPECT_EQ(after.offsets.dataPsar, m_loaded.offsets.dataPsar);
+    EXPECT_EQ(after.offsets.dataPsp, m_loaded.offsets.dataPsp);
     // Removed sections point at DATA.PSP.
-    EXPECT_EQ(after.offsets.Icon1Offset, m_loaded.offsets.DataPspOffset);
-    EXPECT_EQ(after.offsets.Snd0Offset, m_loaded.offsets.DataPspOffset);
+    EXPECT_EQ(after.offsets.icon1, m_loaded.offsets.dataPsp);
+    EXPECT_EQ(after.offsets.snd0, m_loaded.offsets.dataPsp);
     const auto file = test::readFile(m_path);
     EXPECT_EQ(test::u32At(file, 192), 128u);
     const auto parsed = test::parsePackage(file);
     EXPECT_EQ(parsed.psisoTitle, title);
     EXPECT_EQ(parsed.warning, next.warning);
-    EXPECT_EQ(file.size(), m_loaded.offsets.StartDatOffset + 80 + next.warning.size() + 4976);
+    EXPECT_EQ(file.size(), m_loaded.startDatOffset + 80 + next.warning.size() + 4976);
     // The bytes between the new end of the sections and DATA.PSP stay as they were.
     const auto sectionsEnd = static_cast<std::ptrdiff_t>(984 + next.icon0.size() + next.pic0.size() + next.pic1.size());
-    EXPECT_TRUE(std::equal(file.begin() + sectionsEnd, file.begin() + m_loaded.offsets.DataPspOffset,
-                           before.begin() + sectionsEnd));
+    EXPECT_TRUE(
+        std::equal(file.begin() + sectionsEnd, file.begin() + m_loaded.offsets.dataPsp, before.begin() + sectionsEnd));
     EXPECT_EQ(extracted(after), padded(m_image));
 }
 
 TEST_F(UpdateEboot, RoomTestAtTheExactLimit)
 {
     AssetSlots exact = m_assets;
-    const std::size_t room = m_loaded.offsets.DataPspOffset - m_loaded.offsets.Icon0Offset;
+    const std::size_t room = m_loaded.offsets.dataPsp - m_loaded.offsets.icon0;
     const std::size_t others = exact.icon0.size() + exact.icon1.size() + exact.pic0.size() + exact.pic1.size();
     exact.snd0.assign(room - others, 0x55);
     EXPECT_EQ(planUpdate(m_loaded, exact), UpdatePlan::InPlace);
@@ -164,7 +164,7 @@ TEST_F(UpdateEboot, RepackWithLargerIconKeepsEveryBlock)
 
     // The package is loaded again, so a further update works on the new offsets.
     const LoadedPackage &reloaded = outcome.value().reloaded;
-    EXPECT_EQ(reloaded.offsets.DataPsarOffset, parsed.offsets[7]);
+    EXPECT_EQ(reloaded.offsets.dataPsar, parsed.offsets[7]);
     EXPECT_EQ(reloaded.assets, next);
     AssetSlots smaller = next;
     smaller.snd0.clear();
@@ -244,7 +244,7 @@ TEST_F(UpdateEboot, StartDatInsideTheBlocksIsRefused)
     const auto file = test::readFile(m_path);
     LoadedPackage damaged = m_loaded;
     damaged.startDatRelative = 0x100000 + 10;
-    damaged.offsets.StartDatOffset = damaged.offsets.DataPsarOffset + damaged.startDatRelative;
+    damaged.startDatOffset = damaged.offsets.dataPsar + damaged.startDatRelative;
     EXPECT_EQ(updateEbootInPlace(damaged, request(m_assets)).error().code, ErrorCode::BadPackage);
     NullProgress progress;
     EXPECT_EQ(repackEboot(damaged, request(m_assets), m_dir.path(), progress).error().code, ErrorCode::BadPackage);

@@ -130,7 +130,7 @@ TEST_F(VerifyEboot, ADamagedBlockIsListedAndTheRestStillChecked)
     {
         // Entry 3 names entry 2's block.
         auto file = File::openReadWrite(p.path).value();
-        const std::uint64_t index = std::uint64_t{p.offsets.DataPsarOffset} + PSISO_INDEX_FIELD;
+        const std::uint64_t index = std::uint64_t{p.offsets.dataPsar} + PSISO_INDEX_FIELD;
         std::array<std::uint8_t, 8> second{};
         ASSERT_TRUE(file.readExactAt(index + 2 * ISO_INDEX_ENTRY_SIZE, second).ok());
         ASSERT_TRUE(file.writeAt(index + 3 * ISO_INDEX_ENTRY_SIZE, second).ok());

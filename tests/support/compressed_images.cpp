@@ -57,8 +57,8 @@ std::vector<std::uint8_t> ecmEncode(const std::vector<std::uint8_t> &image)
     std::vector<std::uint8_t> out{'E', 'C', 'M', 0};
     std::vector<std::uint8_t> literal;
     std::size_t at = 0;
-    for (; at + CD_SECTOR_SIZE <= image.size(); at += CD_SECTOR_SIZE) {
-        const auto sector = std::span(image).subspan(at, CD_SECTOR_SIZE);
+    for (; at + RAW_SECTOR_SIZE <= image.size(); at += RAW_SECTOR_SIZE) {
+        const auto sector = std::span(image).subspan(at, RAW_SECTOR_SIZE);
         std::vector<std::uint8_t> rebuilt(sector.begin(), sector.end());
         completeCdSector(rebuilt);
         const bool exact = std::equal(rebuilt.begin(), rebuilt.end(), sector.begin()) &&
@@ -108,7 +108,7 @@ std::vector<std::uint8_t> handMadeChd(const HandMadeChd &chd)
 {
     const std::uint32_t frameBytes = 2448;
     const std::uint32_t hunkBytes = chd.framesPerHunk * frameBytes;
-    const std::size_t frames = chd.sectors.size() / CD_SECTOR_SIZE;
+    const std::size_t frames = chd.sectors.size() / RAW_SECTOR_SIZE;
     const std::size_t hunks = (frames + chd.framesPerHunk - 1) / chd.framesPerHunk;
     std::vector<std::uint8_t> out(124, 0);
     const std::string magic = "MComprHD";
@@ -146,8 +146,8 @@ std::vector<std::uint8_t> handMadeChd(const HandMadeChd &chd)
         putBe(out, mapAt + 4 * h, firstHunk + h, 4);
         for (std::size_t f = 0; f < chd.framesPerHunk && h * chd.framesPerHunk + f < frames; ++f)
             std::copy_n(chd.sectors.begin() +
-                            static_cast<std::ptrdiff_t>((h * chd.framesPerHunk + f) * CD_SECTOR_SIZE),
-                        CD_SECTOR_SIZE,
+                            static_cast<std::ptrdiff_t>((h * chd.framesPerHunk + f) * RAW_SECTOR_SIZE),
+                        RAW_SECTOR_SIZE,
                         out.begin() + static_cast<std::ptrdiff_t>((firstHunk + h) * hunkBytes + f * frameBytes));
     }
     if (chd.mapEntry)

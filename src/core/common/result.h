@@ -215,6 +215,7 @@ enum class Reason {
     PageLines,                  ///< a text page of `found` lines
     PageHeight,                 ///< a text page taller than `expected` pixels
     NoStoredParts,              ///< no official parts stored in the folder `path`
+    SfoDamaged,                 ///< a PARAM.SFO that is none or points outside itself
 };
 
 /// What went wrong, as data: the code names the failure, the reason why,

@@ -241,7 +241,7 @@ struct ChdHunkDecoder::State {
     Status cd(std::uint32_t codec, std::span<const std::uint8_t> in, std::span<std::uint8_t> out)
     {
         const std::size_t frames = out.size() / CHD_CD_FRAME_SIZE;
-        sectors.resize(frames * CD_SECTOR_SIZE);
+        sectors.resize(frames * RAW_SECTOR_SIZE);
         subcode.resize(frames * CHD_CD_SUBCODE_SIZE);
         std::span<const std::uint8_t> eccBits;
         std::span<const std::uint8_t> subcodeBytes;
@@ -271,10 +271,10 @@ struct ChdHunkDecoder::State {
             return st;
         for (std::size_t k = 0; k < frames; ++k) {
             const auto frame = out.subspan(k * CHD_CD_FRAME_SIZE, CHD_CD_FRAME_SIZE);
-            std::copy_n(sectors.begin() + static_cast<std::ptrdiff_t>(k * CD_SECTOR_SIZE), CD_SECTOR_SIZE,
+            std::copy_n(sectors.begin() + static_cast<std::ptrdiff_t>(k * RAW_SECTOR_SIZE), RAW_SECTOR_SIZE,
                         frame.begin());
             std::copy_n(subcode.begin() + static_cast<std::ptrdiff_t>(k * CHD_CD_SUBCODE_SIZE), CHD_CD_SUBCODE_SIZE,
-                        frame.begin() + CD_SECTOR_SIZE);
+                        frame.begin() + RAW_SECTOR_SIZE);
             // The encoder dropped the sync and the ECC of sectors whose ECC was right.
             if (!eccBits.empty() && (eccBits[k / 8] & (1u << (k % 8))) != 0) {
                 std::copy(CD_SYNC_PATTERN.begin(), CD_SYNC_PATTERN.end(), frame.begin());

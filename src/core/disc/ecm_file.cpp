@@ -19,9 +19,9 @@ Error badEcm(const std::filesystem::path &path, Reason reason, std::string found
 }
 
 /// The most bytes a CD image holds; a stream that claims more is damaged.
-constexpr std::uint64_t MAX_IMAGE_BYTES = 100ull * 60 * 75 * CD_SECTOR_SIZE;
+constexpr std::uint64_t MAX_IMAGE_BYTES = 100ull * 60 * 75 * RAW_SECTOR_SIZE;
 /// Mode 2 records give the sector from its sub-header on.
-constexpr std::size_t MODE2_OUT = CD_SECTOR_SIZE - CD_SUBHEADER_FIELD;
+constexpr std::size_t MODE2_OUT = RAW_SECTOR_SIZE - CD_SUBHEADER_FIELD;
 
 std::uint64_t inFile(std::uint8_t type)
 {
@@ -39,7 +39,7 @@ std::uint64_t inFile(std::uint8_t type)
 
 std::uint64_t outOf(std::uint8_t type)
 {
-    return type == ECM_LITERAL ? 1 : type == ECM_MODE1 ? CD_SECTOR_SIZE : MODE2_OUT;
+    return type == ECM_LITERAL ? 1 : type == ECM_MODE1 ? RAW_SECTOR_SIZE : MODE2_OUT;
 }
 
 /// Reads a file front to back through a window, for the record headers.
@@ -133,7 +133,7 @@ Status EcmFile::readAt(std::uint64_t position, std::span<std::uint8_t> out) cons
                                    [](std::uint64_t p, const Record &r) { return p < r.decoded; });
     assert(record != m_records.begin());
     --record;
-    std::array<std::uint8_t, CD_SECTOR_SIZE> sector{};
+    std::array<std::uint8_t, RAW_SECTOR_SIZE> sector{};
     std::size_t done = 0;
     while (done < out.size() && record != m_records.end()) {
         const std::uint64_t within = position + done - record->decoded;

@@ -4,8 +4,8 @@
 #include "disc/game_code.h"
 #include "disc/playlist.h"
 #include "disc/title.h"
+#include "eboot/dat_file.h"
 #include "eboot/track_digests.h"
-#include "formats/dat_file.h"
 
 #include <algorithm>
 

@@ -19,7 +19,7 @@ Result<std::uint32_t> streamDiscImage(const LoadedPackage &package, const File &
 
     // Every block offset of a disc counts from its own section.
     const std::uint64_t psar =
-        std::uint64_t{package.offsets.DataPsarOffset} + (package.discs.empty() ? 0 : package.discs[disc].section);
+        std::uint64_t{package.offsets.dataPsar} + (package.discs.empty() ? 0 : package.discs[disc].section);
     // Bytes of the index the file does not hold count as zero.
     std::vector<std::uint8_t> header(PSISO_HEADER_SIZE, 0);
     const auto index = std::span(header).subspan(PSISO_INDEX_FIELD);

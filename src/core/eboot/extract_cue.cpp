@@ -32,7 +32,7 @@ const LoadedDisc *discOf(const LoadedPackage &package, std::size_t disc)
 DecodedToc tocOf(const LoadedPackage &package, std::size_t disc)
 {
     const LoadedDisc *d = discOf(package, disc);
-    DecodedToc toc = d != nullptr ? d->disc : package.disc;
+    DecodedToc toc = d != nullptr ? d->disc : DecodedToc{};
     if (toc.tracks.empty())
         toc.tracks.push_back(DiscTrack{});
     return toc;
@@ -42,7 +42,7 @@ DecodedToc tocOf(const LoadedPackage &package, std::size_t disc)
 std::uint32_t setSectors(const LoadedPackage &package, std::size_t disc)
 {
     const LoadedDisc *d = discOf(package, disc);
-    const std::uint32_t blocks = d != nullptr ? d->blockCount : package.blockCount;
+    const std::uint32_t blocks = d != nullptr ? d->blockCount : 0;
     const std::uint32_t stored = blocks * (ISO_BLOCK_SIZE / RAW_SECTOR_SIZE);
     const auto counted = tocOf(package, disc).sectorCount;
     return counted && *counted <= stored ? *counted : stored;

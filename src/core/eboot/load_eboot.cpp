@@ -166,15 +166,9 @@ Result<LoadedPackage> loadEboot(const std::filesystem::path &path)
     if (pgd + PGD_SIZE > p.fileSize)
         return badPackage(path, Reason::PackagePartBeyondEnd, "PGD");
     const std::uint64_t warningEnd = pgd; // the picture runs up to the PGD block
-    p.offsets = LoadedEboot{o.icon0,
-                            o.icon1,
-                            o.pic0,
-                            o.pic1,
-                            o.snd0,
-                            o.dataPsp,
-                            o.dataPsar,
-                            static_cast<std::uint32_t>(startDat),
-                            static_cast<std::uint32_t>(warningEnd)};
+    p.offsets = o;
+    p.startDatOffset = static_cast<std::uint32_t>(startDat);
+    p.warningEndOffset = static_cast<std::uint32_t>(warningEnd);
 
     // Sections in header order, each with the offsets of the ones after it.
     const std::array<std::uint32_t, 6> order{o.icon0, o.icon1, o.pic0, o.pic1, o.snd0, o.dataPsp};
@@ -230,11 +224,6 @@ Result<LoadedPackage> loadEboot(const std::filesystem::path &path)
     p.systemLayout = o.icon0 == PBP_ICON0_POSITION && hasTemplateSfoLayout(head);
     const LoadedDisc &first = p.discs.front();
     p.gameCode = first.gameCode;
-    p.toc = first.toc;
-    p.blockCount = first.blockCount;
-    p.storedBytes = first.storedBytes;
-    p.blockAreaEnd = first.blockAreaEnd;
-    p.disc = first.disc;
     return p;
 }
 

@@ -2,6 +2,7 @@
 
 #include "assets/asset_slots.h"
 #include "common/result.h"
+#include "formats/pbp.h"
 #include "formats/psiso.h"
 #include "formats/toc.h"
 
@@ -12,22 +13,6 @@
 #include <vector>
 
 namespace ebf {
-
-/// Section offsets of a loaded package and two positions inside its
-/// DATA.PSAR, all absolute file offsets.
-struct LoadedEboot {
-    std::uint32_t Icon0Offset = 0;
-    std::uint32_t Icon1Offset = 0;
-    std::uint32_t Pic0Offset = 0;
-    std::uint32_t Pic1Offset = 0;
-    std::uint32_t Snd0Offset = 0;
-    std::uint32_t DataPspOffset = 0;
-    std::uint32_t DataPsarOffset = 0;
-    std::uint32_t StartDatOffset = 0;   ///< start of the STARTDAT head
-    std::uint32_t WarningEndOffset = 0; ///< end of the warning picture, at most the file's size
-
-    bool operator==(const LoadedEboot &) const = default;
-};
 
 /// One disc of a package: its PSISOIMG0000 section and what its header says.
 struct LoadedDisc {
@@ -44,7 +29,9 @@ struct LoadedDisc {
 struct LoadedPackage {
     std::filesystem::path path;
     std::uint64_t fileSize = 0;
-    LoadedEboot offsets;
+    PbpOffsets offsets;                 ///< the header's eight section offsets
+    std::uint32_t startDatOffset = 0;   ///< file offset of the STARTDAT head
+    std::uint32_t warningEndOffset = 0; ///< end of the warning picture, at most the file's size
     /// The six slots as read: a section that is absent, or an ICON0 that is
     /// no decodable PNG, leaves its slot empty (ICON0: the empty-icon marker).
     AssetSlots assets;
@@ -63,13 +50,8 @@ struct LoadedPackage {
     std::uint32_t startDatRelative = 0; ///< the STARTDAT offset relative to DATA.PSAR
     /// DATA.PSAR opens with a title header listing several discs (or one).
     bool titleLayout = false;
-    /// Every disc in order; the fields below repeat the first one's.
+    /// Every disc in order; at least one.
     std::vector<LoadedDisc> discs;
-    std::uint32_t blockCount = 0;   ///< index entries before the first zero length
-    std::uint64_t storedBytes = 0;  ///< sum of the stored block lengths
-    std::uint64_t blockAreaEnd = 0; ///< end of the furthest block, relative to the BlockArea
-    std::vector<TocEntry> toc;      ///< TOC records up to the first all-zero one
-    DecodedToc disc;                ///< the tracks and sector count the TOC gives
 };
 
 /// Reads the package at `path`, of one disc (DATA.PSAR is a PSISOIMG0000

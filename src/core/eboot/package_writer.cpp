@@ -67,9 +67,17 @@ Result<PbpOffsets> writePackageHead(File &out, std::string_view titleBytes, std:
                                     const AssetSlots &assets, std::span<const std::uint8_t> dataPsp)
 {
     assert(dataPsp.size() <= MAX_DATA_PSP_SIZE);
+    // The template gives every other field's default; title and code are ours.
     const auto templ = TemplateSet::pbpHeadTemplate();
-    std::vector<std::uint8_t> head(templ.begin(), templ.end());
-    patchParamSfo(head, titleBytes, code);
+    auto sfo = ParamSfo::parse(templ.subspan(PBP_PARAM_SFO_POSITION, SFO_SIZE));
+    assert(sfo.ok());
+    ParamSfo fields = std::move(sfo).value();
+    fields.setText("TITLE", titleBytes);
+    fields.setText("DISC_ID", code);
+    const std::vector<std::uint8_t> sfoBytes = fields.serialize();
+    assert(sfoBytes.size() == SFO_SIZE);
+    std::vector<std::uint8_t> head(templ.begin(), templ.begin() + PBP_PARAM_SFO_POSITION);
+    head.insert(head.end(), sfoBytes.begin(), sfoBytes.end());
     const PbpOffsets offsets = computePbpOffsets(assetLengths(assets), static_cast<std::uint32_t>(dataPsp.size()));
     storePbpOffsets(head, offsets);
 

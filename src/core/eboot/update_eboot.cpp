@@ -44,9 +44,9 @@ std::uint32_t lastSection(const LoadedPackage &p)
 /// disc, or cutting the file there would destroy a disc image.
 Status checkTail(const LoadedPackage &p)
 {
-    const std::uint64_t blocksEnd = std::uint64_t{lastSection(p)} + PSISO_HEADER_SIZE +
-                                    (p.discs.empty() ? p.blockAreaEnd : p.discs.back().blockAreaEnd);
-    if (p.startDatRelative < blocksEnd || std::uint64_t{p.offsets.DataPsarOffset} + p.startDatRelative > p.fileSize)
+    assert(!p.discs.empty());
+    const std::uint64_t blocksEnd = std::uint64_t{lastSection(p)} + PSISO_HEADER_SIZE + p.discs.back().blockAreaEnd;
+    if (p.startDatRelative < blocksEnd || std::uint64_t{p.offsets.dataPsar} + p.startDatRelative > p.fileSize)
         return Error{ErrorCode::BadPackage, Reason::PackageStartDatMisplaced, p.path};
     return {};
 }
@@ -87,10 +87,10 @@ psarNamePatches(const LoadedPackage &package, std::uint64_t psar, const std::str
 
 UpdatePlan planUpdate(const LoadedPackage &package, const AssetSlots &assets)
 {
-    const LoadedEboot &o = package.offsets;
-    if (!package.systemLayout || o.DataPspOffset < o.Icon0Offset)
+    const PbpOffsets &o = package.offsets;
+    if (!package.systemLayout || o.dataPsp < o.icon0)
         return UpdatePlan::NeedsRepack;
-    return sectionBytes(assets) <= o.DataPspOffset - o.Icon0Offset ? UpdatePlan::InPlace : UpdatePlan::NeedsRepack;
+    return sectionBytes(assets) <= o.dataPsp - o.icon0 ? UpdatePlan::InPlace : UpdatePlan::NeedsRepack;
 }
 
 std::vector<AssetSlot> grownAssets(const LoadedPackage &package, const AssetSlots &assets)
@@ -117,7 +117,7 @@ Status updateEbootInPlace(const LoadedPackage &package, const UpdateRequest &req
     if (!opened)
         return opened.error();
     File &file = opened.value();
-    const std::uint64_t q = package.offsets.DataPsarOffset;
+    const std::uint64_t q = package.offsets.dataPsar;
     const std::uint32_t t = package.startDatRelative;
     const AssetSlots &a = request.assets;
     const std::string title = titleBytes(request.title);
@@ -129,7 +129,7 @@ Status updateEbootInPlace(const LoadedPackage &package, const UpdateRequest &req
     PbpOffsets o = computePbpOffsets(assetLengths(a));
     // Absent sections point at the package's own DATA.PSP. Only the first
     // 32 bytes are written: DATA.PSP and DATA.PSAR stay where they are.
-    const std::uint32_t psp = package.offsets.DataPspOffset;
+    const std::uint32_t psp = package.offsets.dataPsp;
     const std::pair<std::uint32_t *, const std::vector<std::uint8_t> *> optional[] = {
         {&o.icon1, &a.icon1}, {&o.pic0, &a.pic0}, {&o.pic1, &a.pic1}, {&o.snd0, &a.snd0}};
     for (const auto &[offset, slot] : optional) {
@@ -193,7 +193,7 @@ Status writeRepacked(const LoadedPackage &package, const UpdateRequest &request,
     if (!offsets)
         return offsets.error();
 
-    const std::uint64_t oldPsar = package.offsets.DataPsarOffset;
+    const std::uint64_t oldPsar = package.offsets.dataPsar;
     const std::uint64_t newPsar = offsets.value().dataPsar;
     const std::uint32_t t = package.startDatRelative;
     const std::uint32_t w = static_cast<std::uint32_t>(request.assets.warning.size());
@@ -266,9 +266,9 @@ Result<RepackOutcome> repackEboot(const LoadedPackage &package, const UpdateRequ
         return st.error();
     if (Status st = checkTail(package); !st)
         return st.error();
-    if (package.offsets.DataPsarOffset - package.offsets.DataPspOffset > MAX_DATA_PSP_SIZE) {
+    if (package.offsets.dataPsar - package.offsets.dataPsp > MAX_DATA_PSP_SIZE) {
         Error error{ErrorCode::BadPackage, Reason::LoaderTooLarge, package.path};
-        error.found = std::to_string(package.offsets.DataPsarOffset - package.offsets.DataPspOffset);
+        error.found = std::to_string(package.offsets.dataPsar - package.offsets.dataPsp);
         return error;
     }
     Result<PackageBlobs> blobs = request.blobs ? Result<PackageBlobs>(*request.blobs) : PackageBlobs::embedded();
@@ -302,8 +302,8 @@ Result<RepackOutcome> repackEboot(const LoadedPackage &package, const UpdateRequ
     auto old = File::openRead(backup);
     if (!old)
         return restore(old.error());
-    std::vector<std::uint8_t> dataPsp(package.offsets.DataPsarOffset - package.offsets.DataPspOffset);
-    if (Status st = old.value().readExactAt(package.offsets.DataPspOffset, dataPsp); !st)
+    std::vector<std::uint8_t> dataPsp(package.offsets.dataPsar - package.offsets.dataPsp);
+    if (Status st = old.value().readExactAt(package.offsets.dataPsp, dataPsp); !st)
         return restore(st.error());
     auto pending = PendingFile::create(path, ErrorCode::CannotCreate);
     if (!pending)

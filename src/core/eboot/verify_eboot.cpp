@@ -27,12 +27,11 @@ Result<Verification> verifyEboot(const LoadedPackage &package, ProgressSink &pro
     if (!source)
         return source.error();
     Verification result;
-    const std::size_t discs = std::max<std::size_t>(package.discs.size(), 1);
-    for (std::size_t disc = 0; disc < discs; ++disc) {
+    for (std::size_t disc = 0; disc < package.discs.size(); ++disc) {
         DiscVerification v;
-        const LoadedDisc *loaded = disc < package.discs.size() ? &package.discs[disc] : nullptr;
-        const DecodedToc &toc = loaded != nullptr ? loaded->disc : package.disc;
-        v.blocks = loaded != nullptr ? loaded->blockCount : package.blockCount;
+        const LoadedDisc *loaded = &package.discs[disc];
+        const DecodedToc &toc = loaded->disc;
+        v.blocks = loaded->blockCount;
         v.tocForm = toc.form;
         v.tocSectors = toc.sectorCount;
         constexpr std::uint32_t PER_BLOCK = ISO_BLOCK_SIZE / RAW_SECTOR_SIZE;

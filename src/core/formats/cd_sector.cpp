@@ -99,7 +99,7 @@ std::uint32_t cdEdc(std::span<const std::uint8_t> bytes)
 
 void writeCdEcc(std::span<std::uint8_t> sector)
 {
-    assert(sector.size() >= CD_SECTOR_SIZE);
+    assert(sector.size() >= RAW_SECTOR_SIZE);
     computeEcc(sector, sector.subspan(CD_ECC_P_FIELD, CD_ECC_P_SIZE), sector.subspan(CD_ECC_Q_FIELD, CD_ECC_Q_SIZE));
 }
 
@@ -114,7 +114,7 @@ bool cdEccMatches(std::span<const std::uint8_t> sector)
 
 void completeMode1Sector(std::span<std::uint8_t> sector)
 {
-    assert(sector.size() >= CD_SECTOR_SIZE);
+    assert(sector.size() >= RAW_SECTOR_SIZE);
     std::copy(CD_SYNC_PATTERN.begin(), CD_SYNC_PATTERN.end(), sector.begin());
     storeLe32(sector.subspan(CD_MODE1_EDC_FIELD), cdEdc(sector.first(CD_MODE1_EDC_FIELD)));
     std::fill_n(sector.begin() + CD_MODE1_EDC_FIELD + 4, 8, 0);
@@ -123,7 +123,7 @@ void completeMode1Sector(std::span<std::uint8_t> sector)
 
 void completeForm1Sector(std::span<std::uint8_t> sector)
 {
-    assert(sector.size() >= CD_SECTOR_SIZE);
+    assert(sector.size() >= RAW_SECTOR_SIZE);
     storeLe32(sector.subspan(CD_FORM1_EDC_FIELD),
               cdEdc(sector.subspan(CD_SUBHEADER_FIELD, CD_FORM1_EDC_FIELD - CD_SUBHEADER_FIELD)));
     std::array<std::uint8_t, 4> header{};
@@ -135,14 +135,14 @@ void completeForm1Sector(std::span<std::uint8_t> sector)
 
 void completeForm2Sector(std::span<std::uint8_t> sector)
 {
-    assert(sector.size() >= CD_SECTOR_SIZE);
+    assert(sector.size() >= RAW_SECTOR_SIZE);
     storeLe32(sector.subspan(CD_FORM2_EDC_FIELD),
               cdEdc(sector.subspan(CD_SUBHEADER_FIELD, CD_FORM2_EDC_FIELD - CD_SUBHEADER_FIELD)));
 }
 
 void completeCdSector(std::span<std::uint8_t> sector)
 {
-    assert(sector.size() >= CD_SECTOR_SIZE);
+    assert(sector.size() >= RAW_SECTOR_SIZE);
     const std::uint8_t mode = sector[CD_MODE_FIELD];
     if (mode == 1) {
         completeMode1Sector(sector);
@@ -157,7 +157,7 @@ void completeCdSector(std::span<std::uint8_t> sector)
 
 SectorFault checkCdSector(std::span<const std::uint8_t> sector, std::uint32_t lba)
 {
-    assert(sector.size() >= CD_SECTOR_SIZE);
+    assert(sector.size() >= RAW_SECTOR_SIZE);
     if (!std::equal(CD_SYNC_PATTERN.begin(), CD_SYNC_PATTERN.end(), sector.begin()))
         return SectorFault::Sync;
     const std::uint32_t absolute = lba + 150;

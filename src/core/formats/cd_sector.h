@@ -14,7 +14,8 @@ namespace ebf {
 //  Mode 2 Form 2: 8-byte sub-header, 2,324 data, EDC at 0x92C (0: not recorded)
 inline constexpr std::array<std::uint8_t, 12> CD_SYNC_PATTERN{0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
                                                               0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00};
-inline constexpr std::size_t CD_SECTOR_SIZE = 2352;
+/// The one size of a raw sector, for every format that stores them.
+inline constexpr std::uint32_t RAW_SECTOR_SIZE = 2352;
 inline constexpr std::size_t CD_HEADER_FIELD = 12;
 inline constexpr std::size_t CD_MODE_FIELD = 15;
 inline constexpr std::size_t CD_SUBHEADER_FIELD = 16;

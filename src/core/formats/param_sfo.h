@@ -1,11 +1,14 @@
 #pragma once
 
+#include "common/result.h"
+
 #include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ebf {
 
@@ -30,6 +33,8 @@ inline constexpr std::size_t SFO_ENTRY_ROOM = 8;
 inline constexpr std::size_t SFO_ENTRY_DATA_OFFSET = 12;
 inline constexpr std::uint16_t SFO_FORMAT_TEXT = 0x0204;
 inline constexpr std::uint16_t SFO_FORMAT_U32 = 0x0404;
+/// UTF-8 without its NUL, as some tools store text.
+inline constexpr std::uint16_t SFO_FORMAT_TEXT_RAW = 0x0004;
 
 // Fixed places in the package file (PARAM.SFO starts at 40).
 inline constexpr std::size_t SFO_TITLE_LENGTH_POSITION = 192;
@@ -54,10 +59,38 @@ void patchParamSfo(std::span<std::uint8_t> pbpHead, std::string_view titleBytes,
 
 namespace ebf {
 
-/// True when the PARAM.SFO in a 984-byte package head has the layout this
-/// program writes (same header, entry table and key table as the template,
-/// the title's length word aside), so the fixed places hold title and code.
-bool hasTemplateSfoLayout(std::span<const std::uint8_t> pbpHead);
+/// One entry of a PARAM.SFO: a key, how its value is stored, the room kept
+/// for it and the value's bytes (as many as its length field counts).
+struct SfoEntry {
+    std::string key;
+    std::uint16_t format = SFO_FORMAT_TEXT;
+    std::uint32_t room = 0;
+    std::vector<std::uint8_t> value;
+
+    bool operator==(const SfoEntry &) const = default;
+};
+
+/// A PARAM.SFO as its fields: parsed from any file's bytes, serialized in
+/// the layout every reader takes (header, entries, keys padded to four
+/// bytes, each value in its room). The template only supplies defaults.
+struct ParamSfo {
+    std::vector<SfoEntry> entries;
+
+    /// Reads `bytes`; every offset is checked against them. Fails with
+    /// BadPackage for bytes that are no PARAM.SFO or whose entries point
+    /// outside them.
+    static Result<ParamSfo> parse(std::span<const std::uint8_t> bytes);
+    /// The bytes of the file.
+    std::vector<std::uint8_t> serialize() const;
+
+    /// The text of `key`: nullopt when missing or no text.
+    std::optional<std::string> text(std::string_view key) const;
+    /// Sets `key` to `value` stored with its NUL (format 0x0204), keeping
+    /// the entry's room when the text fits it; adds the entry when missing.
+    void setText(std::string_view key, std::string_view value);
+
+    bool operator==(const ParamSfo &) const = default;
+};
 
 /// The text value of `key` in any PARAM.SFO (not only the template's
 /// layout): nullopt when the bytes are no PARAM.SFO, the key is missing or

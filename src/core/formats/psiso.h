@@ -1,5 +1,7 @@
 #pragma once
 
+#include "formats/cd_sector.h"
+
 #include <array>
 #include <cstdint>
 #include <span>
@@ -38,7 +40,6 @@ inline constexpr std::size_t ISO_INDEX_ENTRY_LENGTH = 4;
 inline constexpr std::size_t ISO_INDEX_ENTRY_CHECKSUM = 8;
 inline constexpr std::size_t ISO_BLOCK_CHECKSUM_SIZE = 16;
 
-inline constexpr std::uint32_t RAW_SECTOR_SIZE = 2352;
 /// The unit in which a disc image is stored: sixteen raw 2,352-byte sectors.
 inline constexpr std::uint32_t SECTORS_PER_BLOCK = 16;
 inline constexpr std::uint32_t ISO_BLOCK_SIZE = SECTORS_PER_BLOCK * RAW_SECTOR_SIZE;

@@ -1,5 +1,6 @@
 #include "templates/template_set.h"
 
+#include "formats/param_sfo.h"
 #include "formats/pbp.h"
 #include "formats/psiso.h"
 #include "formats/startdat.h"
@@ -111,6 +112,21 @@ std::span<const std::uint8_t> TemplateSet::defaultPic1()
 std::span<const std::uint8_t> TemplateSet::defaultWarning()
 {
     return bytes(embedded::default_warning_data, embedded::default_warning_size);
+}
+
+bool hasTemplateSfoLayout(std::span<const std::uint8_t> head)
+{
+    if (head.size() < PBP_HEAD_SIZE)
+        return false;
+    const auto templ = TemplateSet::pbpHeadTemplate();
+    const std::size_t from = PBP_PARAM_SFO_POSITION;
+    const std::size_t to = PBP_PARAM_SFO_POSITION + SFO_DATA_TABLE_OFFSET;
+    for (std::size_t i = from; i < to; ++i) {
+        const bool titleLength = i >= SFO_TITLE_LENGTH_POSITION && i < SFO_TITLE_LENGTH_POSITION + 4;
+        if (!titleLength && head[i] != templ[i])
+            return false;
+    }
+    return true;
 }
 
 } // namespace ebf

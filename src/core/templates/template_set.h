@@ -36,4 +36,9 @@ public:
     static std::span<const std::uint8_t> defaultWarning();
 };
 
+/// True when the PARAM.SFO in a 984-byte package head has the layout this
+/// program writes (same header, entry table and key table as the template,
+/// the title's length word aside), so the fixed places hold title and code.
+bool hasTemplateSfoLayout(std::span<const std::uint8_t> pbpHead);
+
 } // namespace ebf

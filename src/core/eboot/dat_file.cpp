@@ -1,4 +1,4 @@
-#include "formats/dat_file.h"
+#include "eboot/dat_file.h"
 
 #include "io/file.h"
 

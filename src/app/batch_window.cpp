@@ -48,7 +48,7 @@ TBatch::TBatch(Dialogs &dialogs, std::function<std::optional<BatchSettings>()> s
     connect(m_ui.BtnAddFolder, &QPushButton::clicked, this, &TBatch::addFolder);
     connect(m_ui.BtnAddFiles, &QPushButton::clicked, this, &TBatch::addFiles);
     connect(m_ui.BtnClear, &QPushButton::clicked, this, &TBatch::clearList);
-    connect(m_ui.BtnBatchStart, &QPushButton::clicked, this, &TBatch::startBatch);
+    connect(m_ui.BtnBatchStart, &QPushButton::clicked, this, &TBatch::startOrStop);
     connect(m_ui.BtnBatchClose, &QPushButton::clicked, this, &TBatch::reject);
     connect(&m_jobs, &JobRunner::rangeChanged, m_ui.BatchProgress,
             [this](int maximum) { m_ui.BatchProgress->setRange(0, maximum); });
@@ -92,14 +92,21 @@ void TBatch::addPaths(const QStringList &paths)
     std::vector<std::filesystem::path> inputs;
     for (const QString &path : paths)
         inputs.push_back(toPath(path));
-    for (const auto &file : findGameFiles(inputs, m_ui.CheckRecursive->isChecked())) {
-        const bool listed =
-            std::any_of(m_rows.begin(), m_rows.end(), [&](const Row &row) { return row.game.input == file; });
-        if (!listed)
-            addRow(describeGame(file));
-    }
-    m_summary.reset();
-    showStatus();
+    // Reading every disc of a large collection takes a while: on the worker,
+    // with the progress bar, and the window answers meanwhile.
+    auto found = std::make_shared<std::vector<BatchGame>>();
+    m_jobs.start([inputs, recursive = m_ui.CheckRecursive->isChecked(),
+                  found](ProgressSink &progress) { *found = listGames(inputs, recursive, progress); },
+                 [this, found] {
+                     for (const BatchGame &game : *found) {
+                         const bool listed = std::any_of(m_rows.begin(), m_rows.end(),
+                                                         [&](const Row &row) { return row.game.input == game.input; });
+                         if (!listed)
+                             addRow(game);
+                     }
+                     m_summary.reset();
+                     showStatus();
+                 });
 }
 
 void TBatch::addRow(const BatchGame &game)
@@ -180,6 +187,15 @@ void TBatch::showStatus()
         m_ui.TxtBatchStatus->setText(Texts::batchCount(static_cast<int>(m_rows.size())));
 }
 
+void TBatch::startOrStop()
+{
+    // While a list is read or the games are built, the button stops it.
+    if (isBusy())
+        m_jobs.cancelAndWait();
+    else
+        startBatch();
+}
+
 void TBatch::startBatch()
 {
     if (isBusy() || m_rows.empty())
@@ -218,9 +234,10 @@ void TBatch::startBatch()
 
 void TBatch::setBusy(bool busy)
 {
-    for (QWidget *w : std::initializer_list<QWidget *>{m_ui.BtnAddFolder, m_ui.BtnAddFiles, m_ui.BtnClear,
-                                                       m_ui.BtnBatchStart, m_ui.CheckRecursive})
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{m_ui.BtnAddFolder, m_ui.BtnAddFiles, m_ui.BtnClear, m_ui.CheckRecursive})
         w->setEnabled(!busy);
+    m_ui.BtnBatchStart->setText(busy ? Texts::stop() : Texts::startBatch());
     m_ui.TableGames->setEditTriggers(busy ? QAbstractItemView::NoEditTriggers
                                           : QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                                                 QAbstractItemView::AnyKeyPressed);
@@ -245,6 +262,7 @@ void TBatch::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::LanguageChange) {
         m_ui.retranslateUi(this);
+        setBusy(isBusy());
         // The rows and the status line were worded when they were filled in.
         for (int row = 0; row < m_ui.TableGames->rowCount(); ++row)
             showResult(row);

@@ -34,12 +34,15 @@ public:
 public slots:
     void addFolder();
     void addFiles();
-    /// Lists the games in `paths` (files, and folders as the box says);
-    /// inputs listed already are not listed again.
+    /// Lists the games in `paths` (files, and folders as the box says) on
+    /// the worker; inputs listed already are not listed again.
     void addPaths(const QStringList &paths);
     void clearList();
     /// Builds every listed game on the worker.
     void startBatch();
+    /// Stops what the worker does (a list being read, games being built),
+    /// else starts the batch.
+    void startOrStop();
 
 protected:
     void closeEvent(QCloseEvent *event) override;

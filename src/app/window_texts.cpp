@@ -230,6 +230,16 @@ QString Texts::updateSuccess()
     return tr("修改已经写入文件, 复制到PSP记忆棒进行游戏!");
 }
 
+QString Texts::startBatch()
+{
+    return tr("开始转换!");
+}
+
+QString Texts::stop()
+{
+    return tr("停止");
+}
+
 QString Texts::repackQuestion(const QString &package, const std::vector<AssetSlot> &grown)
 {
     if (grown.empty())

@@ -33,6 +33,9 @@ public:
     static QString captionError();
     static QString captionWarning();
     static QString captionSuccess();
+    /// The batch window's start button, and what it says while it stops.
+    static QString startBatch();
+    static QString stop();
     static QString notSet();
     static QString loaded();
     static QString build();

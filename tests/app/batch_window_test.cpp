@@ -89,6 +89,7 @@ private slots:
     {
         m_dialogs->folderAnswers.enqueue(q(games()));
         QTest::mouseClick(child<QPushButton>("BtnAddFolder"), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!batch().isBusy(), 60000);
         // A line per game: the cue sheet's tracks and the playlist's discs are no games of their own.
         QCOMPARE(table()->rowCount(), 5);
         QStringList files;
@@ -103,6 +104,7 @@ private slots:
         m_dialogs->folderAnswers.enqueue(q(games()));
         child<QCheckBox>("CheckRecursive")->setChecked(true);
         QTest::mouseClick(child<QPushButton>("BtnAddFolder"), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!batch().isBusy(), 60000);
         QCOMPARE(table()->rowCount(), 6);
         QCOMPARE(cell(5, 0), QString("NOCODE.BIN"));
         // A disc without a code is listed under the default one, as a build would use it.
@@ -113,6 +115,7 @@ private slots:
     void theBatchBuildsEachGameWithTheEditedTitleAndCode()
     {
         batch().addPaths({q(games())});
+        QTRY_VERIFY_WITH_TIMEOUT(!batch().isBusy(), 60000);
         QCOMPARE(table()->rowCount(), 5);
         // The twin gets a code of its own and a title, so it is built too.
         table()->item(3, 2)->setText("slus00002");
@@ -139,6 +142,7 @@ private slots:
     void aRepeatedCodeIsSkippedAndDroppedFilesAreListed()
     {
         QVERIFY(test::dropFiles(&batch(), {q(games() / "SINGLE.BIN"), q(games() / "TWIN.BIN")}, QPoint(5, 5)));
+        QTRY_VERIFY_WITH_TIMEOUT(!batch().isBusy(), 60000);
         QCOMPARE(table()->rowCount(), 2);
         QTest::mouseClick(child<QPushButton>("BtnBatchStart"), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(!batch().isBusy(), 60000);
@@ -152,6 +156,7 @@ private slots:
     void listedGamesAndTheSummaryFollowALanguageChange()
     {
         batch().addPaths({q(games() / "BROKEN.BIN"), q(games() / "SINGLE.BIN"), q(games() / "TWIN.BIN")});
+        QTRY_VERIFY_WITH_TIMEOUT(!batch().isBusy(), 60000);
         auto *status = child<QLabel>("TxtBatchStatus");
         QCOMPARE(status->text(), QString("列表中有 3 个游戏; 每个游戏生成于以其游戏ID命名的文件夹中。"));
         applyLanguage(Language::English);
@@ -185,6 +190,7 @@ private slots:
         QCOMPARE(child<QPushButton>("BtnAddFolder")->text(), QString("Add Folder…"));
         QCOMPARE(table()->horizontalHeaderItem(4)->text(), QString("Result"));
         batch().addPaths({q(games() / "BROKEN.BIN")});
+        QTRY_VERIFY_WITH_TIMEOUT(!batch().isBusy(), 60000);
         QVERIFY2(cell(0, 4).startsWith("This is not a PS1 disc image!"), qPrintable(cell(0, 4)));
         QCoreApplication::processEvents();
         const QStringList faults = test::layoutFaults(&batch());

@@ -512,6 +512,10 @@ Continue?</translation>
         <translation>The new %1 of %2 do not fit the room of the old ones: the package must be repacked.
 Continue?</translation>
     </message>
+    <message>
+        <source>停止</source>
+        <translation>Stop</translation>
+    </message>
 </context>
 <context>
     <name>VerificationText</name>

@@ -105,6 +105,21 @@ BatchGame describeGame(const std::filesystem::path &input)
     return game;
 }
 
+std::vector<BatchGame> listGames(const std::vector<std::filesystem::path> &inputs, bool recursive,
+                                 ProgressSink &progress)
+{
+    const std::vector<std::filesystem::path> files = findGameFiles(inputs, recursive);
+    progress.setRange(files.size());
+    std::vector<BatchGame> games;
+    for (const auto &file : files) {
+        if (progress.cancelled())
+            break;
+        games.push_back(describeGame(file));
+        progress.setPosition(games.size());
+    }
+    return games;
+}
+
 std::vector<std::optional<std::size_t>> repeatedCodes(const std::vector<BatchGame> &games)
 {
     std::vector<std::optional<std::size_t>> repeats(games.size());

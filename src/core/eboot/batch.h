@@ -39,6 +39,12 @@ std::vector<std::filesystem::path> findGameFiles(const std::vector<std::filesyst
 /// fails: a game that cannot be planned carries its error in `problem`.
 BatchGame describeGame(const std::filesystem::path &input);
 
+/// The games `inputs` hold (findGameFiles), each described (describeGame),
+/// one progress step per game; a large collection takes a while, so this
+/// runs on a worker. When the sink asks to stop, the games described so far.
+std::vector<BatchGame> listGames(const std::vector<std::filesystem::path> &inputs, bool recursive,
+                                 ProgressSink &progress);
+
 /// For each game, the index of an earlier game with the same code; two such
 /// games would end in one folder, so the later one is not built.
 std::vector<std::optional<std::size_t>> repeatedCodes(const std::vector<BatchGame> &games);

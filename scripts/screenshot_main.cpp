@@ -51,7 +51,7 @@ int main(int argc, char **argv)
     ebf::QtDialogs dialogs;
     app.setDialogs(&dialogs);
     ebf::applyLanguage(ebf::Language::Chinese);
-    ebf::TMain window(dialogs, QDir::tempPath());
+    ebf::MainWindow window(dialogs, QDir::tempPath());
     window.move(40, 40);
     window.show();
     if (argc > 2) {
@@ -59,7 +59,7 @@ int main(int argc, char **argv)
         // The batch window lists the games of the image's folder.
         window.batchWindow().addPaths({QFileInfo(QString::fromLocal8Bit(argv[2])).absolutePath()});
     }
-    ebf::TDocM &manual = window.manualWindow();
+    ebf::ManualWindow &manual = window.manualWindow();
     auto *list = manual.findChild<QListWidget *>("FileList");
     list->addItems({"/home/player/manual/cover.png", "/home/player/manual/controls.txt",
                     "/home/player/manual/story.txt", "/home/player/manual/map.jpg"});
@@ -76,7 +76,7 @@ int main(int argc, char **argv)
         settle(800);
         shoot(&manual).save(out.filePath(QStringLiteral("manual_window_%1.png").arg(QLatin1String(suffix))));
         manual.hide();
-        ebf::TBatch &batch = window.batchWindow();
+        ebf::BatchWindow &batch = window.batchWindow();
         batch.move(60, 100);
         batch.show();
         settle(800);

@@ -33,7 +33,7 @@ QTableWidgetItem *fixedItem(const QString &text)
 
 } // namespace
 
-TBatch::TBatch(Dialogs &dialogs, std::function<std::optional<BatchSettings>()> settings, QWidget *parent)
+BatchWindow::BatchWindow(Dialogs &dialogs, std::function<std::optional<BatchSettings>()> settings, QWidget *parent)
     : QDialog(parent), m_dialogs(dialogs), m_settings(std::move(settings))
 {
     m_ui.setupUi(this);
@@ -45,23 +45,23 @@ TBatch::TBatch(Dialogs &dialogs, std::function<std::optional<BatchSettings>()> s
     bold.setBold(true);
     m_ui.BtnBatchStart->setFont(bold);
 
-    connect(m_ui.BtnAddFolder, &QPushButton::clicked, this, &TBatch::addFolder);
-    connect(m_ui.BtnAddFiles, &QPushButton::clicked, this, &TBatch::addFiles);
-    connect(m_ui.BtnClear, &QPushButton::clicked, this, &TBatch::clearList);
-    connect(m_ui.BtnBatchStart, &QPushButton::clicked, this, &TBatch::startOrStop);
-    connect(m_ui.BtnBatchClose, &QPushButton::clicked, this, &TBatch::reject);
+    connect(m_ui.BtnAddFolder, &QPushButton::clicked, this, &BatchWindow::addFolder);
+    connect(m_ui.BtnAddFiles, &QPushButton::clicked, this, &BatchWindow::addFiles);
+    connect(m_ui.BtnClear, &QPushButton::clicked, this, &BatchWindow::clearList);
+    connect(m_ui.BtnBatchStart, &QPushButton::clicked, this, &BatchWindow::startOrStop);
+    connect(m_ui.BtnBatchClose, &QPushButton::clicked, this, &BatchWindow::reject);
     connect(&m_jobs, &JobRunner::rangeChanged, m_ui.BatchProgress,
             [this](int maximum) { m_ui.BatchProgress->setRange(0, maximum); });
     connect(&m_jobs, &JobRunner::positionChanged, m_ui.BatchProgress, &QProgressBar::setValue);
-    connect(&m_jobs, &JobRunner::busyChanged, this, &TBatch::setBusy);
+    connect(&m_jobs, &JobRunner::busyChanged, this, &BatchWindow::setBusy);
 }
 
-TBatch::~TBatch()
+BatchWindow::~BatchWindow()
 {
     m_jobs.cancelAndWait();
 }
 
-std::vector<BatchGame> TBatch::games() const
+std::vector<BatchGame> BatchWindow::games() const
 {
     std::vector<BatchGame> games;
     for (int row = 0; row < static_cast<int>(m_rows.size()); ++row) {
@@ -73,19 +73,19 @@ std::vector<BatchGame> TBatch::games() const
     return games;
 }
 
-void TBatch::addFolder()
+void BatchWindow::addFolder()
 {
     const QString folder = m_dialogs.openFolder(this, FileKind::BatchFolder);
     if (!folder.isEmpty())
         addPaths({folder});
 }
 
-void TBatch::addFiles()
+void BatchWindow::addFiles()
 {
     addPaths(m_dialogs.openFiles(this, FileKind::Games));
 }
 
-void TBatch::addPaths(const QStringList &paths)
+void BatchWindow::addPaths(const QStringList &paths)
 {
     if (isBusy())
         return;
@@ -109,7 +109,7 @@ void TBatch::addPaths(const QStringList &paths)
                  });
 }
 
-void TBatch::addRow(const BatchGame &game)
+void BatchWindow::addRow(const BatchGame &game)
 {
     m_rows.push_back(Row{game, {}});
     const int row = m_ui.TableGames->rowCount();
@@ -124,7 +124,7 @@ void TBatch::addRow(const BatchGame &game)
     showResult(row);
 }
 
-void TBatch::clearList()
+void BatchWindow::clearList()
 {
     if (isBusy())
         return;
@@ -134,14 +134,14 @@ void TBatch::clearList()
     showStatus();
 }
 
-void TBatch::showOutcome(int row, const BatchGameOutcome &outcome)
+void BatchWindow::showOutcome(int row, const BatchGameOutcome &outcome)
 {
     assert(row >= 0 && static_cast<std::size_t>(row) < m_rows.size());
     m_rows[static_cast<std::size_t>(row)].outcome = outcome;
     showResult(row);
 }
 
-void TBatch::showResult(int row)
+void BatchWindow::showResult(int row)
 {
     const BatchGame &game = m_rows[static_cast<std::size_t>(row)].game;
     const BatchGameOutcome &outcome = m_rows[static_cast<std::size_t>(row)].outcome;
@@ -177,7 +177,7 @@ void TBatch::showResult(int row)
         ->setText(outcome.kind == BatchGameOutcome::Kind::Built ? QString::number(outcome.packageSize) : QString());
 }
 
-void TBatch::showStatus()
+void BatchWindow::showStatus()
 {
     if (m_summary)
         m_ui.TxtBatchStatus->setText(Texts::batchSummary(m_summary->built, m_summary->notBuilt));
@@ -187,7 +187,7 @@ void TBatch::showStatus()
         m_ui.TxtBatchStatus->setText(Texts::batchCount(static_cast<int>(m_rows.size())));
 }
 
-void TBatch::startOrStop()
+void BatchWindow::startOrStop()
 {
     // While a list is read or the games are built, the button stops it.
     if (isBusy())
@@ -196,7 +196,7 @@ void TBatch::startOrStop()
         startBatch();
 }
 
-void TBatch::startBatch()
+void BatchWindow::startBatch()
 {
     if (isBusy() || m_rows.empty())
         return;
@@ -232,7 +232,7 @@ void TBatch::startBatch()
         });
 }
 
-void TBatch::setBusy(bool busy)
+void BatchWindow::setBusy(bool busy)
 {
     for (QWidget *w :
          std::initializer_list<QWidget *>{m_ui.BtnAddFolder, m_ui.BtnAddFiles, m_ui.BtnClear, m_ui.CheckRecursive})
@@ -244,7 +244,7 @@ void TBatch::setBusy(bool busy)
     setAcceptDrops(!busy);
 }
 
-void TBatch::closeEvent(QCloseEvent *event)
+void BatchWindow::closeEvent(QCloseEvent *event)
 {
     // Closing stops the batch after cleaning up the game being built;
     // finished games stay.
@@ -252,13 +252,13 @@ void TBatch::closeEvent(QCloseEvent *event)
     QDialog::closeEvent(event);
 }
 
-void TBatch::reject()
+void BatchWindow::reject()
 {
     m_jobs.cancelAndWait();
     QDialog::reject();
 }
 
-void TBatch::changeEvent(QEvent *event)
+void BatchWindow::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::LanguageChange) {
         m_ui.retranslateUi(this);
@@ -271,13 +271,13 @@ void TBatch::changeEvent(QEvent *event)
     QDialog::changeEvent(event);
 }
 
-void TBatch::dragEnterEvent(QDragEnterEvent *event)
+void BatchWindow::dragEnterEvent(QDragEnterEvent *event)
 {
     if (!droppedFiles(event->mimeData()).isEmpty())
         event->acceptProposedAction();
 }
 
-void TBatch::dropEvent(QDropEvent *event)
+void BatchWindow::dropEvent(QDropEvent *event)
 {
     event->acceptProposedAction();
     addPaths(droppedFiles(event->mimeData()));

@@ -2,7 +2,7 @@
 
 #include "eboot/batch.h"
 #include "job_runner.h"
-#include "ui_BatchFrm.h"
+#include "ui_batch_window.h"
 
 #include <QDialog>
 
@@ -18,14 +18,14 @@ class Dialogs;
 /// listed with the title and code its disc gives (both editable), then
 /// built one after another on a worker, each into its code's folder, with
 /// the result of each shown in its row.
-class TBatch : public QDialog {
+class BatchWindow : public QDialog {
     Q_OBJECT
 public:
     /// `settings` gives what every game is built with when the batch
     /// starts, or nullopt after telling the user why it cannot (a damaged
     /// store of official parts).
-    TBatch(Dialogs &dialogs, std::function<std::optional<BatchSettings>()> settings, QWidget *parent = nullptr);
-    ~TBatch() override;
+    BatchWindow(Dialogs &dialogs, std::function<std::optional<BatchSettings>()> settings, QWidget *parent = nullptr);
+    ~BatchWindow() override;
 
     /// The games listed, with the title and code as the table shows them.
     std::vector<BatchGame> games() const;
@@ -68,7 +68,7 @@ private:
     void showStatus();
     void setBusy(bool busy);
 
-    Ui::TBatch m_ui;
+    Ui::BatchWindow m_ui;
     Dialogs &m_dialogs;
     std::function<std::optional<BatchSettings>()> m_settings;
     /// A listed game and what became of it.

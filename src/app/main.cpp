@@ -12,7 +12,7 @@ int main(int argc, char **argv)
     QLoggingCategory::setFilterRules(QStringLiteral("qt.gui.imageio*=false"));
     ebf::QtDialogs dialogs;
     app.setDialogs(&dialogs);
-    ebf::TMain window(dialogs, QCoreApplication::applicationDirPath());
+    ebf::MainWindow window(dialogs, QCoreApplication::applicationDirPath());
     window.show();
     return app.exec();
 }

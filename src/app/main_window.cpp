@@ -56,7 +56,7 @@ bool showPng(QLabel *view, const std::vector<std::uint8_t> &bytes)
 
 } // namespace
 
-TMain::TMain(Dialogs &dialogs, QString programFolder, QWidget *parent)
+MainWindow::MainWindow(Dialogs &dialogs, QString programFolder, QWidget *parent)
     : QWidget(parent), m_dialogs(dialogs), m_programFolder(std::move(programFolder))
 {
     m_ui.setupUi(this);
@@ -76,26 +76,26 @@ TMain::TMain(Dialogs &dialogs, QString programFolder, QWidget *parent)
     m_ui.BtnExt->setFont(bold);
     m_ui.TxtComp->setValidator(new QIntValidator(MIN_COMPRESSION_LEVEL, MAX_COMPRESSION_LEVEL, this));
 
-    connect(m_ui.BtnSel, &QPushButton::clicked, this, &TMain::chooseInput);
-    connect(m_ui.BtnGO, &QPushButton::clicked, this, &TMain::startConversion);
-    connect(m_ui.BtnIcon, &QPushButton::clicked, this, &TMain::chooseIcon);
-    connect(m_ui.BtnIconRemove, &QPushButton::clicked, this, &TMain::removeIcon);
-    connect(m_ui.BtnPic, &QPushButton::clicked, this, &TMain::choosePicture);
-    connect(m_ui.BtnPicRemove, &QPushButton::clicked, this, &TMain::removePicture);
-    connect(m_ui.BtnPmf, &QPushButton::clicked, this, &TMain::choosePmf);
-    connect(m_ui.BtnSnd, &QPushButton::clicked, this, &TMain::chooseSound);
-    connect(m_ui.BtnSndRemove, &QPushButton::clicked, this, &TMain::removeSound);
-    connect(m_ui.BtnPmfRemove, &QPushButton::clicked, this, &TMain::removePmf);
-    connect(m_ui.BtnExt, &QPushButton::clicked, this, &TMain::extractDiscs);
-    connect(m_ui.BtnVerify, &QPushButton::clicked, this, &TMain::verifyPackage);
-    connect(m_ui.CheckComp, &QCheckBox::clicked, this, &TMain::toggleCompression);
-    connect(m_ui.BtnMake, &QPushButton::clicked, this, &TMain::openManualWindow);
-    connect(m_ui.BtnBatch, &QPushButton::clicked, this, &TMain::openBatchWindow);
-    connect(m_ui.BtnBase, &QPushButton::clicked, this, &TMain::importOfficialParts);
-    connect(m_ui.BtnDiscAdd, &QPushButton::clicked, this, &TMain::addDiscs);
+    connect(m_ui.BtnSel, &QPushButton::clicked, this, &MainWindow::chooseInput);
+    connect(m_ui.BtnGO, &QPushButton::clicked, this, &MainWindow::startConversion);
+    connect(m_ui.BtnIcon, &QPushButton::clicked, this, &MainWindow::chooseIcon);
+    connect(m_ui.BtnIconRemove, &QPushButton::clicked, this, &MainWindow::removeIcon);
+    connect(m_ui.BtnPic, &QPushButton::clicked, this, &MainWindow::choosePicture);
+    connect(m_ui.BtnPicRemove, &QPushButton::clicked, this, &MainWindow::removePicture);
+    connect(m_ui.BtnPmf, &QPushButton::clicked, this, &MainWindow::choosePmf);
+    connect(m_ui.BtnSnd, &QPushButton::clicked, this, &MainWindow::chooseSound);
+    connect(m_ui.BtnSndRemove, &QPushButton::clicked, this, &MainWindow::removeSound);
+    connect(m_ui.BtnPmfRemove, &QPushButton::clicked, this, &MainWindow::removePmf);
+    connect(m_ui.BtnExt, &QPushButton::clicked, this, &MainWindow::extractDiscs);
+    connect(m_ui.BtnVerify, &QPushButton::clicked, this, &MainWindow::verifyPackage);
+    connect(m_ui.CheckComp, &QCheckBox::clicked, this, &MainWindow::toggleCompression);
+    connect(m_ui.BtnMake, &QPushButton::clicked, this, &MainWindow::openManualWindow);
+    connect(m_ui.BtnBatch, &QPushButton::clicked, this, &MainWindow::openBatchWindow);
+    connect(m_ui.BtnBase, &QPushButton::clicked, this, &MainWindow::importOfficialParts);
+    connect(m_ui.BtnDiscAdd, &QPushButton::clicked, this, &MainWindow::addDiscs);
     connect(m_ui.BtnDiscUp, &QPushButton::clicked, this, [this] { moveDisc(-1); });
     connect(m_ui.BtnDiscDown, &QPushButton::clicked, this, [this] { moveDisc(1); });
-    connect(m_ui.BtnDiscRemove, &QPushButton::clicked, this, &TMain::removeDisc);
+    connect(m_ui.BtnDiscRemove, &QPushButton::clicked, this, &MainWindow::removeDisc);
     // The picture buttons have nothing to set on the disc tab.
     connect(m_ui.PicPage, &QTabWidget::currentChanged, this, [this](int index) {
         const bool pictures = index != m_ui.PicPage->indexOf(m_ui.DiscSheet);
@@ -113,30 +113,30 @@ TMain::TMain(Dialogs &dialogs, QString programFolder, QWidget *parent)
         storeLanguage(chosen);
         applyLanguage(chosen);
     });
-    connect(m_ui.TxtComp, &QLineEdit::textEdited, this, &TMain::syncLevelFromText);
+    connect(m_ui.TxtComp, &QLineEdit::textEdited, this, &MainWindow::syncLevelFromText);
     connect(m_ui.TxtComp, &QLineEdit::editingFinished, this,
             [this] { m_ui.TxtComp->setText(QString::number(m_ui.UDComp->value())); });
     connect(&m_jobs, &JobRunner::rangeChanged, m_ui.ConvPer,
             [this](int maximum) { m_ui.ConvPer->setRange(0, maximum); });
     connect(&m_jobs, &JobRunner::positionChanged, m_ui.ConvPer, &QProgressBar::setValue);
-    connect(&m_jobs, &JobRunner::busyChanged, this, &TMain::setBusy);
+    connect(&m_jobs, &JobRunner::busyChanged, this, &MainWindow::setBusy);
 
-    m_docM = new TDocM(
+    m_docM = new ManualWindow(
         m_dialogs, [this] { return m_ui.TxtCode->text(); }, [this] { return outputBase(); }, this);
-    m_batch = new TBatch(
+    m_batch = new BatchWindow(
         m_dialogs, [this] { return batchSettings(); }, this);
     resetAssets();
     retranslate();
     restoreSettings();
 }
 
-TMain::~TMain()
+MainWindow::~MainWindow()
 {
     // The job reads this window's compression settings; it must end first.
     m_jobs.cancelAndWait();
 }
 
-void TMain::resetAssets()
+void MainWindow::resetAssets()
 {
     m_slots = AssetSlots::defaults();
     for (AssetSlot slot : {AssetSlot::Icon0, AssetSlot::Pic1, AssetSlot::Warning, AssetSlot::Pic0})
@@ -144,7 +144,7 @@ void TMain::resetAssets()
     m_sourceIsEboot = false;
 }
 
-std::filesystem::path TMain::outputBase() const
+std::filesystem::path MainWindow::outputBase() const
 {
     const QFileInfo program(m_programFolder);
     if (program.isDir() && program.isWritable())
@@ -156,7 +156,7 @@ std::filesystem::path TMain::outputBase() const
     return toPath(documents);
 }
 
-QLabel *TMain::viewFor(AssetSlot slot) const
+QLabel *MainWindow::viewFor(AssetSlot slot) const
 {
     switch (slot) {
     case AssetSlot::Icon0:
@@ -174,14 +174,14 @@ QLabel *TMain::viewFor(AssetSlot slot) const
     return nullptr;
 }
 
-void TMain::showSlot(AssetSlot slot)
+void MainWindow::showSlot(AssetSlot slot)
 {
     QLabel *view = viewFor(slot);
     if (!showPng(view, m_slots[slot]))
         view->clear();
 }
 
-AssetSlot TMain::activePageSlot() const
+AssetSlot MainWindow::activePageSlot() const
 {
     switch (m_ui.PicPage->currentIndex()) {
     case 0:
@@ -193,12 +193,12 @@ AssetSlot TMain::activePageSlot() const
     }
 }
 
-void TMain::reportError(const Error &error)
+void MainWindow::reportError(const Error &error)
 {
     reportFailure(m_dialogs, this, error);
 }
 
-void TMain::setSourceKind(SourceKind kind)
+void MainWindow::setSourceKind(SourceKind kind)
 {
     const bool eboot = kind == SourceKind::Eboot;
     m_ui.BtnGO->setText(eboot ? Texts::update() : Texts::build());
@@ -209,14 +209,14 @@ void TMain::setSourceKind(SourceKind kind)
     m_ui.UDComp->setEnabled(!eboot);
 }
 
-void TMain::chooseInput()
+void MainWindow::chooseInput()
 {
     const QString path = m_dialogs.openFile(this, FileKind::Input);
     if (!path.isEmpty())
         openInput(path);
 }
 
-void TMain::openInput(const QString &path)
+void MainWindow::openInput(const QString &path)
 {
     if (lowerExtension(toPath(path)) == ".pbp") {
         loadEboot(path);
@@ -249,7 +249,7 @@ void TMain::openInput(const QString &path)
     useDiscs(QStringList{chosen}, chosen);
 }
 
-void TMain::useDiscs(const QStringList &discs, const QString &shown)
+void MainWindow::useDiscs(const QStringList &discs, const QString &shown)
 {
     m_ui.TxtSel->setText(shown);
     m_ui.TxtSel->setToolTip(shown);
@@ -262,7 +262,7 @@ void TMain::useDiscs(const QStringList &discs, const QString &shown)
     planChosenDiscs();
 }
 
-void TMain::loadEboot(const QString &path)
+void MainWindow::loadEboot(const QString &path)
 {
     auto loaded = ebf::loadEboot(toPath(path));
     if (!loaded) {
@@ -288,7 +288,7 @@ void TMain::loadEboot(const QString &path)
     m_ui.TxtTitle->setText(QString::fromStdString(m_loaded->title));
 }
 
-std::vector<std::filesystem::path> TMain::discPaths() const
+std::vector<std::filesystem::path> MainWindow::discPaths() const
 {
     std::vector<std::filesystem::path> paths;
     for (const QString &disc : m_discs)
@@ -296,7 +296,7 @@ std::vector<std::filesystem::path> TMain::discPaths() const
     return paths;
 }
 
-void TMain::planChosenDiscs(bool fillFields)
+void MainWindow::planChosenDiscs(bool fillFields)
 {
     BuildOverrides overrides;
     overrides.noAuto = !m_ui.CheckAuto->isChecked() || !fillFields;
@@ -330,7 +330,7 @@ void TMain::planChosenDiscs(bool fillFields)
         m_dialogs.message(this, Texts::captionWarning(), warnings.join(QStringLiteral("\n")));
 }
 
-void TMain::showStatus()
+void MainWindow::showStatus()
 {
     QStringList parts;
     if (m_plan && !m_sourceIsEboot) {
@@ -343,7 +343,7 @@ void TMain::showStatus()
     m_ui.TxtStatus->setToolTip(m_baseHintVisible ? Texts::noBaseHint() : QString());
 }
 
-void TMain::toggleCompression()
+void MainWindow::toggleCompression()
 {
     const bool on = m_ui.CheckComp->isChecked();
     m_compress = on;
@@ -352,7 +352,7 @@ void TMain::toggleCompression()
     m_ui.UDComp->setEnabled(on);
 }
 
-void TMain::syncLevelFromText()
+void MainWindow::syncLevelFromText()
 {
     bool ok = false;
     const int level = m_ui.TxtComp->text().toInt(&ok);
@@ -360,7 +360,7 @@ void TMain::syncLevelFromText()
         m_ui.UDComp->setValue(level);
 }
 
-void TMain::startConversion()
+void MainWindow::startConversion()
 {
     // The field takes a code as people write it; the stored form is shown.
     const std::string written = m_ui.TxtCode->text().toStdString();
@@ -380,7 +380,7 @@ void TMain::startConversion()
         startBuild();
 }
 
-Result<std::optional<PackageBlobs>> TMain::officialParts()
+Result<std::optional<PackageBlobs>> MainWindow::officialParts()
 {
     auto stored = loadStoredBase(defaultBaseFolder());
     if (!stored) {
@@ -395,7 +395,7 @@ Result<std::optional<PackageBlobs>> TMain::officialParts()
     return std::optional<PackageBlobs>(std::move(stored.value()->blobs));
 }
 
-void TMain::importOfficialParts()
+void MainWindow::importOfficialParts()
 {
     const QString path = m_dialogs.openFile(this, FileKind::OfficialPackage);
     if (path.isEmpty())
@@ -422,7 +422,7 @@ void TMain::importOfficialParts()
     m_dialogs.message(this, Texts::captionSuccess(), text);
 }
 
-void TMain::showDiscs()
+void MainWindow::showDiscs()
 {
     m_ui.ListDiscs->clear();
     if (m_sourceIsEboot && m_loaded) {
@@ -439,7 +439,7 @@ void TMain::showDiscs()
     m_ui.TxtDiscCount->setText(Texts::discCount(m_ui.ListDiscs->count()));
 }
 
-void TMain::addDiscs()
+void MainWindow::addDiscs()
 {
     const QStringList paths = m_dialogs.openFiles(this, FileKind::Disc);
     if (paths.isEmpty())
@@ -464,7 +464,7 @@ void TMain::addDiscs()
     planChosenDiscs(false);
 }
 
-void TMain::moveDisc(int step)
+void MainWindow::moveDisc(int step)
 {
     const int row = m_ui.ListDiscs->currentRow();
     const int to = row + step;
@@ -476,7 +476,7 @@ void TMain::moveDisc(int step)
     planChosenDiscs(false);
 }
 
-void TMain::removeDisc()
+void MainWindow::removeDisc()
 {
     const int row = m_ui.ListDiscs->currentRow();
     if (row < 0 || row >= m_discs.size() || m_discs.size() == 1)
@@ -486,7 +486,7 @@ void TMain::removeDisc()
     planChosenDiscs(false);
 }
 
-void TMain::startBuild()
+void MainWindow::startBuild()
 {
     BuildOverrides overrides;
     overrides.title = m_ui.TxtTitle->text().toStdString();
@@ -548,7 +548,7 @@ void TMain::startBuild()
                  });
 }
 
-void TMain::startUpdate()
+void MainWindow::startUpdate()
 {
     if (!m_loaded)
         return;
@@ -572,7 +572,7 @@ void TMain::startUpdate()
     m_dialogs.message(this, Texts::captionSuccess(), Texts::updateSuccess());
 }
 
-void TMain::startRepack(const UpdateRequest &request)
+void MainWindow::startRepack(const UpdateRequest &request)
 {
     auto blobs = officialParts();
     if (!blobs)
@@ -596,7 +596,7 @@ void TMain::startRepack(const UpdateRequest &request)
                  });
 }
 
-void TMain::extractDiscs()
+void MainWindow::extractDiscs()
 {
     if (!m_loaded)
         return;
@@ -641,7 +641,7 @@ void TMain::extractDiscs()
                  });
 }
 
-void TMain::verifyPackage()
+void MainWindow::verifyPackage()
 {
     std::optional<LoadedPackage> package = m_loaded;
     if (!package || (!m_sourceIsEboot && !m_builtPackage.empty())) {
@@ -666,14 +666,14 @@ void TMain::verifyPackage()
                  });
 }
 
-void TMain::choosePictureFor(AssetSlot slot)
+void MainWindow::choosePictureFor(AssetSlot slot)
 {
     const QString path = m_dialogs.openFile(this, FileKind::Picture);
     if (!path.isEmpty())
         importPicture(slot, path);
 }
 
-void TMain::importPicture(AssetSlot slot, const QString &path)
+void MainWindow::importPicture(AssetSlot slot, const QString &path)
 {
     auto png = convertPictureToPng(toPath(path));
     if (!png) {
@@ -705,30 +705,30 @@ void TMain::importPicture(AssetSlot slot, const QString &path)
     showSlot(slot);
 }
 
-void TMain::chooseIcon()
+void MainWindow::chooseIcon()
 {
     choosePictureFor(AssetSlot::Icon0);
 }
 
-void TMain::choosePicture()
+void MainWindow::choosePicture()
 {
     choosePictureFor(activePageSlot());
 }
 
-void TMain::removeIcon()
+void MainWindow::removeIcon()
 {
     m_slots.clear(AssetSlot::Icon0);
     m_ui.ImgICON->clear();
 }
 
-void TMain::removePicture()
+void MainWindow::removePicture()
 {
     const AssetSlot slot = activePageSlot();
     m_slots.clear(slot);
     viewFor(slot)->clear();
 }
 
-void TMain::setWholeFile(AssetSlot slot, QLabel *label, FileKind kind)
+void MainWindow::setWholeFile(AssetSlot slot, QLabel *label, FileKind kind)
 {
     const QString path = m_dialogs.openFile(this, kind);
     if (path.isEmpty())
@@ -740,45 +740,45 @@ void TMain::setWholeFile(AssetSlot slot, QLabel *label, FileKind kind)
     label->setText(Texts::loaded());
 }
 
-void TMain::showWholeFiles()
+void MainWindow::showWholeFiles()
 {
     m_ui.TxtIcon1->setText(m_slots.isEmpty(AssetSlot::Icon1) ? Texts::notSet() : Texts::loaded());
     m_ui.TxtSnd0->setText(m_slots.isEmpty(AssetSlot::Snd0) ? Texts::notSet() : Texts::loaded());
 }
 
-void TMain::choosePmf()
+void MainWindow::choosePmf()
 {
     setWholeFile(AssetSlot::Icon1, m_ui.TxtIcon1, FileKind::Pmf);
 }
 
-void TMain::chooseSound()
+void MainWindow::chooseSound()
 {
     setWholeFile(AssetSlot::Snd0, m_ui.TxtSnd0, FileKind::At3);
 }
 
-void TMain::removePmf()
+void MainWindow::removePmf()
 {
     m_slots.clear(AssetSlot::Icon1);
     m_ui.TxtIcon1->setText(Texts::notSet());
 }
 
-void TMain::removeSound()
+void MainWindow::removeSound()
 {
     m_slots.clear(AssetSlot::Snd0);
     m_ui.TxtSnd0->setText(Texts::notSet());
 }
 
-void TMain::openManualWindow()
+void MainWindow::openManualWindow()
 {
     m_docM->exec();
 }
 
-void TMain::openBatchWindow()
+void MainWindow::openBatchWindow()
 {
     m_batch->exec();
 }
 
-std::optional<BatchSettings> TMain::batchSettings()
+std::optional<BatchSettings> MainWindow::batchSettings()
 {
     auto blobs = officialParts();
     if (!blobs)
@@ -790,7 +790,7 @@ std::optional<BatchSettings> TMain::batchSettings()
     return settings;
 }
 
-void TMain::setBusy(bool busy)
+void MainWindow::setBusy(bool busy)
 {
     // While a job runs, nothing may start another one or change its inputs.
     for (QWidget *w : std::initializer_list<QWidget *>{m_ui.BtnGO, m_ui.BtnExt, m_ui.BtnVerify, m_ui.BtnSel,
@@ -805,7 +805,7 @@ void TMain::setBusy(bool busy)
     }
 }
 
-void TMain::restoreSettings()
+void MainWindow::restoreSettings()
 {
     ProgramSettings settings;
     const bool compress = settings.value(settings::COMPRESS, true).toBool();
@@ -819,7 +819,7 @@ void TMain::restoreSettings()
     m_ui.LangBox->setCurrentIndex(m_ui.LangBox->findData(static_cast<int>(storedLanguage())));
 }
 
-void TMain::retranslate()
+void MainWindow::retranslate()
 {
     m_ui.retranslateUi(this);
     setWindowTitle(QStringLiteral("ebootforge %1").arg(QStringLiteral(EBF_VERSION)));
@@ -830,14 +830,14 @@ void TMain::retranslate()
     showStatus();
 }
 
-void TMain::changeEvent(QEvent *event)
+void MainWindow::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::LanguageChange)
         retranslate();
     QWidget::changeEvent(event);
 }
 
-std::optional<AssetSlot> TMain::slotAt(QPoint point) const
+std::optional<AssetSlot> MainWindow::slotAt(QPoint point) const
 {
     const QWidget *under = childAt(point);
     if (under == nullptr)
@@ -850,13 +850,13 @@ std::optional<AssetSlot> TMain::slotAt(QPoint point) const
     return std::nullopt;
 }
 
-void TMain::dragEnterEvent(QDragEnterEvent *event)
+void MainWindow::dragEnterEvent(QDragEnterEvent *event)
 {
     if (!droppedFiles(event->mimeData()).isEmpty())
         event->acceptProposedAction();
 }
 
-void TMain::dropEvent(QDropEvent *event)
+void MainWindow::dropEvent(QDropEvent *event)
 {
     const QStringList paths = droppedFiles(event->mimeData());
     if (paths.isEmpty())
@@ -865,7 +865,7 @@ void TMain::dropEvent(QDropEvent *event)
     openDropped(paths, slotAt(event->position().toPoint()));
 }
 
-void TMain::openDropped(const QStringList &paths, std::optional<AssetSlot> slot)
+void MainWindow::openDropped(const QStringList &paths, std::optional<AssetSlot> slot)
 {
     if (isBusy() || paths.isEmpty())
         return;
@@ -898,7 +898,7 @@ void TMain::openDropped(const QStringList &paths, std::optional<AssetSlot> slot)
     useDiscs(paths, paths.front());
 }
 
-void TMain::closeEvent(QCloseEvent *event)
+void MainWindow::closeEvent(QCloseEvent *event)
 {
     ProgramSettings().setValue(settings::MAIN_GEOMETRY, saveGeometry());
     // Closing asks nothing: a running job is stopped and removes its

@@ -6,7 +6,7 @@
 #include "eboot/load_eboot.h"
 #include "eboot/update_eboot.h"
 #include "job_runner.h"
-#include "ui_MainFrm.h"
+#include "ui_main_window.h"
 #include "window_texts.h"
 
 #include <QWidget>
@@ -20,22 +20,22 @@
 namespace ebf {
 
 class Dialogs;
-class TBatch;
-class TDocM;
+class BatchWindow;
+class ManualWindow;
 
 /// The main window: choose a disc image or a package, name it, give it
 /// pictures, and build, update or unpack. Long work runs on a worker while
 /// the window stays responsive; the buttons that would start other work
 /// are disabled meanwhile. Files dropped on it are taken as the buttons
 /// take them. Its size, place and choices are remembered in the settings.
-class TMain : public QWidget {
+class MainWindow : public QWidget {
     Q_OBJECT
 public:
     /// `dialogs` outlives the window. `programFolder` is where packages go
     /// (in a folder named after the game code); when it cannot be written,
     /// the user's documents folder is used instead.
-    TMain(Dialogs &dialogs, QString programFolder, QWidget *parent = nullptr);
-    ~TMain() override;
+    MainWindow(Dialogs &dialogs, QString programFolder, QWidget *parent = nullptr);
+    ~MainWindow() override;
 
     const AssetSlots &assetSlots() const { return m_slots; }
     bool sourceIsEboot() const { return m_sourceIsEboot; }
@@ -43,8 +43,8 @@ public:
     /// The discs a build would pack, in order.
     const QStringList &discs() const { return m_discs; }
     bool isBusy() const { return m_jobs.isBusy(); }
-    TDocM &manualWindow() { return *m_docM; }
-    TBatch &batchWindow() { return *m_batch; }
+    ManualWindow &manualWindow() { return *m_docM; }
+    BatchWindow &batchWindow() { return *m_batch; }
     /// The folder in which game-code folders are made.
     std::filesystem::path outputBase() const;
 
@@ -131,11 +131,11 @@ private:
     /// Shows m_discs (or a loaded package's discs) in the disc tab.
     void showDiscs();
 
-    Ui::TMain m_ui;
+    Ui::MainWindow m_ui;
     Dialogs &m_dialogs;
     QString m_programFolder;
-    TDocM *m_docM = nullptr;
-    TBatch *m_batch = nullptr;
+    ManualWindow *m_docM = nullptr;
+    BatchWindow *m_batch = nullptr;
     AssetSlots m_slots;
     bool m_sourceIsEboot = false;
     std::optional<LoadedPackage> m_loaded;

@@ -18,7 +18,7 @@
 
 namespace ebf {
 
-TDocM::TDocM(Dialogs &dialogs, std::function<QString()> gameCode, std::function<std::filesystem::path()> outputBase,
+ManualWindow::ManualWindow(Dialogs &dialogs, std::function<QString()> gameCode, std::function<std::filesystem::path()> outputBase,
              QWidget *parent)
     : QDialog(parent), m_dialogs(dialogs), m_gameCode(std::move(gameCode)), m_outputBase(std::move(outputBase))
 {
@@ -31,17 +31,17 @@ TDocM::TDocM(Dialogs &dialogs, std::function<QString()> gameCode, std::function<
     bold.setBold(true);
     m_ui.BtnGO->setFont(bold);
 
-    connect(m_ui.BtnPic, &QPushButton::clicked, this, &TDocM::addPages);
-    connect(m_ui.BtnRem, &QPushButton::clicked, this, &TDocM::removePages);
-    connect(m_ui.BtnUp, &QPushButton::clicked, this, &TDocM::movePagesUp);
-    connect(m_ui.BtnDown, &QPushButton::clicked, this, &TDocM::movePagesDown);
-    connect(m_ui.BtnGO, &QPushButton::clicked, this, &TDocM::writeManual);
-    connect(m_ui.BtnFont, &QPushButton::clicked, this, &TDocM::chooseFont);
-    connect(m_ui.BtnBg, &QPushButton::clicked, this, &TDocM::chooseBackground);
+    connect(m_ui.BtnPic, &QPushButton::clicked, this, &ManualWindow::addPages);
+    connect(m_ui.BtnRem, &QPushButton::clicked, this, &ManualWindow::removePages);
+    connect(m_ui.BtnUp, &QPushButton::clicked, this, &ManualWindow::movePagesUp);
+    connect(m_ui.BtnDown, &QPushButton::clicked, this, &ManualWindow::movePagesDown);
+    connect(m_ui.BtnGO, &QPushButton::clicked, this, &ManualWindow::writeManual);
+    connect(m_ui.BtnFont, &QPushButton::clicked, this, &ManualWindow::chooseFont);
+    connect(m_ui.BtnBg, &QPushButton::clicked, this, &ManualWindow::chooseBackground);
     connect(m_ui.BtnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-QStringList TDocM::pageList() const
+QStringList ManualWindow::pageList() const
 {
     QStringList pages;
     for (int i = 0; i < m_ui.FileList->count(); ++i)
@@ -49,7 +49,7 @@ QStringList TDocM::pageList() const
     return pages;
 }
 
-std::vector<ListEntry> TDocM::entries() const
+std::vector<ListEntry> ManualWindow::entries() const
 {
     std::vector<ListEntry> out;
     for (int i = 0; i < m_ui.FileList->count(); ++i)
@@ -57,7 +57,7 @@ std::vector<ListEntry> TDocM::entries() const
     return out;
 }
 
-void TDocM::setEntries(const std::vector<ListEntry> &entries)
+void ManualWindow::setEntries(const std::vector<ListEntry> &entries)
 {
     m_ui.FileList->clear();
     for (const ListEntry &e : entries) {
@@ -66,38 +66,38 @@ void TDocM::setEntries(const std::vector<ListEntry> &entries)
     }
 }
 
-void TDocM::showEvent(QShowEvent *event)
+void ManualWindow::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     showStyle();
 }
 
-void TDocM::hideEvent(QHideEvent *event)
+void ManualWindow::hideEvent(QHideEvent *event)
 {
     ProgramSettings().setValue(settings::MANUAL_GEOMETRY, saveGeometry());
     QDialog::hideEvent(event);
 }
 
-void TDocM::changeEvent(QEvent *event)
+void ManualWindow::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::LanguageChange)
         m_ui.retranslateUi(this);
     QDialog::changeEvent(event);
 }
 
-void TDocM::dragEnterEvent(QDragEnterEvent *event)
+void ManualWindow::dragEnterEvent(QDragEnterEvent *event)
 {
     if (!droppedFiles(event->mimeData()).isEmpty())
         event->acceptProposedAction();
 }
 
-void TDocM::dropEvent(QDropEvent *event)
+void ManualWindow::dropEvent(QDropEvent *event)
 {
     event->acceptProposedAction();
     appendPages(droppedFiles(event->mimeData()));
 }
 
-void TDocM::appendPages(const QStringList &files)
+void ManualWindow::appendPages(const QStringList &files)
 {
     // Only what the page dialog offers: a folder or another file would fail
     // only when the manual is written, far from the drop that added it.
@@ -109,25 +109,25 @@ void TDocM::appendPages(const QStringList &files)
     }
 }
 
-void TDocM::showStyle()
+void ManualWindow::showStyle()
 {
     m_ui.TxtFont->setText(m_style.font.family());
     paintSwatch();
 }
 
-void TDocM::paintSwatch()
+void ManualWindow::paintSwatch()
 {
     QPixmap swatch(m_ui.ImgBg->size());
     swatch.fill(m_style.background);
     m_ui.ImgBg->setPixmap(swatch);
 }
 
-void TDocM::addPages()
+void ManualWindow::addPages()
 {
     m_ui.FileList->addItems(m_dialogs.openFiles(this, FileKind::Pages));
 }
 
-void TDocM::removePages()
+void ManualWindow::removePages()
 {
     // From the last to the first, so the rows still to go keep their numbers.
     for (int i = m_ui.FileList->count() - 1; i >= 0; --i) {
@@ -136,21 +136,21 @@ void TDocM::removePages()
     }
 }
 
-void TDocM::movePagesUp()
+void ManualWindow::movePagesUp()
 {
     auto list = entries();
     moveSelectedUp(list);
     setEntries(list);
 }
 
-void TDocM::movePagesDown()
+void ManualWindow::movePagesDown()
 {
     auto list = entries();
     moveSelectedDown(list);
     setEntries(list);
 }
 
-void TDocM::chooseFont()
+void ManualWindow::chooseFont()
 {
     if (const auto chosen = m_dialogs.font(this, m_style.font)) {
         m_style.font = *chosen;
@@ -158,7 +158,7 @@ void TDocM::chooseFont()
     }
 }
 
-void TDocM::chooseBackground()
+void ManualWindow::chooseBackground()
 {
     if (const auto chosen = m_dialogs.colour(this, m_style.background)) {
         m_style.background = *chosen;
@@ -166,7 +166,7 @@ void TDocM::chooseBackground()
     }
 }
 
-void TDocM::writeManual()
+void ManualWindow::writeManual()
 {
     std::vector<std::filesystem::path> pages;
     for (const QString &page : pageList())

@@ -2,7 +2,7 @@
 
 #include "list_moves.h"
 #include "text_page.h"
-#include "ui_DocMFrm.h"
+#include "ui_manual_window.h"
 
 #include <QDialog>
 
@@ -17,12 +17,12 @@ class Dialogs;
 /// and background of the text pages, and the button that writes
 /// DOCUMENT.DAT. Created once; closing only hides it, so the list, font and
 /// colour last for the whole run. Pages dropped on it are appended.
-class TDocM : public QDialog {
+class ManualWindow : public QDialog {
     Q_OBJECT
 public:
     /// `gameCode` gives the main window's code when the manual is written;
     /// `outputBase` the folder in which the game-code folder is made.
-    TDocM(Dialogs &dialogs, std::function<QString()> gameCode, std::function<std::filesystem::path()> outputBase,
+    ManualWindow(Dialogs &dialogs, std::function<QString()> gameCode, std::function<std::filesystem::path()> outputBase,
           QWidget *parent = nullptr);
 
     QStringList pageList() const;
@@ -53,7 +53,7 @@ private:
     std::vector<ListEntry> entries() const;
     void setEntries(const std::vector<ListEntry> &entries);
 
-    Ui::TDocM m_ui;
+    Ui::ManualWindow m_ui;
     Dialogs &m_dialogs;
     std::function<QString()> m_gameCode;
     std::function<std::filesystem::path()> m_outputBase;

@@ -41,9 +41,9 @@ private:
     std::unique_ptr<test::TempDir> m_dir;
     std::unique_ptr<test::TempDir> m_config;
     std::unique_ptr<test::FakeDialogs> m_dialogs;
-    std::unique_ptr<TMain> m_main;
+    std::unique_ptr<MainWindow> m_main;
 
-    TBatch &batch() { return m_main->batchWindow(); }
+    BatchWindow &batch() { return m_main->batchWindow(); }
     template <class T> T *child(const char *name)
     {
         T *w = batch().findChild<T *>(name);
@@ -74,7 +74,7 @@ private slots:
         test::writeFile(games() / "TWIN.BIN", test::makeGameDisc("SLUS00001", "TWIN GAME"));
         test::writeFile(games() / "more" / "NOCODE.BIN", test::makeGameDisc("XXXX00001", "NO CODE"));
         m_dialogs = std::make_unique<test::FakeDialogs>();
-        m_main = std::make_unique<TMain>(*m_dialogs, q(out()));
+        m_main = std::make_unique<MainWindow>(*m_dialogs, q(out()));
         batch().show();
     }
     void cleanup()

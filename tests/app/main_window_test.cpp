@@ -62,7 +62,7 @@ class TestMainWindow : public QObject {
 private:
     std::unique_ptr<test::TempDir> m_dir;
     std::unique_ptr<test::FakeDialogs> m_dialogs;
-    std::unique_ptr<TMain> m_window;
+    std::unique_ptr<MainWindow> m_window;
 
     template <class T> T *child(const char *name)
     {
@@ -140,7 +140,7 @@ private slots:
         // So are the settings: each test starts as on a fresh machine.
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, q(m_dir->path() / "config"));
         m_dialogs = std::make_unique<test::FakeDialogs>();
-        m_window = std::make_unique<TMain>(*m_dialogs, q(out()));
+        m_window = std::make_unique<MainWindow>(*m_dialogs, q(out()));
         m_window->show();
     }
     void cleanup()
@@ -178,7 +178,7 @@ private slots:
     void unwritableProgramFolderFallsBackToDocuments()
     {
         QStandardPaths::setTestModeEnabled(true);
-        TMain installed(*m_dialogs, q(m_dir->path() / "not-a-folder"));
+        MainWindow installed(*m_dialogs, q(m_dir->path() / "not-a-folder"));
         const auto documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
         QCOMPARE(q(installed.outputBase()), documents);
         QVERIFY(QFileInfo(documents).isDir());
@@ -976,7 +976,7 @@ private slots:
         m_window->close();
         m_window.reset();
 
-        m_window = std::make_unique<TMain>(*m_dialogs, q(out()));
+        m_window = std::make_unique<MainWindow>(*m_dialogs, q(out()));
         m_window->show();
         QVERIFY(!child<QCheckBox>("CheckComp")->isChecked());
         QVERIFY(!child<QSpinBox>("UDComp")->isEnabled());

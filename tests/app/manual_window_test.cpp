@@ -49,9 +49,9 @@ private:
     std::unique_ptr<test::TempDir> m_dir;
     std::unique_ptr<test::TempDir> m_config; ///< the settings, apart from what the window writes
     std::unique_ptr<test::FakeDialogs> m_dialogs;
-    std::unique_ptr<TMain> m_main;
+    std::unique_ptr<MainWindow> m_main;
 
-    TDocM &manual() { return m_main->manualWindow(); }
+    ManualWindow &manual() { return m_main->manualWindow(); }
     template <class T> T *child(const char *name)
     {
         T *w = manual().findChild<T *>(name);
@@ -73,7 +73,7 @@ private slots:
         m_config = std::make_unique<test::TempDir>();
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, q(m_config->path()));
         m_dialogs = std::make_unique<test::FakeDialogs>();
-        m_main = std::make_unique<TMain>(*m_dialogs, q(m_dir->path()));
+        m_main = std::make_unique<MainWindow>(*m_dialogs, q(m_dir->path()));
         manual().show();
     }
     void cleanup()

@@ -2,7 +2,7 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="zh_CN">
 <context>
-    <name>TBatch</name>
+    <name>BatchWindow</name>
     <message>
         <source>批量转换</source>
         <translation>Batch Conversion</translation>
@@ -53,46 +53,7 @@
     </message>
 </context>
 <context>
-    <name>TDocM</name>
-    <message>
-        <source>DOCUMENT.DAT 生成器</source>
-        <translation>DOCUMENT.DAT Maker</translation>
-    </message>
-    <message>
-        <source>添加文件</source>
-        <translation>Add Files</translation>
-    </message>
-    <message>
-        <source>移除</source>
-        <translation>Remove</translation>
-    </message>
-    <message>
-        <source>上移</source>
-        <translation>Move Up</translation>
-    </message>
-    <message>
-        <source>下移</source>
-        <translation>Move Down</translation>
-    </message>
-    <message>
-        <source>设置文本字体</source>
-        <translation>Text Font…</translation>
-    </message>
-    <message>
-        <source>设置文本背景色</source>
-        <translation>Text Background…</translation>
-    </message>
-    <message>
-        <source>开始生成!</source>
-        <translation>Make It!</translation>
-    </message>
-    <message>
-        <source>取消</source>
-        <translation>Cancel</translation>
-    </message>
-</context>
-<context>
-    <name>TMain</name>
+    <name>MainWindow</name>
     <message>
         <source>选择 ISO/PBP</source>
         <translation>Choose ISO/PBP</translation>
@@ -204,6 +165,45 @@
     <message>
         <source>批量转换…</source>
         <translation>Batch Conversion…</translation>
+    </message>
+</context>
+<context>
+    <name>ManualWindow</name>
+    <message>
+        <source>DOCUMENT.DAT 生成器</source>
+        <translation>DOCUMENT.DAT Maker</translation>
+    </message>
+    <message>
+        <source>添加文件</source>
+        <translation>Add Files</translation>
+    </message>
+    <message>
+        <source>移除</source>
+        <translation>Remove</translation>
+    </message>
+    <message>
+        <source>上移</source>
+        <translation>Move Up</translation>
+    </message>
+    <message>
+        <source>下移</source>
+        <translation>Move Down</translation>
+    </message>
+    <message>
+        <source>设置文本字体</source>
+        <translation>Text Font…</translation>
+    </message>
+    <message>
+        <source>设置文本背景色</source>
+        <translation>Text Background…</translation>
+    </message>
+    <message>
+        <source>开始生成!</source>
+        <translation>Make It!</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
     </message>
 </context>
 <context>
@@ -591,7 +591,7 @@ Continue?</translation>
     </message>
 </context>
 <context>
-    <name>ebf::TMain</name>
+    <name>ebf::MainWindow</name>
     <message>
         <source>自动</source>
         <translation>Automatic</translation>

@@ -18,11 +18,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const ebf::LoadedPackage &a = first.value();
     const ebf::LoadedPackage &b = second.value();
     if (!(a.offsets == b.offsets) || !(a.assets == b.assets) || a.title != b.title || a.gameCode != b.gameCode ||
-        a.blockCount != b.blockCount || a.toc != b.toc)
+        a.discs.size() != b.discs.size() || a.discs.empty())
         std::abort();
+    for (std::size_t d = 0; d < a.discs.size(); ++d)
+        if (a.discs[d].blockCount != b.discs[d].blockCount || a.discs[d].toc != b.discs[d].toc)
+            std::abort();
     // Whatever was read stays within the file.
-    if (a.assets.warning.size() > size || a.blockCount > ebf::PSISO_INDEX_ENTRIES)
+    if (a.assets.warning.size() > size)
         std::abort();
+    for (const ebf::LoadedDisc &d : a.discs)
+        if (d.blockCount > ebf::PSISO_INDEX_ENTRIES)
+            std::abort();
     (void)ebf::planUpdate(a, a.assets);
     return 0;
 }

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test through CTest:
 # the normal build; the whole suite again under AddressSanitizer and
-# UndefinedBehaviorSanitizer, built file by file (a batch can hide a
-# missing include or a clash of names); the tests of the parts that run on
-# several threads under ThreadSanitizer; then every fuzz target for a short
-# while.
+# UndefinedBehaviorSanitizer; the tests of the parts that run on several
+# threads under ThreadSanitizer, the core built file by file there (a batch
+# can hide a missing include or a clash of names); then every fuzz target
+# for a short while.
 #   EBF_SKIP_SANITIZERS=1  skips the sanitizer passes
 #   EBF_FUZZ_SECONDS=N     seconds per fuzz target (default 20; 0 skips)
 set -euo pipefail
@@ -19,7 +19,7 @@ cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
 
 if [ "${EBF_SKIP_SANITIZERS:-0}" != "1" ]; then
-  cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DEBF_SANITIZE=ON -DEBF_UNITY=OFF
+  cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DEBF_SANITIZE=ON
   cmake --build build-asan -j "$jobs"
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
   LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0 \
@@ -27,7 +27,7 @@ if [ "${EBF_SKIP_SANITIZERS:-0}" != "1" ]; then
     ctest --test-dir build-asan --output-on-failure -j "$jobs"
 
   # The ordered pipeline and the builds, reads and checks that run on it.
-  cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DEBF_TSAN=ON -DEBF_CORE_ONLY=ON
+  cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DEBF_TSAN=ON -DEBF_CORE_ONLY=ON -DEBF_UNITY=OFF
   cmake --build build-tsan -j "$jobs" --target core_tests
   TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
     ctest --test-dir build-tsan --output-on-failure -j "$jobs" \

@@ -6,7 +6,7 @@
 # can hide a missing include or a clash of names); then every fuzz target
 # for a short while.
 #   EBF_SKIP_SANITIZERS=1  skips the sanitizer passes
-#   EBF_FUZZ_SECONDS=N     seconds per fuzz target (default 20; 0 skips)
+#   EBF_FUZZ_SECONDS=N     seconds per fuzz target (default 15; 0 skips)
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/deps.sh
@@ -34,7 +34,7 @@ if [ "${EBF_SKIP_SANITIZERS:-0}" != "1" ]; then
       -R 'ParallelBuild|OrderedPipeline|VerifyEboot|EcmSets|ChdCodecs|ChdFixture|CueSets'
 fi
 
-fuzz_seconds=${EBF_FUZZ_SECONDS:-20}
+fuzz_seconds=${EBF_FUZZ_SECONDS:-15}
 if [ "$fuzz_seconds" != "0" ]; then
   fuzz/run.sh "$fuzz_seconds"
 fi

@@ -21,13 +21,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         a.discs.size() != b.discs.size() || a.discs.empty())
         std::abort();
     for (std::size_t d = 0; d < a.discs.size(); ++d)
-        if (a.discs[d].blockCount != b.discs[d].blockCount || a.discs[d].toc != b.discs[d].toc)
+        if (!(a.discs[d].header == b.discs[d].header) || a.discs[d].section != b.discs[d].section)
             std::abort();
     // Whatever was read stays within the file.
     if (a.assets.warning.size() > size)
         std::abort();
     for (const ebf::LoadedDisc &d : a.discs)
-        if (d.blockCount > ebf::PSISO_INDEX_ENTRIES)
+        if (d.header.blockCount() >= ebf::PSISO_INDEX_ENTRIES)
             std::abort();
     (void)ebf::planUpdate(a, a.assets);
     return 0;

@@ -430,6 +430,8 @@ std::string_view reasonKey(Reason reason)
         return "pageHeight";
     case Reason::NoStoredParts:
         return "noStoredParts";
+    case Reason::SfoDamaged:
+        return "sfoDamaged";
     }
     return "unknown";
 }

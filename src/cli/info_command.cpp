@@ -66,7 +66,7 @@ struct TrackRow {
 /// The disc's sectors as the TOC gives them, else every stored sector.
 std::uint32_t discSectors(const LoadedDisc &d)
 {
-    return d.disc.sectorCount.value_or(d.blockCount * SECTORS_PER_BLOCK);
+    return d.disc.sectorCount.value_or(d.header.blockCount() * SECTORS_PER_BLOCK);
 }
 
 std::vector<TrackRow> trackRows(const LoadedDisc &d)
@@ -98,8 +98,8 @@ const char *tocFormName(TocForm form)
 
 double ratioOf(const LoadedDisc &d)
 {
-    const double image = double(d.blockCount) * ISO_BLOCK_SIZE;
-    return image > 0 ? double(d.storedBytes) / image : 0.0;
+    const double image = double(d.header.blockCount()) * ISO_BLOCK_SIZE;
+    return image > 0 ? double(d.header.storedBytes()) / image : 0.0;
 }
 
 void printJson(const LoadedPackage &p)
@@ -116,9 +116,9 @@ void printJson(const LoadedPackage &p)
     for (const SectionRow &row : sectionRows(p))
         sections[row.name] = {{"offset", row.offset}, {"length", row.length}, {"present", row.present}};
     j["sections"] = sections;
-    j["blocks"] = {{"count", first.blockCount},
-                   {"storedBytes", first.storedBytes},
-                   {"imageBytes", std::uint64_t{first.blockCount} * ISO_BLOCK_SIZE},
+    j["blocks"] = {{"count", first.header.blockCount()},
+                   {"storedBytes", first.header.storedBytes()},
+                   {"imageBytes", std::uint64_t{first.header.blockCount()} * ISO_BLOCK_SIZE},
                    {"ratio", ratioOf(first)}};
     j["warningBytes"] = p.assets.warning.size();
     j["disc"] = {{"tocForm", tocFormName(first.disc.form)},
@@ -127,15 +127,15 @@ void printJson(const LoadedPackage &p)
     for (const TrackRow &t : trackRows(first))
         j["tracks"].push_back({{"number", t.number}, {"type", t.type}, {"start", t.start}, {"length", t.length}});
     j["toc"] = nlohmann::ordered_json::array();
-    for (const TocEntry &e : first.toc)
+    for (const TocEntry &e : first.header.toc)
         j["toc"].push_back(tocHex(e));
     j["discs"] = nlohmann::ordered_json::array();
     for (std::size_t n = 0; n < p.discs.size(); ++n) {
         const LoadedDisc &d = p.discs[n];
         j["discs"].push_back({{"number", n + 1},
-                              {"gameCode", d.gameCode},
+                              {"gameCode", d.header.gameCode()},
                               {"section", d.section},
-                              {"blocks", d.blockCount},
+                              {"blocks", d.header.blockCount()},
                               {"sectors", d.disc.sectorCount ? nlohmann::ordered_json(*d.disc.sectorCount) : nullptr},
                               {"tracks", d.disc.tracks.size()}});
     }
@@ -162,9 +162,9 @@ void printText(const LoadedPackage &p)
     char ratio[32];
     std::snprintf(ratio, sizeof ratio, "%.1f%%", ratioOf(first) * 100.0);
     std::printf("\n");
-    line(trf("blocks:   {1}", {std::to_string(first.blockCount)}));
-    line(trf("stored:   {1} bytes", {std::to_string(first.storedBytes)}));
-    line(trf("image:    {1} bytes", {std::to_string(std::uint64_t{first.blockCount} * ISO_BLOCK_SIZE)}));
+    line(trf("blocks:   {1}", {std::to_string(first.header.blockCount())}));
+    line(trf("stored:   {1} bytes", {std::to_string(first.header.storedBytes())}));
+    line(trf("image:    {1} bytes", {std::to_string(std::uint64_t{first.header.blockCount()} * ISO_BLOCK_SIZE)}));
     line(trf("ratio:    {1}", {ratio}));
     line(trf("warning:  {1} bytes", {std::to_string(p.assets.warning.size())}));
     if (first.disc.sectorCount)
@@ -182,16 +182,17 @@ void printText(const LoadedPackage &p)
                     tr("blocks").c_str(), tr("sectors").c_str(), tr("tracks").c_str());
         for (std::size_t n = 0; n < p.discs.size(); ++n) {
             const LoadedDisc &d = p.discs[n];
-            std::printf("%-5zu %-10s %12u %8u %10u %7zu\n", n + 1, d.gameCode.c_str(), d.section, d.blockCount,
-                        d.disc.sectorCount.value_or(d.blockCount * (ISO_BLOCK_SIZE / RAW_SECTOR_SIZE)),
+            std::printf("%-5zu %-10s %12u %8u %10u %7zu\n", n + 1, d.header.gameCode().c_str(), d.section,
+                        d.header.blockCount(),
+                        d.disc.sectorCount.value_or(d.header.blockCount() * (ISO_BLOCK_SIZE / RAW_SECTOR_SIZE)),
                         d.disc.tracks.size());
         }
         line(tr("(blocks, tracks and TOC below: disc 1)"));
     }
     std::printf("\n");
-    line(trf("TOC:      {1} entries ({2})", {std::to_string(first.toc.size()), tocFormName(first.disc.form)}));
-    for (std::size_t i = 0; i < first.toc.size(); ++i)
-        std::printf("  %3zu: %s\n", i, tocHex(first.toc[i]).c_str());
+    line(trf("TOC:      {1} entries ({2})", {std::to_string(first.header.toc.size()), tocFormName(first.disc.form)}));
+    for (std::size_t i = 0; i < first.header.toc.size(); ++i)
+        std::printf("  %3zu: %s\n", i, tocHex(first.header.toc[i]).c_str());
 }
 
 int runInfo(const InfoOptions &o)

@@ -376,7 +376,7 @@ private slots:
         auto loaded = ebf::loadEboot(out() / "SLES12345" / "EBOOT.PBP");
         QVERIFY(loaded.ok());
         QCOMPARE(loaded.value().discs.size(), std::size_t{2});
-        QCOMPARE(QString::fromStdString(loaded.value().discs[1].gameCode), QString("SLUS01234"));
+        QCOMPARE(QString::fromStdString(loaded.value().discs[1].header.gameCode()), QString("SLUS01234"));
         QCOMPARE(loaded.value().discs[1].disc.tracks.size(), std::size_t{3});
 
         // The package loaded back shows its discs.
@@ -405,7 +405,7 @@ private slots:
                  qPrintable(m_dialogs->last().text));
         auto loaded = ebf::loadEboot(out() / "SLES12345" / "EBOOT.PBP");
         QVERIFY(loaded.ok());
-        QCOMPARE(QString::fromStdString(loaded.value().discs[1].gameCode), QString("SLES12345"));
+        QCOMPARE(QString::fromStdString(loaded.value().discs[1].header.gameCode()), QString("SLES12345"));
     }
 
     void cancelledChoiceKeepsEverything()

@@ -62,7 +62,7 @@ TEST_F(CliBatch, AFolderOfGamesGivesAPackageEachAndATable)
     const auto pair = loadEboot(out() / "SLES00011" / "EBOOT.PBP");
     ASSERT_TRUE(pair.ok());
     ASSERT_EQ(pair.value().discs.size(), 2u);
-    EXPECT_EQ(pair.value().discs[1].gameCode, "SLES00012");
+    EXPECT_EQ(pair.value().discs[1].header.gameCode(), "SLES00012");
     // Nothing else: no folder of the twin's, none per track or per disc of the playlist.
     EXPECT_EQ(test::listFolder(out()), (std::vector<std::string>{"SLES00011", "SLUS00001", "SLUS01234"}));
     EXPECT_TRUE(hiddenFiles(out()).empty());

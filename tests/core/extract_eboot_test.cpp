@@ -129,7 +129,7 @@ TEST_P(ExtractChecksum, ABlockThatInflatesToOtherBytesIsNamedAndNothingIsLeft)
     }
     if (GetParam() == Fault::NoneButChecksumsZero) {
         // As older packages have it: nothing recorded, nothing checked.
-        for (std::size_t i = 0; i < p.discs[0].blockCount; ++i)
+        for (std::size_t i = 0; i < p.discs[0].header.blockCount(); ++i)
             std::fill_n(file.begin() + static_cast<std::ptrdiff_t>(entry(i) + ISO_INDEX_ENTRY_CHECKSUM),
                         ISO_BLOCK_CHECKSUM_SIZE, 0);
     }
@@ -172,10 +172,9 @@ TEST_F(ExtractEboot, OutputThatIsThePackageIsRefusedBeforeAnythingIsWritten)
 TEST_F(ExtractEboot, EmptyIndexGivesEmptyImageAndStillTheAssets)
 {
     const auto path = build(test::mixedImage(2 * ISO_BLOCK_SIZE), fullAssets());
-    const LoadedPackage p = load(path);
-    corruptIndexLength(path, p, 0, 0);
+    corruptIndexLength(path, load(path), 0, 0);
     NullProgress progress;
-    auto outcome = extract(p, progress);
+    auto outcome = extract(load(path), progress);
     ASSERT_TRUE(outcome.ok());
     EXPECT_EQ(outcome.value().blockCount, 0u);
     EXPECT_EQ(std::filesystem::file_size(m_dir / "image.bin"), 0u);
@@ -184,11 +183,10 @@ TEST_F(ExtractEboot, EmptyIndexGivesEmptyImageAndStillTheAssets)
 
 TEST_F(ExtractEboot, BlockBeyondTheFileIsRefused)
 {
+    // The file shrinks between loading and extracting (a copy still running).
     const auto path = build(test::mixedImage(2 * ISO_BLOCK_SIZE), AssetSlots::withoutAssets());
     const LoadedPackage p = load(path);
-    auto file = test::readFile(path);
-    writeU32Le(file, p.offsets.dataPsar + 0x4020, 0x7FFFFFFF);
-    test::writeFile(path, file);
+    std::filesystem::resize_file(path, p.offsets.dataPsar + PSISO_HEADER_SIZE + 100);
     NullProgress progress;
     auto outcome = extract(p, progress);
     ASSERT_FALSE(outcome.ok());

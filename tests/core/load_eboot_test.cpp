@@ -52,9 +52,9 @@ TEST_F(LoadEboot, GivesBackWhatWasBuilt)
     EXPECT_EQ(p.title, "星之旅途 VII");
     EXPECT_EQ(p.gameCode, "SLES12345");
     EXPECT_TRUE(p.systemLayout);
-    EXPECT_EQ(p.discs[0].blockCount, 4u);
+    EXPECT_EQ(p.discs[0].header.blockCount(), 4u);
     // 48 whole sectors and a partial one; the TOC gives both tracks back.
-    EXPECT_EQ(p.discs[0].toc, encodeToc(tracks, 49).value());
+    EXPECT_EQ(p.discs[0].header.toc, encodeToc(tracks, 49).value());
     EXPECT_EQ(p.discs[0].disc.form, TocForm::Standard);
     EXPECT_EQ(p.discs[0].disc.tracks, tracks);
     EXPECT_EQ(p.discs[0].disc.sectorCount, 49u);
@@ -70,7 +70,7 @@ TEST_F(LoadEboot, PackageWithoutAssetsLoadsMarkerAndEmptySlots)
     auto loaded = loadEboot(path);
     ASSERT_TRUE(loaded.ok());
     EXPECT_EQ(loaded.value().assets, AssetSlots::withoutAssets());
-    EXPECT_EQ(loaded.value().discs[0].blockCount, 0u);
+    EXPECT_EQ(loaded.value().discs[0].header.blockCount(), 0u);
 }
 
 TEST_F(LoadEboot, IconThatIsNoPictureBecomesTheMarker)
@@ -238,7 +238,7 @@ TEST_F(LoadEboot, IndexWithoutZeroEntryCountsNoBlocks)
     test::writeFile(path, file);
     auto again = loadEboot(path);
     ASSERT_TRUE(again.ok());
-    EXPECT_EQ(again.value().discs[0].blockCount, 0u);
+    EXPECT_EQ(again.value().discs[0].header.blockCount(), 0u);
 }
 
 TEST_F(LoadEboot, SystemLayoutNeedsTheTemplateSfo)

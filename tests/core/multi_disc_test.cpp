@@ -4,6 +4,7 @@
 #include "eboot/load_eboot.h"
 #include "eboot/update_eboot.h"
 #include "formats/byte_order.h"
+#include "formats/package_layout.h"
 #include "formats/pstitle.h"
 
 #include "cue_sets.h"
@@ -75,9 +76,9 @@ TEST_F(MultiDisc, ThreeDiscsLoadAndExtractEachWithItsCodeAndTracks)
     ASSERT_EQ(p.discs.size(), 3u);
     EXPECT_EQ(p.gameCode, "SLES10001");
     EXPECT_EQ(p.title, "Three Discs");
-    EXPECT_EQ(p.discs[0].gameCode, "SLES10001");
-    EXPECT_EQ(p.discs[1].gameCode, "SLES20001");
-    EXPECT_EQ(p.discs[2].gameCode, "SLES30001");
+    EXPECT_EQ(p.discs[0].header.gameCode(), "SLES10001");
+    EXPECT_EQ(p.discs[1].header.gameCode(), "SLES20001");
+    EXPECT_EQ(p.discs[2].header.gameCode(), "SLES30001");
     EXPECT_EQ(p.discs[0].section, PSTITLE_HEADER_SIZE);
     EXPECT_EQ(p.discs[1].disc.tracks.size(), 3u);
     EXPECT_EQ(p.discs[1].disc.tracks[2].start, m_two.tracks[2].start);
@@ -98,6 +99,50 @@ TEST_F(MultiDisc, ThreeDiscsLoadAndExtractEachWithItsCodeAndTracks)
         expected.resize((expected.size() + ISO_BLOCK_SIZE - 1) / ISO_BLOCK_SIZE * ISO_BLOCK_SIZE, 0);
         EXPECT_EQ(extracted(p, n), expected) << "disc " << n + 1;
     }
+}
+
+TEST_F(MultiDisc, EveryHeaderSerializesBackToItsOwnBytes)
+{
+    // An update rewrites the headers from their parsed fields: whatever a
+    // field does not model must come back unchanged.
+    const LoadedPackage p = built();
+    const auto file = test::readFile(p.path);
+    const PackageReader read = [&file](std::uint64_t at, std::span<std::uint8_t> into) -> Status {
+        if (at + into.size() > file.size())
+            return Error{ErrorCode::ReadFailed};
+        std::copy_n(file.begin() + static_cast<std::ptrdiff_t>(at), into.size(), into.begin());
+        return {};
+    };
+    auto layout = readPackageLayout(read, file.size());
+    ASSERT_TRUE(layout.ok()) << layout.error();
+    const auto bytesAt = [&file](std::uint64_t at, std::size_t size) {
+        return std::vector<std::uint8_t>(file.begin() + static_cast<std::ptrdiff_t>(at),
+                                         file.begin() + static_cast<std::ptrdiff_t>(at + size));
+    };
+    const auto unchanged = [&](std::uint64_t at, std::size_t size, const auto &part) {
+        auto bytes = bytesAt(at, size);
+        part.serialize(bytes);
+        return bytes == bytesAt(at, size);
+    };
+    EXPECT_TRUE(unchanged(0, PBP_HEADER_SIZE, layout.value().pbp));
+    ASSERT_TRUE(layout.value().titleTable.has_value());
+    EXPECT_EQ(layout.value().titleTable->discs, layout.value().sections);
+    EXPECT_EQ(layout.value().titleTable->discTag, "_SLES_10001");
+    EXPECT_TRUE(unchanged(p.offsets.dataPsar, PSTITLE_HEADER_SIZE, *layout.value().titleTable));
+    ASSERT_EQ(layout.value().discs.size(), 3u);
+    for (std::size_t n = 0; n < 3; ++n) {
+        const PsisoHeader &header = layout.value().discs[n];
+        EXPECT_EQ(header.title, "Three Discs");
+        EXPECT_EQ(header.blockCount(), p.discs[n].header.blockCount());
+        ASSERT_TRUE(header.indexEnd.has_value());
+        EXPECT_EQ(header.indexEnd->offset, header.storedBytes()) << "disc " << n + 1;
+        EXPECT_TRUE(
+            unchanged(std::uint64_t{p.offsets.dataPsar} + layout.value().sections[n], PSISO_HEADER_SIZE, header))
+            << "disc " << n + 1;
+    }
+    // Only the last disc says where the PGD block lies.
+    EXPECT_EQ(layout.value().discs[0].pgdOffset, 0u);
+    EXPECT_NE(layout.value().discs[2].pgdOffset, 0u);
 }
 
 TEST_F(MultiDisc, ProgressRunsOverEveryDisc)
@@ -128,7 +173,8 @@ TEST_F(MultiDisc, UpdateAndRepackKeepEveryDiscsBlocks)
         std::vector<std::vector<std::uint8_t>> out;
         for (const LoadedDisc &d : q.discs) {
             const auto area = static_cast<std::ptrdiff_t>(q.offsets.dataPsar + d.section + PSISO_HEADER_SIZE);
-            out.emplace_back(file.begin() + area, file.begin() + area + static_cast<std::ptrdiff_t>(d.blockAreaEnd));
+            out.emplace_back(file.begin() + area,
+                             file.begin() + area + static_cast<std::ptrdiff_t>(d.header.blockAreaEnd()));
         }
         return out;
     };
@@ -141,8 +187,8 @@ TEST_F(MultiDisc, UpdateAndRepackKeepEveryDiscsBlocks)
     auto updated = loadEboot(p.path);
     ASSERT_TRUE(updated.ok()) << updated.error();
     EXPECT_EQ(updated.value().title, "Renamed");
-    EXPECT_EQ(updated.value().discs[0].gameCode, "SLES10002");
-    EXPECT_EQ(updated.value().discs[1].gameCode, "SLES20001");
+    EXPECT_EQ(updated.value().discs[0].header.gameCode(), "SLES10002");
+    EXPECT_EQ(updated.value().discs[1].header.gameCode(), "SLES20001");
     EXPECT_EQ(blocksOf(updated.value()), before);
     const auto file = test::readFile(p.path);
     for (const LoadedDisc &d : updated.value().discs)
@@ -158,8 +204,8 @@ TEST_F(MultiDisc, UpdateAndRepackKeepEveryDiscsBlocks)
     const LoadedPackage &r = repacked.value().reloaded;
     EXPECT_TRUE(r.titleLayout);
     EXPECT_EQ(r.title, "Repacked");
-    EXPECT_EQ(r.discs[0].gameCode, "SLES10003");
-    EXPECT_EQ(r.discs[2].gameCode, "SLES30001");
+    EXPECT_EQ(r.discs[0].header.gameCode(), "SLES10003");
+    EXPECT_EQ(r.discs[2].header.gameCode(), "SLES30001");
     EXPECT_EQ(r.assets, bigger);
     EXPECT_EQ(blocksOf(r), before);
     auto expected = discBytes(1);

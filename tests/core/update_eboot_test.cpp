@@ -50,11 +50,12 @@ TEST_F(UpdateEboot, OlderPackageWithoutSentinelUpdatesRepacksAndExtracts)
 {
     // Packages built before the sentinel end their index with an all-zero entry.
     auto file = test::readFile(m_path);
-    const std::size_t sentinel = m_loaded.offsets.dataPsar + PSISO_INDEX_FIELD + 32 * m_loaded.discs[0].blockCount;
+    const std::size_t sentinel =
+        m_loaded.offsets.dataPsar + PSISO_INDEX_FIELD + 32 * m_loaded.discs[0].header.blockCount();
     std::fill_n(file.begin() + static_cast<std::ptrdiff_t>(sentinel), 32, 0);
     test::writeFile(m_path, file);
     m_loaded = load();
-    EXPECT_EQ(m_loaded.discs[0].blockCount, 6u);
+    EXPECT_EQ(m_loaded.discs[0].header.blockCount(), 6u);
     EXPECT_EQ(extracted(m_loaded), padded(m_image));
 
     AssetSlots smaller = m_assets;

@@ -133,14 +133,14 @@ Result<BuildOutcome> buildEboot(const BuildRequest &request, ProgressSink &progr
     std::uint64_t blocksDone = 0;
     std::uint32_t startDat = 0;
     for (std::size_t i = 0; i < discs.size(); ++i) {
-        std::vector<std::uint8_t> header = TemplateSet::psarHeadTemplate();
-        storePsisoTitle(header, title);
-        storeDiscTag(header, discs[i].gameCode);
-        storeToc(header, tocs[i]);
+        PsisoHeader header;
+        header.title = title;
+        header.discTag = discTag(discs[i].gameCode);
+        header.toc = tocs[i];
         ProgressPart part(progress, blocksDone);
         const bool last = i + 1 == discs.size();
-        auto image = writePsisoImage(out, position, header, *discs[i].disc, last ? &tail : nullptr, request.compression,
-                                     part, request.jobs);
+        auto image = writePsisoImage(out, position, std::move(header), *discs[i].disc, last ? &tail : nullptr,
+                                     request.compression, part, request.jobs);
         if (!image)
             return image.error();
         sections.push_back(static_cast<std::uint32_t>(position - psar));
@@ -151,7 +151,9 @@ Result<BuildOutcome> buildEboot(const BuildRequest &request, ProgressSink &progr
         position = align16(image.value().end);
     }
     if (discs.size() > 1) {
-        if (Status st = out.writeAt(psar, makeTitleHeader(sections, request.gameCode, startDat)); !st)
+        std::vector<std::uint8_t> titleHeader(PSTITLE_HEADER_SIZE, 0);
+        TitleTable{sections, discTag(request.gameCode), startDat}.serialize(titleHeader);
+        if (Status st = out.writeAt(psar, titleHeader); !st)
             return st.error();
     }
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 
 namespace ebf {
 
@@ -18,15 +19,10 @@ Result<std::uint32_t> streamDiscImage(const LoadedPackage &package, const File &
         return size.error();
 
     // Every block offset of a disc counts from its own section.
-    const std::uint64_t psar =
-        std::uint64_t{package.offsets.dataPsar} + (package.discs.empty() ? 0 : package.discs[disc].section);
-    // Bytes of the index the file does not hold count as zero.
-    std::vector<std::uint8_t> header(PSISO_HEADER_SIZE, 0);
-    const auto index = std::span(header).subspan(PSISO_INDEX_FIELD);
-    if (auto got = file.readAt(psar + PSISO_INDEX_FIELD, index); !got)
-        return got.error();
-
-    const std::uint32_t count = countIndexedBlocks(header);
+    assert(disc < package.discs.size());
+    const std::uint64_t psar = std::uint64_t{package.offsets.dataPsar} + package.discs[disc].section;
+    const std::vector<IsoIndexEntry> &index = package.discs[disc].header.index;
+    const auto count = static_cast<std::uint32_t>(index.size());
 
     progress.setRange(count);
     // Blocks travel in batches: fewer thread hand-overs and one write each.
@@ -55,7 +51,7 @@ Result<std::uint32_t> streamDiscImage(const LoadedPackage &package, const File &
             progress.setPosition(i);
             if (progress.cancelled())
                 return Error{ErrorCode::Cancelled, {}};
-            const IsoIndexEntry entry = loadIndexEntry(header, i);
+            const IsoIndexEntry &entry = index[i];
             const std::uint64_t at = psar + PSISO_HEADER_SIZE + entry.offset;
             batch.raw[k] = entry.length >= ISO_BLOCK_SIZE;
             batch.checksums[k] = entry.checksum;

@@ -42,7 +42,7 @@ DecodedToc tocOf(const LoadedPackage &package, std::size_t disc)
 std::uint32_t setSectors(const LoadedPackage &package, std::size_t disc)
 {
     const LoadedDisc *d = discOf(package, disc);
-    const std::uint32_t blocks = d != nullptr ? d->blockCount : 0;
+    const std::uint32_t blocks = d != nullptr ? d->header.blockCount() : 0;
     const std::uint32_t stored = blocks * (ISO_BLOCK_SIZE / RAW_SECTOR_SIZE);
     const auto counted = tocOf(package, disc).sectorCount;
     return counted && *counted <= stored ? *counted : stored;

@@ -4,9 +4,9 @@
 #include "assets/section_length.h"
 #include "disc/title.h"
 #include "formats/byte_order.h"
+#include "formats/package_layout.h"
 #include "formats/param_sfo.h"
 #include "formats/pbp.h"
-#include "formats/pstitle.h"
 #include "formats/startdat.h"
 #include "formats/toc.h"
 #include "io/file.h"
@@ -49,36 +49,6 @@ Result<std::vector<std::uint8_t>> readSection(const File &file, const PbpOffsets
     return bytes;
 }
 
-std::string codeFromDiscTag(std::span<const std::uint8_t> header)
-{
-    // Bytes 0 and 5 are the underscores; each piece ends at a NUL.
-    std::array<char, 12> tag{};
-    std::copy_n(header.begin() + PSISO_DISC_TAG_FIELD, PSISO_DISC_TAG_SIZE, tag.begin());
-    std::string code;
-    for (std::size_t i = 1; i < 5 && tag[i] != '\0'; ++i)
-        code.push_back(tag[i]);
-    for (std::size_t i = 6; i < 11 && tag[i] != '\0'; ++i)
-        code.push_back(tag[i]);
-    return code;
-}
-
-/// What the 1 MiB header of a disc section says of its disc.
-LoadedDisc describeDisc(std::span<const std::uint8_t> header, std::uint32_t section)
-{
-    LoadedDisc d;
-    d.section = section;
-    d.gameCode = codeFromDiscTag(header);
-    d.toc = tocEntriesOf(header);
-    d.blockCount = countIndexedBlocks(header);
-    for (std::uint32_t i = 0; i < d.blockCount; ++i) {
-        const IsoIndexEntry e = loadIndexEntry(header, i);
-        d.storedBytes += e.length;
-        d.blockAreaEnd = std::max<std::uint64_t>(d.blockAreaEnd, std::uint64_t{e.offset} + e.length);
-    }
-    d.disc = decodeToc(d.toc, std::uint64_t{d.blockCount} * (ISO_BLOCK_SIZE / RAW_SECTOR_SIZE));
-    return d;
-}
-
 std::string titleFromHead(std::span<const std::uint8_t> head)
 {
     std::string raw;
@@ -102,69 +72,32 @@ Result<LoadedPackage> loadEboot(const std::filesystem::path &path)
     LoadedPackage p;
     p.path = path;
     p.fileSize = size.value();
-    if (p.fileSize < PBP_HEAD_SIZE) {
-        Error error{ErrorCode::BadPackage, {}, path};
-        error.reason = Reason::PackageTooShort;
-        error.found = std::to_string(p.fileSize);
+    const PackageReader read = [&file](std::uint64_t at, std::span<std::uint8_t> into) {
+        return file.readExactAt(at, into);
+    };
+    auto layout = readPackageLayout(read, p.fileSize);
+    if (!layout) {
+        Error error = layout.error();
+        if (error.code == ErrorCode::BadPackage)
+            error.path = path;
         return error;
     }
-
     std::vector<std::uint8_t> head(PBP_HEAD_SIZE);
     if (Status st = file.readExactAt(0, head); !st)
         return st.error();
-    if (!std::equal(PBP_SIGNATURE.begin(), PBP_SIGNATURE.end(), head.begin() + PBP_SIGNATURE_FIELD))
-        return badPackage(path, Reason::PackageNoSignature);
-    const PbpOffsets o = readPbpOffsets(head);
+    const PbpOffsets o = layout.value().pbp.offsets;
     const std::uint64_t psar = o.dataPsar;
-    if (psar + PSISO_HEADER_SIZE > p.fileSize)
-        return badPackage(path, Reason::PackagePartBeyondEnd, "DATA.PSAR");
-
-    std::vector<std::uint8_t> header(PSISO_HEADER_SIZE);
-    if (Status st = file.readExactAt(psar, std::span(header).first(PSTITLE_HEADER_SIZE)); !st)
-        return st.error();
-    std::vector<std::uint32_t> sections{0};
-    if (isTitleHeader(header)) {
-        p.titleLayout = true;
-        auto listed = titleHeaderDiscs(header);
-        if (!listed)
-            return badPackage(path, listed.error().reason);
-        sections = std::move(listed).value();
-    }
-    // Each disc after the one before, none inside the title header.
-    std::uint64_t previousEnd = p.titleLayout ? PSTITLE_HEADER_SIZE : 0;
-    for (std::size_t n = 0; n < sections.size(); ++n) {
-        // Which disc, where a package holds several.
-        const std::size_t disc = p.titleLayout ? n + 1 : 0;
-        const std::uint64_t at = psar + sections[n];
-        if (sections[n] < previousEnd)
-            return badPackage(path, Reason::PackageDiscsOverlap, {}, disc);
-        if (at + PSISO_HEADER_SIZE > p.fileSize)
-            return badPackage(path, Reason::PackagePartBeyondEnd, "PSISOIMG0000", disc);
-        if (Status st = file.readExactAt(at, header); !st)
-            return st.error();
-        if (!std::equal(PSISO_SIGNATURE.begin(), PSISO_SIGNATURE.end(), header.begin()))
-            return badPackage(path, Reason::PackageNoDiscImage, {}, disc);
-        LoadedDisc d = describeDisc(header, sections[n]);
-        if (at + PSISO_HEADER_SIZE + d.blockAreaEnd > p.fileSize)
-            return badPackage(path, Reason::PackageBlocksBeyondEnd, {}, disc);
-        previousEnd = std::uint64_t{sections[n]} + PSISO_HEADER_SIZE + d.blockAreaEnd;
+    p.titleLayout = layout.value().titleTable.has_value();
+    for (std::size_t n = 0; n < layout.value().discs.size(); ++n) {
+        LoadedDisc d;
+        d.section = layout.value().sections[n];
+        d.header = std::move(layout.value().discs[n]);
+        d.disc = decodeToc(d.header.toc, std::uint64_t{d.header.blockCount()} * SECTORS_PER_BLOCK);
         p.discs.push_back(std::move(d));
     }
-
-    // The STARTDAT tail follows the last disc; its header says where.
-    const std::uint64_t last = sections.back();
-    const std::uint64_t startDatRelative = last + readU32Le(header, PSISO_STARTDAT_OFFSET_FIELD);
-    if (startDatRelative > UINT32_MAX)
-        return badPackage(path, Reason::PackagePartBeyondEnd, "STARTDAT");
-    p.startDatRelative = static_cast<std::uint32_t>(startDatRelative);
-    const std::uint64_t startDat = psar + p.startDatRelative;
-    const std::uint64_t pgd = psar + last + readU32Le(header, PSISO_PGD_OFFSET_FIELD);
-    // A file cut short (a copy that stopped, a full memory stick) must not
-    // load as a package with a shorter warning picture or missing blocks.
-    if (startDat + STARTDAT_HEAD_SIZE > p.fileSize)
-        return badPackage(path, Reason::PackagePartBeyondEnd, "STARTDAT");
-    if (pgd + PGD_SIZE > p.fileSize)
-        return badPackage(path, Reason::PackagePartBeyondEnd, "PGD");
+    const std::uint64_t startDat = layout.value().startDat;
+    const std::uint64_t pgd = layout.value().pgd;
+    p.startDatRelative = static_cast<std::uint32_t>(startDat - psar);
     const std::uint64_t warningEnd = pgd; // the picture runs up to the PGD block
     p.offsets = o;
     p.startDatOffset = static_cast<std::uint32_t>(startDat);
@@ -222,8 +155,7 @@ Result<LoadedPackage> loadEboot(const std::filesystem::path &path)
 
     p.title = titleFromHead(head);
     p.systemLayout = o.icon0 == PBP_ICON0_POSITION && hasTemplateSfoLayout(head);
-    const LoadedDisc &first = p.discs.front();
-    p.gameCode = first.gameCode;
+    p.gameCode = p.discs.front().header.gameCode();
     return p;
 }
 

@@ -2,6 +2,7 @@
 
 #include "assets/asset_slots.h"
 #include "common/result.h"
+#include "formats/package_layout.h"
 #include "formats/pbp.h"
 #include "formats/psiso.h"
 #include "formats/toc.h"
@@ -16,13 +17,9 @@ namespace ebf {
 
 /// One disc of a package: its PSISOIMG0000 section and what its header says.
 struct LoadedDisc {
-    std::uint32_t section = 0;      ///< where the section starts, relative to DATA.PSAR
-    std::string gameCode;           ///< from its DiscTag; not validated
-    std::uint32_t blockCount = 0;   ///< index entries before the first zero length
-    std::uint64_t storedBytes = 0;  ///< sum of the stored block lengths
-    std::uint64_t blockAreaEnd = 0; ///< end of the furthest block, relative to its BlockArea
-    std::vector<TocEntry> toc;      ///< TOC records up to the first all-zero one
-    DecodedToc disc;                ///< the tracks and sector count the TOC gives
+    std::uint32_t section = 0; ///< where the section starts, relative to DATA.PSAR
+    PsisoHeader header;        ///< the section's header as read
+    DecodedToc disc;           ///< the tracks and sector count the TOC gives
 };
 
 /// Everything read back from a package.

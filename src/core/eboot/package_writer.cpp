@@ -134,11 +134,11 @@ struct BlockBatch {
 
 } // namespace
 
-Result<PsisoImageInfo> writePsisoImage(File &out, std::uint64_t base, std::vector<std::uint8_t> &header,
-                                       const DiscImage &disc, const StartDatTail *tail,
-                                       const CompressionQuery &compression, ProgressSink &progress, unsigned jobs)
+Result<PsisoImageInfo> writePsisoImage(File &out, std::uint64_t base, PsisoHeader header, const DiscImage &disc,
+                                       const StartDatTail *tail, const CompressionQuery &compression,
+                                       ProgressSink &progress, unsigned jobs)
 {
-    assert(header.size() == PSISO_HEADER_SIZE);
+    assert(header.index.empty());
     const std::uint64_t blocks = blocksFor(disc.byteSize());
     if (blocks > MAX_BLOCKS) {
         Error error{ErrorCode::ImageTooLarge, Reason::ImageBlocks};
@@ -147,9 +147,13 @@ Result<PsisoImageInfo> writePsisoImage(File &out, std::uint64_t base, std::vecto
         return error;
     }
 
-    // The first header reserves its place; the block index is filled below.
-    if (Status st = out.writeAt(base, header); !st)
+    // The template gives the fields the header does not model. The first
+    // header reserves its place; the block index is filled below.
+    std::vector<std::uint8_t> headerBytes = TemplateSet::psarHeadTemplate();
+    header.serialize(headerBytes);
+    if (Status st = out.writeAt(base, headerBytes); !st)
         return st.error();
+    header.index.resize(blocks);
 
     progress.setRange(blocks);
     const std::uint64_t blockArea = base + PSISO_HEADER_SIZE;
@@ -215,8 +219,7 @@ Result<PsisoImageInfo> writePsisoImage(File &out, std::uint64_t base, std::vecto
         if (Status st = out.writeAt(blockArea + stored, batch.stored); !st)
             return st;
         for (std::size_t k = 0; k < batch.count; ++k) {
-            storeIndexEntry(header, batch.first + k,
-                            {static_cast<std::uint32_t>(stored), batch.lengths[k], batch.checksums[k]});
+            header.index[batch.first + k] = {static_cast<std::uint32_t>(stored), batch.lengths[k], batch.checksums[k]};
             stored += batch.lengths[k];
         }
         writeBehind.wroteUpTo(blockArea + stored);
@@ -230,13 +233,14 @@ Result<PsisoImageInfo> writePsisoImage(File &out, std::uint64_t base, std::vecto
 
     // Readers that size a block by the next entry's offset need an entry
     // after the last block; length 0 keeps it the end of the index for all.
-    storeIndexEntry(header, blocks, {static_cast<std::uint32_t>(stored), 0});
-    writeU32Le(header, PSISO_STARTDAT_OFFSET_FIELD, static_cast<std::uint32_t>(PSISO_HEADER_SIZE + stored));
-    writeU32Le(header, PSISO_PGD_OFFSET_FIELD,
-               tail == nullptr ? 0u
-                               : static_cast<std::uint32_t>(PSISO_HEADER_SIZE + stored + STARTDAT_HEAD_SIZE +
-                                                            tail->warning.size()));
-    if (Status st = out.writeAt(base, header); !st)
+    header.indexEnd = IsoIndexEntry{static_cast<std::uint32_t>(stored), 0};
+    header.startDatOffset = static_cast<std::uint32_t>(PSISO_HEADER_SIZE + stored);
+    header.pgdOffset =
+        tail == nullptr
+            ? 0u
+            : static_cast<std::uint32_t>(PSISO_HEADER_SIZE + stored + STARTDAT_HEAD_SIZE + tail->warning.size());
+    header.serialize(headerBytes);
+    if (Status st = out.writeAt(base, headerBytes); !st)
         return st.error();
     if (tail == nullptr)
         return PsisoImageInfo{static_cast<std::uint32_t>(blocks), stored, blockArea + stored};

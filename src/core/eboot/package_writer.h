@@ -4,6 +4,7 @@
 #include "common/progress.h"
 #include "common/result.h"
 #include "disc/disc_image.h"
+#include "formats/package_layout.h"
 #include "formats/pbp.h"
 #include "io/file.h"
 
@@ -59,8 +60,8 @@ struct PsisoImageInfo {
     std::uint64_t end = 0;         ///< file position after the PGD block
 };
 
-/// Writes one PSISOIMG0000 image at file position `base`: `header` (a 1 MiB
-/// PsisoHeader already holding title, DiscTag and TOC) first, then the
+/// Writes one PSISOIMG0000 image at file position `base`: `header` (title,
+/// DiscTag and TOC set, no index; the template gives every other byte) first, then the
 /// image's blocks stored by the compression query, then the header again
 /// with the block index (ended by a sentinel entry: offset = end of the
 /// last block, length 0) and at +0x0C the section's size (where the STARTDAT
@@ -72,9 +73,9 @@ struct PsisoImageInfo {
 /// Blocks (16 sectors of `disc` each, the last zero-filled) are read and
 /// deflated by `jobs` threads (0: one per hardware thread); the bytes
 /// written are the same for every number of jobs.
-Result<PsisoImageInfo> writePsisoImage(File &out, std::uint64_t base, std::vector<std::uint8_t> &header,
-                                       const DiscImage &disc, const StartDatTail *tail,
-                                       const CompressionQuery &compression, ProgressSink &progress, unsigned jobs = 0);
+Result<PsisoImageInfo> writePsisoImage(File &out, std::uint64_t base, PsisoHeader header, const DiscImage &disc,
+                                       const StartDatTail *tail, const CompressionQuery &compression,
+                                       ProgressSink &progress, unsigned jobs = 0);
 
 /// What became of keys.bin beside a package.
 enum class KeysFile {

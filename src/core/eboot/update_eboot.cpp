@@ -4,6 +4,7 @@
 #include "disc/title.h"
 #include "eboot/package_writer.h"
 #include "formats/byte_order.h"
+#include "formats/package_layout.h"
 #include "formats/param_sfo.h"
 #include "formats/pbp.h"
 #include "formats/psiso.h"
@@ -45,7 +46,8 @@ std::uint32_t lastSection(const LoadedPackage &p)
 Status checkTail(const LoadedPackage &p)
 {
     assert(!p.discs.empty());
-    const std::uint64_t blocksEnd = std::uint64_t{lastSection(p)} + PSISO_HEADER_SIZE + p.discs.back().blockAreaEnd;
+    const std::uint64_t blocksEnd =
+        std::uint64_t{lastSection(p)} + PSISO_HEADER_SIZE + p.discs.back().header.blockAreaEnd();
     if (p.startDatRelative < blocksEnd || std::uint64_t{p.offsets.dataPsar} + p.startDatRelative > p.fileSize)
         return Error{ErrorCode::BadPackage, Reason::PackageStartDatMisplaced, p.path};
     return {};
@@ -58,29 +60,40 @@ std::vector<std::uint8_t> u32Bytes(std::uint32_t value)
     return b;
 }
 
-/// The bytes that name the game inside DATA.PSAR (at `psar`): the title in
-/// every disc's header, the first disc's tag (the others keep their own
-/// codes) and, for several discs, the code of the title header.
-std::vector<std::pair<std::uint64_t, std::vector<std::uint8_t>>>
-psarNamePatches(const LoadedPackage &package, std::uint64_t psar, const std::string &title, const std::string &code)
+/// Names the game in the headers of DATA.PSAR: the title in every disc's
+/// header, the first disc's tag (the others keep their own codes), the
+/// title header's code, and the last disc's PGD offset. Each header is read
+/// from `from` at `fromPsar` and written to `to` at `toPsar` (the same file
+/// for an update in place), so every byte the fields do not cover stays.
+Status nameGameInPsar(const LoadedPackage &package, const File &from, std::uint64_t fromPsar, File &to,
+                      std::uint64_t toPsar, const std::string &title, const std::string &code, std::uint32_t pgdOffset)
 {
-    std::vector<std::uint8_t> titleRoom(title.begin(), title.end());
-    titleRoom.push_back(0);
-    const std::string tag = discTag(code);
-    std::vector<std::pair<std::uint64_t, std::vector<std::uint8_t>>> patches;
-    const std::vector<std::uint32_t> sections = [&package] {
-        std::vector<std::uint32_t> s;
-        for (const LoadedDisc &d : package.discs)
-            s.push_back(d.section);
-        return s.empty() ? std::vector<std::uint32_t>{0} : s;
-    }();
-    for (std::uint32_t section : sections)
-        patches.emplace_back(psar + section + PSISO_TITLE_FIELD, titleRoom);
-    patches.emplace_back(psar + sections.front() + PSISO_DISC_TAG_FIELD,
-                         std::vector<std::uint8_t>(tag.begin(), tag.end()));
-    if (package.titleLayout)
-        patches.emplace_back(psar + PSTITLE_GAME_ID_FIELD, std::vector<std::uint8_t>(tag.begin(), tag.end()));
-    return patches;
+    std::vector<std::uint8_t> bytes(PSISO_HEADER_SIZE);
+    for (std::size_t n = 0; n < package.discs.size(); ++n) {
+        const LoadedDisc &disc = package.discs[n];
+        PsisoHeader header = disc.header;
+        header.title = title;
+        if (n == 0)
+            header.discTag = discTag(code);
+        if (n + 1 == package.discs.size())
+            header.pgdOffset = pgdOffset;
+        if (Status st = from.readExactAt(fromPsar + disc.section, bytes); !st)
+            return st;
+        header.serialize(bytes);
+        if (Status st = to.writeAt(toPsar + disc.section, bytes); !st)
+            return st;
+    }
+    if (!package.titleLayout)
+        return {};
+    const auto titleBytes = std::span(bytes).first(PSTITLE_HEADER_SIZE);
+    if (Status st = from.readExactAt(fromPsar, titleBytes); !st)
+        return st;
+    auto table = TitleTable::parse(titleBytes);
+    if (!table)
+        return table.error();
+    table.value().discTag = discTag(code);
+    table.value().serialize(titleBytes);
+    return to.writeAt(toPsar, titleBytes);
 }
 
 } // namespace
@@ -122,13 +135,9 @@ Status updateEbootInPlace(const LoadedPackage &package, const UpdateRequest &req
     const AssetSlots &a = request.assets;
     const std::string title = titleBytes(request.title);
 
-    // Title, code, then the header offsets of the asset sections.
-    std::vector<std::uint8_t> titleRoom(title.begin(), title.end());
-    titleRoom.push_back(0);
-    const std::vector<std::uint8_t> code(request.gameCode.begin(), request.gameCode.end());
     PbpOffsets o = computePbpOffsets(assetLengths(a));
-    // Absent sections point at the package's own DATA.PSP. Only the first
-    // 32 bytes are written: DATA.PSP and DATA.PSAR stay where they are.
+    // Absent sections point at the package's own DATA.PSP; DATA.PSP and
+    // DATA.PSAR stay where they are.
     const std::uint32_t psp = package.offsets.dataPsp;
     const std::pair<std::uint32_t *, const std::vector<std::uint8_t> *> optional[] = {
         {&o.icon1, &a.icon1}, {&o.pic0, &a.pic0}, {&o.pic1, &a.pic1}, {&o.snd0, &a.snd0}};
@@ -136,21 +145,26 @@ Status updateEbootInPlace(const LoadedPackage &package, const UpdateRequest &req
         if (slot->empty())
             *offset = psp;
     }
-    const auto templ = TemplateSet::pbpHeadTemplate();
-    std::vector<std::uint8_t> header(templ.begin(), templ.begin() + PBP_HEADER_SIZE);
-    storePbpOffsets(header, o);
-    header.resize(PBP_UPDATE_HEADER_SIZE);
+    o.dataPsp = psp;
+    o.dataPsar = package.offsets.dataPsar;
+    // The PARAM.SFO keeps every field it has; title and code are ours.
+    std::vector<std::uint8_t> head(PBP_ICON0_POSITION);
+    if (Status st = file.readExactAt(0, head); !st)
+        return st;
+    PbpHeader{PBP_VERSION, o}.serialize(head);
+    auto sfo = ParamSfo::parse(std::span(head).subspan(PBP_PARAM_SFO_POSITION));
+    if (!sfo)
+        return Error{ErrorCode::BadPackage, Reason::SfoDamaged, package.path};
+    sfo.value().setText("TITLE", title);
+    sfo.value().setText("DISC_ID", request.gameCode);
+    const std::vector<std::uint8_t> sfoBytes = sfo.value().serialize();
+    if (sfoBytes.size() != head.size() - PBP_PARAM_SFO_POSITION)
+        return Error{ErrorCode::BadPackage, Reason::SfoDamaged, package.path};
+    std::copy(sfoBytes.begin(), sfoBytes.end(), head.begin() + PBP_PARAM_SFO_POSITION);
 
     const std::uint32_t w = static_cast<std::uint32_t>(a.warning.size());
-    auto patches = psarNamePatches(package, q, title, request.gameCode);
-    patches.emplace_back(SFO_TITLE_LENGTH_POSITION, u32Bytes(static_cast<std::uint32_t>(title.size() + 1)));
-    patches.emplace_back(SFO_TITLE_POSITION, titleRoom);
-    patches.emplace_back(SFO_DISC_ID_POSITION, code);
-    patches.emplace_back(0, header);
-    for (const auto &[at, bytes] : patches) {
-        if (Status st = file.writeAt(at, bytes); !st)
-            return st;
-    }
+    if (Status st = file.writeAt(0, head); !st)
+        return st;
     std::uint64_t at = o.icon0;
     for (const auto *slot : {&a.icon0, &a.icon1, &a.pic0, &a.pic1, &a.snd0}) {
         if (Status st = file.writeAt(at, *slot); !st)
@@ -173,8 +187,8 @@ Status updateEbootInPlace(const LoadedPackage &package, const UpdateRequest &req
     if (Status st = file.truncate(end); !st)
         return st;
     // The PGD offset lives in the last disc's header, relative to its section.
-    if (Status st = file.writeAt(q + lastSection(package) + PSISO_PGD_OFFSET_FIELD,
-                                 u32Bytes(t - lastSection(package) + STARTDAT_HEAD_SIZE + w));
+    if (Status st = nameGameInPsar(package, file, q, file, q, title, request.gameCode,
+                                   t - lastSection(package) + STARTDAT_HEAD_SIZE + w);
         !st)
         return st;
     if (Status st = file.sync(); !st)
@@ -200,10 +214,7 @@ Status writeRepacked(const LoadedPackage &package, const UpdateRequest &request,
     const std::uint64_t last = lastSection(package);
 
     std::vector<std::uint8_t> pgd(PGD_SIZE);
-    std::vector<std::uint8_t> pgdField(4);
-    if (Status st = old.readExactAt(oldPsar + last + PSISO_PGD_OFFSET_FIELD, pgdField); !st)
-        return st;
-    if (Status st = old.readExactAt(oldPsar + last + readU32Le(pgdField, 0), pgd); !st)
+    if (Status st = old.readExactAt(oldPsar + last + package.discs.back().header.pgdOffset, pgd); !st)
         return st;
 
     // Everything from DATA.PSAR up to the STARTDAT head (title header,
@@ -225,12 +236,8 @@ Status writeRepacked(const LoadedPackage &package, const UpdateRequest &request,
             return st;
     }
     progress.setPosition((total + CHUNK - 1) / CHUNK);
-    for (const auto &[at, bytes] : psarNamePatches(package, newPsar, title, request.gameCode)) {
-        if (Status st = out.writeAt(at, bytes); !st)
-            return st;
-    }
-    if (Status st = out.writeAt(newPsar + last + PSISO_PGD_OFFSET_FIELD,
-                                u32Bytes(static_cast<std::uint32_t>(t - last + STARTDAT_HEAD_SIZE + w)));
+    if (Status st = nameGameInPsar(package, old, oldPsar, out, newPsar, title, request.gameCode,
+                                   static_cast<std::uint32_t>(t - last + STARTDAT_HEAD_SIZE + w));
         !st)
         return st;
 

@@ -31,7 +31,7 @@ Result<Verification> verifyEboot(const LoadedPackage &package, ProgressSink &pro
         DiscVerification v;
         const LoadedDisc *loaded = &package.discs[disc];
         const DecodedToc &toc = loaded->disc;
-        v.blocks = loaded->blockCount;
+        v.blocks = loaded->header.blockCount();
         v.tocForm = toc.form;
         v.tocSectors = toc.sectorCount;
         constexpr std::uint32_t PER_BLOCK = ISO_BLOCK_SIZE / RAW_SECTOR_SIZE;

@@ -29,9 +29,6 @@ inline constexpr std::size_t PBP_DATA_PSAR_FIELD = 36;
 inline constexpr std::size_t PBP_HEAD_SIZE = 984;
 inline constexpr std::uint32_t PBP_PARAM_SFO_POSITION = 40;
 inline constexpr std::uint32_t PBP_ICON0_POSITION = 984;
-/// The in-place update rewrites only the signature, version and the offsets
-/// up to SND0.
-inline constexpr std::size_t PBP_UPDATE_HEADER_SIZE = 32;
 
 inline constexpr std::uint32_t DATA_PSP_SIZE = 29248;
 inline constexpr std::uint32_t DATA_PSAR_ALIGNMENT = 16;

@@ -26,12 +26,6 @@ inline constexpr std::size_t PSTITLE_MAX_DISCS = 5;
 inline constexpr std::size_t PSTITLE_ZERO_FROM = PSTITLE_DISC_TABLE_FIELD + 4 * PSTITLE_MAX_DISCS;
 inline constexpr std::size_t PSTITLE_GAME_ID_FIELD = 0x264;
 
-/// The title header for discs starting at `discOffsets` (relative to
-/// DATA.PSAR, 1 to 5 of them), the shared `code` as a disc tag
-/// ("_SLES_12345"), and the STARTDAT offset.
-std::vector<std::uint8_t> makeTitleHeader(std::span<const std::uint32_t> discOffsets, std::string_view code,
-                                          std::uint32_t startDatOffset);
-
 /// True when `bytes` begin with the title header's signature.
 bool isTitleHeader(std::span<const std::uint8_t> bytes);
 

@@ -2,6 +2,7 @@
 
 #include "common/file_names.h"
 #include "formats/byte_order.h"
+#include "formats/package_layout.h"
 #include "formats/param_sfo.h"
 #include "formats/pbp.h"
 #include "formats/startdat.h"
@@ -94,10 +95,12 @@ Result<Base> readDonorPackage(const std::filesystem::path &eboot, const std::opt
     if (!size)
         return size.error();
     std::array<std::uint8_t, PBP_HEADER_SIZE> header{};
-    if (size.value() < header.size() || !file.readExactAt(0, header) ||
-        !std::equal(PBP_SIGNATURE.begin(), PBP_SIGNATURE.end(), header.begin()))
+    if (size.value() < header.size() || !file.readExactAt(0, header))
         return badStore(eboot, Reason::PackageNoSignature);
-    const PbpOffsets o = readPbpOffsets(header);
+    auto parsed = PbpHeader::parse(header);
+    if (!parsed)
+        return badStore(eboot, parsed.error().reason);
+    const PbpOffsets o = parsed.value().offsets;
     if (o.dataPsar > size.value())
         return badStore(eboot, Reason::PackageCutShort, std::to_string(o.dataPsar), std::to_string(size.value()));
     if (o.dataPsp >= o.dataPsar || o.paramSfo > o.icon0 || o.icon0 > o.dataPsp)

@@ -1,0 +1,250 @@
+#include "disc_panel.h"
+
+#include "dialogs.h"
+#include "local_path.h"
+#include "window_texts.h"
+
+#include "common/file_names.h"
+#include "disc/cue_disc.h"
+#include "disc/playlist.h"
+
+namespace ebf {
+
+DiscPanel::DiscPanel(Ui::MainWindow &ui, Dialogs &dialogs, QWidget *window)
+    : QObject(window), m_ui(ui), m_dialogs(dialogs), m_window(window)
+{
+    connect(m_ui.BtnSel, &QPushButton::clicked, this, &DiscPanel::chooseInput);
+    connect(m_ui.BtnDiscAdd, &QPushButton::clicked, this, &DiscPanel::addDiscs);
+    connect(m_ui.BtnDiscUp, &QPushButton::clicked, this, [this] { moveDisc(-1); });
+    connect(m_ui.BtnDiscDown, &QPushButton::clicked, this, [this] { moveDisc(1); });
+    connect(m_ui.BtnDiscRemove, &QPushButton::clicked, this, &DiscPanel::removeDisc);
+}
+
+void DiscPanel::setLoadedPackage(LoadedPackage package)
+{
+    m_loaded = std::move(package);
+    showDiscs();
+}
+
+std::vector<std::filesystem::path> DiscPanel::discPaths() const
+{
+    std::vector<std::filesystem::path> paths;
+    for (const QString &disc : m_discs)
+        paths.push_back(toPath(disc));
+    return paths;
+}
+
+void DiscPanel::setPlan(std::shared_ptr<const BuildPlan> plan)
+{
+    m_plan = std::move(plan);
+    showStatus();
+}
+
+void DiscPanel::setBaseHint(bool visible)
+{
+    m_baseHintVisible = visible;
+    showStatus();
+}
+
+void DiscPanel::setEditable(bool editable)
+{
+    m_ui.BtnSel->setEnabled(editable);
+}
+
+void DiscPanel::retranslate()
+{
+    showSourceKind();
+    showDiscs();
+    showStatus();
+}
+
+void DiscPanel::showSourceKind()
+{
+    const bool eboot = sourceIsEboot();
+    m_ui.BtnGO->setText(eboot ? Texts::update() : Texts::build());
+    m_ui.BtnExt->setVisible(eboot);
+    m_ui.BtnVerify->setVisible(eboot);
+    m_ui.CheckComp->setEnabled(!eboot);
+    m_ui.TxtComp->setEnabled(!eboot);
+    m_ui.UDComp->setEnabled(!eboot);
+}
+
+void DiscPanel::chooseInput()
+{
+    const QString path = m_dialogs.openFile(m_window, FileKind::Input);
+    if (!path.isEmpty())
+        openInput(path);
+}
+
+void DiscPanel::openInput(const QString &path)
+{
+    if (lowerExtension(toPath(path)) == ".pbp") {
+        openPackage(path);
+        return;
+    }
+    if (lowerExtension(toPath(path)) == ".m3u") {
+        auto listed = readPlaylist(toPath(path), MAX_DISCS);
+        if (!listed) {
+            reportFailure(m_dialogs, m_window, listed.error());
+            return;
+        }
+        QStringList discs;
+        for (const auto &disc : listed.value())
+            discs << QString::fromStdString(disc.string());
+        useDiscs(discs, path);
+        return;
+    }
+    QString chosen = path;
+    // One track file of a several-file set cannot be converted alone: offer
+    // the cue sheet that describes the whole disc.
+    if (lowerExtension(toPath(path)) != ".cue") {
+        if (const auto set = findCueSheetsNaming(toPath(path)).setOf) {
+            const QString cue = QString::fromStdString(set->string());
+            const auto answer = m_dialogs.message(m_window, Texts::captionWarning(), Texts::partOfDiscSet(cue),
+                                                  QMessageBox::Yes | QMessageBox::No);
+            if (answer == QMessageBox::Yes)
+                chosen = cue;
+        }
+    }
+    useDiscs(QStringList{chosen}, chosen);
+}
+
+void DiscPanel::useDiscs(const QStringList &discs, const QString &shown)
+{
+    m_ui.TxtSel->setText(shown);
+    m_ui.TxtSel->setToolTip(shown);
+    m_discs = discs;
+    m_ui.BtnGO->setVisible(true);
+    m_loaded.reset();
+    showSourceKind();
+    showDiscs();
+    planChosenDiscs();
+}
+
+void DiscPanel::openPackage(const QString &path)
+{
+    auto loaded = loadEboot(toPath(path));
+    if (!loaded) {
+        // The window stays as it was: nothing may work on a package that
+        // could not be read.
+        reportFailure(m_dialogs, m_window, loaded.error());
+        return;
+    }
+    m_ui.TxtSel->setText(path);
+    m_ui.TxtSel->setToolTip(path);
+    m_ui.BtnGO->setVisible(true);
+    m_loaded = std::move(loaded).value();
+    showSourceKind();
+    showDiscs();
+    showStatus();
+    m_ui.TxtCode->setText(QString::fromStdString(m_loaded->gameCode));
+    m_ui.TxtTitle->setText(QString::fromStdString(m_loaded->title));
+    emit packageOpened(*m_loaded);
+}
+
+void DiscPanel::planChosenDiscs(bool fillFields)
+{
+    BuildOverrides overrides;
+    overrides.noAuto = !m_ui.CheckAuto->isChecked() || !fillFields;
+    NullProgress silent;
+    auto plan = planBuild(discPaths(), overrides, silent);
+    setPlan(nullptr);
+    // Said when the discs are chosen, not only when the build is asked for.
+    if (!plan) {
+        reportFailure(m_dialogs, m_window, plan.error());
+        return;
+    }
+    if (fillFields && m_ui.CheckAuto->isChecked()) {
+        m_ui.TxtTitle->setText(QString::fromStdString(plan.value().title));
+        m_ui.TxtCode->setText(QString::fromStdString(plan.value().gameCode));
+    }
+    setPlan(std::make_shared<const BuildPlan>(std::move(plan).value()));
+    if (!fillFields)
+        return;
+    // The code field is the user's to mend: what filled it is said at once.
+    QStringList warnings;
+    for (const PlanNotice &notice : m_plan->notices) {
+        if (notice.kind == PlanNotice::Kind::CodeDefaulted && notice.disc == 1)
+            warnings << Texts::planNotice(notice);
+    }
+    if (!warnings.isEmpty())
+        m_dialogs.message(m_window, Texts::captionWarning(), warnings.join(QStringLiteral("\n")));
+}
+
+void DiscPanel::showStatus()
+{
+    QStringList parts;
+    if (m_plan && !sourceIsEboot()) {
+        for (const PlannedDisc &disc : m_plan->discs)
+            parts << Texts::tracksRead(disc, m_plan->discs.size());
+    }
+    if (m_baseHintVisible)
+        parts << Texts::noBaseStatus();
+    m_ui.TxtStatus->setText(parts.join(QStringLiteral("  ·  ")));
+    m_ui.TxtStatus->setToolTip(m_baseHintVisible ? Texts::noBaseHint() : QString());
+}
+
+void DiscPanel::showDiscs()
+{
+    m_ui.ListDiscs->clear();
+    if (m_loaded) {
+        for (std::size_t n = 0; n < m_loaded->discs.size(); ++n)
+            m_ui.ListDiscs->addItem(
+                QStringLiteral("%1: %2").arg(n + 1).arg(QString::fromStdString(m_loaded->discs[n].header.gameCode())));
+    } else {
+        for (int n = 0; n < m_discs.size(); ++n)
+            m_ui.ListDiscs->addItem(QStringLiteral("%1: %2").arg(n + 1).arg(m_discs[n]));
+    }
+    const bool editable = !sourceIsEboot();
+    for (QPushButton *button : {m_ui.BtnDiscAdd, m_ui.BtnDiscUp, m_ui.BtnDiscDown, m_ui.BtnDiscRemove})
+        button->setEnabled(editable);
+    m_ui.TxtDiscCount->setText(Texts::discCount(m_ui.ListDiscs->count()));
+}
+
+void DiscPanel::addDiscs()
+{
+    const QStringList paths = m_dialogs.openFiles(m_window, FileKind::Disc);
+    if (paths.isEmpty())
+        return;
+    if (sourceIsEboot()) {
+        m_loaded.reset();
+        m_discs.clear();
+        showSourceKind();
+    }
+    if (m_discs.size() + paths.size() > static_cast<qsizetype>(MAX_DISCS)) {
+        m_dialogs.message(m_window, Texts::captionError(), Texts::tooManyDiscs());
+        return;
+    }
+    // The first discs are chosen as "选择 ISO/PBP" chooses one; later ones join them.
+    if (m_discs.isEmpty()) {
+        useDiscs(paths, paths.front());
+        return;
+    }
+    m_discs << paths;
+    showDiscs();
+    planChosenDiscs(false);
+}
+
+void DiscPanel::moveDisc(int step)
+{
+    const int row = m_ui.ListDiscs->currentRow();
+    const int to = row + step;
+    if (row < 0 || to < 0 || to >= m_discs.size())
+        return;
+    m_discs.swapItemsAt(row, to);
+    showDiscs();
+    m_ui.ListDiscs->setCurrentRow(to);
+    planChosenDiscs(false);
+}
+
+void DiscPanel::removeDisc()
+{
+    const int row = m_ui.ListDiscs->currentRow();
+    if (row < 0 || row >= m_discs.size() || m_discs.size() == 1)
+        return;
+    m_discs.removeAt(row);
+    showDiscs();
+    planChosenDiscs(false);
+}
+
+} // namespace ebf

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "eboot/build_plan.h"
+#include "eboot/load_eboot.h"
+#include "ui_main_window.h"
+
+#include <QObject>
+#include <QStringList>
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace ebf {
+
+class Dialogs;
+
+/// The main window's input: the chosen disc images (or the package being
+/// edited), the disc list, title and code, and the status line that says
+/// where the tracks come from. Plans the chosen discs through the core as
+/// soon as they are chosen, so a refusal is said at once. Works on widgets
+/// of the window's form; owned by the window.
+class DiscPanel : public QObject {
+    Q_OBJECT
+public:
+    /// `ui` and `dialogs` outlive the panel; `window` parents its dialogs.
+    DiscPanel(Ui::MainWindow &ui, Dialogs &dialogs, QWidget *window);
+
+    bool sourceIsEboot() const { return m_loaded.has_value(); }
+    const std::optional<LoadedPackage> &loadedPackage() const { return m_loaded; }
+    /// The package being edited after a change to it (an update, a repack).
+    void setLoadedPackage(LoadedPackage package);
+    /// The discs a build would pack, in order.
+    const QStringList &discs() const { return m_discs; }
+    /// The chosen discs as paths, in order.
+    std::vector<std::filesystem::path> discPaths() const;
+    /// Keeps `plan` (the one a build runs) for the status line.
+    void setPlan(std::shared_ptr<const BuildPlan> plan);
+    /// Shows, or stops showing, the hint that a build used the stand-in parts.
+    void setBaseHint(bool visible);
+    /// Enables or disables choosing another input.
+    void setEditable(bool editable);
+    /// Words the buttons, list and status line in the current language.
+    void retranslate();
+
+    /// Asks for a disc image, cue sheet, playlist, CHD, ECM or package.
+    void chooseInput();
+    /// Takes `path` as the input: a package is loaded, a playlist gives the
+    /// discs, one track file of a cue set offers its cue sheet.
+    void openInput(const QString &path);
+    /// Makes `discs` the game's discs, `shown` in the input field.
+    void useDiscs(const QStringList &discs, const QString &shown);
+    /// Adds disc images to the game's discs (at most five).
+    void addDiscs();
+    /// Moves the selected disc one place up or down.
+    void moveDisc(int step);
+    /// Removes the selected disc.
+    void removeDisc();
+
+signals:
+    /// A package was opened for editing; its pictures are to be shown.
+    void packageOpened(const LoadedPackage &package);
+
+private:
+    void openPackage(const QString &path);
+    void showSourceKind();
+    /// Plans a build of the chosen discs: a refusal is shown at once. With
+    /// `fillFields` and "自动检测", title and code fill their fields and a
+    /// defaulted code is warned of; a disc list edited later keeps them.
+    void planChosenDiscs(bool fillFields = true);
+    void showDiscs();
+    void showStatus();
+
+    Ui::MainWindow &m_ui;
+    Dialogs &m_dialogs;
+    QWidget *m_window;
+    std::optional<LoadedPackage> m_loaded;
+    /// The plan of the chosen discs, or of the last build; its discs stay open.
+    std::shared_ptr<const BuildPlan> m_plan;
+    /// The discs a build packs, in order; one for most games.
+    QStringList m_discs;
+    bool m_baseHintVisible = false;
+};
+
+} // namespace ebf

@@ -1,0 +1,350 @@
+#include "operations_controller.h"
+
+#include "assets_panel.h"
+#include "dialogs.h"
+#include "disc_panel.h"
+#include "local_path.h"
+#include "program_settings.h"
+#include "verification_text.h"
+#include "window_texts.h"
+
+#include "disc/game_code.h"
+#include "disc/title.h"
+#include "eboot/build_eboot.h"
+#include "eboot/build_plan.h"
+#include "eboot/extraction_plan.h"
+#include "eboot/output_folder.h"
+#include "eboot/verify_eboot.h"
+#include "formats/block_codec.h"
+#include "templates/base_store.h"
+
+#include <QIntValidator>
+
+#include <memory>
+
+namespace ebf {
+
+OperationsController::OperationsController(Ui::MainWindow &ui, Dialogs &dialogs, QWidget *window, DiscPanel &discs,
+                                           AssetsPanel &assets, std::function<std::filesystem::path()> outputBase)
+    : QObject(window), m_ui(ui), m_dialogs(dialogs), m_window(window), m_discs(discs), m_assets(assets),
+      m_outputBase(std::move(outputBase))
+{
+    m_ui.TxtComp->setValidator(new QIntValidator(MIN_COMPRESSION_LEVEL, MAX_COMPRESSION_LEVEL, this));
+    connect(m_ui.BtnGO, &QPushButton::clicked, this, &OperationsController::startConversion);
+    connect(m_ui.BtnExt, &QPushButton::clicked, this, &OperationsController::extractDiscs);
+    connect(m_ui.BtnVerify, &QPushButton::clicked, this, &OperationsController::verifyPackage);
+    connect(m_ui.BtnBase, &QPushButton::clicked, this, &OperationsController::importOfficialParts);
+    connect(m_ui.CheckComp, &QCheckBox::clicked, this, &OperationsController::toggleCompression);
+    connect(m_ui.UDComp, &QSpinBox::valueChanged, this, [this](int level) {
+        m_level = level;
+        if (m_ui.TxtComp->text() != QString::number(level))
+            m_ui.TxtComp->setText(QString::number(level));
+        ProgramSettings().setValue(settings::LEVEL, level);
+    });
+    connect(m_ui.TxtComp, &QLineEdit::textEdited, this, &OperationsController::syncLevelFromText);
+    connect(m_ui.TxtComp, &QLineEdit::editingFinished, this,
+            [this] { m_ui.TxtComp->setText(QString::number(m_ui.UDComp->value())); });
+    connect(&m_jobs, &JobRunner::rangeChanged, m_ui.ConvPer,
+            [this](int maximum) { m_ui.ConvPer->setRange(0, maximum); });
+    connect(&m_jobs, &JobRunner::positionChanged, m_ui.ConvPer, &QProgressBar::setValue);
+    connect(&m_jobs, &JobRunner::busyChanged, this, [this](bool busy) {
+        // While a job runs, nothing may start another one.
+        for (QWidget *w : {m_ui.BtnGO, m_ui.BtnExt, m_ui.BtnVerify, m_ui.BtnBase})
+            w->setEnabled(!busy);
+        emit busyChanged(busy);
+    });
+}
+
+OperationsController::~OperationsController()
+{
+    // The job reads this controller's compression settings; it must end first.
+    m_jobs.cancelAndWait();
+}
+
+void OperationsController::reportError(const Error &error)
+{
+    reportFailure(m_dialogs, m_window, error);
+}
+
+void OperationsController::restoreSettings()
+{
+    ProgramSettings settings;
+    m_ui.CheckComp->setChecked(settings.value(settings::COMPRESS, true).toBool());
+    toggleCompression();
+    const int level = settings.value(settings::LEVEL, MAX_COMPRESSION_LEVEL).toInt();
+    if (level >= MIN_COMPRESSION_LEVEL && level <= MAX_COMPRESSION_LEVEL)
+        m_ui.UDComp->setValue(level);
+}
+
+void OperationsController::toggleCompression()
+{
+    const bool on = m_ui.CheckComp->isChecked();
+    m_compress = on;
+    ProgramSettings().setValue(settings::COMPRESS, on);
+    m_ui.TxtComp->setEnabled(on);
+    m_ui.UDComp->setEnabled(on);
+}
+
+void OperationsController::syncLevelFromText()
+{
+    bool ok = false;
+    const int level = m_ui.TxtComp->text().toInt(&ok);
+    if (ok && level >= MIN_COMPRESSION_LEVEL && level <= MAX_COMPRESSION_LEVEL)
+        m_ui.UDComp->setValue(level);
+}
+
+void OperationsController::startConversion()
+{
+    // The field takes a code as people write it; the stored form is shown.
+    const std::string written = m_ui.TxtCode->text().toStdString();
+    const std::string code = normalizeGameCode(written);
+    if (!isValidGameCode(code)) {
+        m_dialogs.message(m_window, Texts::captionError(), Texts::gameCodeRefusal(written));
+        return;
+    }
+    m_ui.TxtCode->setText(QString::fromStdString(code));
+    if (normalizeTitle(m_ui.TxtTitle->text().toStdString()).blank()) {
+        reportError(Error{ErrorCode::EmptyTitle, {}});
+        return;
+    }
+    if (m_discs.sourceIsEboot())
+        startUpdate();
+    else
+        startBuild();
+}
+
+Result<std::optional<PackageBlobs>> OperationsController::officialParts()
+{
+    auto stored = loadStoredBase(defaultBaseFolder());
+    if (!stored) {
+        // Never a silent fall-back to the stand-ins: the user must know the
+        // package would not boot.
+        m_dialogs.message(m_window, Texts::captionError(),
+                          Texts::error(stored.error()) + QStringLiteral("\n") + Texts::baseDamagedAdvice());
+        return stored.error();
+    }
+    if (!stored.value())
+        return std::optional<PackageBlobs>{};
+    return std::optional<PackageBlobs>(std::move(stored.value()->blobs));
+}
+
+void OperationsController::importOfficialParts()
+{
+    const QString path = m_dialogs.openFile(m_window, FileKind::OfficialPackage);
+    if (path.isEmpty())
+        return;
+    auto base = readDonorPackage(toPath(path), std::nullopt);
+    if (!base) {
+        reportError(base.error());
+        return;
+    }
+    const std::filesystem::path folder = defaultBaseFolder();
+    if (Status st = storeBase(folder, base.value()); !st) {
+        reportError(st.error());
+        return;
+    }
+    const DonorRecord &r = base.value().record;
+    QString text = Texts::baseStored(r.title, r.discId, r.contentId, base.value().blobs.dataPsp.size(),
+                                     base.value().blobs.keys.has_value(), folder);
+    if (!base.value().blobs.keys)
+        text += QStringLiteral("\n\n") + Texts::baseWithoutKeys();
+    if (!r.knownTag)
+        text += QStringLiteral("\n\n") + Texts::unknownLoaderTag();
+    m_discs.setBaseHint(false);
+    m_dialogs.message(m_window, Texts::captionSuccess(), text);
+}
+
+void OperationsController::startBuild()
+{
+    BuildOverrides overrides;
+    overrides.title = m_ui.TxtTitle->text().toStdString();
+    overrides.gameCode = m_ui.TxtCode->text().toStdString();
+    NullProgress silent;
+    auto plan = planBuild(m_discs.discPaths(), overrides, silent);
+    if (!plan) {
+        reportError(plan.error());
+        return;
+    }
+    auto blobs = officialParts();
+    if (!blobs)
+        return;
+    BuildRequest request = plan.value().request();
+    request.blobs = std::move(blobs).value();
+    request.outputBase = m_outputBase();
+    request.assets = m_assets.assets();
+    // Whether any block went in uncompressed; the box may change while the build runs.
+    auto storedBlocks = std::make_shared<std::atomic<bool>>(false);
+    request.compression = [this, storedBlocks] {
+        const CompressionSetting setting{m_compress.load(), m_level.load()};
+        if (!setting.enabled)
+            storedBlocks->store(true);
+        return setting;
+    };
+    QStringList notes;
+    for (const PlanNotice &notice : plan.value().notices)
+        notes << Texts::planNotice(notice);
+    m_discs.setPlan(std::make_shared<const BuildPlan>(std::move(plan).value()));
+
+    auto result = std::make_shared<std::optional<Result<BuildOutcome>>>();
+    const bool standIns = !request.blobs;
+    m_jobs.start([request, result](ProgressSink &progress) { *result = buildEboot(request, progress); },
+                 [this, result, notes, storedBlocks, standIns] {
+                     const Result<BuildOutcome> &outcome = **result;
+                     if (!outcome) {
+                         reportError(outcome.error());
+                         return;
+                     }
+                     QString text = Texts::buildSuccess(outcome.value().outputFolder);
+                     m_builtPackage = outcome.value().package;
+                     m_ui.BtnVerify->setVisible(true);
+                     QStringList all = notes;
+                     if (storedBlocks->load())
+                         all << Texts::storedBlocksWarning();
+                     if (outcome.value().keysFile == KeysFile::NoKeys)
+                         all << Texts::baseWithoutKeys();
+                     // Said once a session, where it stays in sight without
+                     // a box to click away after every build.
+                     if (standIns && !m_baseHintShown) {
+                         m_baseHintShown = true;
+                         m_discs.setBaseHint(true);
+                     }
+                     for (const QString &note : all)
+                         text += QStringLiteral("\n\n") + note;
+                     m_dialogs.message(m_window, Texts::captionSuccess(), text);
+                 });
+}
+
+void OperationsController::startUpdate()
+{
+    const std::optional<LoadedPackage> &loaded = m_discs.loadedPackage();
+    if (!loaded)
+        return;
+    const UpdateRequest request{m_ui.TxtTitle->text().toStdString(), m_ui.TxtCode->text().toStdString(),
+                                m_assets.assets()};
+    if (planUpdate(*loaded, request.assets) == UpdatePlan::NeedsRepack) {
+        const QString name = QString::fromStdString(loaded->path.filename().string());
+        const auto answer = m_dialogs.message(m_window, Texts::captionWarning(),
+                                              Texts::repackQuestion(name, grownAssets(*loaded, request.assets)),
+                                              QMessageBox::Yes | QMessageBox::No);
+        if (answer == QMessageBox::Yes)
+            startRepack(request);
+        return;
+    }
+    if (Status st = updateEbootInPlace(*loaded, request); !st) {
+        reportError(st.error());
+        return;
+    }
+    // The offsets stay; the file's length and tail moved with the warning picture.
+    if (auto reloaded = loadEboot(loaded->path))
+        m_discs.setLoadedPackage(std::move(reloaded).value());
+    m_dialogs.message(m_window, Texts::captionSuccess(), Texts::updateSuccess());
+}
+
+void OperationsController::startRepack(const UpdateRequest &request)
+{
+    auto blobs = officialParts();
+    if (!blobs)
+        return;
+    UpdateRequest withParts = request;
+    withParts.blobs = std::move(blobs).value();
+    const LoadedPackage package = *m_discs.loadedPackage();
+    const std::filesystem::path keysFolder = outputFolder(m_outputBase(), request.gameCode);
+    auto result = std::make_shared<std::optional<Result<RepackOutcome>>>();
+    m_jobs.start([package, request = withParts, keysFolder,
+                  result](ProgressSink &progress) { *result = repackEboot(package, request, keysFolder, progress); },
+                 [this, result, keysFolder] {
+                     const Result<RepackOutcome> &outcome = **result;
+                     if (!outcome) {
+                         reportError(outcome.error());
+                         return;
+                     }
+                     // Further updates and extractions work on the new layout.
+                     m_discs.setLoadedPackage(outcome.value().reloaded);
+                     m_dialogs.message(m_window, Texts::captionSuccess(),
+                                       Texts::repackSuccess(outcome.value().reloaded.path, keysFolder));
+                 });
+}
+
+void OperationsController::extractDiscs()
+{
+    if (!m_discs.loadedPackage())
+        return;
+    const SaveChoice choice = m_dialogs.saveFile(m_window, FileKind::CueSheet, QStringLiteral("cue"));
+    if (choice.path.isEmpty())
+        return;
+    ExtractionRequest request;
+    request.target = toPath(choice.path);
+    request.cue = true;
+    request.split = choice.filter == 1;
+    const LoadedPackage package = *m_discs.loadedPackage();
+    auto plan = planExtraction(package, request);
+    if (!plan) {
+        reportError(plan.error());
+        return;
+    }
+    // One question for every file the extraction would replace.
+    const bool replace = !plan.value().existing.empty();
+    if (replace) {
+        QStringList names;
+        for (const auto &file : plan.value().existing)
+            names << QString::fromStdString(file.string());
+        const auto answer = m_dialogs.message(m_window, Texts::captionWarning(),
+                                              Texts::replaceFilesQuestion(names.join(QLatin1Char('\n'))),
+                                              QMessageBox::Yes | QMessageBox::No);
+        if (answer != QMessageBox::Yes)
+            return;
+    }
+    auto result = std::make_shared<std::optional<Result<ExtractOutcome>>>();
+    m_jobs.start([package, plan = std::move(plan).value(), replace,
+                  result](ProgressSink &progress) { *result = runExtraction(package, plan, replace, progress); },
+                 [this, result] {
+                     const Result<ExtractOutcome> &outcome = **result;
+                     if (!outcome) {
+                         reportError(outcome.error());
+                         return;
+                     }
+                     QString text = Texts::extractSuccess();
+                     for (const AssetWriteFailure &failure : outcome.value().assetFailures)
+                         text += QStringLiteral("\n") + Texts::cannotWriteAsset(failure.path);
+                     m_dialogs.message(m_window, Texts::captionSuccess(), text);
+                 });
+}
+
+void OperationsController::verifyPackage()
+{
+    std::optional<LoadedPackage> package = m_discs.loadedPackage();
+    if (!package || (!m_discs.sourceIsEboot() && !m_builtPackage.empty())) {
+        auto loaded = loadEboot(m_builtPackage);
+        if (!loaded) {
+            reportError(loaded.error());
+            return;
+        }
+        package = std::move(loaded).value();
+    }
+    auto result = std::make_shared<std::optional<Result<Verification>>>();
+    m_jobs.start([package = *package, result](ProgressSink &progress) { *result = verifyEboot(package, progress); },
+                 [this, result] {
+                     const Result<Verification> &outcome = **result;
+                     if (!outcome) {
+                         reportError(outcome.error());
+                         return;
+                     }
+                     const bool sound = outcome.value().sound();
+                     m_dialogs.message(m_window, sound ? Texts::captionSuccess() : Texts::captionWarning(),
+                                       verificationText(outcome.value()));
+                 });
+}
+
+std::optional<BatchSettings> OperationsController::batchSettings()
+{
+    auto blobs = officialParts();
+    if (!blobs)
+        return std::nullopt;
+    BatchSettings settings;
+    settings.outputBase = m_outputBase();
+    settings.compression = {m_compress.load(), m_level.load()};
+    settings.blobs = std::move(blobs).value();
+    return settings;
+}
+
+} // namespace ebf

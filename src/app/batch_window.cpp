@@ -53,6 +53,7 @@ BatchWindow::BatchWindow(Dialogs &dialogs, std::function<std::optional<BatchSett
     connect(&m_jobs, &JobRunner::rangeChanged, m_ui.BatchProgress,
             [this](int maximum) { m_ui.BatchProgress->setRange(0, maximum); });
     connect(&m_jobs, &JobRunner::positionChanged, m_ui.BatchProgress, &QProgressBar::setValue);
+    connect(&m_jobs, &JobRunner::faulted, this, [this](const Error &error) { reportFailure(m_dialogs, this, error); });
     connect(&m_jobs, &JobRunner::busyChanged, this, &BatchWindow::setBusy);
 }
 

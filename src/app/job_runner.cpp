@@ -1,5 +1,7 @@
 #include "job_runner.h"
 
+#include "common/fault.h"
+
 #include <cassert>
 #include <limits>
 
@@ -36,9 +38,16 @@ void JobRunner::start(std::function<void(ProgressSink &)> work, std::function<vo
 {
     assert(!isBusy());
     m_cancel = false;
+    m_fault.reset();
     QThread *thread = QThread::create([this, work = std::move(work)] {
         Sink sink(*this);
-        work(sink);
+        // A fault must not end the program with the user's work: it is
+        // reported as the job's failure instead.
+        try {
+            work(sink);
+        } catch (...) {
+            m_fault = currentFault();
+        }
     });
     m_thread = thread;
     connect(thread, &QThread::finished, this, [this, thread, finished = std::move(finished)] {
@@ -47,7 +56,10 @@ void JobRunner::start(std::function<void(ProgressSink &)> work, std::function<vo
         m_thread = nullptr;
         thread->deleteLater();
         emit busyChanged(false);
-        finished();
+        if (m_fault)
+            emit faulted(*m_fault);
+        else
+            finished();
     });
     emit busyChanged(true);
     thread->start();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/progress.h"
+#include "common/result.h"
 
 #include <QObject>
 #include <QPointer>
@@ -8,6 +9,7 @@
 
 #include <atomic>
 #include <functional>
+#include <optional>
 
 namespace ebf {
 
@@ -24,6 +26,7 @@ public:
 
     /// Starts `work` on a worker; `finished` runs on this object's thread
     /// afterwards. `work` must not touch widgets. Only one job at a time.
+    /// When `work` throws, `faulted` is emitted instead of `finished` running.
     void start(std::function<void(ProgressSink &)> work, std::function<void()> finished);
 
     /// Asks the running job to stop and waits until it has cleaned up.
@@ -33,11 +36,15 @@ signals:
     void rangeChanged(int maximum);
     void positionChanged(int position);
     void busyChanged(bool busy);
+    /// The job ended by an exception (memory ran out...), as its Error.
+    void faulted(const ebf::Error &error);
 
 private:
     class Sink;
     QThread *m_thread = nullptr;
     std::atomic<bool> m_cancel{false};
+    /// Set by the worker before it ends; read after its finished signal.
+    std::optional<Error> m_fault;
 };
 
 } // namespace ebf

@@ -47,6 +47,7 @@ OperationsController::OperationsController(Ui::MainWindow &ui, Dialogs &dialogs,
     connect(&m_jobs, &JobRunner::rangeChanged, m_ui.ConvPer,
             [this](int maximum) { m_ui.ConvPer->setRange(0, maximum); });
     connect(&m_jobs, &JobRunner::positionChanged, m_ui.ConvPer, &QProgressBar::setValue);
+    connect(&m_jobs, &JobRunner::faulted, this, &OperationsController::reportError);
     connect(&m_jobs, &JobRunner::busyChanged, this, [this](bool busy) {
         // While a job runs, nothing may start another one.
         for (QWidget *w : {m_ui.BtnGO, m_ui.BtnExt, m_ui.BtnVerify, m_ui.BtnBase})

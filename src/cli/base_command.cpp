@@ -138,8 +138,7 @@ void addCompressionOptions(CLI::App &command, CompressionOptions &options)
         ->check(CLI::Range(0, MAX_STRONG_COMPRESSION_LEVEL))
         ->capture_default_str();
     command.add_flag("--no-compress", options.noCompress, tr("store every block uncompressed"));
-    command.add_option("-j,--jobs", options.jobs, tr("deflating threads (default: one per hardware thread)"))
-        ->check(CLI::Range(1u, 256u));
+    command.add_option("-j,--jobs", options.jobs, tr("deflating threads (default: one per hardware thread)"));
 }
 
 int reportBaseFailure(const Error &error, const std::optional<std::string> &baseDir)

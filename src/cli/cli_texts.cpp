@@ -115,6 +115,8 @@ std::string_view errorKey(ErrorCode code)
         return "emptyTitle";
     case ErrorCode::ControlFileForSeveralDiscs:
         return "controlFileForSeveralDiscs";
+    case ErrorCode::Internal:
+        return "internal";
     }
     return "unknown";
 }
@@ -432,6 +434,10 @@ std::string_view reasonKey(Reason reason)
         return "noStoredParts";
     case Reason::SfoDamaged:
         return "sfoDamaged";
+    case Reason::OutOfMemory:
+        return "outOfMemory";
+    case Reason::UnexpectedFault:
+        return "unexpectedFault";
     }
     return "unknown";
 }

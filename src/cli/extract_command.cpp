@@ -106,8 +106,7 @@ Command addExtractCommand(CLI::App &app)
                        "'IMAGE (Disc N)')"))
         ->type_name("N")
         ->check(CLI::Range(1LL, static_cast<long long>(MAX_DISCS)));
-    cmd->add_option("-j,--jobs", options->jobs, tr("inflating threads (default: one per hardware thread)"))
-        ->check(CLI::Range(1u, 256u));
+    cmd->add_option("-j,--jobs", options->jobs, tr("inflating threads (default: one per hardware thread)"));
     cmd->add_flag("-q,--quiet", options->quiet, tr("no progress bar"));
     return {cmd, [options] { return runExtract(*options); }};
 }

@@ -1,6 +1,9 @@
 #include "catalog.h"
 #include "command.h"
 #include "exit_codes.h"
+#include "failure.h"
+
+#include "common/fault.h"
 
 #include <CLI/CLI.hpp>
 
@@ -95,8 +98,15 @@ int main(int argc, char **argv)
         return status;
     }
     for (const Command &command : commands) {
-        if (command.subcommand->parsed())
+        if (!command.subcommand->parsed())
+            continue;
+        // Whatever a command did not expect still ends in a message and a
+        // failure status, with the temporary files removed on the way out.
+        try {
             return command.run();
+        } catch (...) {
+            return reportFailure(ebf::currentFault());
+        }
     }
     return EXIT_USAGE;
 }

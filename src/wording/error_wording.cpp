@@ -407,6 +407,10 @@ Words reasonWords(Reason reason)
         return {"no official parts here (base.json or EBOOT.PBP)", "这里没有官方文件 (base.json 或 EBOOT.PBP)"};
     case Reason::SfoDamaged:
         return {"its PARAM.SFO is damaged", "其中的 PARAM.SFO 已损坏"};
+    case Reason::OutOfMemory:
+        return {"memory ran out", "内存不足"};
+    case Reason::UnexpectedFault:
+        return {"unexpected fault: {1}", "意外故障: {1}"};
     case Reason::PackageNoSignature:
         return {"no \\0PBP signature at its start", "文件开头没有 \\0PBP 签名"};
     }
@@ -734,6 +738,9 @@ std::string errorHeadline(const Error &error, Tongue tongue)
         break;
     case ErrorCode::ControlFileForSeveralDiscs:
         words = {"A CCD file describes one disc only!", "CCD 文件只能用于一张光盘!"};
+        break;
+    case ErrorCode::Internal:
+        words = {"The work had to stop!", "工作不得不中止!"};
         break;
     }
     return fill(words.in(tongue), {printableValue(error.found)});

@@ -170,7 +170,7 @@ TEST(ChineseOutput, GoldenRunsHoldNoEnglishProse)
 TEST(ChineseOutput, EveryErrorWordedByTheSharedTableIsChinese)
 {
     // What the window and the command line show for each kind and reason.
-    for (int code = 0; code <= static_cast<int>(ErrorCode::ControlFileForSeveralDiscs); ++code) {
+    for (int code = 0; code <= static_cast<int>(ErrorCode::Internal); ++code) {
         // Every reason has a key (the compiler checks that switch), so the
         // first without one is past the last.
         for (int reason = 0; cli::reasonKey(static_cast<Reason>(reason)) != "unknown"; ++reason) {

@@ -319,6 +319,9 @@ TEST(CliVerify, SoundPackagePassesAndDamageIsNamedOneLineEach)
     EXPECT_EQ(sound.status, 0) << sound.err;
     EXPECT_NE(sound.out.find("Track 01  data   150528 bytes  crc32 "), std::string::npos) << sound.out;
     EXPECT_NE(sound.out.find("Verified: 4 blocks"), std::string::npos) << sound.out;
+    // A job count far past the machine's is capped, not obeyed to exhaustion.
+    EXPECT_EQ(test::runCli({"verify", package, "-q", "-j", "100000"}).status, 0);
+    EXPECT_EQ(test::runCli({"extract", package, "-o", (dir / "x.bin").string(), "-q", "-j", "100000"}).status, 0);
 
     // Block 1 stored where block 2 belongs, and sectors 50-51 spoilt in the image itself.
     disc[50 * RAW_SECTOR_SIZE + 500] ^= 1;

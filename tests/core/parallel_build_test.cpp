@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
+#include <stdexcept>
+#include <thread>
+
 #include <atomic>
 
 namespace ebf {
@@ -118,6 +122,50 @@ TEST(OrderedPipeline, ProduceFailureStopsTheWorkers)
     ASSERT_FALSE(st.ok());
     EXPECT_EQ(st.error().code, ErrorCode::ReadFailed);
     EXPECT_LE(consumedCount, 10);
+}
+
+TEST(OrderedPipeline, AnExceptionInAnyStageBecomesTheRunsError)
+{
+    // A worker that throws would end the process; the run reports it instead.
+    for (unsigned jobs : {1u, 3u}) {
+        for (int stage = 0; stage < 3; ++stage) {
+            std::vector<int> slots(jobs == 1 ? 1 : 5);
+            const auto maybeThrow = [stage](int here, std::size_t item) {
+                if (here == stage && item == 20) {
+                    if (stage == 1)
+                        throw std::bad_alloc();
+                    throw std::runtime_error("stage failed");
+                }
+            };
+            const std::function<Status(std::size_t, int &)> produce = [&](std::size_t i, int &slot) -> Status {
+                slot = static_cast<int>(i);
+                maybeThrow(0, i);
+                return {};
+            };
+            const std::function<Status(int &)> transform = [&](int &slot) -> Status {
+                maybeThrow(1, static_cast<std::size_t>(slot));
+                return {};
+            };
+            const std::function<Status(std::size_t, int &)> consume = [&](std::size_t i, int &) -> Status {
+                maybeThrow(2, i);
+                return {};
+            };
+            Status st = runOrderedPipeline<int>(100, jobs, slots, produce, transform, consume);
+            ASSERT_FALSE(st.ok()) << jobs << " " << stage;
+            EXPECT_EQ(st.error().code, ErrorCode::Internal);
+            EXPECT_EQ(st.error().reason, stage == 1 ? Reason::OutOfMemory : Reason::UnexpectedFault);
+            EXPECT_EQ(st.error().found, stage == 1 ? "" : "stage failed");
+        }
+    }
+}
+
+TEST(OrderedPipeline, JobCountsAreCapped)
+{
+    const unsigned hardware = std::max(1u, std::thread::hardware_concurrency());
+    EXPECT_EQ(effectiveJobs(100000), std::min(MAX_JOBS, 4 * hardware));
+    EXPECT_EQ(effectiveJobs(3), 3u);
+    EXPECT_GE(effectiveJobs(0), 1u);
+    EXPECT_LE(effectiveJobs(0), MAX_JOBS);
 }
 
 } // namespace

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "common/fault.h"
 #include "common/result.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstddef>
 #include <functional>
@@ -11,13 +13,19 @@
 
 namespace ebf {
 
-/// The number of workers to use for `requested` (0: one per hardware thread).
+/// The most workers any job runs: more only costs memory (every worker
+/// keeps batches in flight) and gains nothing.
+inline constexpr unsigned MAX_JOBS = 256;
+
+/// The number of workers to use for `requested`: 0 gives one per hardware
+/// thread; a request is capped at four per hardware thread and at
+/// MAX_JOBS. The one place where a job count from a user is bounded.
 inline unsigned effectiveJobs(unsigned requested)
 {
-    if (requested > 0)
-        return requested;
-    const unsigned hardware = std::thread::hardware_concurrency();
-    return hardware > 0 ? hardware : 1;
+    const unsigned found = std::thread::hardware_concurrency();
+    const unsigned hardware = found > 0 ? found : 1;
+    const unsigned most = std::min(MAX_JOBS, 4 * hardware);
+    return requested > 0 ? std::min(requested, most) : std::min(hardware, most);
 }
 
 /// Runs `count` items through three stages: `produce` and `consume` on the
@@ -26,7 +34,8 @@ inline unsigned effectiveJobs(unsigned requested)
 /// sequential while the costly middle step runs on every core, and the
 /// output is exactly what a serial run would give. At most `slots` items
 /// are in flight, which bounds the memory. The first failing stage stops
-/// the run; its error is returned once every worker has stopped.
+/// the run; its error is returned once every worker has stopped. A stage
+/// that throws fails with the exception's Error (see currentFault).
 ///
 /// Slot is reused from item to item; each stage gets the slot of its item.
 template <class Slot>
@@ -38,11 +47,11 @@ Status runOrderedPipeline(std::size_t count, unsigned jobs, std::vector<Slot> &s
     if (jobs <= 1 || slots.size() < 2) {
         for (std::size_t i = 0; i < count; ++i) {
             Slot &slot = slots.at(0);
-            if (Status st = produce(i, slot); !st)
+            if (Status st = guarded([&] { return produce(i, slot); }); !st)
                 return st;
-            if (Status st = transform(slot); !st)
+            if (Status st = guarded([&] { return transform(slot); }); !st)
                 return st;
-            if (Status st = consume(i, slot); !st)
+            if (Status st = guarded([&] { return consume(i, slot); }); !st)
                 return st;
         }
         return {};
@@ -69,7 +78,7 @@ Status runOrderedPipeline(std::size_t count, unsigned jobs, std::vector<Slot> &s
             const std::size_t at = item % ring;
             state[at] = State::Working;
             lock.unlock();
-            Status st = transform(slots[at]);
+            Status st = guarded([&] { return transform(slots[at]); });
             lock.lock();
             outcome[at] = std::move(st);
             state[at] = State::Done;
@@ -97,7 +106,7 @@ Status runOrderedPipeline(std::size_t count, unsigned jobs, std::vector<Slot> &s
         // Fill every free slot, then hand the oldest finished item on.
         while (produced < count && produced - consumed < ring) {
             const std::size_t at = produced % ring;
-            if (Status st = produce(produced, slots[at]); !st)
+            if (Status st = guarded([&] { return produce(produced, slots[at]); }); !st)
                 return finish(st);
             {
                 std::lock_guard lock(mutex);
@@ -114,7 +123,7 @@ Status runOrderedPipeline(std::size_t count, unsigned jobs, std::vector<Slot> &s
         }
         if (!outcome[at])
             return finish(outcome[at]);
-        if (Status st = consume(consumed, slots[at]); !st)
+        if (Status st = guarded([&] { return consume(consumed, slots[at]); }); !st)
             return finish(st);
         ++consumed;
     }

@@ -53,6 +53,7 @@ enum class ErrorCode {
     DiscListedTwice,            ///< one disc named twice among a game's discs: Error::path, Error::disc (the second)
     EmptyTitle,                 ///< a title that holds nothing but blanks
     ControlFileForSeveralDiscs, ///< a control file named for a game of several discs
+    Internal,                   ///< the program could not go on: memory ran out, or a fault it did not expect
 };
 
 /// What a file that should be a regular file is instead.
@@ -216,6 +217,8 @@ enum class Reason {
     PageHeight,                 ///< a text page taller than `expected` pixels
     NoStoredParts,              ///< no official parts stored in the folder `path`
     SfoDamaged,                 ///< a PARAM.SFO that is none or points outside itself
+    OutOfMemory,                ///< memory ran out
+    UnexpectedFault,            ///< a fault the program did not expect; `found` its description, if any
 };
 
 /// What went wrong, as data: the code names the failure, the reason why,

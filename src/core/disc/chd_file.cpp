@@ -41,7 +41,7 @@ public:
             const std::size_t byte = m_bit / 8;
             std::uint32_t bit = 0;
             if (byte < m_bytes.size())
-                bit = (m_bytes[byte] >> (7 - m_bit % 8)) & 1u;
+                bit = static_cast<std::uint32_t>(m_bytes[byte] >> (7 - m_bit % 8)) & 1u;
             else
                 m_overrun = true;
             ++m_bit;

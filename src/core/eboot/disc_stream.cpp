@@ -41,7 +41,10 @@ Result<std::uint32_t> streamDiscImage(const LoadedPackage &package, const File &
         std::uint32_t withChecksum = 0;
     };
     // Reading and writing in order here, inflating on every core.
-    const unsigned workers = effectiveJobs(jobs);
+    const std::size_t batchCount = (count + PER_BATCH - 1) / PER_BATCH;
+    // No more workers than batches: each one keeps buffers.
+    const auto workers =
+        static_cast<unsigned>(std::min<std::size_t>(effectiveJobs(jobs), std::max<std::size_t>(batchCount, 1)));
     std::vector<Batch> batches(workers <= 1 ? 1 : 2 * workers + 2);
     const std::function<Status(std::size_t, Batch &)> read = [&](std::size_t b, Batch &batch) -> Status {
         batch.first = b * PER_BATCH;
@@ -140,7 +143,6 @@ Result<std::uint32_t> streamDiscImage(const LoadedPackage &package, const File &
         }
         return sink(batch.image);
     };
-    const std::size_t batchCount = (count + PER_BATCH - 1) / PER_BATCH;
     if (Status st = runOrderedPipeline<Batch>(batchCount, workers, batches, read, inflate, write); !st)
         return st.error();
     progress.setPosition(count);

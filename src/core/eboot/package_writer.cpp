@@ -162,9 +162,11 @@ Result<PsisoImageInfo> writePsisoImage(File &out, std::uint64_t base, PsisoHeade
     // Reading and writing stay in block order on this thread; deflating,
     // the costly part, runs on every core. A few batches per worker are in
     // flight, never the whole image.
-    const unsigned workers = effectiveJobs(jobs);
-    std::vector<BlockBatch> batches(workers <= 1 ? 1 : 2 * workers + 2);
     const std::size_t batchCount = (blocks + BLOCKS_PER_BATCH - 1) / BLOCKS_PER_BATCH;
+    // No more workers than batches: each one keeps buffers.
+    const auto workers =
+        static_cast<unsigned>(std::min<std::size_t>(effectiveJobs(jobs), std::max<std::size_t>(batchCount, 1)));
+    std::vector<BlockBatch> batches(workers <= 1 ? 1 : 2 * workers + 2);
     // The workers read their own blocks: decoding a compressed image costs
     // as much as deflating, and plain files read as well out of order.
     const std::uint32_t sectors = disc.sectorCount();

@@ -7,6 +7,21 @@ namespace ebf {
 
 namespace {
 
+QString tocFaultText(TocFault fault)
+{
+    switch (fault) {
+    case TocFault::FirstTrackDisagrees:
+        return QCoreApplication::translate("VerificationText", "TOC 记录的首音轨与其列出的不符");
+    case TocFault::LastTrackDisagrees:
+        return QCoreApplication::translate("VerificationText", "TOC 记录的末音轨与其列出的不符");
+    case TocFault::TrackOrder:
+        return QCoreApplication::translate("VerificationText", "TOC 列出的音轨顺序错乱或超出光盘");
+    case TocFault::LeadOutPastBlocks:
+        return QCoreApplication::translate("VerificationText", "TOC 的导出区位于所存数据块之后");
+    }
+    return {};
+}
+
 QString faultText(SectorFault fault)
 {
     switch (fault) {
@@ -51,12 +66,17 @@ QString verificationText(const Verification &v)
                             QCoreApplication::translate("VerificationText", "TOC 记录 %1 个扇区, 但存有 %2 个数据块")
                                 .arg(disc.tocSectors.value_or(0))
                                 .arg(disc.blocks);
+        for (TocFault fault : disc.tocFaults)
+            problems << prefix + tocFaultText(fault);
         for (const BlockFinding &b : disc.inspection.blocks)
-            problems << prefix +
-                            (b.code == ErrorCode::BlockDamaged
-                                 ? QCoreApplication::translate("VerificationText", "数据块 %1 已损坏 (与校验和不符)")
-                                       .arg(b.block)
-                                 : QCoreApplication::translate("VerificationText", "数据块 %1 无法解压").arg(b.block));
+            problems
+                << prefix +
+                       (b.code == ErrorCode::BlockDamaged
+                            ? QCoreApplication::translate("VerificationText", "数据块 %1 已损坏 (与校验和不符)")
+                                  .arg(b.block)
+                        : b.reason == Reason::IndexEntryDamaged
+                            ? QCoreApplication::translate("VerificationText", "数据块 %1 的索引项已损坏").arg(b.block)
+                            : QCoreApplication::translate("VerificationText", "数据块 %1 无法解压").arg(b.block));
         for (const SectorRun &run : sectorRuns(disc.inspection.sectors))
             problems << prefix +
                             (run.first == run.last

@@ -121,6 +121,36 @@ std::string_view errorKey(ErrorCode code)
     return "unknown";
 }
 
+std::string_view tocFaultKey(TocFault fault)
+{
+    switch (fault) {
+    case TocFault::FirstTrackDisagrees:
+        return "firstTrack";
+    case TocFault::LastTrackDisagrees:
+        return "lastTrack";
+    case TocFault::TrackOrder:
+        return "trackOrder";
+    case TocFault::LeadOutPastBlocks:
+        return "leadOutPastBlocks";
+    }
+    return "unknown";
+}
+
+std::string tocFaultText(TocFault fault)
+{
+    switch (fault) {
+    case TocFault::FirstTrackDisagrees:
+        return tr("the TOC names another first track than it lists");
+    case TocFault::LastTrackDisagrees:
+        return tr("the TOC names another last track than it lists");
+    case TocFault::TrackOrder:
+        return tr("the TOC lists tracks out of order or outside the disc");
+    case TocFault::LeadOutPastBlocks:
+        return tr("the TOC's lead-out lies past the stored blocks");
+    }
+    return {};
+}
+
 std::string_view reasonKey(Reason reason)
 {
     switch (reason) {
@@ -438,6 +468,10 @@ std::string_view reasonKey(Reason reason)
         return "outOfMemory";
     case Reason::UnexpectedFault:
         return "unexpectedFault";
+    case Reason::IndexEntryDamaged:
+        return "indexEntryDamaged";
+    case Reason::TocDamaged:
+        return "tocDamaged";
     }
     return "unknown";
 }

@@ -2,6 +2,7 @@
 
 #include "common/result.h"
 #include "disc/disc_image.h"
+#include "formats/toc.h"
 
 #include <filesystem>
 #include <optional>
@@ -25,6 +26,11 @@ std::string_view errorKey(ErrorCode code);
 /// The name of an error's reason in JSON output ("cueBadTime"): stable,
 /// the same in every language; "none" when the kind says all.
 std::string_view reasonKey(Reason reason);
+
+/// The name of a TOC fault in JSON output, the same in every language.
+std::string_view tocFaultKey(TocFault fault);
+/// One line saying what the TOC fault is, in the chosen language.
+std::string tocFaultText(TocFault fault);
 
 /// A notice from opening a disc: the headline for its kind, then its detail.
 std::string noticeText(const DiscNotice &notice);

@@ -102,6 +102,14 @@ double ratioOf(const LoadedDisc &d)
     return image > 0 ? double(d.header.storedBytes()) / image : 0.0;
 }
 
+std::vector<std::string_view> tocFaultKeys(const LoadedDisc &disc)
+{
+    std::vector<std::string_view> keys;
+    for (TocFault fault : disc.disc.faults)
+        keys.push_back(tocFaultKey(fault));
+    return keys;
+}
+
 void printJson(const LoadedPackage &p)
 {
     // The single-disc fields show disc 1; several discs are listed after.
@@ -137,7 +145,9 @@ void printJson(const LoadedPackage &p)
                               {"section", d.section},
                               {"blocks", d.header.blockCount()},
                               {"sectors", d.disc.sectorCount ? nlohmann::ordered_json(*d.disc.sectorCount) : nullptr},
-                              {"tracks", d.disc.tracks.size()}});
+                              {"tracks", d.disc.tracks.size()},
+                              {"damagedIndexEntries", d.header.damagedEntries()},
+                              {"tocFaults", tocFaultKeys(d)}});
     }
     std::cout << j.dump(2) << '\n';
 }
@@ -167,6 +177,16 @@ void printText(const LoadedPackage &p)
     line(trf("image:    {1} bytes", {std::to_string(std::uint64_t{first.header.blockCount()} * ISO_BLOCK_SIZE)}));
     line(trf("ratio:    {1}", {ratio}));
     line(trf("warning:  {1} bytes", {std::to_string(p.assets.warning.size())}));
+    for (std::size_t n = 0; n < p.discs.size(); ++n) {
+        // Said before anything is read from the blocks: extraction refuses such a disc.
+        const std::string prefix = p.discs.size() > 1 ? trf("disc {1}: ", {std::to_string(n + 1)}) : "";
+        const std::vector<std::uint32_t> damaged = p.discs[n].header.damagedEntries();
+        if (!damaged.empty())
+            line(prefix + trf("the block index is damaged: {1} entries, the first for block {2}",
+                              {std::to_string(damaged.size()), std::to_string(damaged.front())}));
+        for (TocFault fault : p.discs[n].disc.faults)
+            line(prefix + tocFaultText(fault));
+    }
     if (first.disc.sectorCount)
         line(trf("sectors:  {1}", {std::to_string(*first.disc.sectorCount)}));
     else

@@ -105,11 +105,14 @@ nlohmann::ordered_json findingsJson(const Verification &v)
                                 {"disc", d + 1},
                                 {"tocSectors", disc.tocSectors.value_or(0)},
                                 {"blocks", disc.blocks}});
+        for (TocFault fault : disc.tocFaults)
+            findings.push_back({{"kind", "tocFault"}, {"disc", d + 1}, {"fault", tocFaultKey(fault)}});
         for (const BlockFinding &b : disc.inspection.blocks) {
-            nlohmann::ordered_json f{{"kind", b.code == ErrorCode::BlockDamaged ? "blockChecksum" : "blockInflate"},
-                                     {"disc", d + 1},
-                                     {"block", b.block}};
-            if (b.code != ErrorCode::BlockDamaged)
+            const char *kind = b.code == ErrorCode::BlockDamaged       ? "blockChecksum"
+                               : b.reason == Reason::IndexEntryDamaged ? "indexEntry"
+                                                                       : "blockInflate";
+            nlohmann::ordered_json f{{"kind", kind}, {"disc", d + 1}, {"block", b.block}};
+            if (b.code == ErrorCode::Decompression)
                 f["reason"] = reasonKey(b.reason);
             if (b.reason == Reason::Codec)
                 f["codecError"] = b.codecError;
@@ -134,12 +137,18 @@ std::vector<std::string> problemLines(const Verification &v)
         if (disc.tocDisagrees)
             lines.push_back(prefix + trf("the TOC counts {1} sectors, {2} blocks are stored",
                                          {std::to_string(disc.tocSectors.value_or(0)), std::to_string(disc.blocks)}));
-        for (const BlockFinding &b : disc.inspection.blocks)
-            lines.push_back(prefix +
-                            (b.code == ErrorCode::BlockDamaged
-                                 ? trf("block {1} is damaged (its checksum does not match)", {std::to_string(b.block)})
-                                 : trf("block {1} does not inflate ({2})",
-                                       {std::to_string(b.block), reasonText(inflateFailure(b))})));
+        for (TocFault fault : disc.tocFaults)
+            lines.push_back(prefix + tocFaultText(fault));
+        for (const BlockFinding &b : disc.inspection.blocks) {
+            if (b.code == ErrorCode::BlockDamaged)
+                lines.push_back(prefix +
+                                trf("block {1} is damaged (its checksum does not match)", {std::to_string(b.block)}));
+            else if (b.reason == Reason::IndexEntryDamaged)
+                lines.push_back(prefix + trf("block {1}: its index entry is damaged", {std::to_string(b.block)}));
+            else
+                lines.push_back(prefix + trf("block {1} does not inflate ({2})",
+                                             {std::to_string(b.block), reasonText(inflateFailure(b))}));
+        }
         for (const SectorRun &run : sectorRuns(disc.inspection.sectors)) {
             const std::string where =
                 run.first == run.last ? trf("sector {1}", {std::to_string(run.first)})

@@ -411,6 +411,10 @@ Words reasonWords(Reason reason)
         return {"memory ran out", "内存不足"};
     case Reason::UnexpectedFault:
         return {"unexpected fault: {1}", "意外故障: {1}"};
+    case Reason::IndexEntryDamaged:
+        return {"its index entry is damaged", "其索引项已损坏"};
+    case Reason::TocDamaged:
+        return {"its table of contents contradicts itself or its blocks", "其目录 (TOC) 自相矛盾或与数据块不符"};
     case Reason::PackageNoSignature:
         return {"no \\0PBP signature at its start", "文件开头没有 \\0PBP 签名"};
     }

@@ -83,9 +83,10 @@ TEST_F(CliHostile, IndexWithoutAZeroEntry)
     EXPECT_EQ(info.status, 0) << info.err;
     EXPECT_NE(info.out.find("\"count\": 0"), std::string::npos);
     std::filesystem::create_directories(m_dir / "a");
+    // The TOC still names the disc's sectors: an empty image would be a lie.
     const auto run = test::runCli({"extract", pbp, "-o", path("x.bin"), "--assets-dir", path("a")});
-    EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(std::filesystem::file_size(m_dir / "x.bin"), 0u);
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_FALSE(std::filesystem::exists(m_dir / "x.bin"));
 }
 
 TEST_F(CliHostile, BlockLengthsAboveTheBlockSize)

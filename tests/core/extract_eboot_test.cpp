@@ -169,16 +169,21 @@ TEST_F(ExtractEboot, OutputThatIsThePackageIsRefusedBeforeAnythingIsWritten)
     EXPECT_TRUE(test::listFolder(m_dir / "assets").empty());
 }
 
-TEST_F(ExtractEboot, EmptyIndexGivesEmptyImageAndStillTheAssets)
+TEST_F(ExtractEboot, AHoleInTheIndexIsRefusedAndNothingWritten)
 {
+    // A zeroed entry does not end the disc there: the blocks after it are
+    // listed, so the disc would come out short.
     const auto path = build(test::mixedImage(2 * ISO_BLOCK_SIZE), fullAssets());
     corruptIndexLength(path, load(path), 0, 0);
+    const LoadedPackage p = load(path);
+    ASSERT_EQ(p.discs[0].header.blockCount(), 2u);
+    EXPECT_EQ(p.discs[0].header.damagedEntries(), std::vector<std::uint32_t>{0});
     NullProgress progress;
-    auto outcome = extract(load(path), progress);
-    ASSERT_TRUE(outcome.ok());
-    EXPECT_EQ(outcome.value().blockCount, 0u);
-    EXPECT_EQ(std::filesystem::file_size(m_dir / "image.bin"), 0u);
-    EXPECT_EQ(test::listFolder(m_dir / "assets").size(), 6u);
+    auto outcome = extract(p, progress);
+    ASSERT_FALSE(outcome.ok());
+    EXPECT_EQ(outcome.error().reason, Reason::IndexEntryDamaged);
+    EXPECT_EQ(outcome.error().block, 0u);
+    EXPECT_FALSE(std::filesystem::exists(m_dir / "image.bin"));
 }
 
 TEST_F(ExtractEboot, BlockBeyondTheFileIsRefused)

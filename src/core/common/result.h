@@ -219,6 +219,8 @@ enum class Reason {
     SfoDamaged,                 ///< a PARAM.SFO that is none or points outside itself
     OutOfMemory,                ///< memory ran out
     UnexpectedFault,            ///< a fault the program did not expect; `found` its description, if any
+    IndexEntryDamaged,          ///< the block's index entry is zeroed or out of order
+    TocDamaged,                 ///< a package's table of contents contradicts itself or its blocks
 };
 
 /// What went wrong, as data: the code names the failure, the reason why,

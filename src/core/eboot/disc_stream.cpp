@@ -23,6 +23,10 @@ Result<std::uint32_t> streamDiscImage(const LoadedPackage &package, const File &
     const std::uint64_t psar = std::uint64_t{package.offsets.dataPsar} + package.discs[disc].section;
     const std::vector<IsoIndexEntry> &index = package.discs[disc].header.index;
     const auto count = static_cast<std::uint32_t>(index.size());
+    // Entries that cannot describe a block: a hole or a step back in the index.
+    std::vector<bool> badEntry(count, false);
+    for (std::uint32_t i : package.discs[disc].header.damagedEntries())
+        badEntry[i] = true;
 
     progress.setRange(count);
     // Blocks travel in batches: fewer thread hand-overs and one write each.
@@ -79,7 +83,7 @@ Result<std::uint32_t> streamDiscImage(const LoadedPackage &package, const File &
         batch.image.resize(batch.image.size() + ISO_BLOCK_SIZE, 0);
         return {};
     };
-    const std::function<Status(Batch &)> inflate = [&package, &damaged, inspection](Batch &batch) -> Status {
+    const std::function<Status(Batch &)> inflate = [&package, &damaged, &badEntry, inspection](Batch &batch) -> Status {
         batch.image.clear();
         batch.blockFindings.clear();
         batch.sectorFindings.clear();
@@ -88,6 +92,13 @@ Result<std::uint32_t> streamDiscImage(const LoadedPackage &package, const File &
             const auto bytes =
                 std::span<const std::uint8_t>(batch.stored).subspan(k * ISO_BLOCK_SIZE, batch.lengths[k]);
             std::span<const std::uint8_t> block = bytes;
+            if (badEntry[batch.first + k]) {
+                Error error{ErrorCode::BadPackage, Reason::IndexEntryDamaged, package.path};
+                error.block = batch.first + k;
+                if (Status st = damaged(batch, k, error); !st)
+                    return st;
+                continue;
+            }
             if (!batch.raw[k]) {
                 // A recorded checksum catches what the faster inflater lets through.
                 auto inflated = checksumRecorded(batch.checksums[k])
@@ -103,11 +114,22 @@ Result<std::uint32_t> streamDiscImage(const LoadedPackage &package, const File &
                 }
                 block = inflated.value();
             }
+            // Every block holds 37,632 bytes, checksum recorded or not: a
+            // shorter one would shift every sector after it.
+            if (block.size() != ISO_BLOCK_SIZE) {
+                Error error{ErrorCode::Decompression,
+                            block.size() < ISO_BLOCK_SIZE ? Reason::BlockInflatesShort : Reason::BlockInflatesLong,
+                            package.path};
+                error.block = batch.first + k;
+                if (Status st = damaged(batch, k, error); !st)
+                    return st;
+                continue;
+            }
             // A block that inflates may still be the wrong one (an index
             // entry pointing elsewhere, a flipped bit deflate cannot see).
             if (checksumRecorded(batch.checksums[k])) {
                 ++batch.withChecksum;
-                if (block.size() != ISO_BLOCK_SIZE || blockChecksum(block) != batch.checksums[k]) {
+                if (blockChecksum(block) != batch.checksums[k]) {
                     Error error{ErrorCode::BlockDamaged, Reason::BlockChecksum, package.path};
                     error.block = batch.first + k;
                     if (Status st = damaged(batch, k, error); !st)

@@ -22,9 +22,10 @@ using DiscBytesSink = std::function<Status(std::span<const std::uint8_t>)>;
 /// recorded checksum.
 struct BlockFinding {
     std::uint32_t block = 0;
-    ErrorCode code = ErrorCode::Decompression; ///< Decompression or BlockDamaged
-    Reason reason = Reason::None;              ///< for Decompression: Codec, BlockInflatesShort...
-    int codecError = 0;                        ///< for Reason::Codec: zlib's code
+    /// Decompression, BlockDamaged, or BadPackage for a damaged index entry
+    ErrorCode code = ErrorCode::Decompression;
+    Reason reason = Reason::None; ///< Codec, BlockInflatesShort..., IndexEntryDamaged
+    int codecError = 0;           ///< for Reason::Codec: zlib's code
 };
 
 /// A data sector that is not as the standard has it.

@@ -59,6 +59,16 @@ Result<ExtractionPlan> planExtraction(const LoadedPackage &package, const Extrac
         disc = *request.disc - 1;
     }
 
+    // A TOC that contradicts itself cannot say where the disc or its tracks
+    // end: what came out would not be the disc.
+    for (std::size_t n = 0; n < package.discs.size(); ++n) {
+        if ((!disc || *disc == n) && !package.discs[n].disc.faults.empty()) {
+            Error error{ErrorCode::BadPackage, Reason::TocDamaged, package.path};
+            error.disc = package.discs.size() > 1 ? n + 1 : 0;
+            return error;
+        }
+    }
+
     ExtractionPlan plan;
     plan.cue = request.cue;
     plan.assets = package.assets;

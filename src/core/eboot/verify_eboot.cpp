@@ -34,6 +34,7 @@ Result<Verification> verifyEboot(const LoadedPackage &package, ProgressSink &pro
         v.blocks = loaded->header.blockCount();
         v.tocForm = toc.form;
         v.tocSectors = toc.sectorCount;
+        v.tocFaults = toc.faults;
         constexpr std::uint32_t PER_BLOCK = ISO_BLOCK_SIZE / RAW_SECTOR_SIZE;
         if (toc.sectorCount)
             v.tocDisagrees = *toc.sectorCount > std::uint64_t{v.blocks} * PER_BLOCK ||

@@ -20,10 +20,15 @@ struct DiscVerification {
     /// than they hold, or a whole block more than it needs).
     bool tocDisagrees = false;
     std::optional<std::uint32_t> tocSectors;
+    /// Where the TOC contradicts itself or the stored blocks.
+    std::vector<TocFault> tocFaults;
     DiscInspection inspection; ///< damaged blocks, faulty data sectors, checksums seen
     std::vector<TrackDigests> tracks;
 
-    bool sound() const { return !tocDisagrees && inspection.blocks.empty() && inspection.sectors.empty(); }
+    bool sound() const
+    {
+        return !tocDisagrees && tocFaults.empty() && inspection.blocks.empty() && inspection.sectors.empty();
+    }
 };
 
 /// What verifying found on a package.

@@ -1,5 +1,6 @@
 #include "formats/package_layout.h"
 
+#include "formats/bcd.h"
 #include "formats/byte_order.h"
 #include "formats/startdat.h"
 #include "formats/toc.h"
@@ -17,6 +18,26 @@ Error badPackage(Reason why, std::string found = {}, std::size_t disc = 0)
     error.found = std::move(found);
     error.disc = disc;
     return error;
+}
+
+/// Entries after the first one of length 0 are either holes of a damaged
+/// index or left-overs another tool did not clear. The TOC tells them
+/// apart: when the blocks before that entry already hold every sector its
+/// lead-out names, the rest is left-over.
+void trimLeftovers(PsisoHeader &header)
+{
+    const auto hole =
+        std::find_if(header.index.begin(), header.index.end(), [](const IsoIndexEntry &e) { return e.length == 0; });
+    if (hole == header.index.end())
+        return;
+    const auto leadOut = std::find_if(header.toc.begin(), header.toc.end(),
+                                      [](const TocEntry &e) { return e.point == TOC_POINT_LEAD_OUT; });
+    if (leadOut == header.toc.end())
+        return;
+    const auto frames = msfToFrames({leadOut->pMin, leadOut->pSec, leadOut->pFrame});
+    const auto first = static_cast<std::uint32_t>(hole - header.index.begin());
+    if (frames && std::uint64_t{first} * SECTORS_PER_BLOCK >= *frames)
+        header.endIndexAt(first);
 }
 
 } // namespace
@@ -85,17 +106,17 @@ Result<PsisoHeader> PsisoHeader::parse(std::span<const std::uint8_t> bytes)
     header.toc = tocEntriesOf(bytes);
     for (std::size_t i = 0; i + 1 < PSISO_TITLE_ROOM && bytes[PSISO_TITLE_FIELD + i] != 0; ++i)
         header.title.push_back(static_cast<char>(bytes[PSISO_TITLE_FIELD + i]));
-    for (std::size_t i = 0; i < PSISO_INDEX_ENTRIES; ++i) {
-        const IsoIndexEntry entry = loadIndexEntry(bytes, i);
-        if (entry.length == 0) {
-            header.indexEnd = entry;
-            break;
-        }
-        header.index.push_back(entry);
-    }
+    std::size_t end = PSISO_INDEX_ENTRIES;
+    while (end > 0 && loadIndexEntry(bytes, end - 1).length == 0)
+        --end;
     // An index with no end cannot say where the disc stops.
-    if (!header.indexEnd)
-        header.index.clear();
+    if (end == PSISO_INDEX_ENTRIES)
+        return header;
+    header.index.reserve(end);
+    for (std::size_t i = 0; i < end; ++i)
+        header.index.push_back(loadIndexEntry(bytes, i));
+    header.indexEnd = loadIndexEntry(bytes, end);
+    trimLeftovers(header);
     return header;
 }
 
@@ -125,6 +146,23 @@ std::string PsisoHeader::gameCode() const
     for (std::size_t i = 6; i < 11 && i < discTag.size() && discTag[i] != '\0'; ++i)
         code.push_back(discTag[i]);
     return code;
+}
+
+std::vector<std::uint32_t> PsisoHeader::damagedEntries() const
+{
+    std::vector<std::uint32_t> damaged;
+    for (std::size_t i = 0; i < index.size(); ++i) {
+        if (index[i].length == 0 || (i > 0 && index[i].offset < index[i - 1].offset))
+            damaged.push_back(static_cast<std::uint32_t>(i));
+    }
+    return damaged;
+}
+
+void PsisoHeader::endIndexAt(std::uint32_t n)
+{
+    assert(n < index.size());
+    indexEnd = index[n];
+    index.resize(n);
 }
 
 std::uint64_t PsisoHeader::storedBytes() const

@@ -57,9 +57,11 @@ struct PsisoHeader {
     std::uint32_t pgdOffset = 0;      ///< relative to the section; 0 on all but the last disc
     std::vector<TocEntry> toc;        ///< records up to the first all-zero one
     std::string title;                ///< bytes up to the NUL, at most PSISO_TITLE_ROOM - 1
-    /// Entries before the first one of length 0.
+    /// Entries up to the last one with a length: a damaged index (entries
+    /// zeroed by a bad sector) keeps its holes, as entries of length 0,
+    /// instead of seeming to end at the first of them.
     std::vector<IsoIndexEntry> index;
-    /// The entry of length 0 that ends the index; none when all
+    /// The entry of length 0 after the index; none when all
     /// PSISO_INDEX_ENTRIES have a length (such an index counts as empty).
     std::optional<IsoIndexEntry> indexEnd;
 
@@ -73,6 +75,13 @@ struct PsisoHeader {
 
     /// The game code the DiscTag spells (not validated).
     std::string gameCode() const;
+    /// Entries of `index` that cannot describe a block: of length 0, or
+    /// starting before the entry in front of them. Empty for a sound index.
+    std::vector<std::uint32_t> damagedEntries() const;
+    /// Ends the index before entry `n` (< blockCount()), which becomes the
+    /// end entry: for an index whose entries after its first of length 0
+    /// are left-overs the TOC does not count.
+    void endIndexAt(std::uint32_t n);
     std::uint32_t blockCount() const { return static_cast<std::uint32_t>(index.size()); }
     /// Sum of the stored block lengths.
     std::uint64_t storedBytes() const;

@@ -92,6 +92,7 @@ DecodedToc decodeToc(std::span<const TocEntry> entries, std::uint64_t storedSect
     whole.tracks = {DiscTrack{1, TrackType::Data, 0, 0}};
 
     std::optional<std::uint32_t> leadOut;
+    std::optional<unsigned> firstNamed, lastNamed; // what A0 and A1 say
     struct Raw {
         TrackType type;
         std::optional<std::uint32_t> index0;
@@ -102,6 +103,10 @@ DecodedToc decodeToc(std::span<const TocEntry> entries, std::uint64_t storedSect
         const auto index1 = framesAt(e.pMin, e.pSec, e.pFrame);
         if (e.point == TOC_POINT_LEAD_OUT) {
             leadOut = index1;
+            continue;
+        }
+        if (e.point == TOC_POINT_FIRST_TRACK || e.point == TOC_POINT_LAST_TRACK) {
+            (e.point == TOC_POINT_FIRST_TRACK ? firstNamed : lastNamed) = fromBcd(e.pMin);
             continue;
         }
         const auto number = fromBcd(e.point);
@@ -127,6 +132,8 @@ DecodedToc decodeToc(std::span<const TocEntry> entries, std::uint64_t storedSect
         }
         if (*leadOut <= stored)
             toc.sectorCount = *leadOut;
+        else
+            toc.faults.push_back(TocFault::LeadOutPastBlocks);
     }
     const std::uint32_t end = toc.sectorCount.value_or(stored);
     unsigned expected = 1;
@@ -134,14 +141,26 @@ DecodedToc decodeToc(std::span<const TocEntry> entries, std::uint64_t storedSect
         if (number != expected)
             break; // a gap in the numbering ends what can be trusted
         const std::uint32_t start = number == 1 ? 0 : raw.index1 - TOC_TWO_SECONDS;
-        if (number > 1 && (start <= toc.tracks.back().start || start >= end))
+        if (number > 1 && (start <= toc.tracks.back().start || start >= end)) {
+            if (start <= toc.tracks.back().start)
+                toc.faults.push_back(TocFault::TrackOrder);
             break;
+        }
         DiscTrack t{number, raw.type, start, 0};
         if (number > 1 && raw.index0 && *raw.index0 != 0 && *raw.index0 <= raw.index1)
             t.pregap = std::min(raw.index1 - *raw.index0, start - toc.tracks.back().start);
         toc.tracks.push_back(t);
         ++expected;
     }
+    const unsigned lastFound = found.rbegin()->first;
+    if (expected - 1 != lastFound &&
+        std::find(toc.faults.begin(), toc.faults.end(), TocFault::TrackOrder) == toc.faults.end())
+        toc.faults.push_back(TocFault::TrackOrder);
+    if (firstNamed && *firstNamed != found.begin()->first)
+        toc.faults.push_back(TocFault::FirstTrackDisagrees);
+    if (lastNamed && *lastNamed != lastFound)
+        toc.faults.push_back(TocFault::LastTrackDisagrees);
+    std::sort(toc.faults.begin(), toc.faults.end());
     return toc;
 }
 

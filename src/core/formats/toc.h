@@ -55,6 +55,14 @@ enum class TocForm {
     Unrecognised,    ///< no track entry that can be read
 };
 
+/// A way in which a TOC contradicts itself or its disc.
+enum class TocFault : std::uint8_t {
+    FirstTrackDisagrees, ///< A0 names another first track than the entries give
+    LastTrackDisagrees,  ///< A1 names another last track than the entries give
+    TrackOrder,          ///< tracks that do not follow 1, 2, ... with increasing starts inside the disc
+    LeadOutPastBlocks,   ///< the lead-out lies past the stored blocks, however it is read
+};
+
 /// What a package's TOC says about its disc.
 struct DecodedToc {
     TocForm form = TocForm::Empty;
@@ -62,6 +70,8 @@ struct DecodedToc {
     /// Sectors of the disc; nullopt when the TOC does not say (the stored
     /// blocks then count, padding included).
     std::optional<std::uint32_t> sectorCount;
+    /// Every contradiction found, each once, in TocFault order.
+    std::vector<TocFault> faults;
 };
 
 /// Reads `entries` (the TOC records up to the first all-zero one) of a disc

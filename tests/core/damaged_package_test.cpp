@@ -1,0 +1,177 @@
+// Packages damaged as a memory stick or a careless tool damages them: none
+// may pass verification or extract as a shorter disc.
+#include "disc/open_disc.h"
+#include "eboot/build_eboot.h"
+#include "eboot/extract_eboot.h"
+#include "eboot/extraction_plan.h"
+#include "eboot/verify_eboot.h"
+#include "formats/bcd.h"
+#include "formats/block_codec.h"
+#include "formats/byte_order.h"
+#include "formats/psiso.h"
+#include "formats/toc.h"
+
+#include "cue_sets.h"
+#include "temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include "error_print.h"
+
+#include <algorithm>
+#include <functional>
+
+namespace ebf {
+namespace {
+
+/// What a damaged package must show: the finding verify names it by.
+enum class Expect { IndexEntry, InflatesShort, TocFault };
+
+struct DamageCase {
+    const char *name;
+    /// Spoils the package's bytes; `psar` is DATA.PSAR's offset, `blocks` the count.
+    std::function<void(std::vector<std::uint8_t> &bytes, std::size_t psar, std::uint32_t blocks)> spoil;
+    Expect expect;
+    std::vector<std::uint32_t> blocks; ///< the blocks named, for block findings
+    std::optional<TocFault> tocFault;
+};
+
+/// Stands for the last block in DamageCase::blocks.
+constexpr std::uint32_t LAST_BLOCK = UINT32_MAX;
+
+std::size_t entryAt(std::size_t psar, std::size_t entry)
+{
+    return psar + PSISO_INDEX_FIELD + entry * ISO_INDEX_ENTRY_SIZE;
+}
+
+/// The TOC record of `point` in the header at `psar`.
+std::size_t tocRecordOf(const std::vector<std::uint8_t> &bytes, std::size_t psar, std::uint8_t point)
+{
+    for (std::size_t i = 0; i < PSISO_TOC_MAX_ENTRIES; ++i) {
+        const std::size_t at = psar + PSISO_TOC_FIELD + i * TocEntry::SIZE;
+        if (bytes[at + 2] == point)
+            return at;
+    }
+    ADD_FAILURE() << "no TOC record " << int(point);
+    return psar + PSISO_TOC_FIELD;
+}
+
+class Damaged : public ::testing::TestWithParam<DamageCase> {
+protected:
+    void SetUp() override
+    {
+        std::filesystem::create_directories(m_dir / "set");
+        const test::CueSet set = test::oneFileWithAudioSet(m_dir / "set");
+        BuildRequest r;
+        r.disc = openDisc(set.cue).value().disc;
+        r.outputBase = m_dir / "out";
+        r.title = "Damaged";
+        r.gameCode = "SLUS01234";
+        NullProgress progress;
+        auto outcome = buildEboot(r, progress);
+        ASSERT_TRUE(outcome.ok()) << outcome.error();
+        m_package = outcome.value().package;
+    }
+    test::TempDir m_dir;
+    std::filesystem::path m_package;
+};
+
+TEST_P(Damaged, VerifyNamesTheFaultAndExtractRefuses)
+{
+    const LoadedPackage sound = loadEboot(m_package).value();
+    const std::uint32_t blocks = sound.discs[0].header.blockCount();
+    ASSERT_GE(blocks, 8u);
+    auto bytes = test::readFile(m_package);
+    GetParam().spoil(bytes, sound.offsets.dataPsar, blocks);
+    test::writeFile(m_package, bytes);
+
+    auto loaded = loadEboot(m_package);
+    ASSERT_TRUE(loaded.ok()) << loaded.error();
+    // The disc keeps its length: a hole does not end it early.
+    EXPECT_EQ(loaded.value().discs[0].header.blockCount(), blocks);
+    NullProgress progress;
+    auto v = verifyEboot(loaded.value(), progress, 2);
+    ASSERT_TRUE(v.ok()) << v.error();
+    EXPECT_FALSE(v.value().sound());
+    const DiscVerification &d = v.value().discs[0];
+    if (GetParam().tocFault) {
+        EXPECT_NE(std::find(d.tocFaults.begin(), d.tocFaults.end(), *GetParam().tocFault), d.tocFaults.end());
+    } else {
+        std::vector<std::uint32_t> named;
+        for (const BlockFinding &b : d.inspection.blocks) {
+            named.push_back(b.block);
+            EXPECT_EQ(b.reason,
+                      GetParam().expect == Expect::IndexEntry ? Reason::IndexEntryDamaged : Reason::BlockInflatesShort);
+        }
+        std::vector<std::uint32_t> expected = GetParam().blocks;
+        std::replace(expected.begin(), expected.end(), LAST_BLOCK, blocks - 1);
+        EXPECT_EQ(named, expected);
+    }
+
+    for (bool cue : {false, true}) {
+        ExtractionRequest request;
+        request.target = m_dir / (cue ? "x.cue" : "x.bin");
+        request.cue = cue;
+        auto plan = planExtraction(loaded.value(), request);
+        if (plan.ok()) {
+            auto outcome = runExtraction(loaded.value(), plan.value(), false, progress, 2);
+            EXPECT_FALSE(outcome.ok()) << "cue " << cue;
+        }
+        EXPECT_FALSE(std::filesystem::exists(request.target)) << "cue " << cue;
+        EXPECT_FALSE(std::filesystem::exists(m_dir / "x.bin")) << "cue " << cue;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Packages, Damaged,
+    ::testing::Values(
+        DamageCase{"zeroedRunOfEntries",
+                   [](auto &bytes, std::size_t psar, std::uint32_t) {
+                       std::fill_n(bytes.begin() + static_cast<std::ptrdiff_t>(entryAt(psar, 2)),
+                                   4 * ISO_INDEX_ENTRY_SIZE, 0);
+                   },
+                   Expect::IndexEntry,
+                   {2, 3, 4, 5},
+                   std::nullopt},
+        DamageCase{"oneEntryOfLengthZero",
+                   [](auto &bytes, std::size_t psar, std::uint32_t) { writeU32Le(bytes, entryAt(psar, 3) + 4, 0); },
+                   Expect::IndexEntry,
+                   {3},
+                   std::nullopt},
+        DamageCase{"lastBlockInflatesShortWithoutChecksum",
+                   [](auto &bytes, std::size_t psar, std::uint32_t blocks) {
+                       // 35,280 bytes deflated in the last block's place.
+                       const std::size_t entry = entryAt(psar, blocks - 1);
+                       const std::vector<std::uint8_t> shortBlock(35280, 0);
+                       const auto packed = compressBlock(shortBlock, 9).value();
+                       ASSERT_LE(packed.size(), readU32Le(bytes, entry + 4));
+                       const std::size_t at = psar + PSISO_HEADER_SIZE + readU32Le(bytes, entry);
+                       std::copy(packed.begin(), packed.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at));
+                       writeU32Le(bytes, entry + 4, static_cast<std::uint32_t>(packed.size()));
+                       std::fill_n(bytes.begin() + static_cast<std::ptrdiff_t>(entry + ISO_INDEX_ENTRY_CHECKSUM),
+                                   ISO_BLOCK_CHECKSUM_SIZE, 0);
+                   },
+                   Expect::InflatesShort,
+                   {LAST_BLOCK},
+                   std::nullopt},
+        DamageCase{"lastTrackNinetyNine",
+                   [](auto &bytes, std::size_t psar, std::uint32_t) {
+                       bytes[tocRecordOf(bytes, psar, TOC_POINT_LAST_TRACK) + 7] = toBcd(99);
+                   },
+                   Expect::TocFault,
+                   {},
+                   TocFault::LastTrackDisagrees},
+        DamageCase{"leadOutPastTheBlocks",
+                   [](auto &bytes, std::size_t psar, std::uint32_t) {
+                       const std::size_t at = tocRecordOf(bytes, psar, TOC_POINT_LEAD_OUT);
+                       bytes[at + 7] = 0x99;
+                       bytes[at + 8] = 0x59;
+                       bytes[at + 9] = 0x74;
+                   },
+                   Expect::TocFault,
+                   {},
+                   TocFault::LeadOutPastBlocks}),
+    [](const auto &row) { return std::string(row.param.name); });
+
+} // namespace
+} // namespace ebf

@@ -1,4 +1,5 @@
 #include "disc/chd_disc.h"
+#include "disc/chd_file.h"
 #include "disc/ecm_file.h"
 #include "disc/open_disc.h"
 #include "eboot/build_eboot.h"
@@ -153,6 +154,25 @@ std::uint64_t loadBe64(const std::vector<std::uint8_t> &bytes, std::size_t at)
     return v;
 }
 
+void storeBe(std::vector<std::uint8_t> &bytes, std::size_t at, std::uint64_t value, std::size_t width)
+{
+    for (std::size_t i = 0; i < width; ++i)
+        bytes[at + i] = static_cast<std::uint8_t>(value >> (8 * (width - 1 - i)));
+}
+
+/// The hand-made CHD with its header's field at `at` (`width` bytes) set to `value`.
+std::vector<std::uint8_t> withHeaderField(std::size_t at, std::uint64_t value, std::size_t width)
+{
+    auto bytes = test::handMadeChd([] {
+        test::HandMadeChd chd;
+        chd.sectors = test::dataTrack(40);
+        chd.metadata = {{"CHT2", test::cht2(1, "MODE2_RAW", 40)}};
+        return chd;
+    }());
+    storeBe(bytes, at, value, width);
+    return bytes;
+}
+
 /// A hand-made CHD of a 40-sector data track, changed by `change`.
 std::vector<std::uint8_t> handMade(const std::function<void(test::HandMadeChd &)> &change)
 {
@@ -279,6 +299,30 @@ INSTANTIATE_TEST_SUITE_P(
                      return handMade([](test::HandMadeChd &c) { c.firstCodec = chdCodec("avhu"); });
                  },
                  ErrorCode::BadChd, "\"avhu\" is not supported"},
+        // A hard disk's units, or units and hunks of one byte, which would
+        // size a map of billions of entries.
+        BadImage{"unitOfOneByte", "unit.chd",
+                 [](const std::filesystem::path &) { return withHeaderField(CHD_UNIT_BYTES_FIELD, 1, 4); },
+                 ErrorCode::BadChd, "not a CD"},
+        BadImage{"hardDiskUnits", "hd.chd",
+                 [](const std::filesystem::path &) { return withHeaderField(CHD_UNIT_BYTES_FIELD, 512, 4); },
+                 ErrorCode::BadChd, "not a CD"},
+        BadImage{"hunkOfOneByte", "hunk.chd",
+                 [](const std::filesystem::path &) { return withHeaderField(CHD_HUNK_BYTES_FIELD, 1, 4); },
+                 ErrorCode::BadChd, "damaged"},
+        BadImage{"moreHunksThanTheFileHolds", "hunks.chd",
+                 [](const std::filesystem::path &) {
+                     return withHeaderField(CHD_LOGICAL_BYTES_FIELD, CHD_MAX_CD_FRAMES * CHD_CD_FRAME_SIZE, 8);
+                 },
+                 ErrorCode::BadChd, "truncated"},
+        BadImage{"metadataListLoops", "loop.chd",
+                 [](const std::filesystem::path &) {
+                     auto bytes = handMade([](test::HandMadeChd &) {});
+                     const std::uint64_t first = loadBe64(bytes, CHD_METADATA_OFFSET_FIELD);
+                     storeBe(bytes, static_cast<std::size_t>(first) + 8, first, 8);
+                     return bytes;
+                 },
+                 ErrorCode::BadChd, "metadata"},
         BadImage{"hugeClaimedSize", "huge.chd",
                  [](const std::filesystem::path &) {
                      return handMade([](test::HandMadeChd &c) { c.logicalBytes = 1ull << 40; });

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <set>
 
 namespace ebf {
 
@@ -186,6 +187,25 @@ Result<std::unique_ptr<ChdFile>> ChdFile::open(const std::filesystem::path &path
         }();
     if (got.value() < CHD_V5_HEADER_SIZE || loadBe(header, CHD_HEADER_LENGTH_FIELD, 4) != CHD_V5_HEADER_SIZE)
         return bad(Reason::ChdHeaderDamaged);
+    chd->m_logicalBytes = loadBe(header, CHD_LOGICAL_BYTES_FIELD, 8);
+    chd->m_hunkBytes = static_cast<std::uint32_t>(loadBe(header, CHD_HUNK_BYTES_FIELD, 4));
+    chd->m_unitBytes = static_cast<std::uint32_t>(loadBe(header, CHD_UNIT_BYTES_FIELD, 4));
+    // Only a CD's frames (sector and subcode) are read here; a hard disk or
+    // DVD is said to be one before its codecs or sizes are looked at, and
+    // nothing is sized from a header that is no CD's.
+    if (chd->m_unitBytes != CHD_CD_FRAME_SIZE)
+        return bad(Reason::ChdNotCd);
+    if (chd->m_hunkBytes == 0 || chd->m_hunkBytes > CHD_MAX_HUNK_BYTES || chd->m_hunkBytes % chd->m_unitBytes != 0)
+        return bad(Reason::ChdHeaderDamaged);
+    if (chd->m_logicalBytes > CHD_MAX_CD_FRAMES * CHD_CD_FRAME_SIZE)
+        return [&] {
+            Error error = bad(Reason::ChdTooLarge);
+            error.found = std::to_string(chd->m_logicalBytes);
+            return error;
+        }();
+    // Even the most compressed map takes a bit per hunk.
+    if ((chd->m_logicalBytes + chd->m_hunkBytes - 1) / chd->m_hunkBytes > 8 * chd->m_fileSize)
+        return bad(Reason::ChdTruncated);
     for (std::size_t i = 0; i < 4; ++i) {
         chd->m_codecs[i] = static_cast<std::uint32_t>(loadBe(header, CHD_COMPRESSORS_FIELD + 4 * i, 4));
         if (chd->m_codecs[i] != 0 && !chdCodecSupported(chd->m_codecs[i]))
@@ -198,18 +218,6 @@ Result<std::unique_ptr<ChdFile>> ChdFile::open(const std::filesystem::path &path
     if (std::any_of(header.begin() + CHD_PARENT_SHA1_FIELD, header.begin() + CHD_PARENT_SHA1_FIELD + 20,
                     [](std::uint8_t b) { return b != 0; }))
         return bad(Reason::ChdNeedsParent);
-    chd->m_logicalBytes = loadBe(header, CHD_LOGICAL_BYTES_FIELD, 8);
-    chd->m_hunkBytes = static_cast<std::uint32_t>(loadBe(header, CHD_HUNK_BYTES_FIELD, 4));
-    chd->m_unitBytes = static_cast<std::uint32_t>(loadBe(header, CHD_UNIT_BYTES_FIELD, 4));
-    if (chd->m_hunkBytes == 0 || chd->m_unitBytes == 0 || chd->m_hunkBytes > CHD_MAX_HUNK_BYTES ||
-        chd->m_hunkBytes % chd->m_unitBytes != 0)
-        return bad(Reason::ChdHeaderDamaged);
-    if (chd->m_logicalBytes > CHD_MAX_CD_FRAMES * CHD_CD_FRAME_SIZE)
-        return [&] {
-            Error error = bad(Reason::ChdTooLarge);
-            error.found = std::to_string(chd->m_logicalBytes);
-            return error;
-        }();
     if (Status st = chd->readMap(header); !st)
         return st.error();
     if (Status st = chd->readMetadata(loadBe(header, CHD_METADATA_OFFSET_FIELD, 8)); !st)
@@ -372,10 +380,14 @@ Status ChdFile::readMap(std::span<const std::uint8_t> header)
 
 Status ChdFile::readMetadata(std::uint64_t offset)
 {
-    // A cycle in the list ends at this many entries.
-    constexpr std::size_t MAX_ENTRIES = 65536;
+    // A CD's metadata is a few hundred bytes a track; a list that loops or
+    // grows past this is damaged, and is refused before it costs memory.
+    constexpr std::size_t MAX_ENTRIES = 1024;
+    constexpr std::size_t MAX_TOTAL_TEXT = 4u << 20;
+    std::set<std::uint64_t> visited;
+    std::size_t total = 0;
     for (std::size_t n = 0; offset != 0; ++n) {
-        if (n == MAX_ENTRIES)
+        if (n == MAX_ENTRIES || !visited.insert(offset).second)
             return bad(Reason::ChdMetadataDamaged);
         std::array<std::uint8_t, 16> head{};
         if (offset > m_fileSize || m_fileSize - offset < head.size())
@@ -389,6 +401,9 @@ Status ChdFile::readMetadata(std::uint64_t offset)
             return bad(Reason::ChdTruncated);
         std::vector<std::uint8_t> text(
             static_cast<std::size_t>(std::min<std::uint64_t>(length, ChdMetadata::MAX_TEXT)));
+        total += text.size();
+        if (total > MAX_TOTAL_TEXT)
+            return bad(Reason::ChdMetadataDamaged);
         if (Status st = m_file.readExactAt(offset + head.size(), text); !st)
             return st;
         while (!text.empty() && text.back() == 0)

@@ -296,6 +296,10 @@ std::string_view reasonKey(Reason reason)
         return "ecmTooLarge";
     case Reason::EcmEmpty:
         return "ecmEmpty";
+    case Reason::EcmNoEdc:
+        return "ecmNoEdc";
+    case Reason::EcmEdcMismatch:
+        return "ecmEdcMismatch";
     case Reason::SectorsOutsideDisc:
         return "sectorsOutsideDisc";
     case Reason::FileShrank:

@@ -223,6 +223,10 @@ Words reasonWords(Reason reason)
         return {"damaged (it decodes to more than a CD holds)", "文件已损坏 (解码后超过一张 CD 的容量)"};
     case Reason::EcmEmpty:
         return {"the stream holds no data", "数据流中没有数据"};
+    case Reason::EcmNoEdc:
+        return {"it ends without the checksum of its contents", "文件结尾缺少其内容的校验码"};
+    case Reason::EcmEdcMismatch:
+        return {"its contents do not match the checksum it ends with", "其内容与结尾的校验码不符"};
     case Reason::SectorsOutsideDisc:
         return {"sectors from {5} ({1} of them) lie outside the disc's {3}",
                 "从第 {5} 扇区起的 {1} 个扇区超出了光盘的 {3} 个扇区"};

@@ -11,6 +11,8 @@
 #include "formats/psiso.h"
 #include "formats/toc.h"
 
+#include "compressed_images.h"
+
 #include "cue_sets.h"
 #include "temp_dir.h"
 
@@ -171,6 +173,139 @@ INSTANTIATE_TEST_SUITE_P(
                    Expect::TocFault,
                    {},
                    TocFault::LeadOutPastBlocks}),
+    [](const auto &row) { return std::string(row.param.name); });
+
+} // namespace
+} // namespace ebf
+
+namespace ebf {
+namespace {
+
+struct EcmDamage {
+    const char *name;
+    bool inCueSet; ///< the ECM file is one file of a cue sheet with audio tracks
+    std::function<void(std::vector<std::uint8_t> &stream)> spoil;
+    Reason expected;
+};
+
+constexpr std::size_t FORM1_SECTORS = 40;
+constexpr std::size_t ECM_FORM1_BYTES = 4 + 2048; ///< what a Form 1 record keeps of a sector
+
+/// Forty complete Mode 2 Form 1 sectors as an ECM stream written here byte
+/// by byte: signature; per sector a literal record of its sync and header
+/// and a Form 1 record of its sub-header and user data; end mark; the EDC
+/// of the decoded image.
+struct FormOneStream {
+    std::vector<std::uint8_t> stream;
+    std::vector<std::uint8_t> disc; ///< what it decodes to
+};
+
+FormOneStream formOneStream()
+{
+    std::vector<std::uint8_t> disc(FORM1_SECTORS * RAW_SECTOR_SIZE, 0);
+    for (std::size_t s = 0; s < FORM1_SECTORS; ++s) {
+        const auto sector = std::span(disc).subspan(s * RAW_SECTOR_SIZE, RAW_SECTOR_SIZE);
+        std::fill_n(sector.begin() + 1, 10, 0xFF);
+        const Msf at = framesToMsf(static_cast<std::uint32_t>(s + 150));
+        sector[12] = at.minute;
+        sector[13] = at.second;
+        sector[14] = at.frame;
+        sector[15] = 2;
+        sector[18] = sector[22] = 0x08; // data, Form 1
+        for (std::size_t i = 24; i < 24 + 2048; ++i)
+            sector[i] = static_cast<std::uint8_t>(i * 7 + s);
+        completeCdSector(sector);
+    }
+    std::vector<std::uint8_t> stream{'E', 'C', 'M', 0};
+    for (std::size_t s = 0; s < FORM1_SECTORS; ++s) {
+        const auto *sector = disc.data() + s * RAW_SECTOR_SIZE;
+        // Sync and header travel as 16 literal bytes; the record gives the rest.
+        stream.push_back(0x3C);
+        stream.insert(stream.end(), sector, sector + 16);
+        // One copy of the sub-header (the sector holds it twice), then the data.
+        stream.push_back(0x02);
+        stream.insert(stream.end(), sector + 16, sector + 20);
+        stream.insert(stream.end(), sector + 24, sector + 24 + 2048);
+    }
+    stream.insert(stream.end(), {0xFC, 0xFF, 0xFF, 0xFF, 0x3F});
+    const std::uint32_t edc = cdEdc(disc);
+    for (unsigned i = 0; i < 4; ++i)
+        stream.push_back(static_cast<std::uint8_t>(edc >> (8 * i)));
+    return {stream, disc};
+}
+
+/// Every sector of the disc at `path`, as the opener decodes it.
+std::vector<std::uint8_t> allSectorsOf(const std::filesystem::path &path)
+{
+    DiscOpenOptions options;
+    options.acceptAnyBytes = true;
+    auto opened = openDisc(path, options);
+    EXPECT_TRUE(opened.ok()) << opened.error();
+    if (!opened.ok())
+        return {};
+    const DiscImage &disc = *opened.value().disc;
+    std::vector<std::uint8_t> bytes(std::size_t{disc.sectorCount()} * RAW_SECTOR_SIZE);
+    EXPECT_TRUE(disc.readSectors(0, disc.sectorCount(), bytes).ok());
+    return bytes;
+}
+
+class DamagedEcm : public ::testing::TestWithParam<EcmDamage> {
+protected:
+    test::TempDir m_dir;
+};
+
+TEST_P(DamagedEcm, BuildsNothing)
+{
+    std::filesystem::path input;
+    if (GetParam().inCueSet) {
+        std::filesystem::create_directories(m_dir / "set");
+        input = test::ecmNamedSet(m_dir / "set").cue;
+        auto stream = test::readFile(m_dir / "set" / "game.bin.ecm");
+        GetParam().spoil(stream);
+        test::writeFile(m_dir / "set" / "game.bin.ecm", stream);
+    } else {
+        input = m_dir / "game.bin.ecm";
+        FormOneStream made = formOneStream();
+        test::writeFile(input, made.stream);
+        // The reader makes again what an encoder of its own dropped.
+        EXPECT_EQ(allSectorsOf(input), made.disc);
+        GetParam().spoil(made.stream);
+        test::writeFile(input, made.stream);
+    }
+    // Opening stays quick: the stream is checked as the build reads it.
+    DiscOpenOptions options;
+    options.acceptAnyBytes = true;
+    auto opened = openDisc(input, options);
+    ASSERT_TRUE(opened.ok()) << opened.error();
+    BuildRequest r;
+    r.disc = opened.value().disc;
+    r.outputBase = m_dir / "out";
+    r.title = "Damaged";
+    r.gameCode = "SLUS01234";
+    r.jobs = 2;
+    NullProgress progress;
+    auto outcome = buildEboot(r, progress);
+    ASSERT_FALSE(outcome.ok());
+    EXPECT_EQ(outcome.error().code, ErrorCode::BadEcm);
+    EXPECT_EQ(outcome.error().reason, GetParam().expected);
+    EXPECT_EQ(outcome.error().path.filename(), "game.bin.ecm");
+    const auto folder = m_dir / "out" / "SLUS01234";
+    EXPECT_TRUE(!std::filesystem::exists(folder) || std::filesystem::is_empty(folder));
+}
+
+/// Sector 10's user data in formOneStream: after the signature, ten
+/// sectors' records, its own literal record and record header, and its
+/// sub-header.
+constexpr std::size_t ECM_SECTOR_RECORDS = 1 + 16 + 1 + ECM_FORM1_BYTES;
+constexpr std::size_t SECTOR_TEN_DATA = 4 + 10 * ECM_SECTOR_RECORDS + 1 + 16 + 1 + 4 + 100;
+
+INSTANTIATE_TEST_SUITE_P(
+    Streams, DamagedEcm,
+    ::testing::Values(
+        EcmDamage{"flippedUserDataBit", false, [](auto &s) { s[SECTOR_TEN_DATA] ^= 0x10; }, Reason::EcmEdcMismatch},
+        EcmDamage{"wrongFinalEdc", false, [](auto &s) { s.back() ^= 1; }, Reason::EcmEdcMismatch},
+        EcmDamage{"finalEdcCut", false, [](auto &s) { s.resize(s.size() - 2); }, Reason::EcmNoEdc},
+        EcmDamage{"wrongFinalEdcInACueSet", true, [](auto &s) { s.back() ^= 1; }, Reason::EcmEdcMismatch}),
     [](const auto &row) { return std::string(row.param.name); });
 
 } // namespace

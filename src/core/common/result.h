@@ -133,6 +133,8 @@ enum class Reason {
     EcmCutRecord,               ///< a record of `found` runs past the end of the file
     EcmTooLarge,                ///< it decodes to more than a CD holds
     EcmEmpty,                   ///< the stream holds no data
+    EcmNoEdc,                   ///< the stream ends without the EDC of what it decodes to
+    EcmEdcMismatch,             ///< what it decodes to does not match the EDC it ends with
     SectorsOutsideDisc,         ///< sectors from `sector` (`found` of them) outside the disc's `expected`
     FileShrank,                 ///< the file became shorter while it was read
     FileEndsEarly,              ///< the file ends before what was to be read

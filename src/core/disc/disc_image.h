@@ -18,6 +18,17 @@ namespace ebf {
 ///
 /// Implementations are immutable after opening and their reads may run on
 /// any thread.
+/// Checks what a disc's files carry over all their bytes (an ECM stream's
+/// final EDC) while the disc is read once, front to back.
+class DiscCheck {
+public:
+    virtual ~DiscCheck() = default;
+    /// Sectors from `firstSector` on, in disc order; the last may be partial.
+    virtual void add(std::uint32_t firstSector, std::span<const std::uint8_t> sectors) = 0;
+    /// After the last sectors: the first file's error whose checksum fails.
+    virtual Status finish() = 0;
+};
+
 class DiscImage {
 public:
     virtual ~DiscImage() = default;
@@ -38,6 +49,9 @@ public:
     /// An image of 2,048-byte sectors opened on request: its bytes are
     /// stored as they are, and sector n's user data lies at n * 2,048.
     virtual bool cookedSectors() const { return false; }
+    /// A check for a front-to-back read of the whole disc; none when its
+    /// files carry nothing to check.
+    virtual std::unique_ptr<DiscCheck> startCheck() const { return nullptr; }
 
     /// InvalidArgument, naming the disc, when sectors [lba, lba + count)
     /// lie outside it or `out` cannot hold them; what every readSectors

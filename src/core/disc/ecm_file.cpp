@@ -122,9 +122,64 @@ Result<std::shared_ptr<EcmFile>> EcmFile::open(const std::filesystem::path &path
     }
     if (decoded == 0)
         return badEcm(path, Reason::EcmEmpty);
+    // The EDC of everything decoded follows the end mark, little-endian.
+    std::uint32_t edc = 0;
+    bool whole = true;
+    for (unsigned i = 0; i < 4 && whole; ++i) {
+        const auto b = window.at(position + i);
+        whole = b.has_value();
+        edc |= std::uint32_t{b.value_or(0)} << (8 * i);
+    }
+    if (whole)
+        ecm->m_endEdc = edc;
     ecm->m_bytes = decoded;
     ecm->m_records.shrink_to_fit();
     return ecm;
+}
+
+namespace {
+
+/// Runs the EDC over the decoded bytes as they pass in order.
+class EcmCheck final : public TrackFileCheck {
+public:
+    EcmCheck(std::filesystem::path path, std::uint64_t size, std::optional<std::uint32_t> expected)
+        : m_path(std::move(path)), m_size(size), m_expected(expected)
+    {
+    }
+    void add(std::uint64_t position, std::span<const std::uint8_t> bytes) override
+    {
+        if (position != m_next) {
+            m_broken = true;
+            return;
+        }
+        m_edc = cdEdc(bytes, m_edc);
+        m_next += bytes.size();
+    }
+    Status finish() override
+    {
+        if (m_broken || m_next != m_size)
+            return {}; // not read whole, in order: nothing to say
+        if (!m_expected)
+            return badEcm(m_path, Reason::EcmNoEdc);
+        if (*m_expected != m_edc)
+            return badEcm(m_path, Reason::EcmEdcMismatch);
+        return {};
+    }
+
+private:
+    std::filesystem::path m_path;
+    std::uint64_t m_size;
+    std::optional<std::uint32_t> m_expected;
+    std::uint64_t m_next = 0;
+    std::uint32_t m_edc = 0;
+    bool m_broken = false;
+};
+
+} // namespace
+
+std::unique_ptr<TrackFileCheck> EcmFile::startCheck() const
+{
+    return std::make_unique<EcmCheck>(m_file.path(), m_bytes, m_endEdc);
 }
 
 Status EcmFile::readAt(std::uint64_t position, std::span<std::uint8_t> out) const

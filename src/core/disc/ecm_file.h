@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -39,6 +40,9 @@ public:
     /// Bytes of the file it stands for.
     std::uint64_t size() const override { return m_bytes; }
     Status readAt(std::uint64_t position, std::span<std::uint8_t> out) const override;
+    /// Checks the EDC the stream ends with against the bytes it decodes
+    /// to: a mismatch, or a stream without it, fails with BadEcm.
+    std::unique_ptr<TrackFileCheck> startCheck() const override;
 
     /// One record of the stream.
     struct Record {
@@ -54,6 +58,8 @@ private:
     File m_file;
     std::vector<Record> m_records;
     std::uint64_t m_bytes = 0;
+    /// The EDC after the end mark; none when the file ends before its 4 bytes.
+    std::optional<std::uint32_t> m_endEdc;
 };
 
 } // namespace ebf

@@ -71,3 +71,78 @@ Status SegmentedDisc::readSectors(std::uint32_t lba, std::uint32_t count, std::s
 }
 
 } // namespace ebf
+
+namespace ebf {
+
+namespace {
+
+/// Splits the disc's sectors into its runs and hands each file its bytes.
+class SegmentedDiscCheck final : public DiscCheck {
+public:
+    SegmentedDiscCheck(const SegmentedDisc &disc, std::vector<std::unique_ptr<TrackFileCheck>> checks)
+        : m_disc(disc), m_checks(std::move(checks))
+    {
+    }
+
+    void add(std::uint32_t firstSector, std::span<const std::uint8_t> sectors) override
+    {
+        const std::vector<DiscSegment> &segments = m_disc.segments();
+        auto segment = std::upper_bound(segments.begin(), segments.end(), firstSector,
+                                        [](std::uint32_t sector, const DiscSegment &s) { return sector < s.first; });
+        if (segment == segments.begin())
+            return;
+        --segment;
+        std::uint32_t sector = firstSector;
+        while (!sectors.empty() && segment != segments.end()) {
+            const std::uint32_t inRun = segment->first + segment->count - sector;
+            const std::size_t n = std::min<std::size_t>(sectors.size(), std::size_t{inRun} * RAW_SECTOR_SIZE);
+            if (segment->file && m_checks[*segment->file]) {
+                const TrackFile &file = *m_disc.files()[*segment->file];
+                const std::uint64_t at = segment->offset + std::uint64_t{sector - segment->first} * RAW_SECTOR_SIZE;
+                // The file's own bytes: not the zeros read past its end, and
+                // samples as stored (a swapped run cannot be checked here).
+                const std::size_t onFile =
+                    static_cast<std::size_t>(std::min<std::uint64_t>(n, at < file.size() ? file.size() - at : 0));
+                if (segment->swapSamples)
+                    m_checks[*segment->file]->add(UINT64_MAX, {});
+                else if (onFile > 0)
+                    m_checks[*segment->file]->add(at, sectors.first(onFile));
+            }
+            sectors = sectors.subspan(n);
+            sector += inRun;
+            ++segment;
+        }
+    }
+
+    Status finish() override
+    {
+        for (const auto &check : m_checks) {
+            if (check) {
+                if (Status st = check->finish(); !st)
+                    return st;
+            }
+        }
+        return {};
+    }
+
+private:
+    const SegmentedDisc &m_disc;
+    std::vector<std::unique_ptr<TrackFileCheck>> m_checks;
+};
+
+} // namespace
+
+std::unique_ptr<DiscCheck> SegmentedDisc::startCheck() const
+{
+    std::vector<std::unique_ptr<TrackFileCheck>> checks;
+    bool any = false;
+    for (const auto &file : m_files) {
+        checks.push_back(file->startCheck());
+        any = any || checks.back() != nullptr;
+    }
+    if (!any)
+        return nullptr;
+    return std::make_unique<SegmentedDiscCheck>(*this, std::move(checks));
+}
+
+} // namespace ebf

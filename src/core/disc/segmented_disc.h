@@ -37,6 +37,8 @@ public:
     /// swapping the bytes of each sample where the run says so. A file's
     /// failure names the disc sector it concerns when the file tells.
     Status readSectors(std::uint32_t lba, std::uint32_t count, std::span<std::uint8_t> out) const override;
+    /// Passes each run's bytes to its file's check; none when no file has one.
+    std::unique_ptr<DiscCheck> startCheck() const override;
 
     /// The files the disc reads, in the order of its runs' indices.
     const std::vector<std::shared_ptr<const TrackFile>> &files() const { return m_files; }

@@ -14,6 +14,19 @@ namespace ebf {
 /// ECM stream decoded, a CHD's frames without their subcode. A disc lays
 /// its sectors over such files (SegmentedDisc); what a file stores is its
 /// own affair. Immutable after opening; reads may run on any thread.
+/// Checks a checksum a file carries over all it gives, from the bytes as
+/// they pass once, in order, while a disc is read front to back.
+class TrackFileCheck {
+public:
+    virtual ~TrackFileCheck() = default;
+    /// The file's bytes at `position`. Pieces that do not follow each other
+    /// leave the file unchecked (a cue sheet may use part of a file only).
+    virtual void add(std::uint64_t position, std::span<const std::uint8_t> bytes) = 0;
+    /// After the last piece: the format's error when the whole file passed
+    /// and its checksum does not match.
+    virtual Status finish() = 0;
+};
+
 class TrackFile {
 public:
     virtual ~TrackFile() = default;
@@ -27,6 +40,9 @@ public:
     /// or with the format's own error for stored data that does not decode;
     /// such an error may carry in `sector` the position / 2,352 it concerns.
     virtual Status readAt(std::uint64_t position, std::span<std::uint8_t> out) const = 0;
+    /// A check of the checksum the file carries over all its bytes; none
+    /// for a file that carries none.
+    virtual std::unique_ptr<TrackFileCheck> startCheck() const { return nullptr; }
 };
 
 /// A file read as it is, from byte `start` for `size` bytes (a raw image,

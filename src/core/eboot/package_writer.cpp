@@ -216,8 +216,18 @@ Result<PsisoImageInfo> writePsisoImage(File &out, std::uint64_t base, PsisoHeade
         }
         return {};
     };
+    // Checksums a file carries over all of it (an ECM stream's) are checked
+    // here, where the blocks pass in order, so a damaged file writes nothing.
+    const std::unique_ptr<DiscCheck> check = disc.startCheck();
     WriteBehind writeBehind(out, blockArea);
     const std::function<Status(std::size_t, BlockBatch &)> write = [&](std::size_t, BlockBatch &batch) -> Status {
+        if (check) {
+            const std::uint64_t from = std::uint64_t{batch.first} * ISO_BLOCK_SIZE;
+            const auto bytes =
+                static_cast<std::size_t>(std::min<std::uint64_t>(batch.count * ISO_BLOCK_SIZE, disc.byteSize() - from));
+            check->add(static_cast<std::uint32_t>(batch.first * SECTORS_PER_BLOCK),
+                       std::span<const std::uint8_t>(batch.raw).first(bytes));
+        }
         if (Status st = out.writeAt(blockArea + stored, batch.stored); !st)
             return st;
         for (std::size_t k = 0; k < batch.count; ++k) {
@@ -231,6 +241,10 @@ Result<PsisoImageInfo> writePsisoImage(File &out, std::uint64_t base, PsisoHeade
         return st.error();
     if (Status st = writeBehind.finish(); !st)
         return st.error();
+    if (check) {
+        if (Status st = check->finish(); !st)
+            return st.error();
+    }
     progress.setPosition(blocks);
 
     // Readers that size a block by the next entry's offset need an entry

@@ -88,10 +88,9 @@ std::uint8_t bcd(unsigned v)
 
 } // namespace
 
-std::uint32_t cdEdc(std::span<const std::uint8_t> bytes)
+std::uint32_t cdEdc(std::span<const std::uint8_t> bytes, std::uint32_t edc)
 {
     const Tables &t = tables();
-    std::uint32_t edc = 0;
     for (std::uint8_t b : bytes)
         edc = (edc >> 8) ^ t.edc[(edc ^ b) & 0xFF];
     return edc;

@@ -29,8 +29,10 @@ inline constexpr std::size_t CD_ECC_P_SIZE = 172;
 inline constexpr std::size_t CD_ECC_Q_FIELD = 0x8C8;
 inline constexpr std::size_t CD_ECC_Q_SIZE = 104;
 
-/// The CD-ROM error detection code (a 32-bit CRC) of `bytes`.
-std::uint32_t cdEdc(std::span<const std::uint8_t> bytes);
+/// The CD-ROM error detection code (a 32-bit CRC) of `bytes`; with `edc`
+/// the code so far, it continues it over `bytes` (pieces in order give the
+/// code of the whole).
+std::uint32_t cdEdc(std::span<const std::uint8_t> bytes, std::uint32_t edc = 0);
 
 /// Writes ECC P and Q of `sector` (2,352 bytes) from its header and data.
 /// For Mode 2 the header counts as zero, as the standard says.

@@ -162,6 +162,8 @@ QString Texts::planNotice(const PlanNotice &notice)
     case PlanNotice::Kind::CookedSectors:
         return tr(
             "警告: 这是 2048 字节扇区的 ISO 镜像, PSP 无法启动由它生成的 EBOOT.PBP (需要 2352 字节扇区的原始镜像)。");
+    case PlanNotice::Kind::Ps2Disc:
+        return tr("警告: 这是 PS2 光盘, PSP 无法运行。");
     case PlanNotice::Kind::DatMatch:
         return tr("DAT: 镜像与 \"%1\" 相符").arg(fromUtf8(notice.found));
     case PlanNotice::Kind::DatNoMatch:

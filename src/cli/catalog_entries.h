@@ -123,6 +123,7 @@ inline constexpr CatalogEntry CATALOG[] = {
     {"block {1} is damaged (its checksum does not match)", "数据块 {1} 已损坏 (与校验和不符)"},
     {"block {1} does not inflate ({2})", "数据块 {1} 无法解压 ({2})"},
     {"block {1}: its index entry is damaged", "数据块 {1}: 其索引项已损坏"},
+    {"Warning: this is a PS2 disc; the PSP cannot play it.", "警告: 这是 PS2 光盘, PSP 无法运行。"},
     {"the block index is damaged: {1} entries, the first for block {2}",
      "数据块索引已损坏: {1} 项, 第一项属于数据块 {2}"},
     {"the TOC names another first track than it lists", "TOC 记录的首音轨与其列出的不符"},

@@ -228,6 +228,8 @@ std::string_view reasonKey(Reason reason)
         return "discEmpty";
     case Reason::DiscCookedSectors:
         return "discCookedSectors";
+    case Reason::DiscIsPs2:
+        return "discIsPs2";
     case Reason::CcdTrackBeyondImage:
         return "ccdTrackBeyondImage";
     case Reason::PlaylistBinary:

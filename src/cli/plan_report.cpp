@@ -56,6 +56,8 @@ std::string planNoticeText(const PlanNotice &notice)
     case PlanNotice::Kind::CookedSectors:
         return tr("Warning: this is an ISO image of 2,048-byte sectors; the PSP cannot boot an EBOOT.PBP made "
                   "from it (it needs a raw image of 2,352-byte sectors).");
+    case PlanNotice::Kind::Ps2Disc:
+        return tr("Warning: this is a PS2 disc; the PSP cannot play it.");
     case PlanNotice::Kind::DatMatch:
         return trf("DAT: the dump matches \"{1}\"", {notice.found});
     case PlanNotice::Kind::DatNoMatch:

@@ -152,6 +152,8 @@ Words reasonWords(Reason reason)
         return {"the file is empty", "文件是空的"};
     case Reason::DiscCookedSectors:
         return {"2,048-byte sectors", "2048 字节扇区"};
+    case Reason::DiscIsPs2:
+        return {"a PS2 disc, which the PSP cannot play", "这是 PS2 光盘, PSP 无法运行"};
     case Reason::CcdTrackBeyondImage:
         return {"track {2} starts at sector {1}, beyond the image's {3} sectors",
                 "第 {2} 轨从第 {1} 扇区开始, 超出了镜像的 {3} 个扇区"};

@@ -354,6 +354,14 @@ INSTANTIATE_TEST_SUITE_P(
                                       return PlanInput{{game(d, "1.bin", "SLES12345"), d / "2.bin"}};
                                   },
                                   ErrorCode::NotRegularFile, 2},
+                      PlanRefusal{"secondDiscIsAPs2Disc",
+                                  [](const auto &d) {
+                                      test::DiscLayout ps2;
+                                      ps2.systemCnf = "BOOT2 = cdrom0:\\SLUS_201.27;1\r\nVER = 1.00\r\n";
+                                      test::writeFile(d / "2.bin", test::makeDiscImage(ps2));
+                                      return PlanInput{{game(d, "1.bin", "SLES12345"), d / "2.bin"}};
+                                  },
+                                  ErrorCode::NotADiscImage, 2},
                       PlanRefusal{"cueFileIsAFolder",
                                   [](const auto &d) {
                                       std::filesystem::create_directories(d / "game.bin");
@@ -364,6 +372,24 @@ INSTANTIATE_TEST_SUITE_P(
                                   },
                                   ErrorCode::NotRegularFile, 0}),
     [](const auto &row) { return std::string(row.param.name); });
+
+TEST(BuildPlan, APs2DiscBuildsOnlyWhenForcedAndIsWarnedOf)
+{
+    test::TempDir dir;
+    test::DiscLayout ps2;
+    ps2.systemCnf = "BOOT2 = cdrom0:\\SLUS_201.27;1\r\nVER = 1.00\r\n";
+    test::writeFile(dir / "ps2.bin", test::makeDiscImage(ps2));
+    NullProgress silent;
+    auto refused = planBuild({dir / "ps2.bin"}, {}, silent);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error().reason, Reason::DiscIsPs2);
+    BuildOverrides forced;
+    forced.open.acceptAnyBytes = true;
+    auto plan = planBuild({dir / "ps2.bin"}, forced, silent);
+    ASSERT_TRUE(plan.ok()) << plan.error();
+    EXPECT_TRUE(std::any_of(plan.value().notices.begin(), plan.value().notices.end(),
+                            [](const PlanNotice &n) { return n.kind == PlanNotice::Kind::Ps2Disc; }));
+}
 
 TEST(BuildPlan, TheRefusedCodeIsKeptAsTyped)
 {

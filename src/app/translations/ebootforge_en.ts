@@ -516,6 +516,10 @@ Continue?</translation>
         <source>停止</source>
         <translation>Stop</translation>
     </message>
+    <message>
+        <source>警告: 这是 PS2 光盘, PSP 无法运行。</source>
+        <translation>Warning: this is a PS2 disc; the PSP cannot play it.</translation>
+    </message>
 </context>
 <context>
     <name>VerificationText</name>
@@ -588,6 +592,26 @@ Continue?</translation>
 (此 EBOOT.PBP 未记录数据块校验和, 只检查了能否解压。)</source>
         <translation>
 (This EBOOT.PBP records no block checksums; the blocks were only checked to inflate.)</translation>
+    </message>
+    <message>
+        <source>TOC 记录的首音轨与其列出的不符</source>
+        <translation>the TOC names another first track than it lists</translation>
+    </message>
+    <message>
+        <source>TOC 记录的末音轨与其列出的不符</source>
+        <translation>the TOC names another last track than it lists</translation>
+    </message>
+    <message>
+        <source>TOC 列出的音轨顺序错乱或超出光盘</source>
+        <translation>the TOC lists tracks out of order or outside the disc</translation>
+    </message>
+    <message>
+        <source>TOC 的导出区位于所存数据块之后</source>
+        <translation>the TOC&apos;s lead-out lies past the stored blocks</translation>
+    </message>
+    <message>
+        <source>数据块 %1 的索引项已损坏</source>
+        <translation>block %1: its index entry is damaged</translation>
     </message>
 </context>
 <context>

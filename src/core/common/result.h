@@ -99,6 +99,7 @@ enum class Reason {
     DiscIsFolder,               ///< a folder where a disc image was expected
     DiscEmpty,                  ///< an empty file
     DiscCookedSectors,          ///< 2,048-byte sectors
+    DiscIsPs2,                  ///< a PS2 disc (SYSTEM.CNF names a BOOT2 program only)
     CcdTrackBeyondImage,        ///< track `track` starts at sector `found`, beyond the `expected` of the image
     PlaylistBinary,             ///< binary data, not a playlist
     PlaylistEntryMissing,       ///< the entry `found` does not exist

@@ -145,6 +145,11 @@ std::optional<std::string> gameCodeFromSystemCnf(const std::string &text)
 
 std::optional<std::string> bootFileFromSystemCnf(const std::string &text)
 {
+    return systemCnfValue(text, "BOOT");
+}
+
+std::optional<std::string> systemCnfValue(const std::string &text, std::string_view wanted)
+{
     auto trim = [](std::string_view v) {
         const auto first = v.find_first_not_of(" \t");
         if (first == std::string_view::npos)
@@ -160,7 +165,7 @@ std::optional<std::string> bootFileFromSystemCnf(const std::string &text)
         const std::size_t equals = line.find('=');
         if (equals != std::string_view::npos) {
             const std::string_view key = trim(line.substr(0, equals));
-            if (key.size() == 4 && std::equal(key.begin(), key.end(), "BOOT", [](char a, char b) {
+            if (key.size() == wanted.size() && std::equal(key.begin(), key.end(), wanted.begin(), [](char a, char b) {
                     return (a >= 'a' && a <= 'z' ? static_cast<char>(a - 'a' + 'A') : a) == b;
                 }))
                 return std::string(trim(line.substr(equals + 1)));
@@ -205,6 +210,7 @@ ProbeResult probeDisc(const DiscImage &file)
     const std::string text(bytes.begin(), bytes.end());
     result.gameCode = gameCodeFromSystemCnf(text);
     result.bootFile = bootFileFromSystemCnf(text);
+    result.ps2Disc = !result.bootFile && systemCnfValue(text, "BOOT2").has_value();
     return result;
 }
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace ebf {
 
@@ -15,6 +16,8 @@ struct ProbeResult {
     std::optional<std::string> title;    ///< the volume identifier, trimmed; UTF-8
     std::optional<std::string> gameCode; ///< cut from SYSTEM.CNF's boot line; not validated
     std::optional<std::string> bootFile; ///< the value of SYSTEM.CNF's BOOT line, as the disc gives it
+    /// SYSTEM.CNF names a BOOT2 program and no BOOT one: a PS2 disc.
+    bool ps2Disc = false;
     /// The image is ISO 9660 with 2,048-byte sectors ("CD001" at 32,769),
     /// which the PSP cannot boot; packages need raw 2,352-byte sectors.
     bool cookedSectors = false;
@@ -40,5 +43,8 @@ std::optional<std::string> gameCodeFromSystemCnf(const std::string &text);
 /// The value of the first "BOOT = value" line of a SYSTEM.CNF text (key
 /// case-insensitive, blanks around both trimmed); nullopt without one.
 std::optional<std::string> bootFileFromSystemCnf(const std::string &text);
+
+/// The value of SYSTEM.CNF's line `key` (compared without case), if any.
+std::optional<std::string> systemCnfValue(const std::string &text, std::string_view key);
 
 } // namespace ebf

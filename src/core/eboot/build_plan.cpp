@@ -162,6 +162,12 @@ Result<BuildPlan> planBuild(const std::vector<std::filesystem::path> &inputs, co
             plan.notices.push_back({PlanNotice::Kind::Disc, n + 1, notice});
         if (disc.probe.cookedSectors)
             plan.notices.push_back({PlanNotice::Kind::CookedSectors, n + 1});
+        // A PS2 game would build, and then never start.
+        if (disc.probe.ps2Disc) {
+            if (!overrides.open.acceptAnyBytes)
+                return withDisc(Error{ErrorCode::NotADiscImage, Reason::DiscIsPs2, input}, n + 1, count);
+            plan.notices.push_back({PlanNotice::Kind::Ps2Disc, n + 1});
+        }
         plan.discs.push_back(std::move(disc));
     }
 

@@ -49,6 +49,8 @@ struct PlanNotice {
         CodeDefaulted,
         /// Disc `disc` holds 2,048-byte sectors (only with --force).
         CookedSectors,
+        /// Disc `disc` is a PS2 disc (only with --force).
+        Ps2Disc,
         /// The dump matches the DAT game `found`.
         DatMatch,
         /// No game of the DAT `path` matches the dump.

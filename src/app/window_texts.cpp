@@ -162,6 +162,11 @@ QString Texts::planNotice(const PlanNotice &notice)
     case PlanNotice::Kind::CookedSectors:
         return tr(
             "警告: 这是 2048 字节扇区的 ISO 镜像, PSP 无法启动由它生成的 EBOOT.PBP (需要 2352 字节扇区的原始镜像)。");
+    case PlanNotice::Kind::ShorterThanVolume:
+        return tr("警告: 数据轨只有 %1 个扇区, 但文件系统占 %2 个: 镜像不完整。")
+            .arg(fromUtf8(notice.found), fromUtf8(notice.expected));
+    case PlanNotice::Kind::PartialSector:
+        return tr("警告: 镜像以 %1 字节的不完整扇区结尾; 可能不完整。").arg(fromUtf8(notice.found));
     case PlanNotice::Kind::Ps2Disc:
         return tr("警告: 这是 PS2 光盘, PSP 无法运行。");
     case PlanNotice::Kind::DatMatch:

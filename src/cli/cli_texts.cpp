@@ -230,6 +230,8 @@ std::string_view reasonKey(Reason reason)
         return "discCookedSectors";
     case Reason::DiscIsPs2:
         return "discIsPs2";
+    case Reason::DiscShorterThanVolume:
+        return "discShorterThanVolume";
     case Reason::CcdTrackBeyondImage:
         return "ccdTrackBeyondImage";
     case Reason::PlaylistBinary:

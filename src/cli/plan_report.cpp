@@ -56,6 +56,11 @@ std::string planNoticeText(const PlanNotice &notice)
     case PlanNotice::Kind::CookedSectors:
         return tr("Warning: this is an ISO image of 2,048-byte sectors; the PSP cannot boot an EBOOT.PBP made "
                   "from it (it needs a raw image of 2,352-byte sectors).");
+    case PlanNotice::Kind::ShorterThanVolume:
+        return trf("Warning: the data track holds {1} sectors, but its file system spans {2}: the image is cut short.",
+                   {notice.found, notice.expected});
+    case PlanNotice::Kind::PartialSector:
+        return trf("Warning: the image ends in a partial sector of {1} bytes; it may be cut short.", {notice.found});
     case PlanNotice::Kind::Ps2Disc:
         return tr("Warning: this is a PS2 disc; the PSP cannot play it.");
     case PlanNotice::Kind::DatMatch:

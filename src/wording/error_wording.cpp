@@ -152,6 +152,9 @@ Words reasonWords(Reason reason)
         return {"the file is empty", "文件是空的"};
     case Reason::DiscCookedSectors:
         return {"2,048-byte sectors", "2048 字节扇区"};
+    case Reason::DiscShorterThanVolume:
+        return {"its data track holds {1} sectors, but its file system spans {3}: the image is cut short",
+                "其数据轨只有 {1} 个扇区, 但文件系统占 {3} 个: 镜像不完整"};
     case Reason::DiscIsPs2:
         return {"a PS2 disc, which the PSP cannot play", "这是 PS2 光盘, PSP 无法运行"};
     case Reason::CcdTrackBeyondImage:

@@ -17,6 +17,9 @@ namespace {
 
 class CliBuild : public ::testing::Test {
 protected:
+    /// What every build of the fixture's image warns of first: its cut last sector.
+    static inline const std::string PARTIAL_SECTOR = "警告: 镜像以 999 字节的不完整扇区结尾; 可能不完整。\n";
+
     void SetUp() override
     {
         m_image = test::mixedDiscImage(3 * 37632 + 999, 21);
@@ -36,7 +39,7 @@ TEST_F(CliBuild, WritesPackageAndKeysIntoTheCodeFolder)
     const std::string folder = (std::filesystem::canonical(m_dir / "out") / "SLES12345").string() + "/";
     EXPECT_EQ(run.out, "音轨: 未读取 (没有 .cue 或 .ccd): 一条数据轨\nEBOOT.PBP 和 keys.bin 创建于 " + folder +
                            ", 复制到记忆棒进行游戏!\n");
-    EXPECT_EQ(run.err, test::NO_BASE_HINT); // not a terminal: no progress bar
+    EXPECT_EQ(run.err, PARTIAL_SECTOR + test::NO_BASE_HINT); // not a terminal: no progress bar
     const auto p = test::parsePackage(test::readFile(m_dir / "out" / "SLES12345" / "EBOOT.PBP"));
     EXPECT_EQ(p.sfoTitle, "星之旅途");
     EXPECT_EQ(p.sfoDiscId, "SLES12345");
@@ -61,7 +64,7 @@ TEST_F(CliBuild, BlankTitleIsRefusedAndControlCharactersBecomeSpaces)
     const auto run =
         test::runCli({"build", path("game.bin"), "-o", path("out"), "-c", "SLES12345", "-t", "Iron\tTide\x7F"});
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.err, "警告: 游戏标题中的控制字符已替换为空格。\n" + test::NO_BASE_HINT);
+    EXPECT_EQ(run.err, PARTIAL_SECTOR + "警告: 游戏标题中的控制字符已替换为空格。\n" + test::NO_BASE_HINT);
     const auto package = m_dir / "out" / "SLES12345" / "EBOOT.PBP";
     EXPECT_EQ(test::parsePackage(test::readFile(package)).sfoTitle, "Iron Tide");
 
@@ -122,7 +125,7 @@ TEST_F(CliBuild, CompressedBuildSaysNothingOfStoredBlocks)
 {
     const auto run = test::runCli({"build", path("game.bin"), "-o", path("out"), "-c", "SLES12345"});
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.err, test::NO_BASE_HINT);
+    EXPECT_EQ(run.err, PARTIAL_SECTOR + test::NO_BASE_HINT);
 }
 
 TEST_F(CliBuild, AssetFilesGoIntoTheirSections)

@@ -391,6 +391,41 @@ TEST(BuildPlan, APs2DiscBuildsOnlyWhenForcedAndIsWarnedOf)
                             [](const PlanNotice &n) { return n.kind == PlanNotice::Kind::Ps2Disc; }));
 }
 
+TEST(BuildPlan, ADiscCutShortIsRefusedAndAPartialSectorWarned)
+{
+    // Half of a 400-sector volume, as an interrupted download leaves it.
+    test::TempDir dir;
+    test::DiscLayout layout;
+    layout.sectors = 400;
+    auto image = test::makeDiscImage(layout);
+    image.resize(200 * RAW_SECTOR_SIZE);
+    test::writeFile(dir / "half.bin", image);
+    NullProgress silent;
+    auto refused = planBuild({dir / "half.bin"}, {}, silent);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error().reason, Reason::DiscShorterThanVolume);
+    EXPECT_EQ(refused.error().found, "200");
+    EXPECT_EQ(refused.error().expected, "400");
+    BuildOverrides forced;
+    forced.open.acceptAnyBytes = true;
+    auto plan = planBuild({dir / "half.bin"}, forced, silent);
+    ASSERT_TRUE(plan.ok()) << plan.error();
+    const auto has = [&](PlanNotice::Kind kind) {
+        return std::any_of(plan.value().notices.begin(), plan.value().notices.end(),
+                           [kind](const PlanNotice &n) { return n.kind == kind; });
+    };
+    EXPECT_TRUE(has(PlanNotice::Kind::ShorterThanVolume));
+    EXPECT_FALSE(has(PlanNotice::Kind::PartialSector));
+
+    // A whole volume whose file ends inside a sector builds, with a warning.
+    image = test::makeDiscImage(layout);
+    image.resize(image.size() - 1000);
+    test::writeFile(dir / "cut.bin", image);
+    plan = planBuild({dir / "cut.bin"}, {}, silent);
+    ASSERT_TRUE(plan.ok()) << plan.error();
+    EXPECT_TRUE(has(PlanNotice::Kind::PartialSector));
+}
+
 TEST(BuildPlan, TheRefusedCodeIsKeptAsTyped)
 {
     test::TempDir dir;

@@ -520,6 +520,14 @@ Continue?</translation>
         <source>警告: 这是 PS2 光盘, PSP 无法运行。</source>
         <translation>Warning: this is a PS2 disc; the PSP cannot play it.</translation>
     </message>
+    <message>
+        <source>警告: 数据轨只有 %1 个扇区, 但文件系统占 %2 个: 镜像不完整。</source>
+        <translation>Warning: the data track holds %1 sectors, but its file system spans %2: the image is cut short.</translation>
+    </message>
+    <message>
+        <source>警告: 镜像以 %1 字节的不完整扇区结尾; 可能不完整。</source>
+        <translation>Warning: the image ends in a partial sector of %1 bytes; it may be cut short.</translation>
+    </message>
 </context>
 <context>
     <name>VerificationText</name>

@@ -100,6 +100,7 @@ enum class Reason {
     DiscEmpty,                  ///< an empty file
     DiscCookedSectors,          ///< 2,048-byte sectors
     DiscIsPs2,                  ///< a PS2 disc (SYSTEM.CNF names a BOOT2 program only)
+    DiscShorterThanVolume,      ///< a data track of `found` sectors, its volume spans `expected`
     CcdTrackBeyondImage,        ///< track `track` starts at sector `found`, beyond the `expected` of the image
     PlaylistBinary,             ///< binary data, not a playlist
     PlaylistEntryMissing,       ///< the entry `found` does not exist

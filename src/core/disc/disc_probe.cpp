@@ -17,6 +17,7 @@ constexpr std::uint32_t PVD_SECTOR = 16;
 constexpr std::size_t PVD_VOLUME_ID = 40;
 constexpr std::size_t PVD_VOLUME_ID_SIZE = 32;
 constexpr std::size_t PVD_ROOT_RECORD = 156;
+constexpr std::size_t PVD_VOLUME_SPACE_SIZE = 80; ///< little-endian half of a both-endian 32-bit count
 constexpr std::size_t RECORD_LENGTH = 0;
 constexpr std::size_t RECORD_EXTENT = 2;
 constexpr std::size_t RECORD_DATA_LENGTH = 10;
@@ -195,6 +196,8 @@ ProbeResult probeDisc(const DiscImage &file)
     const auto pvd = readUpTo(file, g.userData(PVD_SECTOR), USER_DATA_SIZE);
     if (pvd.size() >= PVD_VOLUME_ID + PVD_VOLUME_ID_SIZE)
         result.title = trimmedVolumeId(std::span(pvd).subspan(PVD_VOLUME_ID, PVD_VOLUME_ID_SIZE));
+    if (pvd.size() >= PVD_VOLUME_SPACE_SIZE + 4 && result.title)
+        result.volumeSectors = readU32Le(pvd, PVD_VOLUME_SPACE_SIZE);
     if (pvd.size() < PVD_ROOT_RECORD + RECORD_DATA_LENGTH + 4)
         return result;
 

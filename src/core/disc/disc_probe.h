@@ -16,6 +16,8 @@ struct ProbeResult {
     std::optional<std::string> title;    ///< the volume identifier, trimmed; UTF-8
     std::optional<std::string> gameCode; ///< cut from SYSTEM.CNF's boot line; not validated
     std::optional<std::string> bootFile; ///< the value of SYSTEM.CNF's BOOT line, as the disc gives it
+    /// The sectors the ISO 9660 volume says it spans (its volume space size).
+    std::optional<std::uint32_t> volumeSectors;
     /// SYSTEM.CNF names a BOOT2 program and no BOOT one: a PS2 disc.
     bool ps2Disc = false;
     /// The image is ISO 9660 with 2,048-byte sectors ("CD001" at 32,769),

@@ -162,6 +162,27 @@ Result<BuildPlan> planBuild(const std::vector<std::filesystem::path> &inputs, co
             plan.notices.push_back({PlanNotice::Kind::Disc, n + 1, notice});
         if (disc.probe.cookedSectors)
             plan.notices.push_back({PlanNotice::Kind::CookedSectors, n + 1});
+        // An interrupted download: the file system reaches past the data
+        // track. Real discs may count a 2-second gap more than they store.
+        const DiscImage &image = *disc.opened.disc;
+        const std::uint32_t dataSectors =
+            image.tracks().size() > 1 ? image.tracks()[1].start - image.tracks()[1].pregap : image.sectorCount();
+        if (disc.probe.volumeSectors && std::uint64_t{dataSectors} + TOC_TWO_SECONDS < *disc.probe.volumeSectors) {
+            Error shorter{ErrorCode::NotADiscImage, Reason::DiscShorterThanVolume, input};
+            shorter.found = std::to_string(dataSectors);
+            shorter.expected = std::to_string(*disc.probe.volumeSectors);
+            if (!overrides.open.acceptAnyBytes)
+                return withDisc(shorter, n + 1, count);
+            PlanNotice notice{PlanNotice::Kind::ShorterThanVolume, n + 1};
+            notice.found = shorter.found;
+            notice.expected = shorter.expected;
+            plan.notices.push_back(notice);
+        }
+        if (image.byteSize() % RAW_SECTOR_SIZE != 0 && !image.cookedSectors()) {
+            PlanNotice notice{PlanNotice::Kind::PartialSector, n + 1};
+            notice.found = std::to_string(image.byteSize() % RAW_SECTOR_SIZE);
+            plan.notices.push_back(notice);
+        }
         // A PS2 game would build, and then never start.
         if (disc.probe.ps2Disc) {
             if (!overrides.open.acceptAnyBytes)

@@ -51,6 +51,11 @@ struct PlanNotice {
         CookedSectors,
         /// Disc `disc` is a PS2 disc (only with --force).
         Ps2Disc,
+        /// Disc `disc`'s data track holds `found` sectors, fewer than the
+        /// `expected` its volume spans (only with --force).
+        ShorterThanVolume,
+        /// Disc `disc` ends in a partial sector of `found` bytes.
+        PartialSector,
         /// The dump matches the DAT game `found`.
         DatMatch,
         /// No game of the DAT `path` matches the dump.
@@ -70,6 +75,7 @@ struct PlanNotice {
     std::string found = {};
     std::string code = {};
     std::filesystem::path path = {};
+    std::string expected = {};
 };
 
 /// Where a disc's tracks come from.

@@ -534,6 +534,10 @@ std::string noticeWords(const DiscNotice &notice, Tongue tongue)
         headline = {"Note: a file the cue sheet names is missing; its ECM file beside it is read instead:",
                     "注意: CUE 文件中列出的文件不存在, 已改为读取旁边的 ECM 文件:"};
         break;
+    case DiscNotice::Kind::AudioTrackHoldsData:
+        headline = {"Warning: a track declared audio holds data sectors; the track list may not belong to this image:",
+                    "警告: 声明为音频的音轨中有数据扇区; 音轨表可能不属于此镜像:"};
+        break;
     case DiscNotice::Kind::UnknownCueCommand:
         headline = {"Warning: the cue sheet holds commands this program does not know; they were skipped:",
                     "警告: CUE 文件中有无法识别的命令, 已跳过:"};
@@ -556,6 +560,7 @@ std::string noticeWords(const DiscNotice &notice, Tongue tongue)
         words = {"{1}: \"{2}\" is {3}", "{1}: \"{2}\" 即 {3}"};
         break;
     case DiscNotice::Kind::PregapIgnored:
+    case DiscNotice::Kind::AudioTrackHoldsData:
         words = {"{1}: track {4}", "{1}: 第 {4} 轨"};
         break;
     case DiscNotice::Kind::UnknownCueCommand:

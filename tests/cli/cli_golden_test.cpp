@@ -194,7 +194,7 @@ TEST(ChineseOutput, EveryNoticeIsChinese)
 {
     using Kind = DiscNotice::Kind;
     for (Kind kind : {Kind::LeadOutMismatch, Kind::PaddedLastSector, Kind::FileNameCaseDiffers, Kind::PregapIgnored,
-                      Kind::UnknownCueCommand, Kind::EcmStandsIn}) {
+                      Kind::UnknownCueCommand, Kind::EcmStandsIn, Kind::AudioTrackHoldsData}) {
         const DiscNotice notice{kind, "GAME.CUE", 4, 2, "game.bin", "GAME.BIN"};
         const std::string words = noticeWords(notice, Tongue::Chinese);
         EXPECT_FALSE(holdsEnglishProse(words)) << words;

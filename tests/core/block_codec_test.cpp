@@ -149,7 +149,8 @@ TEST(BlockCodec, TruncatedStreamFailsWithBufferError)
     const auto block = test::mixedImage(ISO_BLOCK_SIZE, 5);
     auto packed = compressBlock(block, 9);
     ASSERT_TRUE(packed.ok());
-    std::vector<std::uint8_t> cut(packed.value().begin(), packed.value().begin() + static_cast<std::ptrdiff_t>(packed.value().size() / 2));
+    std::vector<std::uint8_t> cut(packed.value().begin(),
+                                  packed.value().begin() + static_cast<std::ptrdiff_t>(packed.value().size() / 2));
     auto out = decompressBlock(cut, ISO_BLOCK_SIZE);
     ASSERT_FALSE(out.ok());
     EXPECT_EQ(out.error().code, ErrorCode::Decompression);

@@ -215,6 +215,11 @@ INSTANTIATE_TEST_SUITE_P(
         PlanCase{"ccdBesideTheImage",
                  [](const auto &d) {
                      const auto image = game(d, "game.bin", "SLES12345");
+                     // The audio track the control file declares holds no data sectors.
+                     auto bytes = test::readFile(image);
+                     for (std::size_t s = 26; s < 32; ++s)
+                         std::fill_n(bytes.begin() + static_cast<std::ptrdiff_t>(s * RAW_SECTOR_SIZE), 12, 0x11);
+                     test::writeFile(image, bytes);
                      test::writeText(d / "game.ccd",
                                      test::cloneCdText({DiscTrack{}, DiscTrack{2, TrackType::Audio, 26, 26}}, 32));
                      return PlanInput{{image}};

@@ -43,7 +43,11 @@ protected:
     {
         test::DiscLayout layout;
         layout.sectors = sectors;
-        return put("game.bin", test::makeDiscImage(layout));
+        auto image = test::makeDiscImage(layout);
+        // From sector 200 on lie the audio tracks cloneCdTracks declares: no data syncs there.
+        for (std::size_t s = 200; s < sectors; ++s)
+            std::fill_n(image.begin() + static_cast<std::ptrdiff_t>(s * RAW_SECTOR_SIZE), 12, 0x11);
+        return put("game.bin", image);
     }
     test::TempDir m_dir;
 };
@@ -168,6 +172,24 @@ TEST_F(OpenDisc, NamedControlFileIsTakenInsteadOfTheOneBeside)
     auto opened = openDisc(image, options);
     ASSERT_TRUE(opened.ok()) << opened.error();
     EXPECT_EQ(opened.value().disc->tracks().size(), 3u);
+}
+
+TEST_F(OpenDisc, AControlFileDeclaringAudioOverDataIsWarnedOfByTrack)
+{
+    // A data image with another disc's control file beside it.
+    test::DiscLayout layout;
+    layout.sectors = 400;
+    put("game.bin", test::makeDiscImage(layout));
+    put("game.ccd", textBytes(test::cloneCdText(cloneCdTracks(), 400)));
+    auto opened = openDisc(m_dir / "game.bin");
+    ASSERT_TRUE(opened.ok()) << opened.error();
+    std::vector<unsigned> tracks;
+    for (const DiscNotice &n : opened.value().notices) {
+        EXPECT_EQ(n.kind, DiscNotice::Kind::AudioTrackHoldsData);
+        EXPECT_EQ(n.path, m_dir / "game.ccd");
+        tracks.push_back(n.track);
+    }
+    EXPECT_EQ(tracks, (std::vector<unsigned>{2, 3}));
 }
 
 TEST_F(OpenDisc, LeadOutThatDisagreesIsNoticedAndTheImageWins)

@@ -31,15 +31,13 @@ INSTANTIATE_TEST_SUITE_P(
         OffsetCase{"aligned", {24, 0, 0, 0, 0}, {40, 984, 30256, 30256, 30256, 30256, 1008, 30256}},
         // 29,248 + 985 + 8 = 30,241: raised by 15 bytes.
         OffsetCase{"maxPadding", {9, 0, 0, 0, 0}, {40, 984, 30256, 30256, 30256, 30256, 993, 30256}},
-        OffsetCase{"allPresent",
-                   {100, 200, 300, 400, 500},
-                   {40, 984, 1084, 1284, 1584, 1984, 2484, 31744}}),
+        OffsetCase{"allPresent", {100, 200, 300, 400, 500}, {40, 984, 1084, 1284, 1584, 1984, 2484, 31744}}),
     [](const auto &row) { return std::string(row.param.name); });
 
 TEST(IsSectionPresent, BelowBothDataOffsets)
 {
     EXPECT_TRUE(isSectionPresent(984, 992, 30240));
-    EXPECT_FALSE(isSectionPresent(992, 992, 30240)); // the in-place update's placeholder
+    EXPECT_FALSE(isSectionPresent(992, 992, 30240));   // the in-place update's placeholder
     EXPECT_FALSE(isSectionPresent(30240, 992, 30240)); // the builder's placeholder
     EXPECT_FALSE(isSectionPresent(500, 1000, 400));
     EXPECT_FALSE(isSectionPresent(0xFFFFFFFF, 1000, 2000));

@@ -65,13 +65,14 @@ TEST(PsisoTitle, FullTitleFillsRoomAndKeepsTemplateByte)
 TEST(Toc, EntriesLandBackToBackAndFullAreaStopsBeforeTemplateByte)
 {
     std::vector<std::uint8_t> h = TemplateSet::psarHeadTemplate();
-    std::vector<TocEntry> toc(PSISO_TOC_MAX_ENTRIES, TocEntry{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF});
+    std::vector<TocEntry> toc(PSISO_TOC_MAX_ENTRIES,
+                              TocEntry{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF});
     toc[1] = TocEntry{0x41, 0, 0xA0, 0, 0, 0, 0, 1, 0x20, 0};
     storeToc(h, toc);
     const std::array<std::uint8_t, 10> second{0x41, 0, 0xA0, 0, 0, 0, 0, 1, 0x20, 0};
     EXPECT_TRUE(std::equal(second.begin(), second.end(), h.begin() + 0x80A));
     EXPECT_EQ(h[0x800 + 102 * 10 - 1], 0xFF);
-    EXPECT_EQ(h[0x800 + 102 * 10], 0);      // 0xBFC
+    EXPECT_EQ(h[0x800 + 102 * 10], 0); // 0xBFC
     EXPECT_EQ(h[PSISO_TOC_TEMPLATE_BYTE], 0x10);
 }
 

@@ -93,13 +93,17 @@ struct DiscNotice {
         /// A cue sheet's file is missing; the ".ecm" of the same name beside
         /// it is read instead.
         EcmStandsIn,
+        /// Track `track` is declared audio, but sectors of it begin with a
+        /// data sector's sync: the cue sheet or control file (`path`) does
+        /// not describe this image.
+        AudioTrackHoldsData,
     };
     Kind kind;
     /// The file it concerns: the cue sheet, the control file, or the
     /// track file padded.
     std::filesystem::path path = {};
     unsigned line = 0;  ///< of the cue sheet, from 1; 0: none
-    unsigned track = 0; ///< PregapIgnored: the track
+    unsigned track = 0; ///< PregapIgnored, AudioTrackHoldsData: the track
     /// UnknownCueCommand: the command; FileNameCaseDiffers, EcmStandsIn: the name as
     /// written; PaddedLastSector: the file's bytes; LeadOutMismatch: the
     /// control file's sectors.

@@ -6,6 +6,7 @@
 #include "disc/cue_disc.h"
 #include "disc/ecm_file.h"
 #include "disc/raw_image.h"
+#include "formats/cd_sector.h"
 #include "io/file.h"
 
 #include <algorithm>
@@ -60,6 +61,33 @@ Result<bool> isRawIso9660(const DiscImage &disc)
     });
 }
 
+/// Warns of audio tracks whose sectors begin with a data sync: a track list
+/// (cue sheet, control file) made for another image. A few sectors of each
+/// track are looked at, so opening stays quick.
+void noteDataInAudioTracks(OpenedDisc &opened, const std::filesystem::path &trackList)
+{
+    const DiscImage &disc = *opened.disc;
+    const std::vector<DiscTrack> &tracks = disc.tracks();
+    std::array<std::uint8_t, RAW_SECTOR_SIZE> sector{};
+    for (std::size_t i = 0; i < tracks.size(); ++i) {
+        if (tracks[i].type != TrackType::Audio)
+            continue;
+        const std::uint32_t first = tracks[i].start;
+        const std::uint32_t end = i + 1 < tracks.size() ? tracks[i + 1].start : disc.sectorCount();
+        if (end <= first)
+            continue;
+        for (std::uint32_t at : {first, first + (end - first) / 2, end - 1}) {
+            if (!disc.readSectors(at, 1, sector).ok())
+                break;
+            if (std::equal(CD_SYNC_PATTERN.begin(), CD_SYNC_PATTERN.end(), sector.begin())) {
+                opened.notices.push_back(
+                    {DiscNotice::Kind::AudioTrackHoldsData, trackList, 0, tracks[i].number, {}, {}});
+                break;
+            }
+        }
+    }
+}
+
 Error because(ErrorCode code, const std::filesystem::path &path, Reason reason)
 {
     return Error{code, reason, path};
@@ -75,6 +103,7 @@ Result<OpenedDisc> adopt(std::shared_ptr<const DiscImage> disc, OpenedDisc resul
     if (!options.acceptAnyBytes && !iso.value())
         return because(ErrorCode::NotADiscImage, disc->path(), Reason::DiscNoVolumeInDataTrack);
     result.disc = std::move(disc);
+    noteDataInAudioTracks(result, result.cueSheet.value_or(result.disc->path()));
     return result;
 }
 
@@ -198,6 +227,8 @@ Result<OpenedDisc> openDisc(const std::filesystem::path &path, const DiscOpenOpt
     }
 
     result.disc = RawImageDisc::over(std::move(image), std::move(tracks), cooked);
+    if (result.controlFile)
+        noteDataInAudioTracks(result, *result.controlFile);
     return result;
 }
 

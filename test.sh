@@ -31,7 +31,7 @@ if [ "${EBF_SKIP_SANITIZERS:-0}" != "1" ]; then
   cmake --build build-tsan -j "$jobs" --target core_tests
   TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
     ctest --test-dir build-tsan --output-on-failure -j "$jobs" \
-      -R 'ParallelBuild|OrderedPipeline|VerifyEboot|EcmSets|ChdCodecs|ChdFixture|CueSets'
+      -R 'ParallelBuild|OrderedPipeline|VerifyEboot|EcmSets|ChdCodecs|ChdFixture|CueSets|Damaged|ExtractEboot'
 fi
 
 fuzz_seconds=${EBF_FUZZ_SECONDS:-15}

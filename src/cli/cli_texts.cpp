@@ -232,6 +232,8 @@ std::string_view reasonKey(Reason reason)
         return "discIsPs2";
     case Reason::DiscShorterThanVolume:
         return "discShorterThanVolume";
+    case Reason::CcdLeadOutMismatch:
+        return "ccdLeadOutMismatch";
     case Reason::CcdTrackBeyondImage:
         return "ccdTrackBeyondImage";
     case Reason::PlaylistBinary:

@@ -157,6 +157,9 @@ Words reasonWords(Reason reason)
                 "其数据轨只有 {1} 个扇区, 但文件系统占 {3} 个: 镜像不完整"};
     case Reason::DiscIsPs2:
         return {"a PS2 disc, which the PSP cannot play", "这是 PS2 光盘, PSP 无法运行"};
+    case Reason::CcdLeadOutMismatch:
+        return {"it ends the disc at sector {1}, the image at sector {3}: it describes another image",
+                "它在第 {1} 扇区结束光盘, 镜像却在第 {3} 扇区结束: 它描述的是另一个镜像"};
     case Reason::CcdTrackBeyondImage:
         return {"track {2} starts at sector {1}, beyond the image's {3} sectors",
                 "第 {2} 轨从第 {1} 扇区开始, 超出了镜像的 {3} 个扇区"};

@@ -214,10 +214,15 @@ TEST_F(CliDetect, CcdBesideTheImageGivesTheTracks)
     EXPECT_EQ(package("SLES12345").psisoHeader[0x800 + 10 + 7], 0x03);
 }
 
-TEST_F(CliDetect, CcdLeadOutThatDisagreesWarnsAndTheImageCounts)
+TEST_F(CliDetect, CcdLeadOutThatDisagreesIsRefusedAndForcedTheImageCounts)
 {
+    // The control file of another rip: refused, nothing written.
     writeText("game.ccd", test::cloneCdText({DiscTrack{}}, 40));
-    const auto run = test::runCli({"build", path("game.bin"), "-o", path("out")});
+    const auto refused = test::runCli({"build", path("game.bin"), "-o", path("out")});
+    EXPECT_EQ(refused.status, 1) << refused.err;
+    EXPECT_NE(refused.err.find("它描述的是另一个镜像"), std::string::npos) << refused.err;
+    EXPECT_TRUE(test::listFolder(m_dir / "out").empty());
+    const auto run = test::runCli({"build", path("game.bin"), "-o", path("out"), "--force"});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.err.find("CCD 文件给出的光盘长度与镜像文件不符"), std::string::npos) << run.err;
     EXPECT_EQ(package("SLES12345").psisoHeader[0x800 + 20 + 9], 0x32); // A2: the image's 32 sectors

@@ -7,6 +7,7 @@
 
 #include "cue_sets.h"
 #include "temp_dir.h"
+#include "test_discs.h"
 
 #include "error_wording.h"
 
@@ -266,13 +267,9 @@ TEST(CueBesideImage, DescribingCueGivesTheTracksAndASetMemberIsRefused)
 TEST(CueBesideImage, ControlFileKeepsPriority)
 {
     test::TempDir dir;
-    test::oneFileWithAudioSet(dir.path());
-    test::writeText(dir / "game.ccd", "[CloneCD]\nVersion=3\n[Disc]\nTocEntries=4\nSessions=1\n"
-                                      "[Entry 0]\nSession=1\nPoint=0xa0\nControl=0x04\nPMin=1\nPSec=32\nPFrame=0\n"
-                                      "[Entry 1]\nSession=1\nPoint=0xa1\nControl=0x04\nPMin=1\nPSec=0\nPFrame=0\n"
-                                      "[Entry 2]\nSession=1\nPoint=0xa2\nControl=0x04\nPMin=0\nPSec=7\nPFrame=70\n"
-                                      "[Entry 3]\nSession=1\nPoint=0x01\nControl=0x04\nPMin=0\nPSec=2\nPFrame=0\n"
-                                      "PLBA=0\n");
+    const test::CueSet set = test::oneFileWithAudioSet(dir.path());
+    test::writeText(dir / "game.ccd",
+                    test::cloneCdText({DiscTrack{}}, static_cast<std::uint32_t>(set.disc.size() / RAW_SECTOR_SIZE)));
     auto opened = openDisc(dir / "game.bin");
     ASSERT_TRUE(opened.ok()) << opened.error();
     EXPECT_TRUE(opened.value().controlFile.has_value());

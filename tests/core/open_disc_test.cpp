@@ -192,11 +192,20 @@ TEST_F(OpenDisc, AControlFileDeclaringAudioOverDataIsWarnedOfByTrack)
     EXPECT_EQ(tracks, (std::vector<unsigned>{2, 3}));
 }
 
-TEST_F(OpenDisc, LeadOutThatDisagreesIsNoticedAndTheImageWins)
+TEST_F(OpenDisc, LeadOutThatDisagreesIsRefusedAndForcedTheImageWins)
 {
     const auto image = disc();
     put("game.ccd", textBytes(test::cloneCdText(cloneCdTracks(), 450)));
-    auto opened = openDisc(image);
+    auto refused = openDisc(image);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error().code, ErrorCode::BadControlFile);
+    EXPECT_EQ(refused.error().reason, Reason::CcdLeadOutMismatch);
+    EXPECT_EQ(refused.error().path, m_dir / "game.ccd");
+    EXPECT_EQ(refused.error().found, "450");
+    EXPECT_EQ(refused.error().expected, "400");
+    DiscOpenOptions force;
+    force.acceptAnyBytes = true;
+    auto opened = openDisc(image, force);
     ASSERT_TRUE(opened.ok());
     ASSERT_EQ(opened.value().notices.size(), 1u);
     EXPECT_EQ(opened.value().notices[0].kind, DiscNotice::Kind::LeadOutMismatch);

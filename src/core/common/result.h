@@ -102,6 +102,7 @@ enum class Reason {
     DiscIsPs2,                  ///< a PS2 disc (SYSTEM.CNF names a BOOT2 program only)
     DiscShorterThanVolume,      ///< a data track of `found` sectors, its volume spans `expected`
     CcdTrackBeyondImage,        ///< track `track` starts at sector `found`, beyond the `expected` of the image
+    CcdLeadOutMismatch,         ///< the control file ends the disc at sector `found`, the image at `expected`
     PlaylistBinary,             ///< binary data, not a playlist
     PlaylistEntryMissing,       ///< the entry `found` does not exist
     PlaylistListsPlaylist,      ///< the entry `found` is a playlist

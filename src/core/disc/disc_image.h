@@ -78,8 +78,8 @@ public:
 /// usable as it is.
 struct DiscNotice {
     enum class Kind {
-        /// The control file ends the disc elsewhere than the image does; the
-        /// image's size counts.
+        /// The control file ends the disc elsewhere than the image does
+        /// (opened only with acceptAnyBytes); the image's size counts.
         LeadOutMismatch,
         /// A file of the disc ends inside a sector; the sector is padded
         /// with zeros.

@@ -220,6 +220,14 @@ Result<OpenedDisc> openDisc(const std::filesystem::path &path, const DiscOpenOpt
             error.expected = std::to_string(sectors);
             return error;
         }
+        // A control file of another rip would lay its tracks over the wrong
+        // sectors: refused, unless the user insists (the image then counts).
+        if (layout.value().leadOut && *layout.value().leadOut != sectors && !options.acceptAnyBytes) {
+            Error error = because(ErrorCode::BadControlFile, *result.controlFile, Reason::CcdLeadOutMismatch);
+            error.found = std::to_string(*layout.value().leadOut);
+            error.expected = std::to_string(sectors);
+            return error;
+        }
         if (layout.value().leadOut && *layout.value().leadOut != sectors)
             result.notices.push_back({DiscNotice::Kind::LeadOutMismatch, *result.controlFile, 0, 0,
                                       std::to_string(*layout.value().leadOut), std::to_string(sectors)});

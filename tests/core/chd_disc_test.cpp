@@ -21,14 +21,6 @@
 namespace ebf {
 namespace {
 
-std::vector<std::uint8_t> allSectors(const DiscImage &disc)
-{
-    std::vector<std::uint8_t> bytes(std::size_t{disc.sectorCount()} * RAW_SECTOR_SIZE);
-    const Status st = disc.readSectors(0, disc.sectorCount(), bytes);
-    EXPECT_TRUE(st.ok()) << (st.ok() ? Error{ErrorCode::InvalidArgument} : st.error());
-    return bytes;
-}
-
 /// The package a disc gives, as bytes, built with `jobs` workers.
 std::vector<std::uint8_t> packageOf(std::shared_ptr<const DiscImage> disc, const std::filesystem::path &out,
                                     unsigned jobs = 2)
@@ -78,7 +70,7 @@ TEST_P(ChdCodecs, SectorsTracksAndPackageEqualTheSourceSet)
     ASSERT_TRUE(opened.ok()) << opened.error();
     const DiscImage &disc = *opened.value().disc;
     EXPECT_EQ(disc.tracks(), m_set.tracks);
-    EXPECT_EQ(allSectors(disc), m_set.disc);
+    EXPECT_EQ(test::allSectors(disc), m_set.disc);
     // Read from several threads, the package is the one the cue set gives.
     EXPECT_EQ(packageOf(opened.value().disc, m_dir / "from-chd"),
               packageOf(openDisc(m_set.cue).value().disc, m_dir / "from-cue"));
@@ -102,8 +94,8 @@ TEST_F(ChdFixture, ChdmanDropsTheEccWeWriteAndTheReaderMakesItAgain)
     ASSERT_EQ(test::makeChd(broken.cue, m_dir / "broken.chd", "cdzl"), "");
     EXPECT_GT(std::filesystem::file_size(m_dir / "broken.chd"),
               std::filesystem::file_size(m_dir / "right.chd") + 150 * 250);
-    EXPECT_EQ(allSectors(*ChdDisc::open(m_dir / "right.chd").value()), m_set.disc);
-    EXPECT_EQ(allSectors(*ChdDisc::open(m_dir / "broken.chd").value()), broken.disc);
+    EXPECT_EQ(test::allSectors(*ChdDisc::open(m_dir / "right.chd").value()), m_set.disc);
+    EXPECT_EQ(test::allSectors(*ChdDisc::open(m_dir / "broken.chd").value()), broken.disc);
 }
 
 TEST_F(ChdFixture, EcmStreamReadsAsTheImage)
@@ -115,7 +107,7 @@ TEST_F(ChdFixture, EcmStreamReadsAsTheImage)
     test::writeFile(m_dir / "game.bin.ecm", ecm);
     auto opened = openDisc(m_dir / "game.bin.ecm");
     ASSERT_TRUE(opened.ok()) << opened.error();
-    EXPECT_EQ(allSectors(*opened.value().disc), image);
+    EXPECT_EQ(test::allSectors(*opened.value().disc), image);
     test::writeFile(m_dir / "game.bin", image);
     EXPECT_EQ(packageOf(opened.value().disc, m_dir / "from-ecm"),
               packageOf(openDisc(m_dir / "game.bin").value().disc, m_dir / "from-bin"));
@@ -203,7 +195,7 @@ TEST(HandMadeChd, TheUnchangedFileReadsAsItsDisc)
     test::TempDir dir;
     test::writeFile(dir / "plain.chd", handMade([](test::HandMadeChd &) {}));
     EXPECT_FALSE(firstError(dir / "plain.chd").has_value());
-    EXPECT_EQ(allSectors(*openDisc(dir / "plain.chd").value().disc), test::dataTrack(40));
+    EXPECT_EQ(test::allSectors(*openDisc(dir / "plain.chd").value().disc), test::dataTrack(40));
 }
 
 struct BadImage {

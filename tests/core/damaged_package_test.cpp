@@ -243,10 +243,7 @@ std::vector<std::uint8_t> allSectorsOf(const std::filesystem::path &path)
     EXPECT_TRUE(opened.ok()) << opened.error();
     if (!opened.ok())
         return {};
-    const DiscImage &disc = *opened.value().disc;
-    std::vector<std::uint8_t> bytes(std::size_t{disc.sectorCount()} * RAW_SECTOR_SIZE);
-    EXPECT_TRUE(disc.readSectors(0, disc.sectorCount(), bytes).ok());
-    return bytes;
+    return test::allSectors(*opened.value().disc);
 }
 
 class DamagedEcm : public ::testing::TestWithParam<EcmDamage> {

@@ -1,5 +1,6 @@
 #include "compressed_images.h"
 
+#include "disc/disc_image.h"
 #include "formats/cd_sector.h"
 
 #include "program_runner.h"
@@ -160,6 +161,15 @@ std::string cht2(unsigned track, const std::string &type, std::uint32_t frames, 
     return "TRACK:" + std::to_string(track) + " TYPE:" + type + " SUBTYPE:NONE FRAMES:" + std::to_string(frames) +
            " PREGAP:" + std::to_string(pregap) + " PGTYPE:" + (pregapStored ? "V" + type : std::string("MODE1")) +
            " PGSUB:NONE POSTGAP:0";
+}
+
+std::vector<std::uint8_t> allSectors(const DiscImage &disc)
+{
+    std::vector<std::uint8_t> bytes(std::size_t{disc.sectorCount()} * RAW_SECTOR_SIZE);
+    // No bytes at all on a failure: whatever the caller compares them with differs.
+    if (!disc.readSectors(0, disc.sectorCount(), bytes).ok())
+        return {};
+    return bytes;
 }
 
 } // namespace ebf::test

@@ -6,6 +6,10 @@
 #include <string>
 #include <vector>
 
+namespace ebf {
+class DiscImage;
+}
+
 namespace ebf::test {
 
 /// Makes `chd` from the cue sheet `cue` with chdman (Debian's mame-tools,
@@ -30,6 +34,9 @@ struct HandMadeChd {
 
 /// The bytes of `chd` as a CHD file.
 std::vector<std::uint8_t> handMadeChd(const HandMadeChd &chd);
+
+/// Every sector of `disc`, as its opener gives them; none when a read fails.
+std::vector<std::uint8_t> allSectors(const DiscImage &disc);
 
 /// A CHT2 entry as chdman writes it.
 std::string cht2(unsigned track, const std::string &type, std::uint32_t frames, std::uint32_t pregap = 0,

@@ -68,6 +68,12 @@ QString verificationText(const Verification &v)
                                 .arg(disc.blocks);
         for (TocFault fault : disc.tocFaults)
             problems << prefix + tocFaultText(fault);
+        if (disc.shorterThanVolume())
+            problems << prefix + QCoreApplication::translate("VerificationText",
+                                                             "数据轨只有 %1 个扇区, 但其文件系统有 %2 个扇区: "
+                                                             "映像在打包前已被截断")
+                                     .arg(disc.firstDataTrackSectors)
+                                     .arg(disc.volumeSectors.value_or(0));
         for (const BlockFinding &b : disc.inspection.blocks)
             problems
                 << prefix +

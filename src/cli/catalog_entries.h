@@ -120,6 +120,8 @@ inline constexpr CatalogEntry CATALOG[] = {
     {"sound", "完好"},
     {"disc {1}: ", "光盘 {1}: "},
     {"the TOC counts {1} sectors, {2} blocks are stored", "TOC 记录 {1} 个扇区, 但存有 {2} 个数据块"},
+    {"the data track holds {1} sectors, its file system spans {2}: the image was cut short before it was packed",
+     "数据轨只有 {1} 个扇区, 但其文件系统有 {2} 个扇区: 映像在打包前已被截断"},
     {"block {1} is damaged (its checksum does not match)", "数据块 {1} 已损坏 (与校验和不符)"},
     {"block {1} does not inflate ({2})", "数据块 {1} 无法解压 ({2})"},
     {"block {1}: its index entry is damaged", "数据块 {1}: 其索引项已损坏"},

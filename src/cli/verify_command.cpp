@@ -107,6 +107,11 @@ nlohmann::ordered_json findingsJson(const Verification &v)
                                 {"blocks", disc.blocks}});
         for (TocFault fault : disc.tocFaults)
             findings.push_back({{"kind", "tocFault"}, {"disc", d + 1}, {"fault", tocFaultKey(fault)}});
+        if (disc.shorterThanVolume())
+            findings.push_back({{"kind", "shorterThanVolume"},
+                                {"disc", d + 1},
+                                {"dataSectors", disc.firstDataTrackSectors},
+                                {"volumeSectors", disc.volumeSectors.value_or(0)}});
         for (const BlockFinding &b : disc.inspection.blocks) {
             const char *kind = b.code == ErrorCode::BlockDamaged       ? "blockChecksum"
                                : b.reason == Reason::IndexEntryDamaged ? "indexEntry"
@@ -139,6 +144,11 @@ std::vector<std::string> problemLines(const Verification &v)
                                          {std::to_string(disc.tocSectors.value_or(0)), std::to_string(disc.blocks)}));
         for (TocFault fault : disc.tocFaults)
             lines.push_back(prefix + tocFaultText(fault));
+        if (disc.shorterThanVolume())
+            lines.push_back(prefix + trf("the data track holds {1} sectors, its file system spans {2}: the image "
+                                         "was cut short before it was packed",
+                                         {std::to_string(disc.firstDataTrackSectors),
+                                          std::to_string(disc.volumeSectors.value_or(0))}));
         for (const BlockFinding &b : disc.inspection.blocks) {
             if (b.code == ErrorCode::BlockDamaged)
                 lines.push_back(prefix +

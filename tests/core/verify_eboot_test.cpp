@@ -6,6 +6,7 @@
 #include "io/file.h"
 
 #include "cue_sets.h"
+#include "iso_maker.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -144,6 +145,37 @@ TEST_F(VerifyEboot, ADamagedBlockIsListedAndTheRestStillChecked)
     EXPECT_EQ(d.inspection.blocks[0].code, ErrorCode::BlockDamaged);
     EXPECT_EQ(d.tracks.size(), 3u);
     EXPECT_EQ(d.inspection.sectors.size(), 1u); // block 3's sectors are not blamed on top
+}
+
+TEST(VerifyEbootVolume, AnImageCutShortBeforePackingIsReported)
+{
+    // 400 sectors of file system; the half an interrupted download leaves,
+    // forced through the build, and the whole disc for comparison.
+    test::TempDir dir;
+    test::DiscLayout layout;
+    layout.sectors = 400;
+    const auto whole = test::makeDiscImage(layout);
+    for (const std::uint32_t stored : {200u, 400u}) {
+        test::writeFile(dir / "disc.bin", std::vector<std::uint8_t>(whole.begin(), whole.begin() + stored * 2352));
+        DiscOpenOptions options;
+        options.acceptAnyBytes = true;
+        BuildRequest r;
+        r.disc = openDisc(dir / "disc.bin", options).value().disc;
+        r.outputBase = dir / ("out" + std::to_string(stored));
+        r.title = "Cut";
+        r.gameCode = "SLUS01234";
+        NullProgress progress;
+        auto outcome = buildEboot(r, progress);
+        ASSERT_TRUE(outcome.ok()) << outcome.error();
+        auto v = verifyEboot(loadEboot(outcome.value().package).value(), progress, 2);
+        ASSERT_TRUE(v.ok()) << v.error();
+        const DiscVerification &d = v.value().discs[0];
+        EXPECT_EQ(d.volumeSectors, std::optional<std::uint32_t>{400});
+        EXPECT_EQ(d.firstDataTrackSectors, stored);
+        EXPECT_EQ(d.shorterThanVolume(), stored == 200);
+        if (d.shorterThanVolume())
+            EXPECT_FALSE(v.value().sound());
+    }
 }
 
 } // namespace

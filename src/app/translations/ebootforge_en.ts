@@ -621,6 +621,10 @@ Continue?</translation>
         <source>数据块 %1 的索引项已损坏</source>
         <translation>block %1: its index entry is damaged</translation>
     </message>
+    <message>
+        <source>数据轨只有 %1 个扇区, 但其文件系统有 %2 个扇区: 映像在打包前已被截断</source>
+        <translation>the data track holds %1 sectors, its file system spans %2: the image was cut short before it was packed</translation>
+    </message>
 </context>
 <context>
     <name>ebf::MainWindow</name>

@@ -176,6 +176,18 @@ std::optional<std::string> systemCnfValue(const std::string &text, std::string_v
     return std::nullopt;
 }
 
+std::optional<std::uint32_t> volumeSectorsOfRawPvd(std::span<const std::uint8_t> sector)
+{
+    static constexpr std::uint8_t PRIMARY_DESCRIPTOR[] = {1, 'C', 'D', '0', '0', '1'};
+    if (sector.size() < RAW_SECTOR_SIZE)
+        return std::nullopt;
+    const Geometry g = sector[RAW_MODE_BYTE] == 1 ? RAW_MODE1 : RAW_MODE2;
+    const auto user = sector.subspan(g.dataOffset, USER_DATA_SIZE);
+    if (!std::equal(std::begin(PRIMARY_DESCRIPTOR), std::end(PRIMARY_DESCRIPTOR), user.begin()))
+        return std::nullopt;
+    return readU32Le(user, PVD_VOLUME_SPACE_SIZE);
+}
+
 ProbeResult probeDiscImage(const std::filesystem::path &image)
 {
     DiscOpenOptions options;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -36,6 +37,11 @@ ProbeResult probeDisc(const DiscImage &disc);
 /// probeDisc of the file at `image` opened as it is (any bytes, no control
 /// file); an empty result when it cannot be opened.
 ProbeResult probeDiscImage(const std::filesystem::path &image);
+
+/// The volume space size recorded in `sector`, a raw 2,352-byte sector 16
+/// (Mode 1 or Mode 2), when it is an ISO 9660 primary volume descriptor
+/// ("CD001"); nullopt otherwise or when `sector` is shorter.
+std::optional<std::uint32_t> volumeSectorsOfRawPvd(std::span<const std::uint8_t> sector);
 
 /// The game code cut out of a SYSTEM.CNF text: the first "." at or after
 /// "cdrom:" (anywhere when that is missing), then 4 characters from 8 before

@@ -1,5 +1,6 @@
 #include "eboot/verify_eboot.h"
 
+#include "disc/disc_probe.h"
 #include "eboot/extract_cue.h"
 #include "formats/psiso.h"
 #include "io/file.h"
@@ -19,6 +20,11 @@ std::vector<SectorRun> sectorRuns(const std::vector<SectorFinding> &findings)
             runs.push_back({f.sector, f.sector, f.fault});
     }
     return runs;
+}
+
+bool DiscVerification::shorterThanVolume() const
+{
+    return volumeSectors && std::uint64_t{firstDataTrackSectors} + TOC_TWO_SECONDS < *volumeSectors;
 }
 
 Result<Verification> verifyEboot(const LoadedPackage &package, ProgressSink &progress, unsigned jobs)
@@ -54,6 +60,15 @@ Result<Verification> verifyEboot(const LoadedPackage &package, ProgressSink &pro
                                [sector](const auto &run) { return sector >= run.first && sector < run.second; });
         };
 
+        const auto firstData =
+            std::find_if(spans.begin(), spans.end(), [](const TrackSpan &s) { return s.type == TrackType::Data; });
+        if (firstData != spans.end())
+            v.firstDataTrackSectors = firstData->end - firstData->first;
+        // Sector 16 of the image, caught as it streams past, for the volume's size.
+        constexpr std::uint64_t PVD_AT = std::uint64_t{16} * RAW_SECTOR_SIZE;
+        std::array<std::uint8_t, RAW_SECTOR_SIZE> pvd{};
+        std::uint64_t streamedBytes = 0;
+
         TrackHasher hasher;
         std::size_t track = 0;
         std::uint64_t at = 0;
@@ -63,6 +78,13 @@ Result<Verification> verifyEboot(const LoadedPackage &package, ProgressSink &pro
         auto streamed = streamDiscImage(
             package, source.value(), progress, jobs, disc,
             [&](std::span<const std::uint8_t> bytes) -> Status {
+                if (streamedBytes < PVD_AT + RAW_SECTOR_SIZE && streamedBytes + bytes.size() > PVD_AT) {
+                    const std::uint64_t from = std::max(streamedBytes, PVD_AT);
+                    const std::uint64_t to = std::min(streamedBytes + bytes.size(), PVD_AT + RAW_SECTOR_SIZE);
+                    std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(from - streamedBytes), to - from,
+                                pvd.begin() + static_cast<std::ptrdiff_t>(from - PVD_AT));
+                }
+                streamedBytes += bytes.size();
                 while (!bytes.empty() && at < end && track < spans.size()) {
                     const std::uint64_t trackEnd = std::uint64_t{spans[track].end} * RAW_SECTOR_SIZE;
                     const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(bytes.size(), trackEnd - at));
@@ -81,6 +103,8 @@ Result<Verification> verifyEboot(const LoadedPackage &package, ProgressSink &pro
         if (!streamed)
             return streamed.error();
         v.inspection.isData = nullptr; // it referred to this scope's runs
+        if (firstData == spans.begin() && streamedBytes >= PVD_AT + RAW_SECTOR_SIZE)
+            v.volumeSectors = volumeSectorsOfRawPvd(pvd);
         result.discs.push_back(std::move(v));
     }
     return result;

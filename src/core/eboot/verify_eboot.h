@@ -24,10 +24,20 @@ struct DiscVerification {
     std::vector<TocFault> tocFaults;
     DiscInspection inspection; ///< damaged blocks, faulty data sectors, checksums seen
     std::vector<TrackDigests> tracks;
+    /// The sectors the first data track's ISO 9660 volume says it spans,
+    /// when sector 16 holds a volume descriptor.
+    std::optional<std::uint32_t> volumeSectors;
+    /// The sectors the package stores of its first data track.
+    std::uint32_t firstDataTrackSectors = 0;
+
+    /// The stored data track ends before its file system does (an image cut
+    /// short before it was packed); a 2-second gap is allowed, as building does.
+    bool shorterThanVolume() const;
 
     bool sound() const
     {
-        return !tocDisagrees && tocFaults.empty() && inspection.blocks.empty() && inspection.sectors.empty();
+        return !tocDisagrees && tocFaults.empty() && !shorterThanVolume() && inspection.blocks.empty() &&
+               inspection.sectors.empty();
     }
 };
 

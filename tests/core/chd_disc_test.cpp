@@ -315,6 +315,21 @@ INSTANTIATE_TEST_SUITE_P(
                      return bytes;
                  },
                  ErrorCode::BadChd, "metadata"},
+        // The metadata's own numbers, whatever order its entries come in.
+        BadImage{"trackMissing", "gap.chd",
+                 [](const std::filesystem::path &) {
+                     return handMade([](test::HandMadeChd &c) {
+                         c.metadata = {{"CHT2", test::cht2(3, "AUDIO", 20)}, {"CHT2", test::cht2(1, "MODE2_RAW", 20)}};
+                     });
+                 },
+                 ErrorCode::BadChd, "track 3 where track 2 belongs"},
+        BadImage{"trackTwice", "twice.chd",
+                 [](const std::filesystem::path &) {
+                     return handMade([](test::HandMadeChd &c) {
+                         c.metadata = {{"CHT2", test::cht2(1, "MODE2_RAW", 20)}, {"CHT2", test::cht2(1, "AUDIO", 20)}};
+                     });
+                 },
+                 ErrorCode::BadChd, "track 1 where track 2 belongs"},
         BadImage{"hugeClaimedSize", "huge.chd",
                  [](const std::filesystem::path &) {
                      return handMade([](test::HandMadeChd &c) { c.logicalBytes = 1ull << 40; });

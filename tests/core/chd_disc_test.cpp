@@ -15,6 +15,9 @@
 
 #include "error_print.h"
 
+#include <sys/resource.h>
+
+#include <cstdlib>
 #include <functional>
 #include <optional>
 
@@ -356,6 +359,65 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  ErrorCode::BadEcm, "out of range"}),
     [](const auto &row) { return std::string(row.param.name); });
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool ADDRESS_SPACE_CAN_BE_LIMITED = false; // the sanitizers reserve terabytes of shadow
+#else
+constexpr bool ADDRESS_SPACE_CAN_BE_LIMITED = true;
+#endif
+
+using NamedFiles = std::vector<std::pair<const char *, std::vector<std::uint8_t>>>;
+
+/// Run in a child, so the limit binds only there: 0 when every file in
+/// `dir` was refused as a damaged CHD and nothing ran out of memory.
+int refusedUnderLimit(const std::filesystem::path &dir, const NamedFiles &files)
+{
+    const rlimit limit{512u << 20, 512u << 20};
+    if (setrlimit(RLIMIT_AS, &limit) != 0)
+        return 2;
+    std::size_t refused = 0;
+    for (const auto &[name, bytes] : files) {
+        try {
+            const auto error = firstError(dir / name);
+            refused += error && error->code == ErrorCode::BadChd;
+        } catch (...) {
+            return 3;
+        }
+    }
+    return refused == files.size() ? 0 : 1;
+}
+
+TEST(HostileChd, IsRefusedWithinHalfAGigabyteOfAddressSpace)
+{
+    if (!ADDRESS_SPACE_CAN_BE_LIMITED)
+        GTEST_SKIP() << "address space cannot be limited under a sanitizer";
+    // Headers that would size maps or walks from their own claims.
+    test::TempDir dir;
+    const NamedFiles files{
+        {"unit.chd", withHeaderField(CHD_UNIT_BYTES_FIELD, 1, 4)},
+        {"hunk.chd", withHeaderField(CHD_HUNK_BYTES_FIELD, 1, 4)},
+        {"hunks.chd", withHeaderField(CHD_LOGICAL_BYTES_FIELD, CHD_MAX_CD_FRAMES * CHD_CD_FRAME_SIZE, 8)},
+        {"huge.chd", handMade([](test::HandMadeChd &c) { c.logicalBytes = 1ull << 40; })},
+        {"loop.chd",
+         [] {
+             auto bytes = handMade([](test::HandMadeChd &) {});
+             const std::uint64_t first = loadBe64(bytes, CHD_METADATA_OFFSET_FIELD);
+             storeBe(bytes, static_cast<std::size_t>(first) + 8, first, 8);
+             return bytes;
+         }()},
+        // The header alone, 124 bytes, with hunk and unit of one byte.
+        {"header.chd",
+         [] {
+             auto bytes = withHeaderField(CHD_UNIT_BYTES_FIELD, 1, 4);
+             storeBe(bytes, CHD_HUNK_BYTES_FIELD, 1, 4);
+             bytes.resize(124);
+             return bytes;
+         }()},
+    };
+    for (const auto &[name, bytes] : files)
+        test::writeFile(dir / name, bytes);
+    EXPECT_EXIT(std::_Exit(refusedUnderLimit(dir.path(), files)), ::testing::ExitedWithCode(0), "");
+}
 
 } // namespace
 } // namespace ebf

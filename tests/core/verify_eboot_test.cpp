@@ -173,8 +173,9 @@ TEST(VerifyEbootVolume, AnImageCutShortBeforePackingIsReported)
         EXPECT_EQ(d.volumeSectors, std::optional<std::uint32_t>{400});
         EXPECT_EQ(d.firstDataTrackSectors, stored);
         EXPECT_EQ(d.shorterThanVolume(), stored == 200);
-        if (d.shorterThanVolume())
+        if (d.shorterThanVolume()) {
             EXPECT_FALSE(v.value().sound());
+        }
     }
 }
 

@@ -1,9 +1,11 @@
 // Writes the seed corpora of the fuzz targets into fuzz/corpus/<target>/.
 //   make_fuzz_seeds FUZZ_FOLDER
+#include "disc/chd_file.h"
 #include "eboot/build_eboot.h"
 #include "formats/block_codec.h"
 #include "formats/cd_sector.h"
 
+#include "cd_reference.h"
 #include "compressed_images.h"
 #include "cue_sets.h"
 #include "disc_images.h"
@@ -23,6 +25,20 @@ void put(const std::filesystem::path &folder, const std::string &name, const std
 {
     std::filesystem::create_directories(folder);
     test::writeFile(folder / name, bytes);
+}
+
+void storeBe(std::vector<std::uint8_t> &bytes, std::size_t at, std::uint64_t value, std::size_t width)
+{
+    for (std::size_t i = 0; i < width; ++i)
+        bytes[at + i] = static_cast<std::uint8_t>(value >> (8 * (width - 1 - i)));
+}
+
+std::uint64_t loadBe64(const std::vector<std::uint8_t> &bytes, std::size_t at)
+{
+    std::uint64_t v = 0;
+    for (std::size_t i = 0; i < 8; ++i)
+        v = v << 8 | bytes[at + i];
+    return v;
 }
 
 std::vector<std::uint8_t> text(const std::string &s)
@@ -129,6 +145,27 @@ int main(int argc, char **argv)
     plain.framesPerHunk = 1;
     plain.metadata = {{"CHT2", test::cht2(1, "MODE2_RAW", 24)}};
     put(corpus / "chd", "hand_made.chd", test::handMadeChd(plain));
+    // Headers that claim what the file cannot hold: the fuzzer starts from
+    // the refusals as well as from sound files.
+    const auto withField = [&](std::size_t at, std::uint64_t value, std::size_t width) {
+        auto bytes = test::handMadeChd(plain);
+        storeBe(bytes, at, value, width);
+        return bytes;
+    };
+    put(corpus / "chd", "unit_of_one_byte.chd", withField(CHD_UNIT_BYTES_FIELD, 1, 4));
+    put(corpus / "chd", "hunk_of_one_byte.chd", withField(CHD_HUNK_BYTES_FIELD, 1, 4));
+    put(corpus / "chd", "hunks_past_the_file.chd",
+        withField(CHD_LOGICAL_BYTES_FIELD, CHD_MAX_CD_FRAMES * CHD_CD_FRAME_SIZE, 8));
+    {
+        auto header = withField(CHD_UNIT_BYTES_FIELD, 1, 4);
+        storeBe(header, CHD_HUNK_BYTES_FIELD, 1, 4);
+        header.resize(124);
+        put(corpus / "chd", "header_alone.chd", header);
+        auto looping = test::handMadeChd(plain);
+        const std::uint64_t first = loadBe64(looping, CHD_METADATA_OFFSET_FIELD);
+        storeBe(looping, static_cast<std::size_t>(first) + 8, first, 8);
+        put(corpus / "chd", "metadata_loop.chd", looping);
+    }
     {
         test::TempDir dir;
         std::vector<std::uint8_t> audio(20 * RAW_SECTOR_SIZE);
@@ -154,6 +191,21 @@ int main(int argc, char **argv)
             }()));
     }
     put(corpus / "ecm", "data.bin.ecm", test::ecmEncode(tiny));
+    {
+        // Mode 1 and Form 2 sectors, which take records of their own.
+        std::vector<std::uint8_t> mixed;
+        for (std::uint32_t s = 0; s < 12; ++s) {
+            const auto kind = s % 3 == 0   ? test::SectorKind::Mode1
+                              : s % 3 == 1 ? test::SectorKind::Form2
+                                           : test::SectorKind::Form1;
+            const auto sector = test::referenceSector(kind, s, s);
+            mixed.insert(mixed.end(), sector.begin(), sector.end());
+        }
+        auto stream = test::ecmEncode(mixed);
+        put(corpus / "ecm", "mixed_kinds.ecm", stream);
+        stream.back() ^= 1;
+        put(corpus / "ecm", "wrong_final_edc.ecm", stream);
+    }
 
     std::printf("seeds written to %s\n", corpus.c_str());
     return 0;

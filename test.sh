@@ -26,12 +26,13 @@ if [ "${EBF_SKIP_SANITIZERS:-0}" != "1" ]; then
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --test-dir build-asan --output-on-failure -j "$jobs"
 
-  # The ordered pipeline and the builds, reads and checks that run on it.
+  # The ordered pipeline and the builds, reads and checks that run on it,
+  # the write-behind flusher and the windows' worker.
   cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DEBF_TSAN=ON -DEBF_CORE_ONLY=ON -DEBF_UNITY=OFF
-  cmake --build build-tsan -j "$jobs" --target core_tests
-  TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+  cmake --build build-tsan -j "$jobs" --target core_tests job_runner_test
+  TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tests/tsan.supp \
     ctest --test-dir build-tsan --output-on-failure -j "$jobs" \
-      -R 'ParallelBuild|OrderedPipeline|VerifyEboot|EcmSets|ChdCodecs|ChdFixture|CueSets|Damaged|ExtractEboot'
+      -R 'ParallelBuild|OrderedPipeline|VerifyEboot|EcmSets|ChdCodecs|ChdFixture|CueSets|Damaged|ExtractEboot|WriteBehind|job_runner'
 fi
 
 fuzz_seconds=${EBF_FUZZ_SECONDS:-15}

@@ -173,6 +173,15 @@ void OperationsController::startBuild()
     request.blobs = std::move(blobs).value();
     request.outputBase = m_outputBase();
     request.assets = m_assets.assets();
+    if (const auto existing = existingPackage(request.outputBase, request.gameCode)) {
+        const auto answer =
+            m_dialogs.message(m_window, Texts::captionWarning(),
+                              Texts::replacePackageQuestion(existing->path, existing->title, existing->gameCode),
+                              QMessageBox::Yes | QMessageBox::No);
+        if (answer != QMessageBox::Yes)
+            return;
+        request.replaceExisting = true;
+    }
     // Whether any block went in uncompressed; the box may change while the build runs.
     auto storedBlocks = std::make_shared<std::atomic<bool>>(false);
     request.compression = [this, storedBlocks] {
@@ -203,6 +212,8 @@ void OperationsController::startBuild()
                          all << Texts::storedBlocksWarning();
                      if (outcome.value().keysFile == KeysFile::NoKeys)
                          all << Texts::baseWithoutKeys();
+                     if (outcome.value().keysFile == KeysFile::KeptExisting)
+                         all << Texts::keptExistingKeys(outcome.value().keys);
                      // Said once a session, where it stays in sight without
                      // a box to click away after every build.
                      if (standIns && !m_baseHintShown) {

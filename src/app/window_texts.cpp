@@ -273,6 +273,22 @@ QString Texts::replaceFilesQuestion(const QString &files)
     return tr("以下文件已存在, 要替换它们吗?\n%1").arg(files);
 }
 
+QString Texts::replacePackageQuestion(const std::filesystem::path &package, const std::string &title,
+                                      const std::string &code)
+{
+    const QString where = QString::fromStdString(package.string());
+    if (title.empty() && code.empty())
+        return tr("%1 已存在 (无法读取其内容)。要用新生成的 EBOOT.PBP 替换它吗? 文件夹中已有的官方密钥文件会保留。")
+            .arg(where);
+    return tr("%1 已存在: 《%2》(%3)。要用新生成的 EBOOT.PBP 替换它吗? 文件夹中已有的官方密钥文件会保留。")
+        .arg(where, fromUtf8(title), fromUtf8(code));
+}
+
+QString Texts::keptExistingKeys(const std::filesystem::path &keys)
+{
+    return tr("已替换原有的 EBOOT.PBP; 文件夹中原有的密钥文件未改动: %1").arg(QString::fromStdString(keys.string()));
+}
+
 QString Texts::partOfDiscSet(const QString &cueSheet)
 {
     return tr("这个文件只是光盘的一个音轨文件, 不能单独转换。请选择描述整张光盘的 CUE 文件:") + QLatin1Char('\n') +

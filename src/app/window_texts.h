@@ -73,6 +73,11 @@ public:
     static QString extractSuccess();
     static QString cannotWriteAsset(const std::filesystem::path &path);
     static QString replaceFilesQuestion(const QString &files);
+    /// Whether to replace the package a build would take the place of,
+    /// named by its title and code (empty when it does not load).
+    static QString replacePackageQuestion(const std::filesystem::path &package, const std::string &title,
+                                          const std::string &code);
+    static QString keptExistingKeys(const std::filesystem::path &keys);
 
     static QString partOfDiscSet(const QString &cueSheet);
     static QString discCount(int count);

@@ -27,6 +27,7 @@ struct BatchOptions {
     CompressionOptions compression;
     bool json = false;
     bool quiet = false;
+    bool force = false;
 };
 
 using Kind = BatchGameOutcome::Kind;
@@ -76,10 +77,15 @@ std::string firstLine(const std::string &text)
 /// under the default code, that. Empty for the others.
 std::string detailOf(const std::vector<BatchGame> &games, std::size_t n, const BatchGameOutcome &outcome)
 {
+    if (outcome.kind == Kind::Skipped && games[n].codeSource == ValueSource::Default)
+        return trf("needs a code (-c in build): the disc gives none and the default code is {1}'s",
+                   {games[*outcome.sameCodeAs].input.string()});
     if (outcome.kind == Kind::Skipped)
         return trf("the same code as {1}", {games[*outcome.sameCodeAs].input.string()});
     if (outcome.kind == Kind::Failed)
         return firstLine(errorText(*outcome.error));
+    if (outcome.kind == Kind::Built && outcome.keysFile == KeysFile::KeptExisting)
+        return tr("replaced the package there; its keys.bin was kept");
     if (outcome.kind == Kind::Built && games[n].codeSource == ValueSource::Default)
         return tr("the disc gives no valid code; the default code was used");
     return {};
@@ -175,6 +181,7 @@ int runBatch(const BatchOptions &o)
     settings.compression = o.compression.setting();
     settings.jobs = o.compression.jobs;
     settings.blobs = std::move(blobs).value();
+    settings.replaceExisting = o.force;
 
     std::vector<BatchGame> games;
     for (const auto &file : files)
@@ -236,6 +243,8 @@ Command addBatchCommand(CLI::App &app)
     addCompressionOptions(*cmd, options->compression);
     cmd->add_flag("--json", options->json, tr("print the table as JSON"));
     cmd->add_flag("-q,--quiet", options->quiet, tr("no progress bar"));
+    cmd->add_flag("--force", options->force,
+                  tr("replace a package already in a game's folder (the keys.bin there is kept)"));
     return {cmd, [options] { return runBatch(*options); }};
 }
 

@@ -74,6 +74,7 @@ int runBuild(const BuildOptions &o)
                   << '\n';
     request.compression = [setting] { return setting; };
     request.jobs = o.compression.jobs;
+    request.replaceExisting = o.force;
     auto blobs = blobsForBuild(o.base);
     if (!blobs)
         return reportBaseFailure(blobs.error(), o.base);
@@ -88,6 +89,10 @@ int runBuild(const BuildOptions &o)
     for (const PlannedDisc &disc : plan.value().discs)
         std::cout << tracksReadText(disc, plan.value().discs.size()) << '\n';
     reportKeys(outcome.value().keysFile, outcome.value().keys);
+    if (outcome.value().keysFile == KeysFile::KeptExisting)
+        std::cerr << trf("The package there was replaced; the keys file beside it was kept: {1}",
+                         {outcome.value().keys.string()})
+                  << '\n';
     std::cout << buildSuccessText(outcome.value().outputFolder) << '\n';
     if (!request.blobs)
         std::cerr << noBaseHint() << '\n';
@@ -124,8 +129,8 @@ Command addBuildCommand(CLI::App &app)
         ->excludes(noCcd);
     addCompressionOptions(*cmd, options->compression);
     cmd->add_flag("--force", options->force,
-                  tr("build from a file that does not look like a PS1 disc image (no ISO 9660 volume, "
-                     "2,048-byte sectors, empty)"));
+                  tr("replace an EBOOT.PBP already in the game's folder (the keys.bin there is kept); build from a "
+                     "file that does not look like a PS1 disc image (no ISO 9660 volume, 2,048-byte sectors, empty)"));
     addAssetOptions(*cmd, options->assets);
     cmd->add_flag("-q,--quiet", options->quiet, tr("no progress bar"));
     return {cmd, [options] { return runBuild(*options); }};

@@ -330,7 +330,13 @@ private slots:
         QVERIFY2(!child<QLabel>("TxtStatus")->text().contains("官方文件"),
                  qPrintable(child<QLabel>("TxtStatus")->text()));
 
+        // The package of the first build is there: the window asks, naming it.
+        m_dialogs->questionAnswers.enqueue(QMessageBox::Yes);
         start();
+        QVERIFY2(
+            std::any_of(m_dialogs->shown.begin(), m_dialogs->shown.end(),
+                        [](const auto &s) { return s.text.contains("(SLES12345)") && s.text.contains("EBOOT.PBP"); }),
+            "no question named the package there");
         const auto donor = test::donorDataPsp({});
         const auto p = test::parsePackage(test::readFile(out() / "SLES12345" / "EBOOT.PBP"), donor.size());
         QVERIFY(p.dataPsp == donor);
@@ -518,6 +524,7 @@ private slots:
             r.gameCode = "SCUS94476";
             r.assets = AssetSlots::defaults();
             r.compression = [level] { return CompressionSetting{true, level}; };
+            r.replaceExisting = true; // asked for twice
             NullProgress progress;
             const auto outcome = buildEboot(r, progress);
             if (!outcome)

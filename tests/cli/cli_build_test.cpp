@@ -148,8 +148,8 @@ TEST_F(CliBuild, AssetFilesGoIntoTheirSections)
     const auto pic0 = TemplateSet::defaultPic0();
     EXPECT_EQ(p.sections[2], std::vector<std::uint8_t>(pic0.begin(), pic0.end()));
 
-    const auto none = test::runCli({"build", path("game.bin"), "-o", path("out"), "--icon0", "none", "--pic0", "none",
-                                    "--pic1", "none", "--warning", "none"});
+    const auto none = test::runCli({"build", path("game.bin"), "-o", path("out"), "--force", "--icon0", "none",
+                                    "--pic0", "none", "--pic1", "none", "--warning", "none"});
     ASSERT_EQ(none.status, 0) << none.err;
     const auto q = test::parsePackage(test::readFile(m_dir / "out" / "SCUS94476" / "EBOOT.PBP"));
     const auto marker = TemplateSet::emptyIconMarker();
@@ -281,7 +281,8 @@ TEST_F(CliBuild, FitScalesPicturesToTheirSlotsAndWithoutItTheyStayAsTheyAre)
 
     test::CliLimits english;
     english.lang = "en_GB.UTF-8";
-    const auto asIs = test::runCli({"build", path("game.bin"), "-o", path("out"), "--icon0", path("big.png")}, english);
+    const auto asIs =
+        test::runCli({"build", path("game.bin"), "-o", path("out"), "--force", "--icon0", path("big.png")}, english);
     ASSERT_EQ(asIs.status, 0) << asIs.err;
     EXPECT_NE(asIs.err.find("Note: ICON0 is 2000x2000, not 144x80"), std::string::npos) << asIs.err;
     const auto q = test::parsePackage(test::readFile(m_dir / "out" / "SCUS94476" / "EBOOT.PBP"));

@@ -55,7 +55,7 @@ protected:
 TEST_F(CliFaults, FullDiskDuringBuild)
 {
     const auto run =
-        test::runCli({"build", path("big.bin"), "-o", path("out"), "-c", "SLES12345"}, fullDiskAt(4u << 20));
+        test::runCli({"build", path("big.bin"), "-o", path("out"), "-c", "SLES12345", "--force"}, fullDiskAt(4u << 20));
     EXPECT_EQ(run.status, 1);
     // The file the user asked for, in their language; never the temporary name.
     EXPECT_NE(run.err.find("写入文件失败!\n" + path("out/SLES12345/EBOOT.PBP") + ": 文件对此文件系统来说过大"),
@@ -130,7 +130,8 @@ TEST_F(CliFaults, ReadOnlyOutputFolder)
     ImmutableFolder locked(m_package.parent_path());
     if (!locked.ok())
         GTEST_SKIP() << "this file system has no immutable flag";
-    const auto run = test::runCli({"build", path("small.bin"), "-o", path("out"), "-c", "SLES12345", "-t", "Other"});
+    const auto run =
+        test::runCli({"build", path("small.bin"), "-o", path("out"), "-c", "SLES12345", "-t", "Other", "--force"});
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("无法创建 EBOOT.PBP!"), std::string::npos) << run.err;
     EXPECT_EQ(run.out, "");
@@ -140,8 +141,8 @@ TEST_F(CliFaults, ReadOnlyOutputFolder)
 TEST_F(CliFaults, KilledBuildLeavesTheEarlierPackage)
 {
     test::writeFile(m_dir / "huge.bin", test::asDiscImage(test::randomBytes(120u << 20, 8)));
-    const auto run =
-        test::runCli({"build", path("huge.bin"), "-o", path("out"), "-c", "SLES12345", "-j", "1"}, killedAfterMs(300));
+    const auto run = test::runCli(
+        {"build", path("huge.bin"), "-o", path("out"), "-c", "SLES12345", "-j", "1", "--force"}, killedAfterMs(300));
     EXPECT_EQ(run.status, 128 + SIGKILL);
     // The killed process could not remove its temporary file, but the
     // package's name still holds the earlier, complete package.

@@ -204,13 +204,14 @@ TEST_F(CliDetect, CcdBesideTheImageGivesTheTracks)
                                              0x01, 0, 0x02, 0x00, 0x00, 0x26, 0, 0x00, 0x02, 0x26};
     EXPECT_EQ(std::vector<std::uint8_t>(p.psisoHeader.begin() + 0x814, p.psisoHeader.begin() + 0x832), expected);
 
-    ASSERT_EQ(test::runCli({"build", path("game.bin"), "-o", path("out"), "--no-ccd"}).status, 0);
+    ASSERT_EQ(test::runCli({"build", path("game.bin"), "-o", path("out"), "--no-ccd", "--force"}).status, 0);
     EXPECT_EQ(package("SLES12345").psisoHeader[0x800 + 10 + 7], 0x01); // A1: one track
 
     writeText("other.ccd",
               test::cloneCdText(
                   {DiscTrack{}, DiscTrack{2, TrackType::Audio, 20, 0}, DiscTrack{3, TrackType::Audio, 30, 0}}, 32));
-    ASSERT_EQ(test::runCli({"build", path("game.bin"), "-o", path("out"), "--ccd", path("other.ccd")}).status, 0);
+    ASSERT_EQ(
+        test::runCli({"build", path("game.bin"), "-o", path("out"), "--ccd", path("other.ccd"), "--force"}).status, 0);
     EXPECT_EQ(package("SLES12345").psisoHeader[0x800 + 10 + 7], 0x03);
 }
 

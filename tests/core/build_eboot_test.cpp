@@ -1,4 +1,5 @@
 #include "eboot/build_eboot.h"
+#include "eboot/load_eboot.h"
 #include "formats/byte_order.h"
 #include "formats/param_sfo.h"
 #include "formats/toc.h"
@@ -364,6 +365,7 @@ protected:
         m_folder = m_request.outputBase / "SLES12345";
         m_before = test::readFile(m_folder / "EBOOT.PBP");
         m_request.title = "Another title";
+        m_request.replaceExisting = true;
     }
     void expectEarlierPackageUntouched()
     {
@@ -407,6 +409,53 @@ TEST_F(BuildFailure, ImageThatShrinksWhileReadIsAReadError)
     ASSERT_FALSE(outcome.ok());
     EXPECT_EQ(outcome.error().code, ErrorCode::ReadFailed);
     expectEarlierPackageUntouched();
+}
+
+TEST_F(BuildFixture, AnExistingPackageIsReplacedOnlyWhenToldAndItsKeysAreKept)
+{
+    // An official game's folder: its package and its own keys.
+    BuildRequest r = request(test::mixedImage(3 * ISO_BLOCK_SIZE, 9));
+    const auto folder = r.outputBase / "SLES12345";
+    std::filesystem::create_directories(folder);
+    const std::vector<std::uint8_t> official(1000, 7);
+    const std::vector<std::uint8_t> theirKeys(16, 0xA5);
+    test::writeFile(folder / "EBOOT.PBP", official);
+    test::writeFile(folder / "KEYS.BIN", theirKeys);
+    NullProgress progress;
+
+    auto refused = buildEboot(r, progress);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error().code, ErrorCode::OutputExists);
+    EXPECT_EQ(refused.error().path, folder / "EBOOT.PBP");
+    EXPECT_EQ(test::readFile(folder / "EBOOT.PBP"), official);
+    EXPECT_EQ(test::listFolder(folder), (std::vector<std::string>{"EBOOT.PBP", "KEYS.BIN"}));
+    const auto existing = existingPackage(r.outputBase, "SLES12345");
+    ASSERT_TRUE(existing.has_value());
+    EXPECT_EQ(existing->path, folder / "EBOOT.PBP");
+    EXPECT_EQ(existing->title, ""); // not a package: nothing to name
+
+    r.replaceExisting = true;
+    auto replaced = buildEboot(r, progress);
+    ASSERT_TRUE(replaced.ok()) << replaced.error();
+    EXPECT_EQ(replaced.value().keysFile, KeysFile::KeptExisting);
+    EXPECT_EQ(replaced.value().keys, folder / "KEYS.BIN");
+    EXPECT_EQ(test::readFile(folder / "KEYS.BIN"), theirKeys);
+    EXPECT_EQ(test::listFolder(folder), (std::vector<std::string>{"EBOOT.PBP", "KEYS.BIN"}));
+    EXPECT_TRUE(loadEboot(folder / "EBOOT.PBP").ok());
+    const auto rebuilt = existingPackage(r.outputBase, "SLES12345");
+    ASSERT_TRUE(rebuilt.has_value());
+    EXPECT_EQ(rebuilt->gameCode, "SLES12345");
+    EXPECT_EQ(rebuilt->title, r.title);
+}
+
+TEST_F(BuildFixture, AFailedBuildRemovesTheGameFolderItMade)
+{
+    BuildRequest r = request(test::mixedImage(3 * ISO_BLOCK_SIZE, 9));
+    RecordingProgress progress;
+    progress.cancelAfter = 1;
+    auto outcome = buildEboot(r, progress);
+    ASSERT_FALSE(outcome.ok());
+    EXPECT_FALSE(std::filesystem::exists(r.outputBase / "SLES12345"));
 }
 
 TEST_F(BuildFixture, FallsBackToBaseFolderWhenCodeFolderCannotBeMade)

@@ -528,6 +528,18 @@ Continue?</translation>
         <source>警告: 镜像以 %1 字节的不完整扇区结尾; 可能不完整。</source>
         <translation>Warning: the image ends in a partial sector of %1 bytes; it may be cut short.</translation>
     </message>
+    <message>
+        <source>已替换原有的 EBOOT.PBP; 文件夹中原有的密钥文件未改动: %1</source>
+        <translation>The EBOOT.PBP that was there has been replaced; the keys file already in the folder was left as it was: %1</translation>
+    </message>
+    <message>
+        <source>%1 已存在 (无法读取其内容)。要用新生成的 EBOOT.PBP 替换它吗? 文件夹中已有的官方密钥文件会保留。</source>
+        <translation>%1 exists (its contents cannot be read). Replace it with the new EBOOT.PBP? An official keys file in the folder is kept.</translation>
+    </message>
+    <message>
+        <source>%1 已存在: 《%2》(%3)。要用新生成的 EBOOT.PBP 替换它吗? 文件夹中已有的官方密钥文件会保留。</source>
+        <translation>%1 exists: &quot;%2&quot; (%3). Replace it with the new EBOOT.PBP? An official keys file in the folder is kept.</translation>
+    </message>
 </context>
 <context>
     <name>VerificationText</name>

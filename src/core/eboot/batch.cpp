@@ -156,6 +156,7 @@ Result<BuildOutcome> buildBatchGame(const BatchGame &game, const BatchSettings &
     request.compression = [setting = settings.compression] { return setting; };
     request.jobs = settings.jobs;
     request.blobs = settings.blobs;
+    request.replaceExisting = settings.replaceExisting;
     return buildEboot(request, progress);
 }
 
@@ -175,6 +176,7 @@ std::vector<BatchGameOutcome> runBatch(const std::vector<BatchGame> &games, cons
             outcome.sameCodeAs = repeats[n];
         } else if (auto built = buildBatchGame(games[n], settings, progress)) {
             outcome.kind = BatchGameOutcome::Kind::Built;
+            outcome.keysFile = built.value().keysFile;
             std::error_code ec;
             outcome.packageSize = std::filesystem::file_size(built.value().package, ec);
         } else if (built.error().code == ErrorCode::Cancelled) {

@@ -55,6 +55,9 @@ struct BatchSettings {
     CompressionSetting compression;
     unsigned jobs = 0;                 ///< 0: one per hardware thread
     std::optional<PackageBlobs> blobs; ///< none: the built-in stand-ins
+    /// A game whose folder already holds an EBOOT.PBP replaces it (keeping
+    /// the keys there); otherwise it fails with OutputExists.
+    bool replaceExisting = false;
 };
 
 /// What became of one game of a batch.
@@ -62,13 +65,15 @@ struct BatchGameOutcome {
     enum class Kind {
         Built,   ///< its package is written; `packageSize` holds its size
         Failed,  ///< `error` says why; nothing of it was left behind
-        Skipped, ///< an earlier game, `sameCodeAs`, has its code
+        Skipped, ///< an earlier game, `sameCodeAs`, has its code (for a game under the default code: it needs one)
         NotBuilt ///< the batch was stopped before it
     };
     Kind kind = Kind::NotBuilt;
     std::uint64_t packageSize = 0;
     std::optional<Error> error;
     std::optional<std::size_t> sameCodeAs;
+    /// Built: whether keys.bin was written or one already there was kept.
+    KeysFile keysFile = KeysFile::NoKeys;
 };
 
 /// Told of each game as the batch reaches it and as it ends; called on the

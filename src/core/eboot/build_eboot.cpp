@@ -2,12 +2,14 @@
 
 #include "disc/game_code.h"
 #include "disc/title.h"
+#include "eboot/load_eboot.h"
 #include "eboot/output_folder.h"
 #include "formats/pstitle.h"
 #include "formats/startdat.h"
 #include "formats/toc.h"
 #include "templates/template_set.h"
 
+#include <algorithm>
 #include <string>
 
 namespace ebf {
@@ -67,6 +69,19 @@ Status checkImageSize(std::uint64_t size)
 
 } // namespace
 
+namespace {
+
+/// The keys file at `path` holds the built-in stand-in keys a build
+/// without official parts writes.
+bool holdsStandInKeys(const std::filesystem::path &path)
+{
+    const auto standIn = TemplateSet::keysBlob();
+    auto held = readWholeFile(path, standIn.size());
+    return held && std::equal(held.value().begin(), held.value().end(), standIn.begin(), standIn.end());
+}
+
+} // namespace
+
 Result<BuildOutcome> buildEboot(const BuildRequest &request, ProgressSink &progress)
 {
     // Refuse what cannot be built before anything is written.
@@ -104,8 +119,14 @@ Result<BuildOutcome> buildEboot(const BuildRequest &request, ProgressSink &progr
     if (!blobs)
         return blobs.error();
 
+    if (!request.replaceExisting) {
+        if (auto existing = existingPackage(request.outputBase, request.gameCode))
+            return Error{ErrorCode::OutputExists, Reason::None, existing->path};
+    }
+
     BuildOutcome outcome;
-    outcome.outputFolder = outputFolder(request.outputBase, request.gameCode);
+    MadeFolder folder(request.outputBase, request.gameCode);
+    outcome.outputFolder = folder.path();
     outcome.package = outcome.outputFolder / "EBOOT.PBP";
     outcome.keys = outcome.outputFolder / "keys.bin";
     for (const BuildDisc &d : discs)
@@ -159,10 +180,40 @@ Result<BuildOutcome> buildEboot(const BuildRequest &request, ProgressSink &progr
 
     if (Status st = pending.value().commit(); !st)
         return st.error();
+    folder.keep();
 
     const auto &keys = blobs.value().keys;
-    outcome.keysFile = keys ? writeKeysFile(outcome.keys, *keys) : KeysFile::NoKeys;
+    const auto present = fileNamedInFolder(outcome.outputFolder, "keys.bin");
+    if (present && !holdsStandInKeys(*present)) {
+        // Keys already there may be an official game's, which importing
+        // its DATA.PSP needs: never replaced by those of other parts.
+        outcome.keys = *present;
+        constexpr std::uint64_t KEYS_READ_LIMIT = 4096; // the file holds 16 bytes
+        auto held = readWholeFile(*present, KEYS_READ_LIMIT);
+        const bool same =
+            keys && held && std::equal(held.value().begin(), held.value().end(), keys->begin(), keys->end());
+        outcome.keysFile = same ? KeysFile::Written : KeysFile::KeptExisting;
+    } else {
+        // Our own stand-in keys are nobody's: the keys of the parts used now take their place.
+        if (present)
+            outcome.keys = *present;
+        outcome.keysFile = keys ? writeKeysFile(outcome.keys, *keys) : KeysFile::NoKeys;
+    }
     return outcome;
+}
+
+std::optional<ExistingPackage> existingPackage(const std::filesystem::path &outputBase, std::string_view code)
+{
+    const std::filesystem::path path = outputBase / std::string(code) / "EBOOT.PBP";
+    std::error_code ec;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(path, ec)))
+        return std::nullopt;
+    ExistingPackage existing{path, {}, {}};
+    if (auto loaded = loadEboot(path)) {
+        existing.title = loaded.value().title;
+        existing.gameCode = loaded.value().gameCode;
+    }
+    return existing;
 }
 
 } // namespace ebf

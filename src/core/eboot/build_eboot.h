@@ -43,7 +43,24 @@ struct BuildRequest {
     /// layout; with some, DATA.PSAR opens with a title header listing every
     /// disc's section, and `gameCode` is the first disc's.
     std::vector<BuildDisc> moreDiscs;
+    /// An EBOOT.PBP already in the game's folder is replaced; without this
+    /// the build is refused (OutputExists) before anything is written. Keys
+    /// already there are kept either way (KeysFile::KeptExisting): they may
+    /// belong to an official game's DATA.PSP.
+    bool replaceExisting = false;
 };
+
+/// A package found where a build would put its own.
+struct ExistingPackage {
+    std::filesystem::path path;
+    std::string title;    ///< empty when the file does not load as a package
+    std::string gameCode; ///< likewise
+};
+
+/// The EBOOT.PBP that a build for `code` into `outputBase` would replace,
+/// with its title and code, so a front end can ask before replacing it;
+/// nullopt when there is none. Makes no folder.
+std::optional<ExistingPackage> existingPackage(const std::filesystem::path &outputBase, std::string_view code);
 
 /// Where a successful build put its files.
 struct BuildOutcome {
@@ -64,8 +81,9 @@ struct BuildOutcome {
 ///
 /// The package is written under a temporary name and renamed onto
 /// EBOOT.PBP only when complete, so a failure or cancellation leaves any
-/// earlier EBOOT.PBP untouched and no partial file behind. Refusals come
-/// before anything is written: InvalidGameCode (also of a further disc),
+/// earlier EBOOT.PBP untouched and no partial file behind; a game folder
+/// this build made is removed again when it fails. Refusals come before
+/// anything is written: OutputExists (see replaceExisting), InvalidGameCode (also of a further disc),
 /// InvalidArgument (no disc, more than MAX_DISCS, assets too large),
 /// BadTrackLayout, ImageTooLarge (a disc of more than 32,255 blocks or past
 /// 99:59:74, or discs that could make the package reach 4 GiB, where its

@@ -1,5 +1,7 @@
 #include "eboot/output_folder.h"
 
+#include <utility>
+
 namespace ebf {
 
 std::filesystem::path outputFolder(const std::filesystem::path &base, std::string_view code)
@@ -12,6 +14,48 @@ std::filesystem::path outputFolder(const std::filesystem::path &base, std::strin
     if (std::filesystem::is_directory(folder, ec))
         return folder;
     return base;
+}
+
+MadeFolder::MadeFolder(const std::filesystem::path &base, std::string_view code)
+{
+    std::error_code ec;
+    const bool existed = std::filesystem::is_directory(base / std::string(code), ec);
+    m_path = outputFolder(base, code);
+    m_made = !existed && m_path == base / std::string(code);
+}
+
+MadeFolder::MadeFolder(MadeFolder &&other) noexcept
+    : m_path(std::move(other.m_path)), m_made(std::exchange(other.m_made, false))
+{
+}
+
+MadeFolder::~MadeFolder()
+{
+    if (!m_made)
+        return;
+    // remove() takes a folder only when it is empty: whatever the user or
+    // another run put there meanwhile stays.
+    std::error_code ignored;
+    std::filesystem::remove(m_path, ignored);
+}
+
+std::optional<std::filesystem::path> fileNamedInFolder(const std::filesystem::path &folder, std::string_view name)
+{
+    const auto lower = [](std::string s) {
+        for (char &c : s)
+            if (c >= 'A' && c <= 'Z')
+                c = static_cast<char>(c - 'A' + 'a');
+        return s;
+    };
+    const std::string wanted = lower(std::string(name));
+    std::error_code ec;
+    // The exact name first: on a folder of many files it needs no listing.
+    if (std::filesystem::is_regular_file(folder / std::string(name), ec))
+        return folder / std::string(name);
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+        if (lower(it->path().filename().string()) == wanted && it->is_regular_file(ec))
+            return it->path();
+    return std::nullopt;
 }
 
 bool isFolderOf(const std::filesystem::path &folder, const std::filesystem::path &file)

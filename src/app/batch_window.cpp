@@ -154,14 +154,17 @@ void BatchWindow::showResult(int row)
     switch (outcome.kind) {
     case BatchGameOutcome::Kind::Built:
         result = defaultCode ? Texts::batchBuiltUnderDefaultCode() : Texts::batchBuilt();
+        if (outcome.keysFile == KeysFile::KeptExisting)
+            result += QStringLiteral(" ") + Texts::batchKeptKeys();
         break;
     case BatchGameOutcome::Kind::Failed:
         result = Texts::batchFailed(headline(*outcome.error));
         break;
-    case BatchGameOutcome::Kind::Skipped:
-        result =
-            Texts::batchSkipped(QString::fromStdString(m_rows[*outcome.sameCodeAs].game.input.filename().string()));
+    case BatchGameOutcome::Kind::Skipped: {
+        const QString earlier = QString::fromStdString(m_rows[*outcome.sameCodeAs].game.input.filename().string());
+        result = defaultCode ? Texts::batchNeedsCode(earlier) : Texts::batchSkipped(earlier);
         break;
+    }
     case BatchGameOutcome::Kind::NotBuilt:
         // Why it cannot be built is known as soon as it is listed.
         if (game.problem)
@@ -205,13 +208,30 @@ void BatchWindow::startBatch()
     if (!settings)
         return;
     const std::vector<BatchGame> list = games();
+    BatchSettings chosen = *settings;
+    // One question for every package the batch would replace.
+    QStringList existing;
+    for (const BatchGame &game : list) {
+        if (game.problem || game.gameCode.empty())
+            continue;
+        if (const auto there = existingPackage(chosen.outputBase, game.gameCode))
+            existing << Texts::existingPackageLine(there->path, there->title, there->gameCode);
+    }
+    if (!existing.isEmpty()) {
+        const auto answer = m_dialogs.message(this, Texts::captionWarning(),
+                                              Texts::replacePackagesQuestion(existing.join(QLatin1Char('\n'))),
+                                              QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        if (answer == QMessageBox::Cancel)
+            return;
+        chosen.replaceExisting = answer == QMessageBox::Yes;
+    }
     for (int row = 0; row < static_cast<int>(list.size()); ++row)
         showOutcome(row, BatchGameOutcome{});
     m_summary.reset();
     showStatus();
     auto outcomes = std::make_shared<std::vector<BatchGameOutcome>>();
     m_jobs.start(
-        [this, list, settings = *settings, outcomes](ProgressSink &progress) {
+        [this, list, settings = chosen, outcomes](ProgressSink &progress) {
             BatchObserver observer;
             // Each row is filled in as its game ends, on the window's thread.
             observer.finished = [this](std::size_t n, const BatchGameOutcome &outcome) {

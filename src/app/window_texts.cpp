@@ -289,6 +289,32 @@ QString Texts::keptExistingKeys(const std::filesystem::path &keys)
     return tr("已替换原有的 EBOOT.PBP; 文件夹中原有的密钥文件未改动: %1").arg(QString::fromStdString(keys.string()));
 }
 
+QString Texts::existingPackageLine(const std::filesystem::path &package, const std::string &title,
+                                   const std::string &code)
+{
+    const QString where = QString::fromStdString(package.string());
+    if (title.empty() && code.empty())
+        return where;
+    return tr("%1: 《%2》(%3)").arg(where, fromUtf8(title), fromUtf8(code));
+}
+
+QString Texts::replacePackagesQuestion(const QString &lines)
+{
+    return tr("以下游戏文件夹中已有 EBOOT.PBP:\n%1\n\n要替换它们吗? (选“否”则不生成这些游戏; "
+              "文件夹中已有的官方密钥文件会保留。)")
+        .arg(lines);
+}
+
+QString Texts::batchNeedsCode(const QString &earlier)
+{
+    return tr("需要游戏ID: 光盘中没有, 默认ID已被 %1 使用").arg(earlier);
+}
+
+QString Texts::batchKeptKeys()
+{
+    return tr("(已替换原有 EBOOT.PBP, 保留了原有密钥文件)");
+}
+
 QString Texts::partOfDiscSet(const QString &cueSheet)
 {
     return tr("这个文件只是光盘的一个音轨文件, 不能单独转换。请选择描述整张光盘的 CUE 文件:") + QLatin1Char('\n') +

@@ -78,6 +78,12 @@ public:
     static QString replacePackageQuestion(const std::filesystem::path &package, const std::string &title,
                                           const std::string &code);
     static QString keptExistingKeys(const std::filesystem::path &keys);
+    /// One line naming a package a batch would replace.
+    static QString existingPackageLine(const std::filesystem::path &package, const std::string &title,
+                                       const std::string &code);
+    static QString replacePackagesQuestion(const QString &lines);
+    static QString batchNeedsCode(const QString &earlier);
+    static QString batchKeptKeys();
 
     static QString partOfDiscSet(const QString &cueSheet);
     static QString discCount(int count);

@@ -153,6 +153,35 @@ private slots:
         QCOMPARE(test::listFolder(out()), std::vector<std::string>{"SLUS00001"});
     }
 
+    void aPackageThereIsReplacedOnlyWhenTheUserSaysSo()
+    {
+        batch().addPaths({q(games() / "SINGLE.BIN")});
+        QTRY_VERIFY_WITH_TIMEOUT(!batch().isBusy(), 60000);
+        QTest::mouseClick(child<QPushButton>("BtnBatchStart"), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!batch().isBusy(), 60000);
+        const auto first = test::readFile(out() / "SLUS00001" / "EBOOT.PBP");
+        table()->item(0, 1)->setText("Renamed");
+
+        // Cancel: nothing starts. No: the game is not built over the package there.
+        m_dialogs->questionAnswers.enqueue(QMessageBox::Cancel);
+        QTest::mouseClick(child<QPushButton>("BtnBatchStart"), Qt::LeftButton);
+        QVERIFY2(m_dialogs->last().text.contains("SINGLE GAME") && m_dialogs->last().text.contains("(SLUS00001)"),
+                 qPrintable(m_dialogs->last().text));
+        QVERIFY(!batch().isBusy());
+        m_dialogs->questionAnswers.enqueue(QMessageBox::No);
+        QTest::mouseClick(child<QPushButton>("BtnBatchStart"), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!batch().isBusy(), 60000);
+        QVERIFY2(cell(0, 4).startsWith("失败: 文件已存在"), qPrintable(cell(0, 4)));
+        QVERIFY(test::readFile(out() / "SLUS00001" / "EBOOT.PBP") == first);
+
+        m_dialogs->questionAnswers.enqueue(QMessageBox::Yes);
+        QTest::mouseClick(child<QPushButton>("BtnBatchStart"), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!batch().isBusy(), 60000);
+        QCOMPARE(cell(0, 4), QString("已生成"));
+        QCOMPARE(test::parsePackage(test::readFile(out() / "SLUS00001" / "EBOOT.PBP")).sfoTitle,
+                 std::string("Renamed"));
+    }
+
     void listedGamesAndTheSummaryFollowALanguageChange()
     {
         batch().addPaths({q(games() / "BROKEN.BIN"), q(games() / "SINGLE.BIN"), q(games() / "TWIN.BIN")});

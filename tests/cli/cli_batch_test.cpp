@@ -101,6 +101,42 @@ TEST_F(CliBatch, AFolderOfGamesGivesAPackageEachAndATable)
     }
 }
 
+TEST_F(CliBatch, ASecondCodelessGameNeedsACodeAndPackagesThereAreReplacedOnlyWithForce)
+{
+    test::TempDir codeless;
+    test::DiscLayout layout;
+    layout.systemCnf.reset();
+    layout.volumeId = "FIRST";
+    test::writeFile(codeless / "A.BIN", test::makeDiscImage(layout));
+    layout.volumeId = "SECOND";
+    test::writeFile(codeless / "B.BIN", test::makeDiscImage(layout));
+    test::CliLimits english;
+    english.lang = "en_US.UTF-8";
+    auto run = test::runCli({"batch", codeless.path().string(), "-o", out().string(), "-q"}, english);
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_EQ(test::parsePackage(test::readFile(out() / "SCUS94476" / "EBOOT.PBP")).sfoTitle, "FIRST");
+    EXPECT_NE(run.out.find("built: the disc gives no valid code; the default code was used"), std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("skipped: needs a code"), std::string::npos) << run.out;
+
+    // Official keys in the folder of the package to be replaced.
+    const std::vector<std::uint8_t> theirKeys(16, 0x5A);
+    test::writeFile(out() / "SCUS94476" / "KEYS.BIN", theirKeys);
+    std::filesystem::remove(out() / "SCUS94476" / "keys.bin");
+    const auto before = test::readFile(out() / "SCUS94476" / "EBOOT.PBP");
+    run = test::runCli({"batch", (codeless / "B.BIN").string(), "-o", out().string(), "-q"}, english);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.out.find("failed: The file exists"), std::string::npos) << run.out;
+    EXPECT_EQ(test::readFile(out() / "SCUS94476" / "EBOOT.PBP"), before);
+
+    run = test::runCli({"batch", (codeless / "B.BIN").string(), "-o", out().string(), "-q", "--force"}, english);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(test::parsePackage(test::readFile(out() / "SCUS94476" / "EBOOT.PBP")).sfoTitle, "SECOND");
+    EXPECT_NE(run.out.find("its keys.bin was kept"), std::string::npos) << run.out;
+    EXPECT_EQ(test::readFile(out() / "SCUS94476" / "KEYS.BIN"), theirKeys);
+    EXPECT_EQ(test::listFolder(out() / "SCUS94476"), (std::vector<std::string>{"EBOOT.PBP", "KEYS.BIN"}));
+}
+
 TEST_F(CliBatch, FilesAreTakenAsGivenAndSubfoldersOnlyWhenAsked)
 {
     std::filesystem::create_directories(games() / "more");

@@ -540,6 +540,28 @@ Continue?</translation>
         <source>%1 已存在: 《%2》(%3)。要用新生成的 EBOOT.PBP 替换它吗? 文件夹中已有的官方密钥文件会保留。</source>
         <translation>%1 exists: &quot;%2&quot; (%3). Replace it with the new EBOOT.PBP? An official keys file in the folder is kept.</translation>
     </message>
+    <message>
+        <source>%1: 《%2》(%3)</source>
+        <translation>%1: &quot;%2&quot; (%3)</translation>
+    </message>
+    <message>
+        <source>以下游戏文件夹中已有 EBOOT.PBP:
+%1
+
+要替换它们吗? (选“否”则不生成这些游戏; 文件夹中已有的官方密钥文件会保留。)</source>
+        <translation>These game folders already hold an EBOOT.PBP:
+%1
+
+Replace them? (No: those games are not built; an official keys file in a folder is kept.)</translation>
+    </message>
+    <message>
+        <source>需要游戏ID: 光盘中没有, 默认ID已被 %1 使用</source>
+        <translation>needs a game ID: the disc gives none and %1 has the default ID</translation>
+    </message>
+    <message>
+        <source>(已替换原有 EBOOT.PBP, 保留了原有密钥文件)</source>
+        <translation>(replaced the EBOOT.PBP there, kept the keys file there)</translation>
+    </message>
 </context>
 <context>
     <name>VerificationText</name>

@@ -1,5 +1,7 @@
 #include "cli_runner.h"
 
+#include "eboot/load_eboot.h"
+
 #include "disc_images.h"
 #include "iso_maker.h"
 #include "png_maker.h"
@@ -7,7 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include "error_print.h"
+
 #include <cstdlib>
+#include <set>
 
 namespace ebf {
 namespace {
@@ -144,9 +149,40 @@ TEST_F(CliFaults, KilledBuildLeavesTheEarlierPackage)
     const auto run = test::runCli(
         {"build", path("huge.bin"), "-o", path("out"), "-c", "SLES12345", "-j", "1", "--force"}, killedAfterMs(300));
     EXPECT_EQ(run.status, 128 + SIGKILL);
-    // The killed process could not remove its temporary file, but the
-    // package's name still holds the earlier, complete package.
+    // The package's name still holds the earlier, complete package, and
+    // the killed run left no file of its own behind.
     EXPECT_EQ(test::readFile(m_package), m_before);
+    EXPECT_EQ(test::listFolder(m_package.parent_path()), (std::vector<std::string>{"EBOOT.PBP", "keys.bin"}));
+}
+
+TEST_F(CliFaults, ARepackKilledAtAnyMomentLeavesAWholePackage)
+{
+    test::writeFile(m_dir / "large.bin", test::asDiscImage(test::randomBytes(48u << 20, 9)));
+    ASSERT_EQ(test::runCli({"build", path("large.bin"), "-o", path("out"), "-c", "SLES12345", "--force"}).status, 0);
+    const auto folder = m_package.parent_path();
+    std::set<std::string> titles;
+    std::uint32_t side = 256;
+    for (const int ms : {5, 30, 60, 90, 120, 150, 300, 600}) {
+        // A larger picture each time, so every run must rewrite the whole package.
+        side += 128;
+        test::writeFile(m_dir / "pic1.png", test::makePng(side, side, side));
+        const auto run = test::runCli(
+            {"update", m_package.string(), "--pic1", path("pic1.png"), "--yes", "-t", "T" + std::to_string(ms)},
+            killedAfterMs(ms));
+        auto loaded = loadEboot(m_package);
+        ASSERT_TRUE(loaded.ok()) << "killed after " << ms << " ms: " << loaded.error();
+        titles.insert(loaded.value().title);
+        // A file a killed run had to name is stamped as ours, for the next
+        // run to remove.
+        for (const auto &name : test::listFolder(folder)) {
+            if (name.starts_with("."))
+                EXPECT_NE(name.find(".ebf"), std::string::npos) << name << " after " << ms << " ms";
+        }
+    }
+    const auto last = test::runCli({"update", m_package.string(), "-t", "Final", "--yes"});
+    EXPECT_EQ(last.status, 0) << last.err;
+    EXPECT_EQ(loadEboot(m_package).value().title, "Final");
+    EXPECT_EQ(test::listFolder(folder), (std::vector<std::string>{"EBOOT.PBP", "keys.bin"}));
 }
 
 } // namespace

@@ -5,6 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+
 namespace ebf {
 namespace {
 
@@ -94,10 +99,34 @@ TEST(PendingFile, DroppedWithoutCommitLeavesNothing)
         ASSERT_TRUE(pending.ok());
         ASSERT_TRUE(pending.value().file().writeAt(0, std::vector<std::uint8_t>(1000, 5)).ok());
         PendingFile moved = std::move(pending).value();
-        EXPECT_EQ(test::listFolder(dir.path()).size(), 2u);
+        // Nothing shows while it is written: a run killed now leaves nothing.
+        EXPECT_EQ(test::listFolder(dir.path()), std::vector<std::string>{"EBOOT.PBP"});
     }
     EXPECT_EQ(test::listFolder(dir.path()), std::vector<std::string>{"EBOOT.PBP"});
     EXPECT_EQ(test::readFile(target), (std::vector<std::uint8_t>{1, 2, 3}));
+}
+
+TEST(PendingFile, TheFilesOfADeadRunAreRemovedAndThoseOfALiveOneKept)
+{
+    test::TempDir dir;
+    // A process that has ended, and one that runs (this test's parent).
+    const pid_t child = ::fork();
+    if (child == 0)
+        std::_Exit(0);
+    ASSERT_GT(child, 0);
+    ::waitpid(child, nullptr, 0);
+    const std::string dead = ".EBOOT.PBP.ebf" + std::to_string(child) + "-123.0";
+    const std::string alive = ".EBOOT.PBP.ebf" + std::to_string(::getppid()) + "-123.0";
+    const std::string other = ".EBOOT.PBP.ebf" + std::to_string(child) + "x";
+    for (const auto &name : {dead, alive, other, std::string(".keys.bin.ebf") + std::to_string(child) + "-1.0"})
+        test::writeFile(dir / name, {1});
+    auto pending = PendingFile::create(dir / "EBOOT.PBP", ErrorCode::CannotCreate);
+    ASSERT_TRUE(pending.ok());
+    auto names = test::listFolder(dir.path());
+    EXPECT_EQ(std::count(names.begin(), names.end(), dead), 0);
+    EXPECT_EQ(std::count(names.begin(), names.end(), alive), 1);
+    EXPECT_EQ(std::count(names.begin(), names.end(), other), 1);
+    EXPECT_EQ(names.size(), 3u); // another file's leftovers wait for a run that writes that file
 }
 
 /// Pending files for `names` in `folder`, file n holding the byte n + 10.

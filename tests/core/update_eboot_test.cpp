@@ -204,19 +204,19 @@ TEST_F(UpdateEboot, UpdatesThroughALinkWriteIntoTheLinkedPackage)
     EXPECT_EQ(test::parsePackage(test::readFile(m_path)).sfoTitle, "Again");
 }
 
-TEST_F(UpdateEboot, RepackStopsWhenOldNameIsTaken)
+TEST_F(UpdateEboot, AnOldFileLeftByAnInterruptedRepackDoesNotStopTheNext)
 {
-    const auto before = test::readFile(m_path);
     const std::filesystem::path backup = m_path.string() + ".OLD";
     test::writeFile(backup, {1, 2, 3});
     AssetSlots next = m_assets;
     next.pic1 = test::randomBytes(200000, 1);
     NullProgress progress;
-    auto outcome = repackEboot(m_loaded, request(next), m_dir.path(), progress);
-    ASSERT_FALSE(outcome.ok());
-    EXPECT_EQ(outcome.error().code, ErrorCode::BackupExists);
-    EXPECT_EQ(test::readFile(m_path), before);
-    EXPECT_EQ(test::readFile(backup), (std::vector<std::uint8_t>{1, 2, 3}));
+    auto outcome = repackEboot(m_loaded, request(next, "Repacked"), m_dir.path(), progress);
+    ASSERT_TRUE(outcome.ok()) << outcome.error();
+    EXPECT_EQ(test::parsePackage(test::readFile(m_path)).sfoTitle, "Repacked");
+    EXPECT_FALSE(std::filesystem::exists(backup));
+    for (const auto &name : test::listFolder(m_path.parent_path()))
+        EXPECT_FALSE(name.starts_with(".")) << name;
 }
 
 TEST_F(UpdateEboot, FailedRepackPutsTheOldPackageBack)

@@ -9,9 +9,11 @@
 #include "formats/pbp.h"
 #include "formats/psiso.h"
 #include "formats/pstitle.h"
+
 #include "formats/startdat.h"
 #include "io/file.h"
 #include "templates/template_set.h"
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
@@ -126,6 +128,7 @@ Status updateEbootInPlace(const LoadedPackage &package, const UpdateRequest &req
     if (Status st = checkTail(package); !st)
         return st;
 
+    removeLeftoversBeside(package.path);
     auto opened = File::openReadWrite(package.path);
     if (!opened)
         return opened.error();
@@ -163,36 +166,54 @@ Status updateEbootInPlace(const LoadedPackage &package, const UpdateRequest &req
     std::copy(sfoBytes.begin(), sfoBytes.end(), head.begin() + PBP_PARAM_SFO_POSITION);
 
     const std::uint32_t w = static_cast<std::uint32_t>(a.warning.size());
-    if (Status st = file.writeAt(0, head); !st)
-        return st;
+    const std::uint64_t startDat = q + t;
+    const std::uint64_t end = startDat + STARTDAT_HEAD_SIZE + w + PGD_SIZE;
+
+    // The order keeps a package that loads at every step: the room for a
+    // longer tail is claimed first (a full disk stops the update here, with
+    // nothing changed), then the pictures and the tail are written and
+    // flushed; only then do the headers point at them, and a shorter file
+    // is cut last. Until the headers are written the old ones stand, and
+    // everything they point at lies inside the file.
+    auto size = file.size();
+    if (!size)
+        return size.error();
+    if (end > size.value()) {
+        if (Status st = file.reserve(end); !st)
+            return st;
+    }
     std::uint64_t at = o.icon0;
     for (const auto *slot : {&a.icon0, &a.icon1, &a.pic0, &a.pic1, &a.snd0}) {
         if (Status st = file.writeAt(at, *slot); !st)
             return st;
         at += slot->size();
     }
+    if (Status st = file.writeAt(startDat + STARTDAT_HEAD_SIZE + w, TemplateSet::pgdBlob()); !st)
+        return st;
+    if (Status st = file.writeAt(startDat + STARTDAT_HEAD_SIZE, a.warning); !st)
+        return st;
+    if (Status st = file.sync(); !st)
+        return st;
 
-    const std::uint64_t startDat = q + t;
     if (Status st = file.writeAt(startDat + STARTDAT_HEAD_SIZE_FIELD, u32Bytes(STARTDAT_HEAD_SIZE)); !st)
         return st;
     if (Status st = file.writeAt(startDat + STARTDAT_PICTURE_LENGTH_FIELD, u32Bytes(w)); !st)
-        return st;
-    std::uint64_t end = startDat + STARTDAT_HEAD_SIZE;
-    if (Status st = file.writeAt(end, a.warning); !st)
-        return st;
-    end += w;
-    if (Status st = file.writeAt(end, TemplateSet::pgdBlob()); !st)
-        return st;
-    end += PGD_SIZE;
-    if (Status st = file.truncate(end); !st)
         return st;
     // The PGD offset lives in the last disc's header, relative to its section.
     if (Status st = nameGameInPsar(package, file, q, file, q, title, request.gameCode,
                                    t - lastSection(package) + STARTDAT_HEAD_SIZE + w);
         !st)
         return st;
+    if (Status st = file.writeAt(0, head); !st)
+        return st;
     if (Status st = file.sync(); !st)
         return st;
+    if (end < size.value()) {
+        if (Status st = file.truncate(end); !st)
+            return st;
+        if (Status st = file.sync(); !st)
+            return st;
+    }
     return file.close();
 }
 
@@ -264,6 +285,22 @@ KeysFile keysFor(std::span<const std::uint8_t> dataPsp, const PackageBlobs &blob
     return writeKeysFile(keys, *blobs.keys);
 }
 
+/// Gives the file at `path` the second name `aside` by a hard link, made
+/// under a temporary name and renamed onto `aside`, so whatever `aside`
+/// held is replaced in one step. False when the file system cannot link.
+bool linkAside(const std::filesystem::path &path, const std::filesystem::path &aside)
+{
+    const std::filesystem::path temp = temporaryNameBeside(aside);
+    if (::link(path.c_str(), temp.c_str()) != 0)
+        return false;
+    if (::rename(temp.c_str(), aside.c_str()) != 0) {
+        std::error_code ec;
+        std::filesystem::remove(temp, ec);
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 Result<RepackOutcome> repackEboot(const LoadedPackage &package, const UpdateRequest &request,
@@ -292,39 +329,32 @@ Result<RepackOutcome> repackEboot(const LoadedPackage &package, const UpdateRequ
         if (ec)
             return systemFailure(ErrorCode::CannotOpen, package.path, ec.value());
     }
-    const std::filesystem::path backup = path.string() + ".OLD";
-    // An older .OLD file would otherwise be taken for this package's copy.
-    if (std::filesystem::exists(backup, ec) || std::filesystem::is_symlink(backup, ec))
-        return Error{ErrorCode::BackupExists, Reason::None, backup};
-    if (::rename(path.c_str(), backup.c_str()) != 0)
-        return systemFailure(ErrorCode::WriteFailed, path, errno);
-
-    // From here on every failure puts the old package back under its name.
-    auto restore = [&](Error error) -> Result<RepackOutcome> {
-        if (::rename(backup.c_str(), path.c_str()) != 0)
-            error.keptAt = backup;
-        return error;
-    };
-
-    auto old = File::openRead(backup);
+    auto old = File::openRead(path);
     if (!old)
-        return restore(old.error());
+        return old.error();
     std::vector<std::uint8_t> dataPsp(package.offsets.dataPsar - package.offsets.dataPsp);
     if (Status st = old.value().readExactAt(package.offsets.dataPsp, dataPsp); !st)
-        return restore(st.error());
+        return st.error();
     auto pending = PendingFile::create(path, ErrorCode::CannotCreate);
     if (!pending)
-        return restore(pending.error());
-    if (Status st = writeRepacked(package, request, old.value(), dataPsp, pending.value().file(), progress); !st) {
-        pending.value().discard();
-        return restore(st.error());
-    }
+        return pending.error();
+    if (Status st = writeRepacked(package, request, old.value(), dataPsp, pending.value().file(), progress); !st)
+        return st.error();
     (void)old.value().close();
-    // The new package replaces nothing: its name is free while the old one
-    // waits as .OLD.
-    if (Status st = pending.value().commit(); !st)
-        return restore(st.error());
-    std::filesystem::remove(backup, ec);
+
+    // The name EBOOT.PBP is never without a whole package: the old one gets
+    // a second name, .OLD (a stale one from an interrupted run is replaced),
+    // then the new one, complete and flushed, is renamed over it in one
+    // step. A file system without hard links (FAT) skips the second name.
+    const std::filesystem::path backup = path.string() + ".OLD";
+    const bool linked = linkAside(path, backup);
+    if (Status st = pending.value().commit(); !st) {
+        if (linked)
+            std::filesystem::remove(backup, ec);
+        return st.error();
+    }
+    if (linked)
+        std::filesystem::remove(backup, ec);
 
     RepackOutcome outcome;
     outcome.keys = keysFolder / "keys.bin";

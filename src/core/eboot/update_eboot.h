@@ -58,11 +58,14 @@ struct RepackOutcome {
 /// section and PGD block are kept byte for byte (a package that boots on a
 /// PSP must go on booting). An existing keys.bin in `keysFolder` is left
 /// as it is; a missing one is written from request.blobs when the
-/// package's DATA.PSP is theirs (KeysFile::NoKeys otherwise). The old package waits under
-/// path + ".OLD" until the new one is complete, then goes; on any failure
-/// the old package is back under its own name and nothing else changed. An
-/// existing ".OLD" file stops the repack before anything happens
-/// (BackupExists). keys.bin goes into `keysFolder`.
+/// package's DATA.PSP is theirs (KeysFile::NoKeys otherwise). The new
+/// package is written and flushed under a temporary name, then renamed over
+/// the old one: at every instant the package's name holds a whole package,
+/// old or new. Meanwhile the old one also lies as path + ".OLD" (where the
+/// file system has hard links; an .OLD left by an interrupted run is
+/// replaced), which goes when the new one is in place; on any failure the
+/// old package is untouched and nothing else changed. keys.bin goes into
+/// `keysFolder`.
 Result<RepackOutcome> repackEboot(const LoadedPackage &package, const UpdateRequest &request,
                                   const std::filesystem::path &keysFolder, ProgressSink &progress);
 

@@ -7,7 +7,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <climits>
+#include <csignal>
+#include <string>
 #include <utility>
 
 namespace ebf {
@@ -21,6 +25,48 @@ int openFd(const std::filesystem::path &path, int flags)
         fd = ::open(path.c_str(), flags | O_CLOEXEC);
     } while (fd < 0 && errno == EINTR);
     return fd;
+}
+
+/// The start of the name of a temporary file of this process for the file
+/// `finalName`: hidden, and naming the process, so that a later run can
+/// tell a file whose writer is gone from one still being written.
+std::string temporaryPrefix(const std::string &finalName)
+{
+    return "." + finalName + ".ebf" + std::to_string(::getpid()) + "-";
+}
+
+/// Removes the temporary files for `finalName` (and for names made from
+/// it, as its .OLD) in `folder` that a run of ours left when it was killed:
+/// only those whose process is gone.
+void removeLeftovers(const std::filesystem::path &folder, const std::string &finalName)
+{
+    const std::string stem = "." + finalName + ".";
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        const std::size_t mark = name.find(".ebf", stem.size() - 1);
+        if (!name.starts_with(stem) || mark == std::string::npos)
+            continue;
+        const std::string rest = name.substr(mark + 4);
+        const std::size_t dash = rest.find('-');
+        if (dash == 0 || dash == std::string::npos || dash > 9 || rest.find_first_not_of("0123456789") != dash)
+            continue;
+        const auto pid = static_cast<pid_t>(std::stol(rest.substr(0, dash)));
+        if (pid == ::getpid() || ::kill(pid, 0) == 0 || errno == EPERM)
+            continue; // its writer may still be at work
+        std::error_code ignored;
+        if (it->is_regular_file(ignored))
+            std::filesystem::remove(it->path(), ignored);
+    }
+}
+
+/// A name in `folder` that nothing holds yet, for a temporary file of ours.
+std::filesystem::path freshTemporaryName(const std::filesystem::path &folder, const std::string &finalName)
+{
+    static std::atomic<unsigned> counter{0};
+    const auto now = static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
+    return folder / (temporaryPrefix(finalName) + std::to_string(now % 1000000007ULL) + "." +
+                     std::to_string(counter.fetch_add(1)));
 }
 
 } // namespace
@@ -190,6 +236,25 @@ Status File::writeAt(std::uint64_t position, std::span<const std::uint8_t> bytes
     return {};
 }
 
+Status File::reserve(std::uint64_t length)
+{
+    auto now = size();
+    if (!now)
+        return now.error();
+    if (length <= now.value())
+        return {};
+    const int error =
+        ::posix_fallocate(m_fd, static_cast<off_t>(now.value()), static_cast<off_t>(length - now.value()));
+    if (error == 0)
+        return {};
+    if (error == EOPNOTSUPP || error == EINVAL) {
+        // No way to claim room here: extending is the best there is.
+        return truncate(length);
+    }
+    (void)::ftruncate(m_fd, static_cast<off_t>(now.value())); // a partial claim is given back
+    return systemFailure(ErrorCode::WriteFailed, m_shown.empty() ? m_path : m_shown, error);
+}
+
 Status File::truncate(std::uint64_t length)
 {
     if (::ftruncate(m_fd, static_cast<off_t>(length)) != 0)
@@ -256,7 +321,28 @@ Result<PendingFile> PendingFile::create(const std::filesystem::path &finalPath, 
     std::filesystem::path folder = finalPath.parent_path();
     if (folder.empty())
         folder = ".";
-    auto file = File::createUnique(folder, "." + finalPath.filename().string() + ".", failCode);
+    const std::string finalName = finalPath.filename().string();
+    removeLeftovers(folder, finalName);
+    // A file with no name until it is complete: a killed run leaves
+    // nothing. Where the file system cannot (FAT), a named hidden file
+    // that the next run removes.
+    static const bool procFds = ::access("/proc/self/fd", X_OK) == 0;
+    if (procFds) {
+        int fd;
+        do {
+            fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0644);
+        } while (fd < 0 && errno == EINTR);
+        if (fd >= 0) {
+            (void)::fchmod(fd, 0644);
+            File file(fd, {});
+            file.m_shown = finalPath;
+            PendingFile pending(std::move(file), finalPath);
+            pending.m_unnamed = true;
+            pending.m_folder = folder;
+            return pending;
+        }
+    }
+    auto file = File::createUnique(folder, temporaryPrefix(finalName), failCode);
     if (!file) {
         // The temporary name is ours; the user asked for the final one.
         Error error = file.error();
@@ -269,7 +355,8 @@ Result<PendingFile> PendingFile::create(const std::filesystem::path &finalPath, 
 }
 
 PendingFile::PendingFile(PendingFile &&other) noexcept
-    : m_file(std::move(other.m_file)), m_final(std::move(other.m_final)), m_done(std::exchange(other.m_done, true))
+    : m_file(std::move(other.m_file)), m_final(std::move(other.m_final)), m_folder(std::move(other.m_folder)),
+      m_unnamed(other.m_unnamed), m_done(std::exchange(other.m_done, true))
 {
 }
 
@@ -279,6 +366,8 @@ PendingFile &PendingFile::operator=(PendingFile &&other) noexcept
         discard();
         m_file = std::move(other.m_file);
         m_final = std::move(other.m_final);
+        m_folder = std::move(other.m_folder);
+        m_unnamed = other.m_unnamed;
         m_done = std::exchange(other.m_done, true);
     }
     return *this;
@@ -291,6 +380,12 @@ PendingFile::~PendingFile()
 
 void PendingFile::discard()
 {
+    if (!m_done && m_unnamed) {
+        // Closing the descriptor is all: the system frees a file without a name.
+        m_done = true;
+        (void)m_file.close();
+        return;
+    }
     if (m_done || m_file.path().empty())
         return;
     m_done = true;
@@ -305,6 +400,23 @@ Status PendingFile::flushAndClose()
     // The data must be on the device before the rename makes it the final
     // file, or a crash could leave an empty file under the final name.
     Status st = m_file.sync();
+    if (st && m_unnamed) {
+        // A name of its own, beside the final one, for the rename that
+        // follows; from here on it is removed like a named one.
+        const std::string descriptor = "/proc/self/fd/" + std::to_string(m_file.m_fd);
+        std::filesystem::path name;
+        int error = EEXIST;
+        for (int attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
+            name = freshTemporaryName(m_folder, m_final.filename().string());
+            error = ::linkat(AT_FDCWD, descriptor.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
+        }
+        if (error != 0)
+            st = systemFailure(ErrorCode::WriteFailed, m_final, error);
+        else {
+            m_file.m_path = name;
+            m_unnamed = false;
+        }
+    }
     if (st)
         st = m_file.close();
     return st;
@@ -312,8 +424,8 @@ Status PendingFile::flushAndClose()
 
 Status PendingFile::commit()
 {
-    const std::filesystem::path temp = m_file.path();
     Status st = flushAndClose();
+    const std::filesystem::path temp = m_file.path();
     if (st && ::rename(temp.c_str(), m_final.c_str()) != 0)
         st = systemFailure(ErrorCode::WriteFailed, m_final, errno);
     if (!st) {
@@ -355,17 +467,9 @@ Status commitAll(std::span<PendingFile> files)
         const auto status = std::filesystem::symlink_status(f.m_final, ec);
         if (!std::filesystem::exists(status) || std::filesystem::is_directory(status))
             continue;
-        std::filesystem::path folder = f.m_final.parent_path();
-        auto reserved = File::createUnique(folder.empty() ? "." : folder, ".ebf-old-", ErrorCode::WriteFailed);
-        if (!reserved)
-            return undo(reserved.error());
-        const std::filesystem::path backup = reserved.value().path();
-        (void)reserved.value().close();
-        if (::rename(f.m_final.c_str(), backup.c_str()) != 0) {
-            const int error = errno;
-            std::filesystem::remove(backup, ec);
-            return undo(systemFailure(ErrorCode::WriteFailed, f.m_final, error));
-        }
+        const std::filesystem::path backup = temporaryNameBeside(f.m_final);
+        if (::rename(f.m_final.c_str(), backup.c_str()) != 0)
+            return undo(systemFailure(ErrorCode::WriteFailed, f.m_final, errno));
         asideOld.push_back({f.m_final, backup});
     }
     for (PendingFile &f : files) {
@@ -377,6 +481,26 @@ Status commitAll(std::span<PendingFile> files)
     for (const Moved &m : asideOld)
         std::filesystem::remove(m.to, ec);
     return {};
+}
+
+void removeLeftoversBeside(const std::filesystem::path &finalPath)
+{
+    const std::filesystem::path folder = finalPath.parent_path();
+    removeLeftovers(folder.empty() ? "." : folder, finalPath.filename().string());
+}
+
+std::filesystem::path temporaryNameBeside(const std::filesystem::path &finalPath)
+{
+    std::filesystem::path folder = finalPath.parent_path();
+    if (folder.empty())
+        folder = ".";
+    removeLeftovers(folder, finalPath.filename().string());
+    std::filesystem::path name;
+    std::error_code ec;
+    do
+        name = freshTemporaryName(folder, finalPath.filename().string());
+    while (std::filesystem::exists(std::filesystem::symlink_status(name, ec)));
+    return name;
 }
 
 } // namespace ebf

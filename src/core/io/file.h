@@ -57,6 +57,11 @@ public:
     Status writeAt(std::uint64_t position, std::span<const std::uint8_t> bytes);
     /// Cuts or extends the file to `length` bytes.
     Status truncate(std::uint64_t length);
+    /// Extends the file to `length` bytes with the device's room for them
+    /// claimed, so that writing them later cannot fail for want of space
+    /// (a file system that cannot claim room is only extended). A full
+    /// device fails here with NoRoom and leaves the file's length as it was.
+    Status reserve(std::uint64_t length);
     /// Flushes the file's data to the device.
     Status sync();
     /// Flushes the file's data, not its metadata, to the device. Safe to
@@ -86,9 +91,12 @@ private:
 /// it is larger than `maxSize`.
 Result<std::vector<std::uint8_t>> readWholeFile(const std::filesystem::path &path, std::uint64_t maxSize);
 
-/// A file written under a temporary name beside its final path and renamed
-/// onto it by commit(). Until then the final path is untouched; destroying
-/// an uncommitted PendingFile removes the temporary file.
+/// A file written beside its final path and renamed onto it by commit().
+/// Until then the final path is untouched. Where the file system allows it
+/// the file has no name while it is written, so a run killed midway leaves
+/// nothing; elsewhere its hidden name carries the process id, and creating
+/// a PendingFile removes the files of that kind whose process is gone.
+/// Destroying an uncommitted PendingFile removes the temporary file.
 class PendingFile {
 public:
     /// Creates the temporary file in the folder of `finalPath`. Fails with
@@ -116,6 +124,16 @@ public:
     /// paths held before is put back, and every temporary file is removed.
     friend Status commitAll(std::span<PendingFile> files);
 
+    /// A hidden name beside `finalPath`, stamped with this process, that
+    /// nothing holds yet: for a temporary file that must have a name. The
+    /// next PendingFile or call of this for the same final path removes such
+    /// files whose process is gone.
+    std::filesystem::path temporaryNameBeside(const std::filesystem::path &finalPath);
+
+    /// Removes the temporary files a killed run of ours left beside
+    /// `finalPath` (see temporaryNameBeside); for work that makes none itself.
+    void removeLeftoversBeside(const std::filesystem::path &finalPath);
+
 private:
     /// Flushes and closes the temporary file (the part of a commit that
     /// may fail for want of space).
@@ -124,9 +142,22 @@ private:
     PendingFile(File file, std::filesystem::path finalPath) : m_file(std::move(file)), m_final(std::move(finalPath)) {}
     File m_file;
     std::filesystem::path m_final;
+    std::filesystem::path m_folder; ///< where an unnamed file gets its name
+    /// The file has no name yet (O_TMPFILE): it gets one when flushed.
+    bool m_unnamed = false;
     bool m_done = false;
 };
 
 Status commitAll(std::span<PendingFile> files);
+
+/// A hidden name beside `finalPath`, stamped with this process, that
+/// nothing holds yet: for a temporary file that must have a name. The
+/// next PendingFile or call of this for the same final path removes such
+/// files whose process is gone.
+std::filesystem::path temporaryNameBeside(const std::filesystem::path &finalPath);
+
+/// Removes the temporary files a killed run of ours left beside
+/// `finalPath` (see temporaryNameBeside); for work that makes none itself.
+void removeLeftoversBeside(const std::filesystem::path &finalPath);
 
 } // namespace ebf

@@ -12,7 +12,6 @@
 #include "error_print.h"
 
 #include <cstdlib>
-#include <set>
 
 namespace ebf {
 namespace {
@@ -160,7 +159,6 @@ TEST_F(CliFaults, ARepackKilledAtAnyMomentLeavesAWholePackage)
     test::writeFile(m_dir / "large.bin", test::asDiscImage(test::randomBytes(48u << 20, 9)));
     ASSERT_EQ(test::runCli({"build", path("large.bin"), "-o", path("out"), "-c", "SLES12345", "--force"}).status, 0);
     const auto folder = m_package.parent_path();
-    std::set<std::string> titles;
     std::uint32_t side = 256;
     for (const int ms : {5, 30, 60, 90, 120, 150, 300, 600}) {
         // A larger picture each time, so every run must rewrite the whole package.
@@ -171,12 +169,12 @@ TEST_F(CliFaults, ARepackKilledAtAnyMomentLeavesAWholePackage)
             killedAfterMs(ms));
         auto loaded = loadEboot(m_package);
         ASSERT_TRUE(loaded.ok()) << "killed after " << ms << " ms: " << loaded.error();
-        titles.insert(loaded.value().title);
         // A file a killed run had to name is stamped as ours, for the next
         // run to remove.
         for (const auto &name : test::listFolder(folder)) {
-            if (name.starts_with("."))
+            if (name.starts_with(".")) {
                 EXPECT_NE(name.find(".ebf"), std::string::npos) << name << " after " << ms << " ms";
+            }
         }
     }
     const auto last = test::runCli({"update", m_package.string(), "-t", "Final", "--yes"});

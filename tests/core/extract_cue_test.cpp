@@ -1,6 +1,7 @@
 #include "disc/open_disc.h"
 #include "eboot/build_eboot.h"
 #include "eboot/extract_cue.h"
+#include "eboot/extraction_plan.h"
 #include "eboot/load_eboot.h"
 
 #include "formats/psiso.h"
@@ -178,10 +179,49 @@ TEST_F(ExtractCue, ADamagedBlockOfTheSecondDiscLeavesNoneOfTheSets)
     ASSERT_FALSE(st.ok());
     EXPECT_EQ(st.error().code, ErrorCode::Decompression);
     EXPECT_EQ(st.error().block, 0u) << st.error();
+    EXPECT_EQ(st.error().disc, 2u) << st.error();
     // Disc 1's set was complete, yet nothing of it is left; the file it
     // would have replaced is as it was.
     EXPECT_EQ(test::listFolder(m_dir / "back"), std::vector<std::string>{"Game (Disc 1).bin"});
     EXPECT_EQ(test::readFile(m_dir / "back" / "Game (Disc 1).bin"), (std::vector<std::uint8_t>{7, 7}));
+
+    // Raw images with their pictures, and cue sets with them: all or nothing.
+    for (const bool cue : {false, true}) {
+        LoadedPackage withPictures = p;
+        withPictures.assets.pic1 = {0x89, 'P', 'N', 'G', 1, 2, 3};
+        ExtractionRequest request;
+        request.target = m_dir / "raw" / (cue ? "img.cue" : "img.bin");
+        request.cue = cue;
+        request.assetsFolder = m_dir / "raw" / "pictures";
+        auto plan = planExtraction(withPictures, request);
+        ASSERT_TRUE(plan.ok()) << plan.error();
+        NullProgress progress;
+        auto outcome = runExtraction(withPictures, plan.value(), false, progress, 2);
+        ASSERT_FALSE(outcome.ok());
+        EXPECT_EQ(outcome.error().disc, 2u) << outcome.error();
+        EXPECT_FALSE(std::filesystem::exists(m_dir / "raw")) << "cue " << cue;
+    }
+}
+
+TEST_F(ExtractCue, ATagThatIsNoCodeNeverNamesTheSheet)
+{
+    std::filesystem::create_directories(m_dir / "one");
+    LoadedPackage p = packageOf(test::oneDataTrackSet(m_dir / "one").cue);
+    for (const char *tag : {"_../.X./abc", "../../etc", "SLUS01234/.."}) {
+        p.gameCode = tag;
+        ExtractionRequest request;
+        request.cue = true;
+        auto plan = planExtraction(p, request);
+        ASSERT_TRUE(plan.ok()) << plan.error();
+        for (const auto &file : plan.value().files) {
+            EXPECT_EQ(file.parent_path(), std::filesystem::absolute(p.path).parent_path()) << file;
+            EXPECT_TRUE(file.filename().string().starts_with("game")) << file;
+        }
+    }
+    p.gameCode = "SLUS01234";
+    ExtractionRequest request;
+    request.cue = true;
+    EXPECT_EQ(planExtraction(p, request).value().files.back().filename(), "SLUS01234.cue");
 }
 
 } // namespace

@@ -199,16 +199,16 @@ TEST_F(ExtractEboot, BlockBeyondTheFileIsRefused)
     EXPECT_FALSE(std::filesystem::exists(m_dir / "image.bin"));
 }
 
-TEST_F(ExtractEboot, AssetThatCannotBeWrittenIsReportedAndOthersWritten)
+TEST_F(ExtractEboot, APictureThatCannotBeWrittenLeavesNothing)
 {
     const LoadedPackage p = load(build(std::vector<std::uint8_t>(10, 1), fullAssets()));
     std::filesystem::create_directories(m_dir / "assets" / "pic1.png"); // a folder stands in the way
     NullProgress progress;
     auto outcome = extract(p, progress);
-    ASSERT_TRUE(outcome.ok());
-    ASSERT_EQ(outcome.value().assetFailures.size(), 1u);
-    EXPECT_EQ(outcome.value().assetFailures[0].path, m_dir / "assets" / "pic1.png");
-    EXPECT_EQ(outcome.value().assetsWritten.size(), 5u);
+    ASSERT_FALSE(outcome.ok());
+    EXPECT_EQ(outcome.error().path, m_dir / "assets" / "pic1.png");
+    EXPECT_FALSE(std::filesystem::exists(m_dir / "image.bin"));
+    EXPECT_EQ(test::listFolder(m_dir / "assets"), std::vector<std::string>{"pic1.png"});
 }
 
 TEST_F(ExtractEboot, MissingPackageCreatesNoImage)

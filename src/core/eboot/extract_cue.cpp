@@ -240,8 +240,13 @@ std::vector<std::filesystem::path> cueExtractionPaths(const std::vector<CueSetFi
 }
 
 Status extractCueSets(const LoadedPackage &package, const std::vector<CueSetFiles> &sets, bool replaceExisting,
-                      ProgressSink &progress, unsigned jobs)
+                      ProgressSink &progress, unsigned jobs, std::vector<PendingFile> alongside)
 {
+    const auto ofDisc = [&package](Error error, std::size_t disc) {
+        if (package.discs.size() > 1 && error.disc == 0)
+            error.disc = disc + 1;
+        return error;
+    };
     if (Status st = checkOutputs(package, cueSetPaths(sets), replaceExisting); !st)
         return st;
     auto source = File::openRead(package.path);
@@ -258,9 +263,9 @@ Status extractCueSets(const LoadedPackage &package, const std::vector<CueSetFile
         auto streamed = streamDiscImage(package, source.value(), progress, jobs, set.disc,
                                         [&writer](std::span<const std::uint8_t> bytes) { return writer.take(bytes); });
         if (!streamed)
-            return streamed.error();
+            return ofDisc(streamed.error(), set.disc);
         if (Status st = writer.finish(); !st)
-            return st;
+            return ofDisc(st.error(), set.disc);
         auto sheet = PendingFile::create(set.cue, ErrorCode::CannotCreate);
         if (!sheet)
             return sheet.error();
@@ -269,6 +274,8 @@ Status extractCueSets(const LoadedPackage &package, const std::vector<CueSetFile
         pending.push_back(std::move(sheet).value());
     }
     // Nothing carries its final name until every file of every set is complete.
+    for (PendingFile &f : alongside)
+        pending.push_back(std::move(f));
     return commitAll(pending);
 }
 

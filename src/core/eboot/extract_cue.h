@@ -3,6 +3,7 @@
 #include "common/progress.h"
 #include "common/result.h"
 #include "eboot/load_eboot.h"
+#include "io/file.h"
 
 #include <filesystem>
 #include <optional>
@@ -63,9 +64,10 @@ std::vector<std::filesystem::path> cueExtractionPaths(const std::vector<CueSetFi
 /// otherwise), cut into the set's files, and its cue sheet. Everything is
 /// written under temporary names and renamed together at the end: a
 /// failure leaves none of the files behind and what they replaced as it
-/// was. Checks cueSetPaths(sets) as checkOutputs does; fails as
-/// streamDiscImage does.
+/// was. `alongside` (written, not yet named: the pictures) is committed
+/// with them. Checks cueSetPaths(sets) as checkOutputs does; fails as
+/// streamDiscImage does, an error of one disc of several naming it.
 Status extractCueSets(const LoadedPackage &package, const std::vector<CueSetFiles> &sets, bool replaceExisting,
-                      ProgressSink &progress, unsigned jobs = 0);
+                      ProgressSink &progress, unsigned jobs = 0, std::vector<PendingFile> alongside = {});
 
 } // namespace ebf

@@ -71,6 +71,14 @@ void writeAssets(const AssetSlots &a, const std::filesystem::path &folder, Extra
     }
 }
 
+/// `error` of disc `disc` (from 0) of `package`: which one, when it has several.
+Error ofDisc(Error error, const LoadedPackage &package, std::size_t disc)
+{
+    if (package.discs.size() > 1 && error.disc == 0)
+        error.disc = disc + 1;
+    return error;
+}
+
 } // namespace
 
 std::vector<std::filesystem::path> assetFilePaths(const AssetSlots &assets, const std::filesystem::path &folder)
@@ -115,32 +123,87 @@ Status checkExtractionTargets(const LoadedPackage &package, const AssetSlots &as
     return checkOutputs(package, outputs, replaceExisting);
 }
 
+Result<std::vector<PendingFile>> pendingAssetFiles(const AssetSlots &assets, const std::filesystem::path &folder)
+{
+    std::vector<PendingFile> files;
+    for (const auto &[path, slot] : assetFiles(assets, folder)) {
+        auto pending = PendingFile::create(path, ErrorCode::WriteFailed);
+        if (!pending)
+            return pending.error();
+        if (Status st = pending.value().file().writeAt(0, *slot); !st)
+            return st.error();
+        files.push_back(std::move(pending).value());
+    }
+    return files;
+}
+
+Result<ExtractOutcome> extractDiscImages(const LoadedPackage &package, const AssetSlots &assets,
+                                         const std::vector<DiscTarget> &images,
+                                         const std::filesystem::path &assetsFolder, ProgressSink &progress,
+                                         unsigned jobs)
+{
+    for (const DiscTarget &t : images) {
+        if (t.disc >= std::max<std::size_t>(package.discs.size(), 1)) {
+            Error error{ErrorCode::InvalidArgument, Reason::NoSuchDisc, package.path};
+            error.found = std::to_string(t.disc + 1);
+            error.expected = std::to_string(std::max<std::size_t>(package.discs.size(), 1));
+            return error;
+        }
+    }
+    std::vector<std::filesystem::path> outputs;
+    for (const DiscTarget &t : images)
+        outputs.push_back(t.path);
+    for (auto &path : assetFilePaths(assets, assetsFolder))
+        outputs.push_back(std::move(path));
+    if (Status st = checkOutputs(package, outputs, true); !st)
+        return st.error();
+    auto source = File::openRead(package.path);
+    if (!source)
+        return source.error();
+    ExtractOutcome outcome;
+    std::vector<PendingFile> files;
+    for (const DiscTarget &t : images) {
+        auto pending = PendingFile::create(t.path, ErrorCode::CannotCreate);
+        if (!pending)
+            return pending.error();
+        ExtractOutcome disc;
+        if (Status st = writeImage(package, source.value(), pending.value().file(), disc, progress, jobs, t.disc); !st)
+            return ofDisc(st.error(), package, t.disc);
+        if (&t == &images.front()) {
+            outcome.blockCount = disc.blockCount;
+            outcome.imageBytes = disc.imageBytes;
+        }
+        files.push_back(std::move(pending).value());
+    }
+    (void)source.value().close();
+    // A folder made for the pictures goes again when they cannot be written.
+    std::error_code ec;
+    const bool madeFolder =
+        !assetFilePaths(assets, assetsFolder).empty() && std::filesystem::create_directories(assetsFolder, ec);
+    const auto failed = [&](const Error &error) -> Result<ExtractOutcome> {
+        files.clear();
+        if (madeFolder)
+            std::filesystem::remove(assetsFolder, ec);
+        return error;
+    };
+    auto pictures = pendingAssetFiles(assets, assetsFolder);
+    if (!pictures)
+        return failed(pictures.error());
+    for (PendingFile &f : pictures.value()) {
+        outcome.assetsWritten.push_back(f.finalPath());
+        files.push_back(std::move(f));
+    }
+    // Every image and picture takes its name together, or none does.
+    if (Status st = commitAll(files); !st)
+        return failed(st.error());
+    return outcome;
+}
+
 Result<ExtractOutcome> extractDiscImage(const LoadedPackage &package, const AssetSlots &assets,
                                         const std::filesystem::path &image, const std::filesystem::path &assetsFolder,
                                         ProgressSink &progress, unsigned jobs, std::size_t disc)
 {
-    if (disc >= std::max<std::size_t>(package.discs.size(), 1)) {
-        Error error{ErrorCode::InvalidArgument, Reason::NoSuchDisc, package.path};
-        error.found = std::to_string(disc + 1);
-        error.expected = std::to_string(std::max<std::size_t>(package.discs.size(), 1));
-        return error;
-    }
-    if (Status st = checkExtractionTargets(package, assets, image, assetsFolder, true); !st)
-        return st.error();
-    ExtractOutcome outcome;
-    auto source = File::openRead(package.path);
-    if (!source)
-        return source.error();
-    auto pending = PendingFile::create(image, ErrorCode::CannotCreate);
-    if (!pending)
-        return pending.error();
-    if (Status st = writeImage(package, source.value(), pending.value().file(), outcome, progress, jobs, disc); !st)
-        return st.error();
-    (void)source.value().close();
-    if (Status st = pending.value().commit(); !st)
-        return st.error();
-    writeAssets(assets, assetsFolder, outcome);
-    return outcome;
+    return extractDiscImages(package, assets, {DiscTarget{disc, image}}, assetsFolder, progress, jobs);
 }
 
 ExtractOutcome writeAssetFiles(const AssetSlots &assets, const std::filesystem::path &folder)

@@ -4,6 +4,7 @@
 #include "common/progress.h"
 #include "common/result.h"
 #include "eboot/load_eboot.h"
+#include "io/file.h"
 
 #include <filesystem>
 #include <optional>
@@ -24,6 +25,12 @@ struct ExtractOutcome {
     std::uint64_t imageBytes = 0;
     std::vector<std::filesystem::path> assetsWritten;
     std::vector<AssetWriteFailure> assetFailures; ///< reported, the others still written
+};
+
+/// A disc of a package and the file it is extracted to.
+struct DiscTarget {
+    std::size_t disc = 0; ///< from 0
+    std::filesystem::path path;
 };
 
 /// Checks `outputs` before anything is written: none may be the package
@@ -48,9 +55,10 @@ Status checkExtractionTargets(const LoadedPackage &package, const AssetSlots &as
 /// only when its slot holds something; never the empty-icon marker) into
 /// `assetsFolder`.
 ///
-/// The image is written under a temporary name and renamed when complete: a
-/// damaged block stops the extraction with the codec's error, removes the
-/// incomplete image and writes no asset files. An output that is the
+/// The image and the pictures are written under temporary names and take
+/// their names together when all are complete (commitAll): a damaged block
+/// or a full disk stops the extraction with the error and leaves none of
+/// them. An output that is the
 /// package itself (also through a link) fails with OutputIsSource before
 /// anything is written. Fails with SourceNotFound or CannotOpen,
 /// CannotCreate, ReadFailed, WriteFailed, Decompression, BadPackage (a block
@@ -61,19 +69,26 @@ Result<ExtractOutcome> extractDiscImage(const LoadedPackage &package, const Asse
                                         const std::filesystem::path &image, const std::filesystem::path &assetsFolder,
                                         ProgressSink &progress, unsigned jobs = 0, std::size_t disc = 0);
 
-/// Writes the asset files of `assets` into `folder`, as extractDiscImage
-/// does after the image; files it cannot write are listed in the outcome.
+/// extractDiscImage of several discs at once, each to its target: all the
+/// images and the pictures are committed together or none is; an error of
+/// one disc of several names it (Error::disc).
+Result<ExtractOutcome> extractDiscImages(const LoadedPackage &package, const AssetSlots &assets,
+                                         const std::vector<DiscTarget> &images,
+                                         const std::filesystem::path &assetsFolder, ProgressSink &progress,
+                                         unsigned jobs = 0);
+
+/// The asset files of `assets` for `folder`, written but not yet named, to
+/// be committed with the files they belong with.
+Result<std::vector<PendingFile>> pendingAssetFiles(const AssetSlots &assets, const std::filesystem::path &folder);
+
+/// Writes the asset files of `assets` into `folder` on their own (pictures
+/// taken from a package without its disc); files it cannot write are
+/// listed in the outcome.
 ExtractOutcome writeAssetFiles(const AssetSlots &assets, const std::filesystem::path &folder);
 
 /// Where disc `number` (from 1) of a package goes when every disc is
 /// extracted next to `image`: "NAME (Disc N).ext".
 std::filesystem::path discImagePath(const std::filesystem::path &image, std::size_t number);
-
-/// A disc of a package and the file it is extracted to.
-struct DiscTarget {
-    std::size_t disc = 0; ///< from 0
-    std::filesystem::path path;
-};
 
 /// Where the discs go for an extraction to `first`: the disc `disc` names
 /// (from 0) to `first`; without it the only disc to `first`, or each of

@@ -1,5 +1,7 @@
 #include "eboot/extraction_plan.h"
 
+#include "disc/game_code.h"
+
 #include "common/file_names.h"
 #include "io/file.h"
 
@@ -75,8 +77,11 @@ Result<ExtractionPlan> planExtraction(const LoadedPackage &package, const Extrac
     std::filesystem::path target = request.target;
     if (request.cue) {
         // The cue sheet's name, whatever the user typed the image's as.
+        // The package's code names the sheet only when it is one: the tag
+        // is the package's word, and must not lead out of its folder.
         if (target.empty())
-            target = std::filesystem::absolute(package.path).parent_path() / (package.gameCode + ".cue");
+            target = std::filesystem::absolute(package.path).parent_path() /
+                     ((isValidGameCode(package.gameCode) ? package.gameCode : std::string(DEFAULT_CUE_NAME)) + ".cue");
         else if (lowerExtension(target) != ".cue")
             target.replace_extension(".cue");
         auto sets = cueSets(package, target, request.split, disc);
@@ -129,22 +134,22 @@ Result<ExtractOutcome> runExtraction(const LoadedPackage &package, const Extract
         return error;
     };
     if (plan.cue) {
-        if (Status st = extractCueSets(package, plan.cueSets, replaceExisting, progress, jobs); !st)
+        auto pictures = pendingAssetFiles(plan.assets, plan.assetsFolder);
+        if (!pictures)
+            return failed(pictures.error());
+        ExtractOutcome outcome;
+        for (const PendingFile &f : pictures.value())
+            outcome.assetsWritten.push_back(f.finalPath());
+        if (Status st =
+                extractCueSets(package, plan.cueSets, replaceExisting, progress, jobs, std::move(pictures).value());
+            !st)
             return failed(st.error());
-        return writeAssetFiles(plan.assets, plan.assetsFolder);
+        return outcome;
     }
-    ExtractOutcome written;
-    for (const DiscTarget &t : plan.images) {
-        // The pictures are written once, with the first image.
-        const bool first = &t == &plan.images.front();
-        auto outcome = extractDiscImage(package, first ? plan.assets : AssetSlots{}, t.path, plan.assetsFolder,
-                                        progress, jobs, t.disc);
-        if (!outcome)
-            return failed(outcome.error());
-        if (first)
-            written = outcome.value();
-    }
-    return written;
+    auto outcome = extractDiscImages(package, plan.assets, plan.images, plan.assetsFolder, progress, jobs);
+    if (!outcome)
+        return failed(outcome.error());
+    return outcome;
 }
 
 } // namespace ebf

@@ -9,9 +9,14 @@
 #include <cstddef>
 #include <filesystem>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 namespace ebf {
+
+/// The name of the cue sheet (and its tracks) of a package whose disc tag
+/// is no valid game code, when the user gives none.
+inline constexpr std::string_view DEFAULT_CUE_NAME = "game";
 
 /// What the user asks of an extraction; the front ends fill it.
 struct ExtractionRequest {

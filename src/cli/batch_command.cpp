@@ -168,7 +168,10 @@ void printJson(const std::vector<BatchGame> &games, const std::vector<BatchGameO
 int runBatch(const BatchOptions &o)
 {
     const std::vector<std::filesystem::path> inputs(o.inputs.begin(), o.inputs.end());
-    const auto files = findGameFiles(inputs, o.recursive);
+    const FoundGames found = findGameFiles(inputs, o.recursive);
+    const auto &files = found.files;
+    for (const Error &unreadable : found.unreadable)
+        std::cerr << errorText(unreadable) << '\n';
     if (files.empty()) {
         std::cerr << tr("No games found (disc images, cue sheets, CHD, ECM or playlists).") << '\n';
         return EXIT_FAILED;

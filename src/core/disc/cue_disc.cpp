@@ -353,4 +353,21 @@ CueSheetsNaming findCueSheetsNaming(const std::filesystem::path &image)
     return result;
 }
 
+std::vector<std::filesystem::path> filesOfCueSheet(const std::filesystem::path &cue)
+{
+    std::vector<std::filesystem::path> files;
+    auto text = readCueText(cue);
+    if (!text)
+        return files;
+    auto sheet = parseCueSheet(text.value());
+    if (!sheet)
+        return files;
+    const std::filesystem::path folder = cue.parent_path().empty() ? "." : cue.parent_path();
+    for (const CueFile &f : sheet.value().files) {
+        if (auto path = resolveCueFileName(folder, f.name))
+            files.push_back(path.value().path);
+    }
+    return files;
+}
+
 } // namespace ebf

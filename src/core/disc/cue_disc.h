@@ -78,4 +78,9 @@ struct CueSheetsNaming {
 };
 CueSheetsNaming findCueSheetsNaming(const std::filesystem::path &image);
 
+/// The files the cue sheet `cue` takes in, each looked up as
+/// resolveCueFileName does; names that cannot be found are left out, and a
+/// sheet that cannot be read or parsed takes in nothing.
+std::vector<std::filesystem::path> filesOfCueSheet(const std::filesystem::path &cue);
+
 } // namespace ebf

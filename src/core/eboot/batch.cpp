@@ -4,6 +4,10 @@
 #include "disc/cue_disc.h"
 #include "disc/playlist.h"
 
+#include "io/file.h"
+
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <set>
 
@@ -17,72 +21,101 @@ bool isGameFile(const std::filesystem::path &path)
     return EXTENSIONS.contains(lowerExtension(path));
 }
 
-/// The game files of one folder, without those a cue sheet or playlist of
-/// the folder takes in.
-std::vector<std::filesystem::path> gamesInFolder(const std::filesystem::path &folder,
-                                                 std::vector<std::filesystem::path> &subfolders)
-{
-    std::vector<std::filesystem::path> files;
-    std::error_code ec;
-    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        std::error_code kind;
-        if (it->is_directory(kind))
-            subfolders.push_back(it->path());
-        else if (it->is_regular_file(kind) && isGameFile(it->path()))
-            files.push_back(it->path());
+/// Where the walk has been: a folder is known by its device and inode, so
+/// one reached twice (a bind mount, the same folder given twice) is read once.
+struct Visited {
+    std::set<std::pair<dev_t, ino_t>> folders;
+    bool firstVisit(const std::filesystem::path &folder)
+    {
+        struct stat st {};
+        if (::stat(folder.c_str(), &st) != 0)
+            return true; // reading it will say what is wrong
+        return folders.insert({st.st_dev, st.st_ino}).second;
     }
-    std::sort(files.begin(), files.end());
-    std::sort(subfolders.begin(), subfolders.end());
+};
 
-    std::set<std::filesystem::path> taken;
-    for (const auto &file : files) {
-        if (lowerExtension(file) != ".m3u")
-            continue;
-        if (auto listed = readPlaylist(file, MAX_DISCS)) {
-            for (const auto &disc : listed.value())
-                taken.insert(std::filesystem::weakly_canonical(disc, ec));
+/// Lists `folder` into `files` (game files) and `subfolders`; a link to a
+/// folder is never followed (a "." link, or a prefix linking "/", would
+/// walk the same tree again and again). A folder that cannot be read is
+/// an error.
+Status listFolder(const std::filesystem::path &folder, std::vector<std::filesystem::path> &files,
+                  std::vector<std::filesystem::path> &subfolders)
+{
+    std::error_code ec;
+    std::filesystem::directory_iterator it(folder, ec);
+    for (std::filesystem::directory_iterator end; !ec && it != end; it.increment(ec)) {
+        std::error_code kind;
+        const auto status = it->symlink_status(kind);
+        if (std::filesystem::is_directory(status))
+            subfolders.push_back(it->path());
+        else if (!std::filesystem::is_symlink(status) || !it->is_directory(kind)) {
+            if (it->is_regular_file(kind) && isGameFile(it->path()))
+                files.push_back(it->path());
         }
     }
-    std::vector<std::filesystem::path> games;
-    for (const auto &file : files) {
-        if (taken.contains(std::filesystem::weakly_canonical(file, ec)))
-            continue;
-        const std::string ext = lowerExtension(file);
-        // An image a cue sheet describes is that cue sheet's game (an ECM
-        // file too, under the name of the file it stands for).
-        if (ext == ".bin" || ext == ".img" || ext == ".iso" || ext == ".ecm") {
-            const CueSheetsNaming naming = findCueSheetsNaming(file);
-            if (naming.describing || naming.setOf)
-                continue;
-        }
-        games.push_back(file);
-    }
-    return games;
+    if (ec)
+        return systemFailure(ErrorCode::CannotOpen, folder, ec.value());
+    return {};
 }
 
 } // namespace
 
-std::vector<std::filesystem::path> findGameFiles(const std::vector<std::filesystem::path> &inputs, bool recursive)
+FoundGames findGameFiles(const std::vector<std::filesystem::path> &inputs, bool recursive)
 {
-    std::vector<std::filesystem::path> games;
+    FoundGames found;
+    std::vector<std::filesystem::path> files;
+    Visited visited;
     for (const auto &input : inputs) {
         std::error_code ec;
         if (!std::filesystem::is_directory(input, ec)) {
-            games.push_back(input);
+            files.push_back(input);
             continue;
         }
         std::vector<std::filesystem::path> pending{input};
         while (!pending.empty()) {
-            const std::filesystem::path folder = pending.front();
-            pending.erase(pending.begin());
+            const std::filesystem::path folder = pending.back();
+            pending.pop_back();
+            if (!visited.firstVisit(folder))
+                continue;
+            std::vector<std::filesystem::path> here;
             std::vector<std::filesystem::path> subfolders;
-            for (auto &game : gamesInFolder(folder, subfolders))
-                games.push_back(std::move(game));
-            if (recursive)
-                pending.insert(pending.begin(), subfolders.begin(), subfolders.end());
+            if (Status st = listFolder(folder, here, subfolders); !st)
+                found.unreadable.push_back(st.error());
+            std::sort(here.begin(), here.end());
+            files.insert(files.end(), here.begin(), here.end());
+            if (recursive) {
+                // Deeper folders after this one's files, each in name order.
+                std::sort(subfolders.rbegin(), subfolders.rend());
+                pending.insert(pending.end(), subfolders.begin(), subfolders.end());
+            }
         }
     }
-    return games;
+
+    // Every cue sheet and playlist is read once; the files they take in
+    // (tracks, ECM stand-ins, listed discs, in any folder of the walk) are
+    // parts of their game, never games of their own.
+    std::set<std::filesystem::path> taken;
+    std::error_code ec;
+    for (const auto &file : files) {
+        const std::string ext = lowerExtension(file);
+        if (ext == ".cue") {
+            for (const auto &part : filesOfCueSheet(file))
+                taken.insert(std::filesystem::weakly_canonical(part, ec));
+        } else if (ext == ".m3u") {
+            if (auto listed = readPlaylist(file, MAX_DISCS)) {
+                for (const auto &disc : listed.value())
+                    taken.insert(std::filesystem::weakly_canonical(disc, ec));
+            }
+        }
+    }
+    std::set<std::filesystem::path> seen;
+    for (const auto &file : files) {
+        const auto canonical = std::filesystem::weakly_canonical(file, ec);
+        if (taken.contains(canonical) || !seen.insert(canonical).second)
+            continue;
+        found.files.push_back(file);
+    }
+    return found;
 }
 
 BatchGame describeGame(const std::filesystem::path &input)
@@ -108,10 +141,16 @@ BatchGame describeGame(const std::filesystem::path &input)
 std::vector<BatchGame> listGames(const std::vector<std::filesystem::path> &inputs, bool recursive,
                                  ProgressSink &progress)
 {
-    const std::vector<std::filesystem::path> files = findGameFiles(inputs, recursive);
-    progress.setRange(files.size());
+    const FoundGames found = findGameFiles(inputs, recursive);
+    progress.setRange(found.files.size());
     std::vector<BatchGame> games;
-    for (const auto &file : files) {
+    for (const Error &unreadable : found.unreadable) {
+        BatchGame game;
+        game.input = unreadable.path;
+        game.problem = unreadable;
+        games.push_back(std::move(game));
+    }
+    for (const auto &file : found.files) {
         if (progress.cancelled())
             break;
         games.push_back(describeGame(file));

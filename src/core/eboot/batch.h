@@ -26,13 +26,21 @@ struct BatchGame {
     std::optional<Error> problem;    ///< why the input is no game this program can build
 };
 
+/// What a walk over the user's inputs found.
+struct FoundGames {
+    std::vector<std::filesystem::path> files; ///< each game's file, in walk order
+    std::vector<Error> unreadable;            ///< folders that could not be read (CannotOpen)
+};
+
 /// The files of games among `inputs`: a file is taken as given; a folder
 /// gives its disc images (.bin, .img, .iso), cue sheets, CHD and ECM files
-/// and playlists, sorted by name, leaving out the files that a cue sheet or
-/// playlist in the same folder already takes in (so a set is one game, not
-/// one per track), and with `recursive` those of its subfolders too.
-/// Folders that cannot be read give nothing.
-std::vector<std::filesystem::path> findGameFiles(const std::vector<std::filesystem::path> &inputs, bool recursive);
+/// and playlists, sorted by name, and with `recursive` those of its
+/// subfolders after them. Every cue sheet and playlist is read once, and a
+/// file that any of them takes in (a track, a listed disc, also in another
+/// folder of the walk) is left out, so a set is one game. Links to folders
+/// are not followed and a folder is read once however it is reached; a
+/// folder that cannot be read is reported. Takes time linear in the files.
+FoundGames findGameFiles(const std::vector<std::filesystem::path> &inputs, bool recursive);
 
 /// Plans the build of `input` (planBuild) and keeps what the plan decided;
 /// the discs are closed again, so a long list holds no files open. Never
@@ -40,7 +48,8 @@ std::vector<std::filesystem::path> findGameFiles(const std::vector<std::filesyst
 BatchGame describeGame(const std::filesystem::path &input);
 
 /// The games `inputs` hold (findGameFiles), each described (describeGame),
-/// one progress step per game; a large collection takes a while, so this
+/// an unreadable folder as a game with its error as `problem`, first; one
+/// progress step per game; a large collection takes a while, so this
 /// runs on a worker. When the sink asks to stop, the games described so far.
 std::vector<BatchGame> listGames(const std::vector<std::filesystem::path> &inputs, bool recursive,
                                  ProgressSink &progress);

@@ -1,7 +1,9 @@
 #include "application.h"
 #include "dialogs.h"
 #include "main_window.h"
+#include "stop_signals.h"
 
+#include <QApplication>
 #include <QLoggingCategory>
 
 int main(int argc, char **argv)
@@ -14,5 +16,12 @@ int main(int argc, char **argv)
     app.setDialogs(&dialogs);
     ebf::MainWindow window(dialogs, QCoreApplication::applicationDirPath());
     window.show();
+    // Ended by the system (a logout, kill): the window closes as when the
+    // user closes it, so a running job stops and removes what it began.
+    ebf::StopSignals stopSignals;
+    QObject::connect(&stopSignals, &ebf::StopSignals::stopRequested, &window, [] {
+        QApplication::closeAllWindows();
+        QCoreApplication::quit();
+    });
     return app.exec();
 }

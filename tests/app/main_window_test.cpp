@@ -1,6 +1,7 @@
 #include "fake_dialogs.h"
 #include "main_window.h"
 #include "manual_window.h"
+#include "stop_signals.h"
 
 #include "eboot/build_eboot.h"
 #include "formats/cd_sector.h"
@@ -23,6 +24,9 @@
 #include "test_discs.h"
 
 #include <QApplication>
+
+#include <csignal>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
@@ -483,6 +487,31 @@ private slots:
         QVERIFY(cli.waitForFinished(30000));
         QCOMPARE(cli.exitCode(), 1);
         QCOMPARE(QString::fromUtf8(cli.readAllStandardError()).trimmed(), m_dialogs->last().text.trimmed());
+    }
+
+    void aStopSignalStopsTheBuildAndLeavesNothingBehind()
+    {
+        // Random bytes do not deflate: the build takes a while.
+        const auto image = *m_dir / "BIG.BIN";
+        test::writeFile(image, test::asDiscImage(test::randomBytes(96u << 20, 4)));
+        child<QCheckBox>("CheckAuto")->setChecked(false);
+        choose(image);
+        StopSignals stop;
+        bool closed = false;
+        connect(&stop, &StopSignals::stopRequested, m_window.get(), [&] {
+            m_window->close();
+            closed = true;
+        });
+        QTest::mouseClick(child<QPushButton>("BtnGO"), Qt::LeftButton);
+        QVERIFY(m_window->isBusy());
+        QTest::qWait(50);
+        ::raise(SIGTERM);
+        QTRY_VERIFY_WITH_TIMEOUT(closed, 30000);
+        QVERIFY(!m_window->isBusy());
+        // The game folder the build made went with it; nothing hidden stayed.
+        QVERIFY(!std::filesystem::exists(out() / "SCUS94476"));
+        for (const auto &name : test::listFolder(out()))
+            QVERIFY2(!QString::fromStdString(name).startsWith('.'), name.c_str());
     }
 
     void levelStaysWithinOneToNine()

@@ -154,6 +154,20 @@ TEST_F(CliFaults, KilledBuildLeavesTheEarlierPackage)
     EXPECT_EQ(test::listFolder(m_package.parent_path()), (std::vector<std::string>{"EBOOT.PBP", "keys.bin"}));
 }
 
+TEST_F(CliFaults, AKilledExtractionLeavesNothing)
+{
+    test::writeFile(m_dir / "huge.bin", test::asDiscImage(test::randomBytes(64u << 20, 8)));
+    ASSERT_EQ(test::runCli({"build", path("huge.bin"), "-o", path("big"), "-c", "SLES12345"}).status, 0);
+    std::filesystem::create_directories(m_dir / "back");
+    for (const int ms : {20, 100}) {
+        const auto run = test::runCli({"extract", (m_dir / "big" / "SLES12345" / "EBOOT.PBP").string(), "--cue",
+                                       "--split", "-o", path("back/g.cue"), "-j", "1"},
+                                      killedAfterMs(ms));
+        EXPECT_EQ(run.status, 128 + SIGKILL) << "after " << ms << " ms";
+        EXPECT_TRUE(test::listFolder(m_dir / "back").empty()) << "after " << ms << " ms";
+    }
+}
+
 TEST_F(CliFaults, ARepackKilledAtAnyMomentLeavesAWholePackage)
 {
     test::writeFile(m_dir / "large.bin", test::asDiscImage(test::randomBytes(48u << 20, 9)));
@@ -181,6 +195,77 @@ TEST_F(CliFaults, ARepackKilledAtAnyMomentLeavesAWholePackage)
     EXPECT_EQ(last.status, 0) << last.err;
     EXPECT_EQ(loadEboot(m_package).value().title, "Final");
     EXPECT_EQ(test::listFolder(folder), (std::vector<std::string>{"EBOOT.PBP", "keys.bin"}));
+}
+
+/// A small memory stick: a tmpfs of a few megabytes, so that writes fail
+/// with the system's own "no space left" (mounting needs root, as CI has).
+class SmallStick : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::filesystem::create_directories(m_stick);
+        const std::string mount = "mount -t tmpfs -o size=6m tmpfs '" + m_stick.string() + "' 2>/dev/null";
+        m_mounted = std::system(mount.c_str()) == 0;
+        if (!m_mounted)
+            GTEST_SKIP() << "cannot mount a small file system here";
+        test::writeFile(m_dir / "large.bin", test::asDiscImage(test::randomBytes(8u << 20, 3)));
+        test::writeFile(m_dir / "small.bin", test::mixedDiscImage(3 * 37632, 5));
+    }
+    void TearDown() override
+    {
+        if (m_mounted)
+            (void)std::system(("umount '" + m_stick.string() + "'").c_str());
+    }
+    std::string path(const std::string &name) const { return (m_dir / name).string(); }
+    /// Fills the stick but for `room` bytes.
+    void fillBut(std::uint64_t room)
+    {
+        const auto space = std::filesystem::space(m_stick);
+        test::writeFile(m_stick / "filler", std::vector<std::uint8_t>(space.available - room, 1));
+    }
+
+    test::TempDir m_dir;
+    std::filesystem::path m_stick = m_dir / "stick";
+    bool m_mounted = false;
+};
+
+TEST_F(SmallStick, ABuildThatDoesNotFitLeavesNoFolderAndNoFile)
+{
+    const auto run = test::runCli({"build", path("large.bin"), "-o", m_stick.string(), "-c", "SLES12345"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("磁盘空间不足"), std::string::npos) << run.err;
+    EXPECT_TRUE(test::listFolder(m_stick).empty());
+}
+
+TEST_F(SmallStick, AnUpdateWithoutRoomLeavesTheOldPackageAndOneWithRoomTheNew)
+{
+    ASSERT_EQ(test::runCli({"build", path("small.bin"), "-o", m_stick.string(), "-c", "SLES12345"}).status, 0);
+    const auto package = m_stick / "SLES12345" / "EBOOT.PBP";
+    const auto before = test::readFile(package);
+    // A warning picture grows the package's tail in place.
+    test::writeFile(m_dir / "warning.png", test::makePng(480, 272, 9));
+    const auto grown = std::filesystem::file_size(m_dir / "warning.png");
+    fillBut(grown / 2);
+    auto run = test::runCli({"update", package.string(), "--warning", path("warning.png"), "-t", "New", "--yes"});
+    EXPECT_EQ(run.status, 1) << run.out;
+    EXPECT_NE(run.err.find("磁盘空间不足"), std::string::npos) << run.err;
+    EXPECT_EQ(test::readFile(package), before);
+
+    std::filesystem::remove(m_stick / "filler");
+    run = test::runCli({"update", package.string(), "--warning", path("warning.png"), "-t", "New", "--yes"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(loadEboot(package).value().title, "New");
+    EXPECT_EQ(test::listFolder(package.parent_path()), (std::vector<std::string>{"EBOOT.PBP", "keys.bin"}));
+}
+
+TEST_F(SmallStick, AnExtractionThatDoesNotFitLeavesNothing)
+{
+    ASSERT_EQ(test::runCli({"build", path("large.bin"), "-o", path("out"), "-c", "SLES12345"}).status, 0);
+    const auto run = test::runCli({"extract", (m_dir / "out" / "SLES12345" / "EBOOT.PBP").string(), "-o",
+                                   (m_stick / "game.bin").string(), "--assets-dir", (m_stick / "pictures").string()});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("磁盘空间不足"), std::string::npos) << run.err;
+    EXPECT_TRUE(test::listFolder(m_stick).empty());
 }
 
 } // namespace

@@ -72,7 +72,7 @@ void OperationsController::restoreSettings()
     ProgramSettings settings;
     m_ui.CheckComp->setChecked(settings.value(settings::COMPRESS, true).toBool());
     toggleCompression();
-    const int level = settings.value(settings::LEVEL, MAX_COMPRESSION_LEVEL).toInt();
+    const int level = settings.value(settings::LEVEL, DEFAULT_COMPRESSION_LEVEL).toInt();
     if (level >= MIN_COMPRESSION_LEVEL && level <= MAX_COMPRESSION_LEVEL)
         m_ui.UDComp->setValue(level);
 }

@@ -78,7 +78,7 @@ private:
     JobRunner m_jobs;
     // Read by the building thread before every block.
     std::atomic<bool> m_compress{true};
-    std::atomic<int> m_level{9};
+    std::atomic<int> m_level{DEFAULT_COMPRESSION_LEVEL};
 };
 
 } // namespace ebf

@@ -133,11 +133,12 @@ void addCompressionOptions(CLI::App &command, CompressionOptions &options)
 {
     command
         .add_option("-l,--level", options.level,
-                    tr("compression level; 10-12 use a stronger, slower compressor for a smaller package; "
-                       "0 stores every block uncompressed"))
-        ->check(CLI::Range(0, MAX_STRONG_COMPRESSION_LEVEL))
+                    tr("compression level 1-12 (higher: smaller and slower); 0 stores every block uncompressed"))
+        ->check(CLI::Range(0, MAX_COMPRESSION_LEVEL))
         ->capture_default_str();
     command.add_flag("--no-compress", options.noCompress, tr("store every block uncompressed"));
+    command.add_flag("--zlib", options.zlib,
+                     tr("deflate with zlib (levels 1-9), byte for byte as packages of earlier versions; slower"));
     command.add_option("-j,--jobs", options.jobs, tr("deflating threads (default: one per hardware thread)"));
 }
 

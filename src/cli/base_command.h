@@ -27,14 +27,29 @@ void addBaseOption(CLI::App &command, std::optional<std::string> &baseDir);
 
 /// A build's -l/--level, --no-compress and -j/--jobs as given.
 struct CompressionOptions {
-    int level = MAX_COMPRESSION_LEVEL;
+    int level = DEFAULT_COMPRESSION_LEVEL;
     bool noCompress = false;
+    bool zlib = false; ///< deflate with zlib, as earlier versions did
     unsigned jobs = 0; ///< 0: one per hardware thread
     /// Level 0 and --no-compress store every block; any other level deflates at it.
-    CompressionSetting setting() const { return {!noCompress && level > 0, level > 0 ? level : MAX_COMPRESSION_LEVEL}; }
+    CompressionSetting setting() const
+    {
+        return {!noCompress && level > 0, level > 0 ? level : DEFAULT_COMPRESSION_LEVEL,
+                zlib ? DeflateEncoder::Zlib : DeflateEncoder::Libdeflate};
+    }
+    /// Refuses a level the chosen encoder does not have (zlib stops at 9).
+    Status check() const
+    {
+        if (!zlib || level <= MAX_ZLIB_COMPRESSION_LEVEL)
+            return {};
+        Error error{ErrorCode::InvalidArgument, Reason::CompressionLevel};
+        error.found = std::to_string(level);
+        error.expected = std::to_string(MAX_ZLIB_COMPRESSION_LEVEL);
+        return error;
+    }
 };
 
-/// Adds -l/--level, --no-compress and -j/--jobs to `command`.
+/// Adds -l/--level, --no-compress, --zlib and -j/--jobs to `command`.
 void addCompressionOptions(CLI::App &command, CompressionOptions &options);
 
 /// Prints, on stderr, a failure of blobsForBuild with how to mend it: the

@@ -168,6 +168,8 @@ void printJson(const std::vector<BatchGame> &games, const std::vector<BatchGameO
 int runBatch(const BatchOptions &o)
 {
     const std::vector<std::filesystem::path> inputs(o.inputs.begin(), o.inputs.end());
+    if (Status st = o.compression.check(); !st)
+        return reportFailure(st.error());
     const FoundGames found = findGameFiles(inputs, o.recursive);
     const auto &files = found.files;
     for (const Error &unreadable : found.unreadable)

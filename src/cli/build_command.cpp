@@ -67,6 +67,8 @@ int runBuild(const BuildOptions &o)
     if (Status st = applyAssetOptions(o.assets, request.assets); !st)
         return reportFailure(st.error());
     warnOfUnfittedPictures(o.assets, request.assets);
+    if (Status st = o.compression.check(); !st)
+        return reportFailure(st.error());
     const CompressionSetting setting = o.compression.setting();
     if (!setting.enabled)
         std::cerr << tr("Warning: emulators built on PCSX cannot read uncompressed blocks, and such an EBOOT.PBP is "

@@ -48,9 +48,10 @@ inline constexpr CatalogEntry CATALOG[] = {
      "本次生成使用 DIR 中的 DATA.PSP 和 KEYS.BIN ('base import' 写入的文件夹, 或含有 EBOOT.PBP 和 KEYS.BIN "
      "的官方游戏文件夹)"},
     {"take the table of contents from this .ccd file", "从这个 .ccd 文件读取目录"},
-    {"compression level; 10-12 use a stronger, slower compressor for a smaller package; 0 stores every block "
-     "uncompressed",
-     "压缩等级; 10-12 使用更强、更慢的压缩器, 生成更小的文件; 0 不压缩任何块"},
+    {"compression level 1-12 (higher: smaller and slower); 0 stores every block uncompressed",
+     "压缩等级 1-12 (越高越小、越慢); 0 表示所有数据块不压缩"},
+    {"deflate with zlib (levels 1-9), byte for byte as packages of earlier versions; slower",
+     "用 zlib 压缩 (等级 1-9), 与早期版本生成的文件逐字节相同; 较慢"},
     {"store every block uncompressed", "不压缩任何块"},
     {"replace an EBOOT.PBP already in the game's folder (the keys.bin there is kept); build from a file that does "
      "not look like a PS1 disc image (no ISO 9660 volume, 2,048-byte sectors, empty)",

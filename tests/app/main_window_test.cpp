@@ -164,8 +164,8 @@ private slots:
         QVERIFY(child<QLabel>("TxtSel")->text().isEmpty());
         QVERIFY(child<QCheckBox>("CheckComp")->isChecked());
         QVERIFY(child<QCheckBox>("CheckAuto")->isChecked());
-        QCOMPARE(child<QSpinBox>("UDComp")->value(), 9);
-        QCOMPARE(child<QLineEdit>("TxtComp")->text(), QString("9"));
+        QCOMPARE(child<QSpinBox>("UDComp")->value(), DEFAULT_COMPRESSION_LEVEL);
+        QCOMPARE(child<QLineEdit>("TxtComp")->text(), QString::number(DEFAULT_COMPRESSION_LEVEL));
         QCOMPARE(child<QLineEdit>("TxtTitle")->text(), QString("Playstation Game"));
         QCOMPARE(child<QLineEdit>("TxtCode")->text(), QString("SCUS94476"));
         QCOMPARE(child<QLabel>("TxtIcon1")->text(), QString("未设置"));
@@ -514,30 +514,32 @@ private slots:
             QVERIFY2(!QString::fromStdString(name).startsWith('.'), name.c_str());
     }
 
-    void levelStaysWithinOneToNine()
+    void levelStaysWithinOneToTwelve()
     {
         auto *text = child<QLineEdit>("TxtComp");
         auto *spin = child<QSpinBox>("UDComp");
+        QCOMPARE(spin->value(), DEFAULT_COMPRESSION_LEVEL);
         text->setFocus();
         text->selectAll();
         QTest::keyClicks(text, "0");
         QTest::keyClick(text, Qt::Key_Return);
-        QCOMPARE(spin->value(), 9);
+        QCOMPARE(spin->value(), DEFAULT_COMPRESSION_LEVEL);
         text->selectAll();
         QTest::keyClicks(text, "4");
         QTest::keyClick(text, Qt::Key_Return);
         QCOMPARE(spin->value(), 4);
         spin->stepBy(20);
-        QCOMPARE(spin->value(), 9);
-        QCOMPARE(text->text(), QString("9"));
-        // The command line's stronger levels 10-12 are not offered here: the
-        // box holds one digit, so "12" is read as 1, and that is the level
-        // the build deflates with.
+        QCOMPARE(spin->value(), 12);
+        QCOMPARE(text->text(), QString("12"));
+        text->selectAll();
+        QTest::keyClicks(text, "13");
+        QTest::keyClick(text, Qt::Key_Return);
+        QCOMPARE(spin->value(), 1); // "13" is not a level; its first digit was
         text->selectAll();
         QTest::keyClicks(text, "12");
         QTest::keyClick(text, Qt::Key_Return);
-        QCOMPARE(text->text(), QString("1"));
-        QCOMPARE(spin->value(), 1);
+        QCOMPARE(text->text(), QString("12"));
+        QCOMPARE(spin->value(), 12);
 
         const auto image = *m_dir / "MIXED.BIN";
         test::writeFile(image, test::mixedDiscImage(6 * 37632, 17));
@@ -560,8 +562,8 @@ private slots:
                 qFatal("cannot build the reference package");
             return test::parsePackage(test::readFile(outcome.value().package)).index;
         };
-        QVERIFY(reference(1) != reference(9)); // the image tells the levels apart
-        QVERIFY(built.index == reference(1));
+        QVERIFY(reference(12) != reference(9)); // the image tells the levels apart
+        QVERIFY(built.index == reference(12));
     }
 
     void invalidCodeIsRefusedAndNothingWritten()

@@ -17,12 +17,17 @@
 namespace ebf {
 namespace {
 
-class CodecLevel : public ::testing::TestWithParam<int> {};
+struct EncoderLevel {
+    DeflateEncoder encoder;
+    int level;
+};
+
+class CodecLevel : public ::testing::TestWithParam<EncoderLevel> {};
 
 TEST_P(CodecLevel, RoundTripsAMixedBlock)
 {
     const auto block = test::mixedImage(ISO_BLOCK_SIZE, 3);
-    auto packed = compressBlock(block, GetParam());
+    auto packed = compressBlock(block, GetParam().level, GetParam().encoder);
     ASSERT_TRUE(packed.ok());
     EXPECT_LT(packed.value().size(), block.size());
     auto unpacked = decompressBlock(packed.value(), 0);
@@ -30,36 +35,69 @@ TEST_P(CodecLevel, RoundTripsAMixedBlock)
     EXPECT_EQ(unpacked.value(), block);
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, CodecLevel, ::testing::Range(MIN_COMPRESSION_LEVEL, MAX_STRONG_COMPRESSION_LEVEL + 1));
-
-TEST(BlockCodec, StrongLevelsMakeSmallerBlocksThanZlib)
+std::vector<EncoderLevel> everyEncoderLevel()
 {
-    const auto text = test::WordText().next(ISO_BLOCK_SIZE);
-    auto zlib9 = compressBlock(text, MAX_COMPRESSION_LEVEL);
-    ASSERT_TRUE(zlib9.ok());
-    for (int level = MAX_COMPRESSION_LEVEL + 1; level <= MAX_STRONG_COMPRESSION_LEVEL; ++level) {
-        auto strong = compressBlock(text, level);
-        ASSERT_TRUE(strong.ok()) << level;
-        EXPECT_LT(strong.value().size(), zlib9.value().size()) << level;
-        auto back = decompressBlock(strong.value(), 0);
-        ASSERT_TRUE(back.ok()) << level;
-        EXPECT_EQ(back.value(), text) << level;
-    }
+    std::vector<EncoderLevel> all;
+    for (int level = MIN_COMPRESSION_LEVEL; level <= MAX_COMPRESSION_LEVEL; ++level)
+        all.push_back({DeflateEncoder::Libdeflate, level});
+    for (int level = MIN_COMPRESSION_LEVEL; level <= MAX_ZLIB_COMPRESSION_LEVEL; ++level)
+        all.push_back({DeflateEncoder::Zlib, level});
+    return all;
 }
 
-TEST(BlockCodec, ReusedDeflaterMatchesAFreshOneAcrossLevelChanges)
+INSTANTIATE_TEST_SUITE_P(Levels, CodecLevel, ::testing::ValuesIn(everyEncoderLevel()), [](const auto &row) {
+    return std::string(row.param.encoder == DeflateEncoder::Zlib ? "zlib" : "libdeflate") +
+           std::to_string(row.param.level);
+});
+
+TEST(BlockCodec, TheDefaultLevelIsNoLargerThanZlibsStrongest)
 {
-    // Workers keep one deflater for a whole build; switching between the
-    // zlib and the stronger compressor must leave no state behind.
+    // On text-like data, where encoders differ most.
+    const auto text = test::WordText().next(ISO_BLOCK_SIZE);
+    auto zlib9 = compressBlock(text, MAX_ZLIB_COMPRESSION_LEVEL, DeflateEncoder::Zlib);
+    auto chosen = compressBlock(text, DEFAULT_COMPRESSION_LEVEL);
+    ASSERT_TRUE(zlib9.ok() && chosen.ok());
+    EXPECT_LE(chosen.value().size(), zlib9.value().size() + zlib9.value().size() / 1000);
+}
+
+TEST(BlockCodec, ZlibIsExactlyZlibsRawDeflate)
+{
+    // For users who compare packages with ones made by earlier versions.
+    const auto block = test::mixedImage(ISO_BLOCK_SIZE, 4);
+    for (int level = MIN_COMPRESSION_LEVEL; level <= MAX_ZLIB_COMPRESSION_LEVEL; ++level) {
+        z_stream zs{};
+        ASSERT_EQ(deflateInit2(&zs, level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY), Z_OK);
+        std::vector<std::uint8_t> expected(deflateBound(&zs, static_cast<uLong>(block.size())));
+        zs.next_in = const_cast<Bytef *>(block.data());
+        zs.avail_in = static_cast<uInt>(block.size());
+        zs.next_out = expected.data();
+        zs.avail_out = static_cast<uInt>(expected.size());
+        ASSERT_EQ(deflate(&zs, Z_FINISH), Z_STREAM_END);
+        expected.resize(expected.size() - zs.avail_out);
+        deflateEnd(&zs);
+        EXPECT_EQ(compressBlock(block, level, DeflateEncoder::Zlib).value(), expected) << level;
+    }
+    auto refused = compressBlock(block, MAX_ZLIB_COMPRESSION_LEVEL + 1, DeflateEncoder::Zlib);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error().reason, Reason::CompressionLevel);
+}
+
+TEST(BlockCodec, ReusedDeflaterMatchesAFreshOneAcrossLevelAndEncoderChanges)
+{
+    // Workers keep one deflater for a whole build; switching levels and
+    // encoders must leave no state behind.
     const auto mixed = test::mixedImage(ISO_BLOCK_SIZE, 5);
     const auto text = test::WordText().next(ISO_BLOCK_SIZE);
     BlockDeflater deflater;
-    for (int level : {9, 12, 12, 1, 10, 9, 11}) {
+    for (const EncoderLevel e : {EncoderLevel{DeflateEncoder::Zlib, 9}, EncoderLevel{DeflateEncoder::Libdeflate, 12},
+                                 EncoderLevel{DeflateEncoder::Libdeflate, 12}, EncoderLevel{DeflateEncoder::Zlib, 1},
+                                 EncoderLevel{DeflateEncoder::Libdeflate, 7}, EncoderLevel{DeflateEncoder::Zlib, 9},
+                                 EncoderLevel{DeflateEncoder::Libdeflate, 1}}) {
         for (const auto *input : {&mixed, &text}) {
-            auto reused = deflater.compress(*input, level);
-            auto fresh = compressBlock(*input, level);
-            ASSERT_TRUE(reused.ok() && fresh.ok()) << level;
-            EXPECT_TRUE(std::ranges::equal(reused.value(), fresh.value())) << level;
+            auto reused = deflater.compress(*input, e.level, e.encoder);
+            auto fresh = compressBlock(*input, e.level, e.encoder);
+            ASSERT_TRUE(reused.ok() && fresh.ok()) << e.level;
+            EXPECT_TRUE(std::ranges::equal(reused.value(), fresh.value())) << e.level;
         }
     }
 }
@@ -106,7 +144,7 @@ TEST(BlockCodec, RandomDataDoesNotShrink)
 TEST(BlockCodec, LevelOutsideRangeIsRefused)
 {
     const std::vector<std::uint8_t> data(100, 1);
-    for (int level : {0, MAX_STRONG_COMPRESSION_LEVEL + 1, -1}) {
+    for (int level : {0, MAX_COMPRESSION_LEVEL + 1, -1}) {
         auto packed = compressBlock(data, level);
         ASSERT_FALSE(packed.ok());
         EXPECT_EQ(packed.error().code, ErrorCode::InvalidArgument);
@@ -170,8 +208,9 @@ TEST(BlockCodec, OutputGrowsBeyondTheExpectedSize)
 
 TEST(BlockCodec, EmptyInputRoundTrips)
 {
-    for (int level : {MAX_COMPRESSION_LEVEL, MAX_STRONG_COMPRESSION_LEVEL}) {
-        auto packed = compressBlock({}, level);
+    for (const DeflateEncoder encoder : {DeflateEncoder::Zlib, DeflateEncoder::Libdeflate}) {
+        const int level = encoder == DeflateEncoder::Zlib ? MAX_ZLIB_COMPRESSION_LEVEL : MAX_COMPRESSION_LEVEL;
+        auto packed = compressBlock({}, level, encoder);
         ASSERT_TRUE(packed.ok()) << level;
         auto out = decompressBlock(packed.value(), 0);
         ASSERT_TRUE(out.ok()) << level;

@@ -199,6 +199,53 @@ TEST_F(ExtractEboot, BlockBeyondTheFileIsRefused)
     EXPECT_FALSE(std::filesystem::exists(m_dir / "image.bin"));
 }
 
+struct LevelCase {
+    DeflateEncoder encoder;
+    int level;
+};
+
+class EveryLevel : public test::PackageFixture, public ::testing::WithParamInterface<LevelCase> {};
+
+TEST_P(EveryLevel, APackageExtractsToItsDisc)
+{
+    // Text-like and mixed blocks, and a last block that ends inside.
+    auto image = test::WordText().next(3 * ISO_BLOCK_SIZE);
+    const auto mixed = test::mixedImage(2 * ISO_BLOCK_SIZE + 999, 8);
+    image.insert(image.end(), mixed.begin(), mixed.end());
+    test::writeFile(m_dir / "game.bin", image);
+    BuildRequest r;
+    r.disc = test::rawDisc(m_dir / "game.bin");
+    r.outputBase = m_dir / "out";
+    r.title = "Level";
+    r.gameCode = "SLES12345";
+    r.compression = [c = GetParam()] { return CompressionSetting{true, c.level, c.encoder}; };
+    NullProgress progress;
+    auto built = buildEboot(r, progress);
+    ASSERT_TRUE(built.ok()) << built.error();
+    const LoadedPackage p = loadEboot(built.value().package).value();
+    // Deflated blocks, not stored ones, are what is being read back.
+    EXPECT_LT(p.discs[0].header.index[0].length, ISO_BLOCK_SIZE);
+    auto outcome = extractDiscImage(p, {}, m_dir / "back.bin", m_dir.path(), progress, 2);
+    ASSERT_TRUE(outcome.ok()) << outcome.error();
+    auto back = test::readFile(m_dir / "back.bin");
+    back.resize(image.size());
+    EXPECT_EQ(back, image);
+}
+
+std::vector<LevelCase> everyLevel()
+{
+    std::vector<LevelCase> all;
+    for (int level = MIN_COMPRESSION_LEVEL; level <= MAX_COMPRESSION_LEVEL; ++level)
+        all.push_back({DeflateEncoder::Libdeflate, level});
+    for (int level = MIN_COMPRESSION_LEVEL; level <= MAX_ZLIB_COMPRESSION_LEVEL; ++level)
+        all.push_back({DeflateEncoder::Zlib, level});
+    return all;
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, EveryLevel, ::testing::ValuesIn(everyLevel()), [](const auto &row) {
+    return std::string(row.param.encoder == DeflateEncoder::Zlib ? "zlib" : "level") + std::to_string(row.param.level);
+});
+
 TEST_F(ExtractEboot, APictureThatCannotBeWrittenLeavesNothing)
 {
     const LoadedPackage p = load(build(std::vector<std::uint8_t>(10, 1), fullAssets()));

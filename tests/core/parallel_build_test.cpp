@@ -58,7 +58,8 @@ TEST_P(ParallelBuild, PackageIsByteIdenticalToTheSerialBuild)
 }
 
 INSTANTIATE_TEST_SUITE_P(JobsAndLevels, ParallelBuild,
-                         ::testing::Combine(::testing::Values(2u, 3u, 8u), ::testing::Values(1, 6, 9, 12)));
+                         ::testing::Combine(::testing::Values(2u, 3u, 8u),
+                                            ::testing::Values(1, DEFAULT_COMPRESSION_LEVEL, 9, 12)));
 
 /// What a pipeline run did: the items produced and consumed, in call order,
 /// and how many transforms ran.

@@ -34,7 +34,7 @@ struct BuildRequest {
     std::string title;                ///< UTF-8; stored as at most 127 bytes
     std::string gameCode;             ///< must pass isValidGameCode
     AssetSlots assets = AssetSlots::withoutAssets();
-    CompressionQuery compression; ///< empty: deflate every block at level 9
+    CompressionQuery compression; ///< empty: deflate every block at the default level with libdeflate
     unsigned jobs = 0;            ///< deflating threads; 0: one per hardware thread
     /// DATA.PSP, keys and PGD block of the package; none: the built-in
     /// stand-ins (emulators run such packages, a PSP does not).

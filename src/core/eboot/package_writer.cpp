@@ -126,7 +126,6 @@ struct BlockBatch {
     std::size_t count = 0;
     std::vector<std::uint8_t> raw = std::vector<std::uint8_t>(BLOCKS_PER_BATCH * ISO_BLOCK_SIZE);
     std::array<CompressionSetting, BLOCKS_PER_BATCH> settings{};
-    BlockDeflater deflater;
     std::vector<std::uint8_t> stored;                      ///< the blocks as they go into the package
     std::array<std::uint32_t, BLOCKS_PER_BATCH> lengths{}; ///< stored length of each block
     std::array<IsoBlockChecksum, BLOCKS_PER_BATCH> checksums{};
@@ -204,7 +203,10 @@ Result<PsisoImageInfo> writePsisoImage(File &out, std::uint64_t base, PsisoHeade
             batch.checksums[k] = blockChecksum(block);
             std::span<const std::uint8_t> keep = block;
             if (batch.settings[k].enabled) {
-                auto packed = batch.deflater.compress(block, batch.settings[k].level);
+                // One compressor per worker thread, kept across blocks and
+                // builds: its tables cost more to make than a block to deflate.
+                thread_local BlockDeflater deflater;
+                auto packed = deflater.compress(block, batch.settings[k].level, batch.settings[k].encoder);
                 if (!packed)
                     return packed.error();
                 // A block is stored deflated only when that saves at least one byte.

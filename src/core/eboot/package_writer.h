@@ -4,6 +4,7 @@
 #include "common/progress.h"
 #include "common/result.h"
 #include "disc/disc_image.h"
+#include "formats/block_codec.h"
 #include "formats/package_layout.h"
 #include "formats/pbp.h"
 #include "io/file.h"
@@ -20,7 +21,8 @@ namespace ebf {
 /// Whether blocks are deflated, and at which level (1..12, see block_codec.h).
 struct CompressionSetting {
     bool enabled = true;
-    int level = 9;
+    int level = DEFAULT_COMPRESSION_LEVEL;
+    DeflateEncoder encoder = DeflateEncoder::Libdeflate;
 };
 
 /// Asked before every block, in block order, so a change made while a build

@@ -26,8 +26,8 @@ Error codecFailure(ErrorCode code, int zlibCode)
 
 struct BlockDeflater::Stream {
     z_stream zs{};
-    int level = 0; // 0: not initialised
-    libdeflate_compressor *strong = nullptr;
+    int level = 0;                           // 0: not initialised
+    libdeflate_compressor *strong = nullptr; ///< libdeflate's, at strongLevel
     int strongLevel = 0;
     std::vector<std::uint8_t> out;
 
@@ -70,15 +70,17 @@ BlockDeflater::~BlockDeflater()
 
 BlockDeflater::BlockDeflater(BlockDeflater &&other) noexcept : m_stream(std::exchange(other.m_stream, new Stream)) {}
 
-Result<std::span<const std::uint8_t>> BlockDeflater::compress(std::span<const std::uint8_t> input, int level)
+Result<std::span<const std::uint8_t>> BlockDeflater::compress(std::span<const std::uint8_t> input, int level,
+                                                              DeflateEncoder encoder)
 {
-    if (level < MIN_COMPRESSION_LEVEL || level > MAX_STRONG_COMPRESSION_LEVEL) {
+    const int highest = encoder == DeflateEncoder::Zlib ? MAX_ZLIB_COMPRESSION_LEVEL : MAX_COMPRESSION_LEVEL;
+    if (level < MIN_COMPRESSION_LEVEL || level > highest) {
         Error error{ErrorCode::InvalidArgument, Reason::CompressionLevel};
         error.found = std::to_string(level);
-        error.expected = std::to_string(MAX_STRONG_COMPRESSION_LEVEL);
+        error.expected = std::to_string(highest);
         return error;
     }
-    if (level > MAX_COMPRESSION_LEVEL)
+    if (encoder == DeflateEncoder::Libdeflate)
         return m_stream->compressStrong(input, level);
     z_stream &zs = m_stream->zs;
     if (m_stream->level != level) {
@@ -199,10 +201,10 @@ Result<std::span<const std::uint8_t>> BlockInflater::inflateExact(std::span<cons
     }
 }
 
-Result<std::vector<std::uint8_t>> compressBlock(std::span<const std::uint8_t> input, int level)
+Result<std::vector<std::uint8_t>> compressBlock(std::span<const std::uint8_t> input, int level, DeflateEncoder encoder)
 {
     BlockDeflater deflater;
-    auto bytes = deflater.compress(input, level);
+    auto bytes = deflater.compress(input, level, encoder);
     if (!bytes)
         return bytes.error();
     return std::vector<std::uint8_t>(bytes.value().begin(), bytes.value().end());

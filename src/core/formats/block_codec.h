@@ -9,12 +9,22 @@
 namespace ebf {
 
 inline constexpr int MIN_COMPRESSION_LEVEL = 1;
-/// The highest zlib level; the desktop program offers 1..9 only.
-inline constexpr int MAX_COMPRESSION_LEVEL = 9;
-/// Levels above MAX_COMPRESSION_LEVEL, up to this one, use libdeflate's
-/// stronger and slower compressor: smaller blocks, still one finished raw
-/// deflate stream that any inflater (and the console) reads.
-inline constexpr int MAX_STRONG_COMPRESSION_LEVEL = 12;
+/// The highest level zlib has.
+inline constexpr int MAX_ZLIB_COMPRESSION_LEVEL = 9;
+/// The highest level: libdeflate's strongest and slowest. Every level gives
+/// one finished raw deflate stream, which any inflater (and the console)
+/// reads whichever encoder made it.
+inline constexpr int MAX_COMPRESSION_LEVEL = 12;
+/// The level packages are built at unless told: libdeflate's packages at 7
+/// are no larger than zlib's at 9 on the bench images, at a fraction of the
+/// time (bench/README.md).
+inline constexpr int DEFAULT_COMPRESSION_LEVEL = 7;
+
+/// Which deflate encoder makes the blocks.
+enum class DeflateEncoder {
+    Libdeflate, ///< levels 1..12; the fastest at every level
+    Zlib,       ///< levels 1..9, byte for byte the blocks of earlier versions
+};
 
 /// A raw deflate stream kept for many blocks: each block is still one
 /// stream of its own, but the stream's memory is reset, not reallocated.
@@ -28,9 +38,10 @@ public:
     BlockDeflater &operator=(const BlockDeflater &) = delete;
     BlockDeflater(BlockDeflater &&other) noexcept;
 
-    /// Deflates `input` at `level` 1..12; the bytes stay valid until the
-    /// next call. Errors as compressBlock.
-    Result<std::span<const std::uint8_t>> compress(std::span<const std::uint8_t> input, int level);
+    /// Deflates `input` at `level` with `encoder`; the bytes stay valid
+    /// until the next call. Errors as compressBlock.
+    Result<std::span<const std::uint8_t>> compress(std::span<const std::uint8_t> input, int level,
+                                                   DeflateEncoder encoder = DeflateEncoder::Libdeflate);
 
 private:
     struct Stream;
@@ -62,11 +73,12 @@ private:
 };
 
 /// Deflates `input` as one finished raw deflate stream (no zlib header or
-/// trailer). Levels 1..9 are zlib's (window bits -15, memory level 8,
-/// default strategy), byte for byte; levels 10..12 are libdeflate's. Fails
-/// with ErrorCode::Compression carrying the library's message, or
-/// InvalidArgument for a level outside 1..12.
-Result<std::vector<std::uint8_t>> compressBlock(std::span<const std::uint8_t> input, int level);
+/// trailer): with libdeflate at levels 1..12, or with zlib (window bits
+/// -15, memory level 8, default strategy) at levels 1..9, byte for byte as
+/// zlib makes it. Fails with Compression when the codec fails, with
+/// InvalidArgument for a level outside the encoder's range.
+Result<std::vector<std::uint8_t>> compressBlock(std::span<const std::uint8_t> input, int level,
+                                                DeflateEncoder encoder = DeflateEncoder::Libdeflate);
 
 /// Inflates the raw deflate stream `input` to its end. `expectedSize` is
 /// only a first guess for the output buffer (0: none). A damaged stream or

@@ -191,7 +191,10 @@ TEST_F(CliFaults, ARepackKilledAtAnyMomentLeavesAWholePackage)
             }
         }
     }
-    const auto last = test::runCli({"update", m_package.string(), "-t", "Final", "--yes"});
+    // A last rewrite, not killed, replaces an .OLD a killed one left and
+    // removes the hidden files of the killed runs.
+    test::writeFile(m_dir / "pic1.png", test::makePng(side + 128, side + 128, side));
+    const auto last = test::runCli({"update", m_package.string(), "--pic1", path("pic1.png"), "-t", "Final", "--yes"});
     EXPECT_EQ(last.status, 0) << last.err;
     EXPECT_EQ(loadEboot(m_package).value().title, "Final");
     EXPECT_EQ(test::listFolder(folder), (std::vector<std::string>{"EBOOT.PBP", "keys.bin"}));

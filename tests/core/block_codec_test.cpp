@@ -2,6 +2,7 @@
 #include "formats/psiso.h"
 
 #include "disc_images.h"
+#include "encoder_levels.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -17,10 +18,7 @@
 namespace ebf {
 namespace {
 
-struct EncoderLevel {
-    DeflateEncoder encoder;
-    int level;
-};
+using test::EncoderLevel;
 
 class CodecLevel : public ::testing::TestWithParam<EncoderLevel> {};
 
@@ -35,20 +33,8 @@ TEST_P(CodecLevel, RoundTripsAMixedBlock)
     EXPECT_EQ(unpacked.value(), block);
 }
 
-std::vector<EncoderLevel> everyEncoderLevel()
-{
-    std::vector<EncoderLevel> all;
-    for (int level = MIN_COMPRESSION_LEVEL; level <= MAX_COMPRESSION_LEVEL; ++level)
-        all.push_back({DeflateEncoder::Libdeflate, level});
-    for (int level = MIN_COMPRESSION_LEVEL; level <= MAX_ZLIB_COMPRESSION_LEVEL; ++level)
-        all.push_back({DeflateEncoder::Zlib, level});
-    return all;
-}
-
-INSTANTIATE_TEST_SUITE_P(Levels, CodecLevel, ::testing::ValuesIn(everyEncoderLevel()), [](const auto &row) {
-    return std::string(row.param.encoder == DeflateEncoder::Zlib ? "zlib" : "libdeflate") +
-           std::to_string(row.param.level);
-});
+INSTANTIATE_TEST_SUITE_P(Levels, CodecLevel, ::testing::ValuesIn(test::everyEncoderLevel()),
+                         [](const auto &row) { return test::encoderLevelName(row.param); });
 
 TEST(BlockCodec, TheDefaultLevelIsNoLargerThanZlibsStrongest)
 {

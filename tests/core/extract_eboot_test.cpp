@@ -5,6 +5,7 @@
 #include "package_reader.h"
 #include "templates/template_set.h"
 
+#include "encoder_levels.h"
 #include "package_fixture.h"
 
 #include <gtest/gtest.h>
@@ -199,12 +200,7 @@ TEST_F(ExtractEboot, BlockBeyondTheFileIsRefused)
     EXPECT_FALSE(std::filesystem::exists(m_dir / "image.bin"));
 }
 
-struct LevelCase {
-    DeflateEncoder encoder;
-    int level;
-};
-
-class EveryLevel : public test::PackageFixture, public ::testing::WithParamInterface<LevelCase> {};
+class EveryLevel : public test::PackageFixture, public ::testing::WithParamInterface<test::EncoderLevel> {};
 
 TEST_P(EveryLevel, APackageExtractsToItsDisc)
 {
@@ -232,19 +228,8 @@ TEST_P(EveryLevel, APackageExtractsToItsDisc)
     EXPECT_EQ(back, image);
 }
 
-std::vector<LevelCase> everyLevel()
-{
-    std::vector<LevelCase> all;
-    for (int level = MIN_COMPRESSION_LEVEL; level <= MAX_COMPRESSION_LEVEL; ++level)
-        all.push_back({DeflateEncoder::Libdeflate, level});
-    for (int level = MIN_COMPRESSION_LEVEL; level <= MAX_ZLIB_COMPRESSION_LEVEL; ++level)
-        all.push_back({DeflateEncoder::Zlib, level});
-    return all;
-}
-
-INSTANTIATE_TEST_SUITE_P(Levels, EveryLevel, ::testing::ValuesIn(everyLevel()), [](const auto &row) {
-    return std::string(row.param.encoder == DeflateEncoder::Zlib ? "zlib" : "level") + std::to_string(row.param.level);
-});
+INSTANTIATE_TEST_SUITE_P(Levels, EveryLevel, ::testing::ValuesIn(test::everyEncoderLevel()),
+                         [](const auto &row) { return test::encoderLevelName(row.param); });
 
 TEST_F(ExtractEboot, APictureThatCannotBeWrittenLeavesNothing)
 {

@@ -9,33 +9,41 @@
 #   EBF_FUZZ_SECONDS=N     seconds per fuzz target (default 15; 0 skips)
 set -euo pipefail
 cd "$(dirname "$0")"
-source scripts/deps.sh
-ebf_install_deps test
 export QT_QPA_PLATFORM=offscreen
 jobs=$(nproc)
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build -j "$jobs"
-ctest --test-dir build --output-on-failure -j "$jobs"
+# Each stage's wall time, printed at the end, so it is plain where the time goes.
+stage_times=()
+stage() { # name command...: runs the command and records how long it took
+  local name=$1 start=$SECONDS
+  shift
+  "$@"
+  stage_times+=("$(printf '%-28s %5d s' "$name" $((SECONDS - start)))")
+}
+trap 'printf "%s\n" "== time by stage" "${stage_times[@]}" "total $SECONDS s" >&2' EXIT
+
+stage "configure" cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+stage "build" cmake --build build -j "$jobs"
+stage "tests" ctest --test-dir build --output-on-failure -j "$jobs"
 
 if [ "${EBF_SKIP_SANITIZERS:-0}" != "1" ]; then
-  cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DEBF_SANITIZE=ON
-  cmake --build build-asan -j "$jobs"
+  stage "asan configure" cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DEBF_SANITIZE=ON
+  stage "asan build" cmake --build build-asan -j "$jobs"
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
   LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0 \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    ctest --test-dir build-asan --output-on-failure -j "$jobs"
+    stage "asan tests" ctest --test-dir build-asan --output-on-failure -j "$jobs"
 
   # The ordered pipeline and the builds, reads and checks that run on it,
   # the write-behind flusher and the windows' worker.
-  cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DEBF_TSAN=ON -DEBF_CORE_ONLY=ON -DEBF_UNITY=OFF
-  cmake --build build-tsan -j "$jobs" --target core_tests job_runner_test
+  stage "tsan configure" cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DEBF_TSAN=ON -DEBF_CORE_ONLY=ON -DEBF_UNITY=OFF
+  stage "tsan build" cmake --build build-tsan -j "$jobs" --target core_tests job_runner_test
   TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tests/tsan.supp \
-    ctest --test-dir build-tsan --output-on-failure -j "$jobs" \
+    stage "tsan tests" ctest --test-dir build-tsan --output-on-failure -j "$jobs" \
       -R 'ParallelBuild|OrderedPipeline|VerifyEboot|EcmSets|ChdCodecs|ChdFixture|CueSets|Damaged|ExtractEboot|WriteBehind|job_runner'
 fi
 
 fuzz_seconds=${EBF_FUZZ_SECONDS:-15}
 if [ "$fuzz_seconds" != "0" ]; then
-  fuzz/run.sh "$fuzz_seconds"
+  stage "fuzz (build and run)" fuzz/run.sh "$fuzz_seconds"
 fi

@@ -22,6 +22,9 @@ stage() { # name command...: runs the command and records how long it took
 }
 trap 'printf "%s\n" "== time by stage" "${stage_times[@]}" "total $SECONDS s" >&2' EXIT
 
+source scripts/deps.sh
+stage "dependencies" ebf_install_deps test
+
 stage "configure" cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 stage "build" cmake --build build -j "$jobs"
 stage "tests" ctest --test-dir build --output-on-failure -j "$jobs"

@@ -156,10 +156,12 @@ TEST_F(CliFaults, KilledBuildLeavesTheEarlierPackage)
 
 TEST_F(CliFaults, AKilledExtractionLeavesNothing)
 {
-    test::writeFile(m_dir / "huge.bin", test::asDiscImage(test::randomBytes(64u << 20, 8)));
+    // Deflated blocks, so that one job inflating them still takes longer
+    // than the kills wait on a fast, idle machine.
+    test::writeFile(m_dir / "huge.bin", test::mixedDiscImage(64u << 20, 8));
     ASSERT_EQ(test::runCli({"build", path("huge.bin"), "-o", path("big"), "-c", "SLES12345"}).status, 0);
     std::filesystem::create_directories(m_dir / "back");
-    for (const int ms : {20, 100}) {
+    for (const int ms : {20, 60}) {
         const auto run = test::runCli({"extract", (m_dir / "big" / "SLES12345" / "EBOOT.PBP").string(), "--cue",
                                        "--split", "-o", path("back/g.cue"), "-j", "1"},
                                       killedAfterMs(ms));

@@ -52,81 +52,76 @@ peak_kb() { /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -n 1; }
 
 echo "measuring (image: $image_bytes bytes, $jobs hardware threads, $runs runs each)..." >&2
 hf read true "cat $image > /dev/null"
-hf build1 "rm -rf $work/o1" "$cli build $image -o $work/o1 -c SLES12345 -q -l 9 -j 1"
-hf buildN "rm -rf $work/oN" "$cli build $image -o $work/oN -c SLES12345 -q -l 9 -j $jobs"
-hf build_set "rm -rf $work/os" "$cli build '$set_dir/Game.cue' -o $work/os -c SLES12345 -q -l 9 -j $jobs"
-hf build_merged "rm -rf $work/om" "$cli build $work/MERGED.BIN -o $work/om -c SLES12345 -q -l 9 -j $jobs"
-hf build_set2 "rm -rf $work/os2" "$cli build '$set_dir/Game.cue' -o $work/os2 -c SLES12345 -q -l 9 -j 2"
-hf build_chd2 "rm -rf $work/oc2" "$cli build $work/Game.chd -o $work/oc2 -c SLES12345 -q -l 9 -j 2"
-cmp "$work/os2/SLES12345/EBOOT.PBP" "$work/oc2/SLES12345/EBOOT.PBP"
-hf pigz true "pigz -9 -p $jobs -c $image > /dev/null"
-for level in 1 6; do
-  "$cli" build "$image" -o "$work/l$level" -c SLES12345 -q -l "$level"
-done
-package=$work/oN/SLES12345/EBOOT.PBP
+# The default level with libdeflate, and zlib's level 9 (--zlib) as packages
+# of earlier versions were made, each with 1 and 2 jobs.
+hf build1 "rm -rf $work/o1" "$cli build $image -o $work/o1 -c SLES12345 -q -j 1"
+hf build2 "rm -rf $work/o2" "$cli build $image -o $work/o2 -c SLES12345 -q -j 2"
+hf zlib1 "rm -rf $work/z1" "$cli build $image -o $work/z1 -c SLES12345 -q --zlib -l 9 -j 1"
+hf zlib2 "rm -rf $work/z2" "$cli build $image -o $work/z2 -c SLES12345 -q --zlib -l 9 -j 2"
+hf pigz true "pigz -9 -p 2 -c $image > /dev/null"
+hf build_set "rm -rf $work/os" "$cli build '$set_dir/Game.cue' -o $work/os -c SLES12345 -q -j 2"
+hf build_merged "rm -rf $work/om" "$cli build $work/MERGED.BIN -o $work/om -c SLES12345 -q -j 2"
+hf build_chd "rm -rf $work/oc" "$cli build $work/Game.chd -o $work/oc -c SLES12345 -q -j 2"
+cmp "$work/os/SLES12345/EBOOT.PBP" "$work/oc/SLES12345/EBOOT.PBP"
+cmp "$work/o1/SLES12345/EBOOT.PBP" "$work/o2/SLES12345/EBOOT.PBP"
+"$cli" build "$work/WORDS.BIN" -o "$work/wd" -c SLES12345 -q
+"$cli" build "$work/WORDS.BIN" -o "$work/wz" -c SLES12345 -q --zlib -l 9
+package=$work/o2/SLES12345/EBOOT.PBP
 # Extraction flushes the image to the device before giving it its name;
 # plain cp leaves it in memory, so cp is measured both ways.
 hf cp "rm -f $work/copy.bin" "cp --reflink=never $image $work/copy.bin"
 hf cp_sync "rm -f $work/copy.bin" "cp --reflink=never $image $work/copy.bin && sync $work/copy.bin"
 hf extract "rm -f $work/back.bin" "$cli extract $package -o $work/back.bin -q --force --assets-dir $work"
+cmp "$image" "$work/back.bin"
 "$cli" build "$work/SMALL.BIN" -o "$work/small" -c SLES12345 -q
 hf update_small true "$cli update $work/small/SLES12345/EBOOT.PBP -t Small"
 hf update_large true "$cli update $package -t Large"
-for level in 9 10 11 12; do
-  hf "words$level" "rm -rf $work/w$level" "$cli build $work/WORDS.BIN -o $work/w$level -c SLES12345 -q -l $level -j $jobs"
-done
-build_rss=$(peak_kb "$cli" build "$image" -o "$work/rss" -c SLES12345 -q -l 9)
+build_rss=$(peak_kb "$cli" build "$image" -o "$work/rss" -c SLES12345 -q -j 2)
 extract_rss=$(peak_kb "$cli" extract "$package" -o "$work/rss.bin" --force -q --assets-dir "$work")
-chd_rss=$(peak_kb "$cli" build "$work/Game.chd" -o "$work/rss-chd" -c SLES12345 -q -l 9 -j 2)
+chd_rss=$(peak_kb "$cli" build "$work/Game.chd" -o "$work/rss-chd" -c SLES12345 -q -j 2)
 # Instructions do not depend on what else the machine is doing: they tell
-# whether the N-job build does more work than the 1-job one, or only waits.
+# whether the 2-job build does more work than the 1-job one, or only waits.
 instructions() { # jobs
   valgrind --tool=callgrind --callgrind-out-file=/dev/null "$cli" build "$work/TWENTY.BIN" -o "$work/cg$1" \
-    -c SLES12345 -q -l 9 -j "$1" 2>&1 | sed -n 's/.*Collected : //p'
+    -c SLES12345 -q -j "$1" 2>&1 | sed -n 's/.*Collected : //p'
 }
 insn1=$(instructions 1)
-insnN=$(instructions "$jobs")
+insnN=$(instructions 2)
 echo "inflate, one thread, on the blocks of this image:"
 build/bin/inflate_bench "$image" | tail -n 1
 
-python3 - "$work" "$image_bytes" "$jobs" "$build_rss" "$extract_rss" "$insn1" "$insnN" "$chd_rss" <<'PY'
+python3 - "$work" "$image_bytes" "$build_rss" "$extract_rss" "$insn1" "$insnN" "$chd_rss" <<'PY'
 import json, os, sys
-work, image_bytes, jobs, build_rss, extract_rss = sys.argv[1], int(sys.argv[2]), sys.argv[3], int(sys.argv[4]), int(sys.argv[5])
-insn1, insnN, chd_rss = int(sys.argv[6]), int(sys.argv[7]), int(sys.argv[8])
+work, image_bytes, build_rss, extract_rss = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), int(sys.argv[4])
+insn1, insnN, chd_rss = int(sys.argv[5]), int(sys.argv[6]), int(sys.argv[7])
 r = lambda n: json.load(open(f"{work}/{n}.json"))["results"][0]
 m = lambda n: r(n)["median"]
-fast = lambda n: r(n)["min"]
 cpu = lambda n: r(n)["user"] + r(n)["system"]
 mb = image_bytes / 1e6
 size = lambda d: os.path.getsize(f"{work}/{d}/SLES12345/EBOOT.PBP")
+rate = lambda n: f"{m(n):.2f} s ({mb/m(n):.0f} MB/s), CPU {cpu(n):.2f} s"
 print(f"| measure | value | ratio |")
 print(f"|---|---|---|")
 print(f"| read the image (`cat`) | {m('read'):.2f} s ({mb/m('read'):.0f} MB/s) | I/O limit |")
-print(f"| build level 9, 1 job | {m('build1'):.2f} s ({mb/m('build1'):.0f} MB/s), fastest {fast('build1'):.2f} s, CPU {cpu('build1'):.2f} s | 1.00x |")
-print(f"| build level 9, {jobs} jobs | {m('buildN'):.2f} s ({mb/m('buildN'):.0f} MB/s), fastest {fast('buildN'):.2f} s, CPU {cpu('buildN'):.2f} s | {m('build1')/m('buildN'):.2f}x the 1-job build (fastest runs: {fast('build1')/fast('buildN'):.2f}x) |")
+print(f"| build, default level, 1 job | {rate('build1')} | 1.00x |")
+print(f"| build, default level, 2 jobs | {rate('build2')} | {m('build1')/m('build2'):.2f}x the 1-job build |")
+print(f"| build, `--zlib -l 9`, 1 job | {rate('zlib1')} | default is {m('zlib1')/m('build1'):.2f}x faster |")
+print(f"| build, `--zlib -l 9`, 2 jobs | {rate('zlib2')} | default is {m('zlib2')/m('build2'):.2f}x faster |")
+print(f"| `pigz -9 -p 2` on the same bytes | {m('pigz'):.2f} s ({mb/m('pigz'):.0f} MB/s) | default 2-job build is {m('pigz')/m('build2'):.2f}x faster |")
+print(f"| instructions of a build, 20 MB image (callgrind) | 1 job {insn1/1e9:.3f} G, 2 jobs {insnN/1e9:.3f} G | {insnN/insn1:.4f}x |")
+words = os.path.getsize(f"{work}/WORDS.BIN")
+for name, image, default, zlib in (("bench image", image_bytes, "o2", "z2"), ("words image", words, "wd", "wz")):
+    d, z = size(default), size(zlib)
+    print(f"| package, {name} ({image/1e6:.0f} MB): default / `--zlib -l 9` | {d:,} B / {z:,} B | default {(d/z-1)*100:+.3f}% |")
 set_mb = os.path.getsize(f"{work}/MERGED.BIN") / 1e6
-print(f"| build of a three-file set (`.cue`: data + 2 audio tracks, {set_mb:.0f} MB), {jobs} jobs | {m('build_set'):.2f} s ({set_mb/m('build_set'):.0f} MB/s) | {m('build_set')/m('build_merged'):.2f}x the time of the same sectors as one file ({m('build_merged'):.2f} s) |")
+print(f"| build of a three-file set (`.cue`: data + 2 audio tracks, {set_mb:.0f} MB), 2 jobs | {m('build_set'):.2f} s ({set_mb/m('build_set'):.0f} MB/s) | {m('build_set')/m('build_merged'):.2f}x the time of the same sectors as one file ({m('build_merged'):.2f} s) |")
 chd_mb = os.path.getsize(f"{work}/Game.chd") / 1e6
-print(f"| build of the same set from a CHD (chdman's default codecs, {chd_mb:.0f} MB), 2 jobs | {m('build_chd2'):.2f} s, peak RSS {chd_rss/1024:.1f} MB | {m('build_chd2')/m('build_set2'):.2f}x the time of the `.cue` build at 2 jobs ({m('build_set2'):.2f} s); same package |")
-print(f"| instructions of a build, 20 MB image (callgrind) | 1 job {insn1/1e9:.3f} G, {jobs} jobs {insnN/1e9:.3f} G | {insnN/insn1:.4f}x |")
-print(f"| `pigz -9 -p {jobs}` on the same bytes | {m('pigz'):.2f} s ({mb/m('pigz'):.0f} MB/s) | build is {m('pigz')/m('buildN'):.2f}x its speed |")
-for level, d in (("1", "l1"), ("6", "l6"), ("9", "oN")):
-    print(f"| package size, level {level} | {size(d)/1e6:.1f} MB | {size(d)/image_bytes:.3f} of the image |")
+print(f"| build of the same set from a CHD (chdman's default codecs, {chd_mb:.0f} MB), 2 jobs | {m('build_chd'):.2f} s, peak RSS {chd_rss/1024:.1f} MB | {m('build_chd')/m('build_set'):.2f}x the time of the `.cue` build; same package |")
 print(f"| `cp --reflink=never` of the image | {m('cp'):.2f} s ({mb/m('cp'):.0f} MB/s) | |")
 print(f"| the same `cp`, then `sync` of the copy | {m('cp_sync'):.2f} s ({mb/m('cp_sync'):.0f} MB/s) | |")
 print(f"| extraction (flushed before the rename) | {m('extract'):.2f} s ({mb/m('extract'):.0f} MB/s) | {m('cp_sync')/m('extract'):.2f}x the speed of `cp` + `sync`, {m('cp')/m('extract'):.2f}x that of `cp` |")
 print(f"| in-place update, 10 MB package | {m('update_small')*1000:.1f} ms | |")
 print(f"| in-place update, {mb:.0f} MB package | {m('update_large')*1000:.1f} ms | {m('update_large')/m('update_small'):.2f}x the small one |")
-print(f"| peak RSS, build | {build_rss/1024:.1f} MB | |")
+print(f"| peak RSS, build (2 jobs) | {build_rss/1024:.1f} MB | |")
 print(f"| peak RSS, extraction | {extract_rss/1024:.1f} MB | |")
-words = os.path.getsize(f"{work}/WORDS.BIN")
-print()
-print(f"Levels 10-12 (libdeflate) against zlib's 9, {words/1e6:.0f} MB image of made-up words, {jobs} jobs:")
-print()
-print(f"| level | build | package | against level 9 |")
-print(f"|---|---|---|---|")
-for level in (9, 10, 11, 12):
-    t, n = m(f"words{level}"), size(f"w{level}")
-    rel = "" if level == 9 else f"{(n / size('w9') - 1) * 100:+.1f}% size, {t / m('words9'):.2f}x time"
-    print(f"| {level} | {t:.2f} s | {n/1e6:.2f} MB ({n/words:.3f}) | {rel} |")
 PY

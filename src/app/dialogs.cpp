@@ -8,6 +8,8 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
+#include <QInputDialog>
+#include <QLineEdit>
 
 namespace ebf {
 
@@ -124,6 +126,14 @@ FitAnswer QtDialogs::askFit(QWidget *parent, const QString &question)
 void QtDialogs::errorReport(QWidget *parent, const QString &text)
 {
     QMessageBox::critical(parent, QApplication::applicationDisplayName(), text);
+}
+
+std::optional<QString> QtDialogs::text(QWidget *parent, const QString &caption, const QString &label,
+                                       const QString &initial)
+{
+    bool ok = false;
+    const QString typed = QInputDialog::getText(parent, caption, label, QLineEdit::Normal, initial, &ok);
+    return ok ? std::optional<QString>(typed) : std::nullopt;
 }
 
 std::optional<QFont> QtDialogs::font(QWidget *parent, const QFont &initial)

@@ -55,6 +55,9 @@ public:
     /// The application's report of an error that ended an action: a stop
     /// icon, the error's text, the application's name as caption.
     virtual void errorReport(QWidget *parent, const QString &text) = 0;
+    /// A line of text, starting from `initial`; nullopt when cancelled.
+    virtual std::optional<QString> text(QWidget *parent, const QString &caption, const QString &label,
+                                        const QString &initial) = 0;
     virtual std::optional<QFont> font(QWidget *parent, const QFont &initial) = 0;
     virtual std::optional<QColor> colour(QWidget *parent, const QColor &initial) = 0;
 
@@ -82,6 +85,8 @@ public:
     QMessageBox::StandardButton message(QWidget *parent, const QString &caption, const QString &text,
                                         QMessageBox::StandardButtons buttons) override;
     void errorReport(QWidget *parent, const QString &text) override;
+    std::optional<QString> text(QWidget *parent, const QString &caption, const QString &label,
+                                const QString &initial) override;
     std::optional<QFont> font(QWidget *parent, const QFont &initial) override;
     std::optional<QColor> colour(QWidget *parent, const QColor &initial) override;
 

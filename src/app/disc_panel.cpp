@@ -18,6 +18,7 @@ DiscPanel::DiscPanel(Ui::MainWindow &ui, Dialogs &dialogs, QWidget *window)
     connect(m_ui.BtnDiscUp, &QPushButton::clicked, this, [this] { moveDisc(-1); });
     connect(m_ui.BtnDiscDown, &QPushButton::clicked, this, [this] { moveDisc(1); });
     connect(m_ui.BtnDiscRemove, &QPushButton::clicked, this, &DiscPanel::removeDisc);
+    connect(m_ui.BtnDiscKey, &QPushButton::clicked, this, &DiscPanel::chooseLibCryptKey);
 }
 
 void DiscPanel::setLoadedPackage(LoadedPackage package)
@@ -37,6 +38,8 @@ std::vector<std::filesystem::path> DiscPanel::discPaths() const
 void DiscPanel::setPlan(std::shared_ptr<const BuildPlan> plan)
 {
     m_plan = std::move(plan);
+    // The list shows each disc's LibCrypt key, which the plan found.
+    showDiscs();
     showStatus();
 }
 
@@ -114,6 +117,7 @@ void DiscPanel::useDiscs(const QStringList &discs, const QString &shown)
     m_ui.TxtSel->setText(shown);
     m_ui.TxtSel->setToolTip(shown);
     m_discs = discs;
+    m_keys.assign(static_cast<std::size_t>(discs.size()), std::nullopt);
     m_ui.BtnGO->setVisible(true);
     m_loaded.reset();
     showSourceKind();
@@ -146,6 +150,7 @@ void DiscPanel::planChosenDiscs(bool fillFields)
 {
     BuildOverrides overrides;
     overrides.noAuto = !m_ui.CheckAuto->isChecked() || !fillFields;
+    overrides.libCryptKeys = m_keys;
     NullProgress silent;
     auto plan = planBuild(discPaths(), overrides, silent);
     setPlan(nullptr);
@@ -186,17 +191,30 @@ void DiscPanel::showStatus()
 
 void DiscPanel::showDiscs()
 {
+    const int selected = m_ui.ListDiscs->currentRow();
     m_ui.ListDiscs->clear();
+    const QString line = QStringLiteral("%1: %2  ·  %3");
     if (m_loaded) {
-        for (std::size_t n = 0; n < m_loaded->discs.size(); ++n)
-            m_ui.ListDiscs->addItem(
-                QStringLiteral("%1: %2").arg(n + 1).arg(QString::fromStdString(m_loaded->discs[n].header.gameCode())));
+        for (std::size_t n = 0; n < m_loaded->discs.size(); ++n) {
+            const PsisoHeader &header = m_loaded->discs[n].header;
+            m_ui.ListDiscs->addItem(line.arg(n + 1)
+                                        .arg(QString::fromStdString(header.gameCode()))
+                                        .arg(Texts::storedLibCrypt(libCryptKeyOfWord(header.libCryptWord))));
+        }
     } else {
-        for (int n = 0; n < m_discs.size(); ++n)
-            m_ui.ListDiscs->addItem(QStringLiteral("%1: %2").arg(n + 1).arg(m_discs[n]));
+        for (int n = 0; n < m_discs.size(); ++n) {
+            // The plan may be of other discs for a moment, while the list changes.
+            const auto i = static_cast<std::size_t>(n);
+            const bool planned = m_plan && i < m_plan->discs.size() && m_plan->discs[i].input == toPath(m_discs[n]);
+            m_ui.ListDiscs->addItem(
+                planned ? line.arg(n + 1).arg(m_discs[n]).arg(Texts::libCrypt(m_plan->discs[i].libCrypt))
+                        : QStringLiteral("%1: %2").arg(n + 1).arg(m_discs[n]));
+        }
     }
+    if (selected >= 0 && selected < m_ui.ListDiscs->count())
+        m_ui.ListDiscs->setCurrentRow(selected);
     const bool editable = !sourceIsEboot();
-    for (QPushButton *button : {m_ui.BtnDiscAdd, m_ui.BtnDiscUp, m_ui.BtnDiscDown, m_ui.BtnDiscRemove})
+    for (QPushButton *button : {m_ui.BtnDiscAdd, m_ui.BtnDiscUp, m_ui.BtnDiscDown, m_ui.BtnDiscRemove, m_ui.BtnDiscKey})
         button->setEnabled(editable);
     m_ui.TxtDiscCount->setText(Texts::discCount(m_ui.ListDiscs->count()));
 }
@@ -221,6 +239,7 @@ void DiscPanel::addDiscs()
         return;
     }
     m_discs << paths;
+    m_keys.resize(static_cast<std::size_t>(m_discs.size()), std::nullopt);
     showDiscs();
     planChosenDiscs(false);
 }
@@ -232,6 +251,7 @@ void DiscPanel::moveDisc(int step)
     if (row < 0 || to < 0 || to >= m_discs.size())
         return;
     m_discs.swapItemsAt(row, to);
+    std::swap(m_keys[static_cast<std::size_t>(row)], m_keys[static_cast<std::size_t>(to)]);
     showDiscs();
     m_ui.ListDiscs->setCurrentRow(to);
     planChosenDiscs(false);
@@ -243,7 +263,37 @@ void DiscPanel::removeDisc()
     if (row < 0 || row >= m_discs.size() || m_discs.size() == 1)
         return;
     m_discs.removeAt(row);
+    m_keys.erase(m_keys.begin() + row);
     showDiscs();
+    planChosenDiscs(false);
+}
+
+void DiscPanel::chooseLibCryptKey()
+{
+    int row = m_ui.ListDiscs->currentRow();
+    if (row < 0 && m_discs.size() == 1)
+        row = 0;
+    if (row < 0 || row >= m_discs.size())
+        return;
+    const auto disc = static_cast<std::size_t>(row);
+    const std::optional<std::uint16_t> current = m_keys[disc];
+    QString initial;
+    if (current)
+        initial = *current == 0 ? QStringLiteral("none")
+                                : QStringLiteral("%1").arg(*current, 4, 16, QLatin1Char('0')).toUpper();
+    const auto typed =
+        m_dialogs.text(m_window, Texts::libCryptKeyCaption(), Texts::libCryptKeyQuestion(disc + 1), initial);
+    if (!typed)
+        return;
+    const QString text = typed->trimmed();
+    if (text.isEmpty()) {
+        m_keys[disc] = std::nullopt;
+    } else if (const auto key = parseLibCryptKey(text.toStdString())) {
+        m_keys[disc] = key;
+    } else {
+        m_dialogs.message(m_window, Texts::captionError(), Texts::libCryptKeyRefusal(text));
+        return;
+    }
     planChosenDiscs(false);
 }
 

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QStringList>
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -57,6 +58,12 @@ public:
     void moveDisc(int step);
     /// Removes the selected disc.
     void removeDisc();
+    /// Asks for the LibCrypt key of the selected disc (the only one when
+    /// none is selected): four hex digits, "none", or nothing to read it
+    /// from the files beside the disc.
+    void chooseLibCryptKey();
+    /// The keys typed for the discs, in their order (nullopt: read from files).
+    const std::vector<std::optional<std::uint16_t>> &libCryptKeys() const { return m_keys; }
 
 signals:
     /// A package was opened for editing; its pictures are to be shown.
@@ -80,6 +87,8 @@ private:
     std::shared_ptr<const BuildPlan> m_plan;
     /// The discs a build packs, in order; one for most games.
     QStringList m_discs;
+    /// One per disc of m_discs: the LibCrypt key typed for it, if any.
+    std::vector<std::optional<std::uint16_t>> m_keys;
     bool m_baseHintVisible = false;
 };
 

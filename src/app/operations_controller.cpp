@@ -160,6 +160,7 @@ void OperationsController::startBuild()
     BuildOverrides overrides;
     overrides.title = m_ui.TxtTitle->text().toStdString();
     overrides.gameCode = m_ui.TxtCode->text().toStdString();
+    overrides.libCryptKeys = m_discs.libCryptKeys();
     NullProgress silent;
     auto plan = planBuild(m_discs.discPaths(), overrides, silent);
     if (!plan) {
@@ -214,6 +215,8 @@ void OperationsController::startBuild()
                          all << Texts::baseWithoutKeys();
                      if (outcome.value().keysFile == KeysFile::KeptExisting)
                          all << Texts::keptExistingKeys(outcome.value().keys);
+                     if (const QString sbi = Texts::sbiFiles(outcome.value().sbiFiles); !sbi.isEmpty())
+                         all << sbi;
                      // Said once a session, where it stays in sight without
                      // a box to click away after every build.
                      if (standIns && !m_baseHintShown) {

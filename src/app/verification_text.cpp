@@ -74,6 +74,16 @@ QString verificationText(const Verification &v)
                                                              "映像在打包前已被截断")
                                      .arg(disc.firstDataTrackSectors)
                                      .arg(disc.volumeSectors.value_or(0));
+        if (disc.sbiDisagrees())
+            problems << prefix + (disc.sbiError
+                                      ? QCoreApplication::translate("VerificationText", "EBOOT.PBP 旁的 %1 无法读取")
+                                            .arg(QString::fromStdString(disc.sbi->filename().string()))
+                                      : QCoreApplication::translate(
+                                            "VerificationText", "EBOOT.PBP 旁的 %1 给出的 LibCrypt 密钥与 EBOOT.PBP "
+                                                                "中的不同: %2, EBOOT.PBP 中为 %3")
+                                            .arg(QString::fromStdString(disc.sbi->filename().string()))
+                                            .arg(disc.sbiKey.value_or(0), 4, 16, QLatin1Char('0'))
+                                            .arg(disc.libCryptKey.value_or(0), 4, 16, QLatin1Char('0')));
         for (const BlockFinding &b : disc.inspection.blocks)
             problems
                 << prefix +

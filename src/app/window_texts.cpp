@@ -165,6 +165,12 @@ QString Texts::planNotice(const PlanNotice &notice)
     case PlanNotice::Kind::ShorterThanVolume:
         return tr("警告: 数据轨只有 %1 个扇区, 但文件系统占 %2 个: 镜像不完整。")
             .arg(fromUtf8(notice.found), fromUtf8(notice.expected));
+    case PlanNotice::Kind::LibCryptDoubt:
+        return tr("警告: LibCrypt 文件 %1: %2")
+            .arg(path(notice.path), notice.libCryptWarning ? libCryptWarning(*notice.libCryptWarning) : QString());
+    case PlanNotice::Kind::PastPspLimit:
+        return tr("警告: 光盘需要 %1 个数据块; PSP 最多读取 %2 个 (80 分钟), 只有模拟器能完整运行此 EBOOT.PBP。")
+            .arg(fromUtf8(notice.found), fromUtf8(notice.expected));
     case PlanNotice::Kind::PartialSector:
         return tr("警告: 镜像以 %1 字节的不完整扇区结尾; 可能不完整。").arg(fromUtf8(notice.found));
     case PlanNotice::Kind::Ps2Disc:
@@ -204,6 +210,87 @@ QString Texts::tracksRead(const PlannedDisc &disc, std::size_t discCount)
         break;
     }
     return discCount > 1 ? tr("第 %1 张光盘: %2").arg(disc.number).arg(text) : text;
+}
+
+namespace {
+
+QString keyHex(std::uint32_t key)
+{
+    return QStringLiteral("%1").arg(key, key > 0xFFFF ? 8 : 4, 16, QLatin1Char('0')).toUpper();
+}
+
+} // namespace
+
+QString Texts::libCrypt(const LibCrypt &protection)
+{
+    if (!protection.present())
+        return protection.source == LibCryptSource::Option ? tr("LibCrypt: 无 (按指定)") : tr("LibCrypt: 无");
+    const QString key = keyHex(protection.key);
+    switch (protection.source) {
+    case LibCryptSource::None:
+    case LibCryptSource::Option:
+        break;
+    case LibCryptSource::Sbi:
+    case LibCryptSource::Lsd:
+    case LibCryptSource::Sub:
+        return tr("LibCrypt 密钥 %1, 来自 %2").arg(key, path(protection.file));
+    case LibCryptSource::Chd:
+        return tr("LibCrypt 密钥 %1, 来自 CHD 的子码").arg(key);
+    }
+    return tr("LibCrypt 密钥 %1, 按指定").arg(key);
+}
+
+QString Texts::storedLibCrypt(std::optional<std::uint32_t> key)
+{
+    return key ? tr("LibCrypt 密钥 %1").arg(keyHex(*key)) : tr("LibCrypt: 无");
+}
+
+QString Texts::libCryptWarning(const LibCryptWarning &warning)
+{
+    switch (warning.kind) {
+    case LibCryptWarning::Kind::OneSectorOfPair:
+        return tr("密钥位 %1 的扇区对中只有一个扇区被修改").arg(warning.bit);
+    case LibCryptWarning::Kind::SpareDisagrees:
+        return tr("第 9 分钟的副本给出密钥 %1, 第 3 分钟的扇区给出 %2")
+            .arg(fromUtf8(warning.found), fromUtf8(warning.expected));
+    case LibCryptWarning::Kind::NotEightBits:
+        return tr("密钥有 %1 个置位; 真实光盘的密钥有 8 个").arg(fromUtf8(warning.found));
+    case LibCryptWarning::Kind::SubMisaligned:
+        return tr("LibCrypt 扇区附近的 %2 个扇区中只有 %1 个带有自己的位置: 文件未对齐或不是子通道文件")
+            .arg(fromUtf8(warning.found), fromUtf8(warning.expected));
+    case LibCryptWarning::Kind::SectorsOutside:
+        return tr("其中列出 %1 个 LibCrypt 不使用的扇区; 已忽略").arg(fromUtf8(warning.found));
+    }
+    return {};
+}
+
+QString Texts::sbiFiles(const SidecarOutcome &outcome)
+{
+    QStringList lines;
+    for (const auto &file : outcome.written)
+        lines << tr("供电脑模拟器使用: %1").arg(path(file));
+    for (const auto &file : outcome.leftAlone)
+        lines << tr("注意: %1 已存在, 保持原样; 模拟器会使用它。").arg(path(file));
+    for (const Error &failure : outcome.failures)
+        lines << tr("警告: 无法写入供电脑模拟器使用的 .sbi 文件: %1").arg(error(failure));
+    return lines.join(QLatin1Char('\n'));
+}
+
+QString Texts::libCryptKeyCaption()
+{
+    return tr("LibCrypt 密钥");
+}
+
+QString Texts::libCryptKeyQuestion(std::size_t disc)
+{
+    return tr("第 %1 张光盘的 LibCrypt 密钥: 四位十六进制数字, 或 none 表示没有。\n留空则从光盘旁的 .sbi、.lsd "
+              "或 .sub 文件 (或 CHD 的子码) 读取。")
+        .arg(disc);
+}
+
+QString Texts::libCryptKeyRefusal(const QString &typed)
+{
+    return tr("\"%1\" 不是 LibCrypt 密钥: 请输入四位十六进制数字 (例如 A5C3), 或 none。").arg(typed);
 }
 
 QString Texts::giveCodeInWindow()

@@ -59,6 +59,18 @@ public:
     /// The warning when the disc's own code is no valid game code.
     static QString invalidDiscCode(const std::optional<std::string> &bootFile, std::string_view probedCode);
     static QString giveCodeInWindow();
+    /// A disc's LibCrypt key and where it came from, for the disc list.
+    static QString libCrypt(const LibCrypt &protection);
+    /// A key a package stores (nullopt: none), for the disc list.
+    static QString storedLibCrypt(std::optional<std::uint32_t> key);
+    /// One line saying what is doubtful about a key.
+    static QString libCryptWarning(const LibCryptWarning &warning);
+    /// What became of the .sbi files for PC emulators; empty when nothing did.
+    static QString sbiFiles(const SidecarOutcome &outcome);
+    static QString libCryptKeyCaption();
+    /// Asks for disc `disc`'s key.
+    static QString libCryptKeyQuestion(std::size_t disc);
+    static QString libCryptKeyRefusal(const QString &typed);
 
     /// "EBOOT.PBP 和 keys.bin 创建于 <folder>, 复制到记忆棒进行游戏!"
     static QString buildSuccess(const std::filesystem::path &folder);

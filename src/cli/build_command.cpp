@@ -36,6 +36,7 @@ struct BuildOptions {
     bool force = false;
     bool quiet = false;
     AssetOptions assets;
+    std::vector<std::string> libCryptKeys; ///< one per disc, in order
 };
 
 BuildOverrides overridesOf(const BuildOptions &o)
@@ -50,6 +51,9 @@ BuildOverrides overridesOf(const BuildOptions &o)
     overrides.open.acceptAnyBytes = o.force;
     if (o.dat)
         overrides.dat = *o.dat;
+    // The option's check let only keys through.
+    for (const std::string &key : o.libCryptKeys)
+        overrides.libCryptKeys.push_back(parseLibCryptKey(key));
     return overrides;
 }
 
@@ -88,8 +92,12 @@ int runBuild(const BuildOptions &o)
     progress.finish();
     if (!outcome)
         return reportFailure(outcome.error());
-    for (const PlannedDisc &disc : plan.value().discs)
+    for (const PlannedDisc &disc : plan.value().discs) {
         std::cout << tracksReadText(disc, plan.value().discs.size()) << '\n';
+        if (disc.libCrypt.present())
+            std::cout << libCryptText(disc.libCrypt, disc.number, plan.value().discs.size()) << '\n';
+    }
+    reportSbiFiles(outcome.value().sbiFiles);
     reportKeys(outcome.value().keysFile, outcome.value().keys);
     if (outcome.value().keysFile == KeysFile::KeptExisting)
         std::cerr << trf("The package there was replaced; the keys file beside it was kept: {1}",
@@ -134,6 +142,18 @@ Command addBuildCommand(CLI::App &app)
                   tr("replace an EBOOT.PBP already in the game's folder (the keys.bin there is kept); build from a "
                      "file that does not look like a PS1 disc image (no ISO 9660 volume, 2,048-byte sectors, empty)"));
     addAssetOptions(*cmd, options->assets);
+    const CLI::Validator key(
+        [](const std::string &value) {
+            return parseLibCryptKey(value) ? std::string() : tr("expected four hex digits or none");
+        },
+        "");
+    cmd->add_option("--libcrypt-key", options->libCryptKeys,
+                    tr("LibCrypt key of a disc as four hex digits, or none; give it once per disc, in order; default: "
+                       "read from the .sbi, .lsd or .sub beside the disc, or from a CHD's subcode"))
+        ->check(key)
+        ->expected(1)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+        ->type_name("HHHH|none");
     cmd->add_flag("-q,--quiet", options->quiet, tr("no progress bar"));
     return {cmd, [options] { return runBuild(*options); }};
 }

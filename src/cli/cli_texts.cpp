@@ -81,6 +81,8 @@ std::string_view errorKey(ErrorCode code)
         return "badChd";
     case ErrorCode::BadEcm:
         return "badEcm";
+    case ErrorCode::BadSubchannelFile:
+        return "badSubchannelFile";
     case ErrorCode::BadDat:
         return "badDat";
     case ErrorCode::NotADiscImage:
@@ -448,6 +450,8 @@ std::string_view reasonKey(Reason reason)
         return "warningPictureTooLarge";
     case Reason::ImageBlocks:
         return "imageBlocks";
+    case Reason::PastPspIndex:
+        return "pastPspIndex";
     case Reason::PackagePastOffsets:
         return "packagePastOffsets";
     case Reason::NeedsRepack:
@@ -482,6 +486,20 @@ std::string_view reasonKey(Reason reason)
         return "indexEntryDamaged";
     case Reason::TocDamaged:
         return "tocDamaged";
+    case Reason::SubchannelNoSignature:
+        return "subchannelNoSignature";
+    case Reason::SubchannelCut:
+        return "subchannelCut";
+    case Reason::SubchannelRecordType:
+        return "subchannelRecordType";
+    case Reason::SubchannelBcd:
+        return "subchannelBcd";
+    case Reason::SubchannelNoLibCryptSector:
+        return "subchannelNoLibCryptSector";
+    case Reason::SubchannelSize:
+        return "subchannelSize";
+    case Reason::SubchannelTooLarge:
+        return "subchannelTooLarge";
     }
     return "unknown";
 }

@@ -1,6 +1,7 @@
 #include "command.h"
 #include "exit_codes.h"
 #include "failure.h"
+#include "libcrypt_texts.h"
 
 #include "catalog.h"
 #include "eboot/load_eboot.h"
@@ -84,6 +85,8 @@ std::vector<TrackRow> trackRows(const LoadedDisc &d)
 const char *tocFormName(TocForm form)
 {
     switch (form) {
+    case TocForm::SilentTail:
+        return "silent-tail";
     case TocForm::Standard:
         return "standard";
     case TocForm::Empty:
@@ -100,6 +103,31 @@ double ratioOf(const LoadedDisc &d)
 {
     const double image = double(d.header.blockCount()) * ISO_BLOCK_SIZE;
     return image > 0 ? double(d.header.storedBytes()) / image : 0.0;
+}
+
+/// The key disc `n` stores, and the .sbi that emulators find beside the package.
+struct LibCryptRow {
+    std::optional<std::uint32_t> key;
+    std::optional<std::filesystem::path> sbi;
+};
+
+LibCryptRow libCryptRow(const LoadedPackage &p, std::size_t n)
+{
+    return {libCryptKeyOfWord(p.discs[n].header.libCryptWord), findSbiBesidePackage(p.path, n, p.discs.size())};
+}
+
+nlohmann::ordered_json libCryptJson(const LoadedPackage &p, std::size_t n)
+{
+    const LibCryptRow row = libCryptRow(p, n);
+    return {{"key", row.key ? nlohmann::ordered_json(libCryptKeyHex(*row.key)) : nullptr},
+            {"sbi", row.sbi ? nlohmann::ordered_json(row.sbi->string()) : nullptr}};
+}
+
+std::string libCryptLine(const LoadedPackage &p, std::size_t n)
+{
+    const LibCryptRow row = libCryptRow(p, n);
+    const std::string key = row.key ? libCryptKeyHex(*row.key) : tr("none");
+    return row.sbi ? trf("libcrypt: {1}; for emulators: {2}", {key, row.sbi->string()}) : trf("libcrypt: {1}", {key});
 }
 
 std::vector<std::string_view> tocFaultKeys(const LoadedDisc &disc)
@@ -130,7 +158,8 @@ void printJson(const LoadedPackage &p)
                    {"ratio", ratioOf(first)}};
     j["warningBytes"] = p.assets.warning.size();
     j["disc"] = {{"tocForm", tocFormName(first.disc.form)},
-                 {"sectors", first.disc.sectorCount ? nlohmann::ordered_json(*first.disc.sectorCount) : nullptr}};
+                 {"sectors", first.disc.sectorCount ? nlohmann::ordered_json(*first.disc.sectorCount) : nullptr},
+                 {"libCrypt", libCryptJson(p, 0)}};
     j["tracks"] = nlohmann::ordered_json::array();
     for (const TrackRow &t : trackRows(first))
         j["tracks"].push_back({{"number", t.number}, {"type", t.type}, {"start", t.start}, {"length", t.length}});
@@ -147,7 +176,8 @@ void printJson(const LoadedPackage &p)
                               {"sectors", d.disc.sectorCount ? nlohmann::ordered_json(*d.disc.sectorCount) : nullptr},
                               {"tracks", d.disc.tracks.size()},
                               {"damagedIndexEntries", d.header.damagedEntries()},
-                              {"tocFaults", tocFaultKeys(d)}});
+                              {"tocFaults", tocFaultKeys(d)},
+                              {"libCrypt", libCryptJson(p, n)}});
     }
     std::cout << j.dump(2) << '\n';
 }
@@ -191,6 +221,7 @@ void printText(const LoadedPackage &p)
         line(trf("sectors:  {1}", {std::to_string(*first.disc.sectorCount)}));
     else
         line(trf("sectors:  {1} (the TOC does not say; every stored sector)", {std::to_string(discSectors(first))}));
+    line(libCryptLine(p, 0));
     std::printf("\n%-6s %-6s %10s %10s\n", tr("track").c_str(), tr("type").c_str(), tr("start").c_str(),
                 tr("length").c_str());
     for (const TrackRow &t : trackRows(first))
@@ -207,6 +238,8 @@ void printText(const LoadedPackage &p)
                         d.disc.sectorCount.value_or(d.header.blockCount() * (ISO_BLOCK_SIZE / RAW_SECTOR_SIZE)),
                         d.disc.tracks.size());
         }
+        for (std::size_t n = 1; n < p.discs.size(); ++n)
+            line(trf("disc {1}: ", {std::to_string(n + 1)}) + libCryptLine(p, n));
         line(tr("(blocks, tracks and TOC below: disc 1)"));
     }
     std::printf("\n");

@@ -10,11 +10,13 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
+#include <cctype>
+
 #include <QGuiApplication>
 
 #include <iostream>
 #include <memory>
-#include <regex>
 
 namespace ebf::cli {
 
@@ -105,7 +107,10 @@ Command addManualCommand(CLI::App &app)
     cmd->add_flag("--strikeout", options->strikeout, tr("struck-out text"));
     const CLI::Validator colour(
         [](const std::string &value) {
-            return std::regex_match(value, std::regex("#[0-9A-Fa-f]{6}")) ? std::string() : tr("expected #RRGGBB");
+            const bool rgb =
+                value.size() == 7 && value[0] == '#' &&
+                std::all_of(value.begin() + 1, value.end(), [](unsigned char c) { return std::isxdigit(c) != 0; });
+            return rgb ? std::string() : tr("expected #RRGGBB");
         },
         "#RRGGBB");
     cmd->add_option("--text-color", options->textColor, tr("colour of the text"))->check(colour)->capture_default_str();

@@ -4,6 +4,7 @@
 #include "cli_texts.h"
 #include "exit_codes.h"
 #include "failure.h"
+#include "libcrypt_texts.h"
 
 #include <iostream>
 
@@ -58,6 +59,13 @@ std::string planNoticeText(const PlanNotice &notice)
                   "from it (it needs a raw image of 2,352-byte sectors).");
     case PlanNotice::Kind::ShorterThanVolume:
         return trf("Warning: the data track holds {1} sectors, but its file system spans {2}: the image is cut short.",
+                   {notice.found, notice.expected});
+    case PlanNotice::Kind::LibCryptDoubt:
+        return trf("Warning: the LibCrypt file {1}: {2}",
+                   {notice.path.string(), notice.libCryptWarning ? libCryptWarningText(*notice.libCryptWarning) : ""});
+    case PlanNotice::Kind::PastPspLimit:
+        return trf("Warning: the disc needs {1} blocks; the PSP reads no more than {2} (80 minutes), so only "
+                   "emulators will play the package to its end.",
                    {notice.found, notice.expected});
     case PlanNotice::Kind::PartialSector:
         return trf("Warning: the image ends in a partial sector of {1} bytes; it may be cut short.", {notice.found});

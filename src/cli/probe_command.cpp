@@ -5,6 +5,7 @@
 #include "cli_texts.h"
 #include "eboot/build_plan.h"
 #include "failure.h"
+#include "libcrypt_texts.h"
 #include "plan_report.h"
 
 #include <CLI/CLI.hpp>
@@ -84,6 +85,10 @@ void addDiscFields(nlohmann::ordered_json &j, const PlannedDisc &planned, bool w
     for (const DiscTrack &t : disc.tracks())
         j["tracks"].push_back(
             {{"number", t.number}, {"type", trackTypeName(t.type)}, {"start", t.start}, {"pregap", t.pregap}});
+    const LibCrypt &lc = planned.libCrypt;
+    j["libCrypt"] = {{"key", lc.present() ? nlohmann::ordered_json(libCryptKeyHex(lc.key)) : nullptr},
+                     {"from", libCryptSourceKey(lc.source)},
+                     {"file", lc.file.empty() ? nullptr : nlohmann::ordered_json(lc.file.string())}};
 }
 
 void printJson(const BuildPlan &plan)
@@ -121,6 +126,7 @@ void printDisc(const PlannedDisc &planned)
                          {std::to_string(t.number), t.type == TrackType::Audio ? tr("audio") : tr("data"),
                           std::to_string(t.start)})
                   << '\n';
+    std::cout << libCryptText(planned.libCrypt, 1, 1) << '\n';
 }
 
 int runProbe(const ProbeOptions &o)

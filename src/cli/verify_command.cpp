@@ -3,6 +3,7 @@
 #include "command.h"
 #include "exit_codes.h"
 #include "failure.h"
+#include "libcrypt_texts.h"
 #include "terminal_progress.h"
 
 #include "eboot/dat_file.h"
@@ -112,6 +113,14 @@ nlohmann::ordered_json findingsJson(const Verification &v)
                                 {"disc", d + 1},
                                 {"dataSectors", disc.firstDataTrackSectors},
                                 {"volumeSectors", disc.volumeSectors.value_or(0)}});
+        if (disc.sbiDisagrees()) {
+            nlohmann::ordered_json f{{"kind", "sbiDisagrees"}, {"disc", d + 1}, {"sbi", disc.sbi->string()}};
+            f["packageKey"] = disc.libCryptKey ? nlohmann::ordered_json(libCryptKeyHex(*disc.libCryptKey)) : nullptr;
+            f["sbiKey"] = disc.sbiKey ? nlohmann::ordered_json(libCryptKeyHex(*disc.sbiKey)) : nullptr;
+            if (disc.sbiError)
+                f["reason"] = reasonKey(disc.sbiError->reason);
+            findings.push_back(f);
+        }
         for (const BlockFinding &b : disc.inspection.blocks) {
             const char *kind = b.code == ErrorCode::BlockDamaged       ? "blockChecksum"
                                : b.reason == Reason::IndexEntryDamaged ? "indexEntry"
@@ -149,6 +158,15 @@ std::vector<std::string> problemLines(const Verification &v)
                                          "was cut short before it was packed",
                                          {std::to_string(disc.firstDataTrackSectors),
                                           std::to_string(disc.volumeSectors.value_or(0))}));
+        if (disc.sbiDisagrees()) {
+            if (disc.sbiError)
+                lines.push_back(prefix + trf("{1} beside the package cannot be read: {2}",
+                                             {disc.sbi->string(), reasonText(*disc.sbiError)}));
+            else
+                lines.push_back(prefix + trf("{1} beside the package gives the LibCrypt key {2}, the package {3}",
+                                             {disc.sbi->string(), libCryptKeyHex(disc.sbiKey.value_or(0)),
+                                              disc.libCryptKey ? libCryptKeyHex(*disc.libCryptKey) : tr("none")}));
+        }
         for (const BlockFinding &b : disc.inspection.blocks) {
             if (b.code == ErrorCode::BlockDamaged)
                 lines.push_back(prefix +

@@ -390,6 +390,9 @@ Words reasonWords(Reason reason)
         return {"the warning picture of {1} bytes is too large", "{1} 字节的警告图片过大"};
     case Reason::ImageBlocks:
         return {"{1} bytes need {3} blocks", "{1} 字节需要 {3} 个数据块"};
+    case Reason::PastPspIndex:
+        return {"the disc needs {1} blocks; the PSP's emulator reads no more than {3} (80 minutes)",
+                "光盘需要 {1} 个数据块; PSP 的模拟器最多读取 {3} 个 (80 分钟)"};
     case Reason::PackagePastOffsets:
         return {"{1} discs could make a package of {3} bytes; offsets end at 4 GiB",
                 "{1} 张光盘可能生成 {3} 字节的 EBOOT.PBP; 偏移最多到 4 GiB"};
@@ -427,6 +430,21 @@ Words reasonWords(Reason reason)
         return {"its index entry is damaged", "其索引项已损坏"};
     case Reason::TocDamaged:
         return {"its table of contents contradicts itself or its blocks", "其目录 (TOC) 自相矛盾或与数据块不符"};
+    case Reason::SubchannelNoSignature:
+        return {"no \"SBI\" signature at its start", "文件开头没有 \"SBI\" 签名"};
+    case Reason::SubchannelCut:
+        return {"a record is cut short: {1} bytes left of {3}", "记录不完整: 只剩 {1} 字节, 应为 {3} 字节"};
+    case Reason::SubchannelRecordType:
+        return {"a record of unknown type {1}", "记录类型 {1} 未知"};
+    case Reason::SubchannelBcd:
+        return {"a record's time {1} is no minute:second:frame in BCD", "记录的时间 {1} 不是 BCD 格式的 分:秒:帧"};
+    case Reason::SubchannelNoLibCryptSector:
+        return {"none of its {1} sectors is one that LibCrypt uses", "其 {1} 个扇区中没有一个是 LibCrypt 使用的扇区"};
+    case Reason::SubchannelSize:
+        return {"it holds {1} bytes, but the image needs {3} (96 per sector)",
+                "文件有 {1} 字节, 但镜像需要 {3} 字节 (每扇区 96 字节)"};
+    case Reason::SubchannelTooLarge:
+        return {"it is far larger than a list of one disc's sectors", "文件远大于一张光盘的扇区列表"};
     case Reason::PackageNoSignature:
         return {"no \\0PBP signature at its start", "文件开头没有 \\0PBP 签名"};
     }
@@ -699,6 +717,9 @@ std::string errorHeadline(const Error &error, Tongue tongue)
         break;
     case ErrorCode::BadEcm:
         words = {"Cannot read the ECM file!", "ECM 文件无法读取!"};
+        break;
+    case ErrorCode::BadSubchannelFile:
+        words = {"Cannot use the LibCrypt file!", "LibCrypt 文件无法使用!"};
         break;
     case ErrorCode::BadDat:
         words = {"Cannot read the DAT file!", "DAT 文件无法读取!"};

@@ -20,6 +20,8 @@ public:
     QQueue<SaveChoice> saveAnswers;
     QQueue<QString> folderAnswers;                       ///< empty: the dialog is cancelled
     QQueue<QMessageBox::StandardButton> questionAnswers; ///< for Yes/No boxes
+    QQueue<std::optional<QString>> textAnswers;          ///< empty: cancelled
+    QStringList textQuestions;
     std::optional<QFont> fontAnswer;
     std::optional<QColor> colourAnswer;
     QList<Shown> shown;
@@ -42,6 +44,11 @@ public:
         return QMessageBox::Ok;
     }
     void errorReport(QWidget *, const QString &text) override { shown.append({QString(), text, true}); }
+    std::optional<QString> text(QWidget *, const QString &, const QString &label, const QString &) override
+    {
+        textQuestions << label;
+        return textAnswers.isEmpty() ? std::nullopt : textAnswers.dequeue();
+    }
     std::optional<QFont> font(QWidget *, const QFont &) override { return fontAnswer; }
     std::optional<QColor> colour(QWidget *, const QColor &) override { return colourAnswer; }
 

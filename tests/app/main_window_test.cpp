@@ -296,7 +296,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!m_window->isBusy(), 30000);
         QCOMPARE(m_dialogs->last().caption, QString("成功"));
         QVERIFY2(m_dialogs->last().text.startsWith(
-                     "校验通过: 4 个数据块全部完好, 数据扇区全部正确。\n\n音轨 01: 150528 字节"),
+                     "校验通过: 14 个数据块全部完好, 数据扇区全部正确。\n\n音轨 01: 150528 字节"),
                  qPrintable(m_dialogs->last().text));
 
         // Entry 2 names block 1's bytes: the loaded package is found damaged there.
@@ -377,10 +377,22 @@ private slots:
         QCOMPARE(list->count(), 3);
         list->setCurrentRow(2);
         QTest::mouseClick(child<QPushButton>("BtnDiscUp"), Qt::LeftButton);
-        QVERIFY(list->item(1)->text().endsWith("THREE.BIN"));
+        QVERIFY(list->item(1)->text().contains("THREE.BIN"));
         QTest::mouseClick(child<QPushButton>("BtnDiscRemove"), Qt::LeftButton);
         QCOMPARE(list->count(), 2);
-        QVERIFY(list->item(1)->text().endsWith("game.cue"));
+        QVERIFY(list->item(1)->text().contains("game.cue"));
+        QVERIFY(list->item(1)->text().contains("LibCrypt: 无"));
+
+        // The second disc's LibCrypt key, typed: a wrong one is refused and changes nothing.
+        list->setCurrentRow(1);
+        m_dialogs->textAnswers.enqueue(QString("A5C"));
+        QTest::mouseClick(child<QPushButton>("BtnDiscKey"), Qt::LeftButton);
+        QVERIFY(m_dialogs->last().text.contains("A5C"));
+        QVERIFY(list->item(1)->text().contains("LibCrypt: 无"));
+        m_dialogs->textAnswers.enqueue(QString("a5c3"));
+        QTest::mouseClick(child<QPushButton>("BtnDiscKey"), Qt::LeftButton);
+        QVERIFY(list->item(1)->text().contains("A5C3"));
+        QVERIFY(list->item(0)->text().contains("LibCrypt: 无"));
 
         start();
         auto loaded = ebf::loadEboot(out() / "SLES12345" / "EBOOT.PBP");
@@ -388,11 +400,15 @@ private slots:
         QCOMPARE(loaded.value().discs.size(), std::size_t{2});
         QCOMPARE(QString::fromStdString(loaded.value().discs[1].header.gameCode()), QString("SLUS01234"));
         QCOMPARE(loaded.value().discs[1].disc.tracks.size(), std::size_t{3});
+        QCOMPARE(loaded.value().discs[0].header.libCryptWord, 0u);
+        QCOMPARE(loaded.value().discs[1].header.libCryptWord, ebf::libCryptWord(0xA5C3));
+        QVERIFY(std::filesystem::exists(out() / "SLES12345" / "EBOOT_2.sbi"));
 
-        // The package loaded back shows its discs.
+        // The package loaded back shows its discs and their keys.
         choose(out() / "SLES12345" / "EBOOT.PBP");
         QCOMPARE(list->count(), 2);
         QVERIFY(list->item(1)->text().contains("SLUS01234"));
+        QVERIFY(list->item(1)->text().contains("A5C3"));
         QVERIFY(!child<QPushButton>("BtnDiscAdd")->isEnabled());
     }
 

@@ -43,9 +43,7 @@ TEST_F(CliBuild, WritesPackageAndKeysIntoTheCodeFolder)
     const auto p = test::parsePackage(test::readFile(m_dir / "out" / "SLES12345" / "EBOOT.PBP"));
     EXPECT_EQ(p.sfoTitle, "星之旅途");
     EXPECT_EQ(p.sfoDiscId, "SLES12345");
-    auto expected = m_image;
-    expected.resize(4 * 37632, 0);
-    EXPECT_EQ(p.image, expected);
+    EXPECT_EQ(p.image, test::storedBlocks(m_image));
     EXPECT_EQ(test::readFile(m_dir / "out" / "SLES12345" / "keys.bin").size(), 16u);
 }
 
@@ -98,9 +96,7 @@ TEST_F(CliBuild, StrongLevelKeepsTheImageInASmallerPackage)
     const auto strong = test::readFile(m_dir / "out12" / "SLES12345" / "EBOOT.PBP");
     EXPECT_NE(strong, zlib9);
     EXPECT_LE(strong.size(), zlib9.size());
-    auto expected = image;
-    expected.resize(4 * 37632, 0);
-    EXPECT_EQ(test::parsePackage(strong).image, expected);
+    EXPECT_EQ(test::parsePackage(strong).image, test::storedBlocks(image));
 }
 
 class CliStoredBuild : public CliBuild, public ::testing::WithParamInterface<const char *> {};
@@ -114,7 +110,7 @@ TEST_P(CliStoredBuild, StoresEveryBlockRawAndWarnsOnce)
     EXPECT_NE(first, std::string::npos) << run.err;
     EXPECT_EQ(run.err.find(warning, first + 1), std::string::npos) << run.err;
     const auto p = test::parsePackage(test::readFile(m_dir / "out" / "SCUS94476" / "EBOOT.PBP"));
-    ASSERT_EQ(p.index.size(), 4u);
+    ASSERT_EQ(p.index.size(), 13u); // with the silent tail's
     for (const auto &entry : p.index)
         EXPECT_EQ(entry.second, 37632u);
 }

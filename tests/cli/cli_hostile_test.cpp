@@ -68,7 +68,7 @@ TEST_F(CliHostile, OffsetsInReverseOrder)
     // The disc does not depend on the section offsets: it comes back whole.
     const auto run = test::runCli({"extract", pbp, "-o", path("x.bin"), "--assets-dir", path("a")});
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(test::readFile(m_dir / "x.bin"), test::parsePackage(m_package).image);
+    EXPECT_EQ(test::readFile(m_dir / "x.bin"), test::readFile(m_dir / "game.bin"));
     EXPECT_EQ(test::listFolder(m_dir / "a"), std::vector<std::string>{"warning.png"});
 }
 

@@ -13,11 +13,7 @@
 namespace ebf {
 namespace {
 
-std::vector<std::uint8_t> padded(std::vector<std::uint8_t> bytes)
-{
-    bytes.resize((bytes.size() + 37631) / 37632 * 37632, 0);
-    return bytes;
-}
+using test::wholeSectors;
 
 /// A game of two discs kept as a playlist: a raw image and a cue sheet.
 class CliMultiDisc : public ::testing::Test {
@@ -58,14 +54,14 @@ TEST_F(CliMultiDisc, PlaylistBuildsOnePackageThatInfoListsAndExtractSplits)
 
     const auto all = test::runCli({"extract", package, "-o", path("back/game.bin"), "--assets-dir", path("back")});
     ASSERT_EQ(all.status, 0) << all.err;
-    EXPECT_EQ(test::readFile(m_dir / "back" / "game (Disc 1).bin"), padded(m_one));
-    EXPECT_EQ(test::readFile(m_dir / "back" / "game (Disc 2).bin"), padded(m_two.disc));
+    EXPECT_EQ(test::readFile(m_dir / "back" / "game (Disc 1).bin"), wholeSectors(m_one));
+    EXPECT_EQ(test::readFile(m_dir / "back" / "game (Disc 2).bin"), wholeSectors(m_two.disc));
     EXPECT_TRUE(std::filesystem::exists(m_dir / "back" / "pic1.png"));
 
     const auto second =
         test::runCli({"extract", package, "-o", path("second.bin"), "--disc", "2", "--assets-dir", path("a2")});
     ASSERT_EQ(second.status, 0) << second.err;
-    EXPECT_EQ(test::readFile(m_dir / "second.bin"), padded(m_two.disc));
+    EXPECT_EQ(test::readFile(m_dir / "second.bin"), wholeSectors(m_two.disc));
     EXPECT_EQ(test::runCli({"extract", package, "-o", path("x.bin"), "--disc", "3"}).status, 2);
 }
 

@@ -48,8 +48,8 @@ TEST_F(CliPackage, InfoJsonReportsWhatWasBuilt)
     const auto j = nlohmann::json::parse(run.out);
     EXPECT_EQ(j["title"], "Iron Tide");
     EXPECT_EQ(j["gameCode"], "SLUS00594");
-    EXPECT_EQ(j["blocks"]["count"], 5);
-    EXPECT_EQ(j["blocks"]["imageBytes"], 5 * 37632);
+    EXPECT_EQ(j["blocks"]["count"], 14); // 65 sectors and the silent tail's 150
+    EXPECT_EQ(j["blocks"]["imageBytes"], 14 * 37632);
     EXPECT_LT(j["blocks"]["ratio"].get<double>(), 1.0);
     EXPECT_EQ(j["sections"]["ICON0"]["offset"], 984);
     EXPECT_EQ(j["sections"]["ICON0"]["length"], test::makePng(144, 80, 2).size());
@@ -59,7 +59,7 @@ TEST_F(CliPackage, InfoJsonReportsWhatWasBuilt)
     EXPECT_EQ(j["sections"]["DATA.PSAR"]["offset"].get<std::uint32_t>() % 16, 0u);
     // One data track over the image's 4 * 16 sectors and 10 bytes of a 65th.
     EXPECT_EQ(j["toc"].size(), 4u);
-    EXPECT_EQ(j["disc"]["tocForm"], "standard");
+    EXPECT_EQ(j["disc"]["tocForm"], "silent-tail");
     EXPECT_EQ(j["disc"]["sectors"], 65);
     ASSERT_EQ(j["tracks"].size(), 1u);
     EXPECT_EQ(j["tracks"][0]["type"], "data");
@@ -83,9 +83,7 @@ TEST_F(CliPackage, UpdateInPlaceChangesTitleAndKeepsTheImage)
     EXPECT_EQ(p.sfoTitle, "钢铁浪潮");
     EXPECT_EQ(p.sfoDiscId, "SLUS00594");
     EXPECT_EQ(p.sections[0], test::makePng(144, 80, 2)); // kept from the package
-    auto expected = m_image;
-    expected.resize(5 * 37632, 0);
-    EXPECT_EQ(p.image, expected);
+    EXPECT_EQ(p.image, test::storedBlocks(m_image));
 }
 
 TEST_F(CliPackage, UpdateFitsAPictureToItsSlot)
@@ -171,9 +169,7 @@ TEST_F(CliPackage, ExtractWritesImageAndAssetsAndRefusesToOverwrite)
     const auto run = test::runCli({"extract", m_package, "-o", path("back.bin"), "--assets-dir", path("assets")});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "镜像文件解压完毕!\n");
-    auto expected = m_image;
-    expected.resize(5 * 37632, 0);
-    EXPECT_EQ(test::readFile(m_dir / "back.bin"), expected);
+    EXPECT_EQ(test::readFile(m_dir / "back.bin"), test::wholeSectors(m_image));
     EXPECT_EQ(test::listFolder(m_dir / "assets"),
               (std::vector<std::string>{"icon0.png", "pic0.png", "pic1.png", "warning.png"}));
     EXPECT_EQ(test::readFile(m_dir / "assets" / "pic1.png"), test::makePng(480, 272, 4));
@@ -318,7 +314,7 @@ TEST(CliVerify, SoundPackagePassesAndDamageIsNamedOneLineEach)
     const auto sound = test::runCli({"verify", package, "-q", "--lang", "en"});
     EXPECT_EQ(sound.status, 0) << sound.err;
     EXPECT_NE(sound.out.find("Track 01  data   150528 bytes  crc32 "), std::string::npos) << sound.out;
-    EXPECT_NE(sound.out.find("Verified: 4 blocks"), std::string::npos) << sound.out;
+    EXPECT_NE(sound.out.find("Verified: 14 blocks"), std::string::npos) << sound.out;
     // A job count far past the machine's is capped, not obeyed to exhaustion.
     EXPECT_EQ(test::runCli({"verify", package, "-q", "-j", "100000"}).status, 0);
     EXPECT_EQ(test::runCli({"extract", package, "-o", (dir / "x.bin").string(), "-q", "-j", "100000"}).status, 0);
@@ -338,7 +334,7 @@ TEST(CliVerify, SoundPackagePassesAndDamageIsNamedOneLineEach)
     EXPECT_EQ(damaged.status, 1);
     EXPECT_EQ(damaged.out.rfind("block 2 is damaged (its checksum does not match)\nsectors 50-51: EDC wrong\n", 0), 0u)
         << damaged.out;
-    EXPECT_NE(damaged.out.find("2 problems found in 4 blocks."), std::string::npos) << damaged.out;
+    EXPECT_NE(damaged.out.find("2 problems found in 14 blocks."), std::string::npos) << damaged.out;
     const auto json = nlohmann::json::parse(test::runCli({"verify", bad.string(), "--json"}).out);
     EXPECT_EQ(json["sound"], false);
     // Programs get the fields, not the sentences.
@@ -362,7 +358,7 @@ TEST(CliVerify, SoundPackagePassesAndDamageIsNamedOneLineEach)
 
     // Packages that record no checksums are checked all the same, and say so.
     auto older = test::readFile(package);
-    for (std::size_t i = 0; i < 4; ++i)
+    for (std::size_t i = 0; i < 14; ++i)
         std::fill_n(older.begin() + static_cast<std::ptrdiff_t>(test::u32At(older, 0x24) + 0x4000 + 32 * i + 8), 16, 0);
     test::writeFile(dir / "older.pbp", older);
     const auto unrecorded = test::runCli({"verify", (dir / "older.pbp").string(), "-q", "--lang", "en"});

@@ -106,8 +106,7 @@ TEST_F(CliDetect, CueSheetBuildsWithItsTracksAndATrackFileIsRefused)
     EXPECT_EQ(run.err, test::NO_BASE_HINT);
     const auto p = package("SLUS01234");
     EXPECT_EQ(p.sfoTitle, "CUE GAME");
-    auto expected = set.disc;
-    expected.resize((expected.size() + 37631) / 37632 * 37632, 0);
+    auto expected = test::storedBlocks(set.disc);
     EXPECT_EQ(p.image, expected);
 
     // One file of the set alone: refused, naming the cue sheet to use.
@@ -199,7 +198,8 @@ TEST_F(CliDetect, CcdBesideTheImageGivesTheTracks)
     writeText("game.ccd", test::cloneCdText(tracks, 32));
     ASSERT_EQ(test::runCli({"build", path("game.bin"), "-o", path("out")}).status, 0);
     const auto p = package("SLES12345");
-    const std::vector<std::uint8_t> expected{0x01, 0, 0xA2, 0,    0,    0,    0, 0x00, 0x00, 0x32, // 32 sectors
+    // 32 sectors, and 32 + 150 as the absolute time of the lead-out.
+    const std::vector<std::uint8_t> expected{0x01, 0, 0xA2, 0,    0,    0x32, 0, 0x00, 0x02, 0x32,
                                              0x41, 0, 0x01, 0,    0,    0,    0, 0x00, 0x02, 0x00,
                                              0x01, 0, 0x02, 0x00, 0x00, 0x26, 0, 0x00, 0x02, 0x26};
     EXPECT_EQ(std::vector<std::uint8_t>(p.psisoHeader.begin() + 0x814, p.psisoHeader.begin() + 0x832), expected);

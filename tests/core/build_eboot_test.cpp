@@ -1,4 +1,6 @@
 #include "eboot/build_eboot.h"
+#include "eboot/extract_cue.h"
+#include "eboot/extract_eboot.h"
 #include "eboot/load_eboot.h"
 #include "formats/byte_order.h"
 #include "formats/param_sfo.h"
@@ -15,15 +17,12 @@
 #include "error_print.h"
 
 #include <algorithm>
+#include <numeric>
 
 namespace ebf {
 namespace {
 
-std::vector<std::uint8_t> padded(std::vector<std::uint8_t> image)
-{
-    image.resize((image.size() + ISO_BLOCK_SIZE - 1) / ISO_BLOCK_SIZE * ISO_BLOCK_SIZE, 0);
-    return image;
-}
+using test::storedBlocks;
 
 std::vector<std::uint8_t> bytesOf(std::span<const std::uint8_t> s)
 {
@@ -88,7 +87,7 @@ TEST_P(BuildRoundTrip, PackageReadsBackToThePaddedImage)
     r.compression = [setting] { return setting; };
     const test::ParsedPackage p = buildAndParse(r);
 
-    EXPECT_EQ(p.image, padded(image));
+    EXPECT_EQ(p.image, storedBlocks(image));
     EXPECT_EQ(p.index.size(), c.expectedBlocks);
     EXPECT_TRUE(p.indexTailAllZero);
     if (!c.compress) {
@@ -114,22 +113,24 @@ TEST_P(BuildRoundTrip, PackageReadsBackToThePaddedImage)
 }
 
 INSTANTIATE_TEST_SUITE_P(Images, BuildRoundTrip,
-                         ::testing::Values(RoundTripCase{"empty", 0, true, 9, 0},
-                                           RoundTripCase{"oneBlock", 37632, true, 9, 1},
-                                           RoundTripCase{"oneBlockAndOneByte", 37633, true, 9, 2},
-                                           RoundTripCase{"mixedLevel1", 7 * 37632 + 1000, true, 1, 8},
-                                           RoundTripCase{"mixedLevel9", 7 * 37632 + 1000, true, 9, 8},
-                                           RoundTripCase{"uncompressed", 3 * 37632 + 5, false, 9, 4}),
+                         // Blocks for the disc's sectors and the 150 of the silent tail.
+                         ::testing::Values(RoundTripCase{"empty", 0, true, 9, 10},
+                                           RoundTripCase{"oneBlock", 37632, true, 9, 11},
+                                           RoundTripCase{"oneBlockAndOneByte", 37633, true, 9, 11},
+                                           RoundTripCase{"mixedLevel1", 7 * 37632 + 1000, true, 1, 17},
+                                           RoundTripCase{"mixedLevel9", 7 * 37632 + 1000, true, 9, 17},
+                                           RoundTripCase{"uncompressed", 3 * 37632 + 5, false, 9, 13}),
                          [](const auto &row) { return std::string(row.param.name); });
 
-TEST_F(BuildFixture, EmptyImageHasNoBlocksAndStartDatRightAfterHeader)
+TEST_F(BuildFixture, EmptyImageHasOnlyTheTailAndStartDatRightAfterIt)
 {
     BuildRequest r = request({});
     r.assets.warning = {1, 2, 3, 4, 5};
     const auto p = buildAndParse(r);
-    EXPECT_TRUE(p.index.empty());
-    EXPECT_EQ(p.startDatRelative, 1048576u);
-    EXPECT_EQ(p.pgdRelative, 1048656u + 5);
+    ASSERT_EQ(p.index.size(), 10u);
+    const std::uint32_t blocks = p.indexEndOffset;
+    EXPECT_EQ(p.startDatRelative, 1048576u + blocks);
+    EXPECT_EQ(p.pgdRelative, 1048656u + blocks + 5);
     EXPECT_EQ(p.warning, r.assets.warning);
 }
 
@@ -142,7 +143,7 @@ TEST_F(BuildFixture, UncompressedBlockAreaIsTheImageItself)
     auto outcome = buildEboot(r, progress);
     ASSERT_TRUE(outcome.ok());
     const auto file = test::readFile(outcome.value().package);
-    const auto expected = padded(image);
+    const auto expected = storedBlocks(image);
     ASSERT_GE(file.size(), 30240u + 1048576u + expected.size());
     EXPECT_TRUE(std::equal(expected.begin(), expected.end(), file.begin() + 30240 + 1048576));
 }
@@ -152,10 +153,10 @@ TEST_F(BuildFixture, IncompressibleBlockStoredRawAndZeroBlockDeflated)
     auto image = test::randomBytes(ISO_BLOCK_SIZE);
     image.resize(2 * ISO_BLOCK_SIZE, 0);
     const auto p = buildAndParse(request(image));
-    ASSERT_EQ(p.index.size(), 2u);
+    ASSERT_EQ(p.index.size(), 12u);
     EXPECT_EQ(p.index[0].second, ISO_BLOCK_SIZE);
     EXPECT_LT(p.index[1].second, 100u);
-    EXPECT_EQ(p.image, image);
+    EXPECT_EQ(p.image, storedBlocks(image));
 }
 
 TEST_F(BuildFixture, CompressionIsAskedBeforeEveryBlock)
@@ -164,8 +165,8 @@ TEST_F(BuildFixture, CompressionIsAskedBeforeEveryBlock)
     int calls = 0;
     r.compression = [&calls] { return CompressionSetting{calls++ % 2 == 1, 9}; };
     const auto p = buildAndParse(r);
-    ASSERT_EQ(p.index.size(), 4u);
-    EXPECT_EQ(calls, 4);
+    ASSERT_EQ(p.index.size(), 14u); // with the silent tail's
+    EXPECT_EQ(calls, 14);
     EXPECT_EQ(p.index[0].second, ISO_BLOCK_SIZE);
     EXPECT_LT(p.index[1].second, ISO_BLOCK_SIZE);
     EXPECT_EQ(p.index[2].second, ISO_BLOCK_SIZE);
@@ -199,7 +200,7 @@ TEST_F(BuildFixture, TracksBecomeTheTocAndTheIndexEndsWithASentinel)
     writeU32Le(expectedHeader, PSISO_STARTDAT_OFFSET_FIELD, p.startDatRelative);
     writeU32Le(expectedHeader, PSISO_PGD_OFFSET_FIELD, p.pgdRelative);
     EXPECT_EQ(p.psisoHeader, expectedHeader);
-    EXPECT_EQ(p.image, padded(image));
+    EXPECT_EQ(p.image, storedBlocks(image));
     EXPECT_EQ(p.indexEndOffset, end);
     EXPECT_TRUE(p.indexTailAllZero);
     // The audio tracks at their absolute times: INDEX 01 at sector + 150.
@@ -212,14 +213,14 @@ TEST_F(BuildFixture, BareImageGetsOneDataTrackOverItsSectors)
 {
     const auto p = buildAndParse(request(test::mixedImage(2 * ISO_BLOCK_SIZE + 5 * RAW_SECTOR_SIZE, 8)));
     const std::vector<std::uint8_t> toc(p.psisoHeader.begin() + 0x800, p.psisoHeader.begin() + 0x800 + 40);
-    EXPECT_EQ(toc, (std::vector<std::uint8_t>{0x41, 0, 0xA0, 0, 0, 0, 0, 0x01, 0x20, 0,    //
-                                              0x41, 0, 0xA1, 0, 0, 0, 0, 0x01, 0x00, 0,    //
-                                              0x41, 0, 0xA2, 0, 0, 0, 0, 0x00, 0x00, 0x37, // 37 sectors
-                                              0x41, 0, 0x01, 0, 0, 0, 0, 0x00, 0x02, 0x00}));
+    EXPECT_EQ(toc, (std::vector<std::uint8_t>{0x41, 0, 0xA0, 0, 0, 0,    0, 0x01, 0x20, 0,    //
+                                              0x41, 0, 0xA1, 0, 0, 0,    0, 0x01, 0x00, 0,    //
+                                              0x41, 0, 0xA2, 0, 0, 0x37, 0, 0x00, 0x02, 0x37, // 37, 37 + 150
+                                              0x41, 0, 0x01, 0, 0, 0,    0, 0x00, 0x02, 0x00}));
     EXPECT_TRUE(std::all_of(p.psisoHeader.begin() + 0x800 + 40, p.psisoHeader.begin() + 0xBFC,
                             [](std::uint8_t b) { return b == 0; }));
-    ASSERT_EQ(p.index.size(), 3u);
-    EXPECT_EQ(p.indexEndOffset, p.index[2].first + p.index[2].second);
+    ASSERT_EQ(p.index.size(), 12u);
+    EXPECT_EQ(p.indexEndOffset, p.index[11].first + p.index[11].second);
     EXPECT_TRUE(p.indexTailAllZero);
 }
 
@@ -267,7 +268,7 @@ TEST_F(BuildFixture, SecondBuildCarriesNothingOfTheFirst)
     BuildRequest small = request(test::mixedImage(ISO_BLOCK_SIZE + 3, 2));
     small.gameCode = "SCUS94476";
     const auto p = buildAndParse(small);
-    EXPECT_EQ(p.index.size(), 2u);
+    EXPECT_EQ(p.index.size(), 11u); // 17 sectors and the silent tail
     EXPECT_TRUE(p.indexTailAllZero);
     // Four entries of its own one track; nothing of the first build's six.
     EXPECT_EQ(p.psisoHeader[0x800 + 3 * 10 + 2], 0x01);
@@ -283,8 +284,11 @@ TEST_F(BuildFixture, ProgressRunsFromZeroToBlockCount)
     BuildRequest r = request(test::mixedImage(3 * ISO_BLOCK_SIZE + 1, 3));
     RecordingProgress progress;
     ASSERT_TRUE(buildEboot(r, progress).ok());
-    EXPECT_EQ(progress.range, 4u);
-    EXPECT_EQ(progress.positions, (std::vector<std::uint64_t>{0, 1, 2, 3, 4}));
+    // 49 sectors and the silent tail's 150 make 13 blocks.
+    EXPECT_EQ(progress.range, 13u);
+    std::vector<std::uint64_t> expected(14);
+    std::iota(expected.begin(), expected.end(), 0);
+    EXPECT_EQ(progress.positions, expected);
 }
 
 struct RefusalCase {
@@ -353,6 +357,59 @@ TEST_F(BuildFixture, ImageAboveTheIndexLimitIsRefused)
     ASSERT_FALSE(outcome.ok());
     EXPECT_EQ(outcome.error().code, ErrorCode::ImageTooLarge);
     EXPECT_TRUE(test::listFolder(r.outputBase).empty());
+}
+
+TEST_F(BuildFixture, ADiscPastWhatThePspReadsBuildsOnlyWhenAskedTo)
+{
+    BuildRequest r = request({});
+    NullProgress progress;
+    // 359,851 sectors and the silent tail need block 22,501.
+    r.disc = std::make_shared<test::MemoryDisc>(std::vector<std::uint8_t>{}, std::vector<DiscTrack>{},
+                                                std::uint64_t{359851} * RAW_SECTOR_SIZE);
+    auto refused = buildEboot(r, progress);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error().reason, Reason::PastPspIndex);
+    EXPECT_TRUE(test::listFolder(r.outputBase).empty());
+    r.pastPspLimit = true;
+    auto built = buildEboot(r, progress);
+    ASSERT_TRUE(built.ok()) << built.error();
+    EXPECT_EQ(built.value().blockCount, 22501u);
+}
+
+TEST_F(BuildFixture, TheDiscIsStoredWithASilentTailThatNoExtractionGivesBack)
+{
+    // The example of how the PSP reads a TOC: 20,000 data sectors and two
+    // audio tracks, 25,300 sectors; a mark in its first and last sectors.
+    std::vector<std::uint8_t> first(RAW_SECTOR_SIZE, 0x11);
+    const std::vector<DiscTrack> tracks{DiscTrack{}, DiscTrack{2, TrackType::Audio, 20150, 150},
+                                        DiscTrack{3, TrackType::Audio, 23300, 150}};
+    BuildRequest r = request({});
+    r.disc = std::make_shared<test::MemoryDisc>(first, tracks, std::uint64_t{25300} * RAW_SECTOR_SIZE);
+    NullProgress progress;
+    auto built = buildEboot(r, progress);
+    ASSERT_TRUE(built.ok()) << built.error();
+    EXPECT_EQ(built.value().blockCount, 1591u); // ceil((25,300 + 150) / 16)
+    auto loaded = loadEboot(built.value().package);
+    ASSERT_TRUE(loaded.ok());
+    const LoadedDisc &disc = loaded.value().discs.front();
+    EXPECT_EQ(disc.disc.form, TocForm::SilentTail);
+    EXPECT_EQ(disc.disc.sectorCount, 25300u);
+    EXPECT_EQ(disc.disc.tracks, tracks);
+    EXPECT_EQ(disc.header.toc[2].toBytes(),
+              (std::array<std::uint8_t, 10>{0x01, 0x00, 0xA2, 0x05, 0x37, 0x25, 0x00, 0x05, 0x39, 0x25}));
+
+    auto image = extractDiscImages(loaded.value(), AssetSlots::withoutAssets(), {{0, m_dir / "back.bin"}},
+                                   m_dir / "pictures", progress);
+    ASSERT_TRUE(image.ok()) << image.error();
+    EXPECT_EQ(std::filesystem::file_size(m_dir / "back.bin"), std::uint64_t{25300} * RAW_SECTOR_SIZE);
+    auto sets = cueSets(loaded.value(), m_dir / "set" / "Game.cue", true);
+    ASSERT_TRUE(sets.ok());
+    ASSERT_TRUE(extractCueSets(loaded.value(), sets.value(), false, progress).ok());
+    std::uint64_t setBytes = 0;
+    for (const auto &file : sets.value().front().images)
+        setBytes += std::filesystem::file_size(file);
+    EXPECT_EQ(setBytes, std::uint64_t{25300} * RAW_SECTOR_SIZE);
+    EXPECT_EQ(test::readFile(m_dir / "back.bin").front(), 0x11);
 }
 
 class BuildFailure : public BuildFixture {

@@ -431,6 +431,33 @@ TEST(BuildPlan, ADiscCutShortIsRefusedAndAPartialSectorWarned)
     EXPECT_TRUE(has(PlanNotice::Kind::PartialSector));
 }
 
+TEST(BuildPlan, ADiscLongerThanThePspReadsIsRefusedUnlessForced)
+{
+    test::TempDir dir;
+    // 359,851 sectors and the silent tail need block 22,501; the file is
+    // sparse, so the test writes next to nothing.
+    test::writeFile(dir / "long.bin", test::makeDiscImage({}));
+    std::filesystem::resize_file(dir / "long.bin", std::uint64_t{359851} * RAW_SECTOR_SIZE);
+    NullProgress silent;
+    auto refused = planBuild({dir / "long.bin"}, {}, silent);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error().code, ErrorCode::ImageTooLarge);
+    EXPECT_EQ(refused.error().reason, Reason::PastPspIndex);
+    EXPECT_EQ(refused.error().found, "22501");
+    EXPECT_EQ(refused.error().expected, "22500");
+    BuildOverrides forced;
+    forced.open.acceptAnyBytes = true;
+    auto plan = planBuild({dir / "long.bin"}, forced, silent);
+    ASSERT_TRUE(plan.ok()) << plan.error();
+    EXPECT_TRUE(plan.value().pastPspLimit);
+    EXPECT_TRUE(plan.value().request().pastPspLimit);
+    EXPECT_TRUE(std::any_of(plan.value().notices.begin(), plan.value().notices.end(),
+                            [](const PlanNotice &n) { return n.kind == PlanNotice::Kind::PastPspLimit; }));
+    // One sector less fits.
+    std::filesystem::resize_file(dir / "long.bin", std::uint64_t{359850} * RAW_SECTOR_SIZE);
+    EXPECT_TRUE(planBuild({dir / "long.bin"}, {}, silent).ok());
+}
+
 TEST(BuildPlan, TheRefusedCodeIsKeptAsTyped)
 {
     test::TempDir dir;

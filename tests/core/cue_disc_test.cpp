@@ -80,7 +80,7 @@ TEST_P(CueSets, BuildWritesTheTracksAndExtractionGivesTheSectorsBack)
     auto package = loadEboot(built.value().package);
     ASSERT_TRUE(package.ok()) << package.error();
     const DecodedToc &toc = package.value().discs[0].disc;
-    EXPECT_EQ(toc.form, TocForm::Standard);
+    EXPECT_EQ(toc.form, TocForm::SilentTail);
     EXPECT_EQ(toc.sectorCount, set.disc.size() / RAW_SECTOR_SIZE);
     ASSERT_EQ(toc.tracks.size(), set.tracks.size());
     for (std::size_t i = 0; i < set.tracks.size(); ++i) {
@@ -92,9 +92,8 @@ TEST_P(CueSets, BuildWritesTheTracksAndExtractionGivesTheSectorsBack)
     auto extracted =
         extractDiscImage(package.value(), package.value().assets, m_dir / "back.bin", m_dir / "assets", progress);
     ASSERT_TRUE(extracted.ok()) << extracted.error();
-    auto expected = set.disc;
-    expected.resize((expected.size() + ISO_BLOCK_SIZE - 1) / ISO_BLOCK_SIZE * ISO_BLOCK_SIZE, 0);
-    EXPECT_EQ(test::readFile(m_dir / "back.bin"), expected);
+    // Exactly the disc's sectors: neither the silent tail nor padding.
+    EXPECT_EQ(test::readFile(m_dir / "back.bin"), set.disc);
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, CueSets,

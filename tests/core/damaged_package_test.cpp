@@ -301,7 +301,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         EcmDamage{"flippedUserDataBit", false, [](auto &s) { s[SECTOR_TEN_DATA] ^= 0x10; }, Reason::EcmEdcMismatch},
         EcmDamage{"wrongFinalEdc", false, [](auto &s) { s.back() ^= 1; }, Reason::EcmEdcMismatch},
-        EcmDamage{"finalEdcCut", false, [](auto &s) { s.resize(s.size() - 2); }, Reason::EcmNoEdc},
+        EcmDamage{"finalEdcCut", false, [](auto &s) { s.erase(s.end() - 2, s.end()); }, Reason::EcmNoEdc},
         EcmDamage{"wrongFinalEdcInACueSet", true, [](auto &s) { s.back() ^= 1; }, Reason::EcmEdcMismatch}),
     [](const auto &row) { return std::string(row.param.name); });
 

@@ -123,10 +123,11 @@ TEST_F(ExtractCue, AnAllZeroTocKeepsThePaddingAndClaimsOneTrack)
     }
     const LoadedPackage p = loadEboot(built.path).value();
     ASSERT_TRUE(extract(p, m_dir / "back" / "Game.cue", true, false).ok());
-    // Nothing tells where the disc ends: every stored sector, and no
-    // track the TOC does not name.
+    // Nothing tells where the disc ends: every stored sector (the silent
+    // tail too), and no track the TOC does not name.
     std::vector<std::uint8_t> padded = set.disc;
-    padded.resize((padded.size() + ISO_BLOCK_SIZE - 1) / ISO_BLOCK_SIZE * ISO_BLOCK_SIZE, 0);
+    const auto sectors = static_cast<std::uint32_t>(padded.size() / RAW_SECTOR_SIZE);
+    padded.resize(blocksFor(sectors) * ISO_BLOCK_SIZE, 0);
     EXPECT_EQ(test::readFile(m_dir / "back" / "Game (Track 01).bin"), padded);
     const auto sheet = test::readFile(m_dir / "back" / "Game.cue");
     EXPECT_EQ(std::string(sheet.begin(), sheet.end()),

@@ -47,8 +47,8 @@ TEST_P(ExtractRoundTrip, ImageAndAssetsComeBack)
     NullProgress progress;
     auto outcome = extract(p, progress);
     ASSERT_TRUE(outcome.ok()) << outcome.error();
-    EXPECT_EQ(test::readFile(m_dir / "image.bin"), padded(image));
-    EXPECT_EQ(outcome.value().blockCount, 7u);
+    EXPECT_EQ(test::readFile(m_dir / "image.bin"), wholeSectors(image));
+    EXPECT_EQ(outcome.value().blockCount, 16u); // 97 sectors and the silent tail
     EXPECT_EQ(test::listFolder(m_dir / "assets"),
               (std::vector<std::string>{"icon0.png", "icon1.pmf", "pic0.png", "pic1.png", "snd0.at3", "warning.png"}));
     EXPECT_EQ(test::readFile(m_dir / "assets" / "snd0.at3"), assets.snd0);
@@ -177,7 +177,7 @@ TEST_F(ExtractEboot, AHoleInTheIndexIsRefusedAndNothingWritten)
     const auto path = build(test::mixedImage(2 * ISO_BLOCK_SIZE), fullAssets());
     corruptIndexLength(path, load(path), 0, 0);
     const LoadedPackage p = load(path);
-    ASSERT_EQ(p.discs[0].header.blockCount(), 2u);
+    ASSERT_EQ(p.discs[0].header.blockCount(), 12u);
     EXPECT_EQ(p.discs[0].header.damagedEntries(), std::vector<std::uint32_t>{0});
     NullProgress progress;
     auto outcome = extract(p, progress);

@@ -52,10 +52,10 @@ TEST_F(LoadEboot, GivesBackWhatWasBuilt)
     EXPECT_EQ(p.title, "星之旅途 VII");
     EXPECT_EQ(p.gameCode, "SLES12345");
     EXPECT_TRUE(p.systemLayout);
-    EXPECT_EQ(p.discs[0].header.blockCount(), 4u);
+    EXPECT_EQ(p.discs[0].header.blockCount(), 13u); // 49 sectors and the silent tail
     // 48 whole sectors and a partial one; the TOC gives both tracks back.
     EXPECT_EQ(p.discs[0].header.toc, encodeToc(tracks, 49).value());
-    EXPECT_EQ(p.discs[0].disc.form, TocForm::Standard);
+    EXPECT_EQ(p.discs[0].disc.form, TocForm::SilentTail);
     EXPECT_EQ(p.discs[0].disc.tracks, tracks);
     EXPECT_EQ(p.discs[0].disc.sectorCount, 49u);
     EXPECT_EQ(p.offsets.icon0, 984u);
@@ -70,7 +70,7 @@ TEST_F(LoadEboot, PackageWithoutAssetsLoadsMarkerAndEmptySlots)
     auto loaded = loadEboot(path);
     ASSERT_TRUE(loaded.ok());
     EXPECT_EQ(loaded.value().assets, AssetSlots::withoutAssets());
-    EXPECT_EQ(loaded.value().discs[0].header.blockCount(), 0u);
+    EXPECT_EQ(loaded.value().discs[0].header.blockCount(), 10u); // the silent tail alone
 }
 
 TEST_F(LoadEboot, IconThatIsNoPictureBecomesTheMarker)

@@ -96,7 +96,7 @@ TEST_F(MultiDisc, ThreeDiscsLoadAndExtractEachWithItsCodeAndTracks)
 
     for (std::size_t n = 0; n < 3; ++n) {
         auto expected = discBytes(n);
-        expected.resize((expected.size() + ISO_BLOCK_SIZE - 1) / ISO_BLOCK_SIZE * ISO_BLOCK_SIZE, 0);
+        expected = wholeSectors(std::move(expected));
         EXPECT_EQ(extracted(p, n), expected) << "disc " << n + 1;
     }
 }
@@ -209,7 +209,7 @@ TEST_F(MultiDisc, UpdateAndRepackKeepEveryDiscsBlocks)
     EXPECT_EQ(r.assets, bigger);
     EXPECT_EQ(blocksOf(r), before);
     auto expected = discBytes(1);
-    expected.resize((expected.size() + ISO_BLOCK_SIZE - 1) / ISO_BLOCK_SIZE * ISO_BLOCK_SIZE, 0);
+    expected = wholeSectors(std::move(expected));
     EXPECT_EQ(extracted(r, 1), expected);
 }
 

@@ -246,7 +246,7 @@ TEST_F(OpenDisc, PackageFromADataAndAudioDiscCarriesTheTracksAtTheirTimes)
         return std::vector<std::uint8_t>(p.psisoHeader.begin() + 0x800 + 10 * i,
                                          p.psisoHeader.begin() + 0x80A + 10 * i);
     };
-    EXPECT_EQ(entry(2), (std::vector<std::uint8_t>{0x01, 0, 0xA2, 0, 0, 0, 0, 0x00, 0x05, 0x25})); // 400 sectors
+    EXPECT_EQ(entry(2), (std::vector<std::uint8_t>{0x01, 0, 0xA2, 0, 0x05, 0x25, 0, 0x00, 0x07, 0x25})); // 400 sectors
     EXPECT_EQ(entry(4), (std::vector<std::uint8_t>{0x01, 0, 0x02, 0x00, 0x02, 0x50, 0, 0x00, 0x04, 0x50}));
     EXPECT_EQ(entry(5), (std::vector<std::uint8_t>{0x01, 0, 0x03, 0x00, 0x04, 0x50, 0, 0x00, 0x06, 0x50}));
 

@@ -3,6 +3,7 @@
 #include "eboot/build_eboot.h"
 
 #include "disc_images.h"
+#include "package_reader.h"
 #include "png_maker.h"
 #include "temp_dir.h"
 #include "test_discs.h"
@@ -60,10 +61,11 @@ protected:
         return r.outputBase / "SLES12345" / "EBOOT.PBP";
     }
 
-    static std::vector<std::uint8_t> padded(std::vector<std::uint8_t> image)
+    /// What extracting `image` gives back: its sectors, a partial last one
+    /// filled with zeros.
+    static std::vector<std::uint8_t> wholeSectors(std::vector<std::uint8_t> image)
     {
-        image.resize((image.size() + ISO_BLOCK_SIZE - 1) / ISO_BLOCK_SIZE * ISO_BLOCK_SIZE, 0);
-        return image;
+        return test::wholeSectors(std::move(image));
     }
 
     TempDir m_dir;

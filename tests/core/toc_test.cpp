@@ -62,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  200000,
                                  {{0x41, 0, 0xA0, 0, 0, 0, 0, 0x01, 0x20, 0x00},
                                   {0x41, 0, 0xA1, 0, 0, 0, 0, 0x01, 0x00, 0x00},
-                                  {0x41, 0, 0xA2, 0, 0, 0, 0, 0x44, 0x26, 0x50},
+                                  {0x41, 0, 0xA2, 0x44, 0x26, 0x50, 0, 0x44, 0x28, 0x50},
                                   {0x41, 0, 0x01, 0, 0, 0, 0, 0x00, 0x02, 0x00}}},
                       EncodeCase{"dataAndTwoAudioTracks",
                                  {DiscTrack{1, TrackType::Data, 0, 0}, DiscTrack{2, TrackType::Audio, 200150, 150},
@@ -70,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  218300,
                                  {{0x41, 0, 0xA0, 0, 0, 0, 0, 0x01, 0x20, 0x00},
                                   {0x01, 0, 0xA1, 0, 0, 0, 0, 0x03, 0x00, 0x00},
-                                  {0x01, 0, 0xA2, 0, 0, 0, 0, 0x48, 0x30, 0x50},
+                                  {0x01, 0, 0xA2, 0x48, 0x30, 0x50, 0, 0x48, 0x32, 0x50},
                                   {0x41, 0, 0x01, 0, 0, 0, 0, 0x00, 0x02, 0x00},
                                   {0x01, 0, 0x02, 0x44, 0x28, 0x50, 0, 0x44, 0x30, 0x50},
                                   {0x01, 0, 0x03, 0x46, 0x44, 0x00, 0, 0x46, 0x46, 0x00}}},
@@ -80,9 +80,21 @@ INSTANTIATE_TEST_SUITE_P(
                                  2000,
                                  {{0x41, 0, 0xA0, 0, 0, 0, 0, 0x01, 0x20, 0x00},
                                   {0x01, 0, 0xA1, 0, 0, 0, 0, 0x02, 0x00, 0x00},
-                                  {0x01, 0, 0xA2, 0, 0, 0, 0, 0x00, 0x26, 0x50},
+                                  {0x01, 0, 0xA2, 0x00, 0x26, 0x50, 0, 0x00, 0x28, 0x50},
                                   {0x41, 0, 0x01, 0, 0, 0, 0, 0x00, 0x02, 0x00},
-                                  {0x01, 0, 0x02, 0x00, 0x13, 0x25, 0, 0x00, 0x15, 0x25}}}),
+                                  {0x01, 0, 0x02, 0x00, 0x13, 0x25, 0, 0x00, 0x15, 0x25}}},
+                      // The example of how the PSP reads a TOC: A2 bytes 7-9
+                      // are absolute time, bytes 3-5 the disc's own sectors.
+                      EncodeCase{"pspReadersExample",
+                                 {DiscTrack{1, TrackType::Data, 0, 0}, DiscTrack{2, TrackType::Audio, 20150, 150},
+                                  DiscTrack{3, TrackType::Audio, 23300, 150}},
+                                 25300,
+                                 {{0x41, 0x00, 0xA0, 0x00, 0x00, 0x00, 0x00, 0x01, 0x20, 0x00},
+                                  {0x01, 0x00, 0xA1, 0x00, 0x00, 0x00, 0x00, 0x03, 0x00, 0x00},
+                                  {0x01, 0x00, 0xA2, 0x05, 0x37, 0x25, 0x00, 0x05, 0x39, 0x25},
+                                  {0x41, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x02, 0x00},
+                                  {0x01, 0x00, 0x02, 0x04, 0x28, 0x50, 0x00, 0x04, 0x30, 0x50},
+                                  {0x01, 0x00, 0x03, 0x05, 0x10, 0x50, 0x00, 0x05, 0x12, 0x50}}}),
     [](const auto &row) { return std::string(row.param.name); });
 
 struct TocRefusalCase {
@@ -123,7 +135,9 @@ INSTANTIATE_TEST_SUITE_P(
                        ErrorCode::BadTrackLayout},
         TocRefusalCase{
             "beyondTheDisc", {DiscTrack{1}, DiscTrack{2, TrackType::Audio, 100, 0}}, 100, ErrorCode::BadTrackLayout},
-        TocRefusalCase{"pastTheLastTime", {DiscTrack{1}}, MAX_MSF_FRAMES + 1, ErrorCode::ImageTooLarge}),
+        TocRefusalCase{"pastTheLastTime", {DiscTrack{1}}, MAX_MSF_FRAMES + 1, ErrorCode::ImageTooLarge},
+        // The lead-out counts the silent tail, so it must fit too.
+        TocRefusalCase{"tailPastTheLastTime", {DiscTrack{1}}, MAX_MSF_FRAMES - 149, ErrorCode::ImageTooLarge}),
     [](const auto &row) { return std::string(row.param.name); });
 
 TEST(TocEncoder, EmptyDiscStillGetsItsTrack)
@@ -146,9 +160,9 @@ TEST_P(TocRoundTrip, TracksComeBack)
     const auto &c = GetParam();
     auto toc = encodeToc(c.tracks, c.sectors);
     ASSERT_TRUE(toc.ok());
-    // Stored blocks hold up to 15 sectors of padding.
-    const DecodedToc decoded = decodeToc(toc.value(), (c.sectors + 15) / 16 * 16);
-    EXPECT_EQ(decoded.form, TocForm::Standard);
+    // Stored blocks hold the silent tail and up to 15 sectors of padding.
+    const DecodedToc decoded = decodeToc(toc.value(), (c.sectors + TOC_SILENT_TAIL_SECTORS + 15) / 16 * 16);
+    EXPECT_EQ(decoded.form, TocForm::SilentTail);
     EXPECT_EQ(decoded.tracks, c.tracks);
     EXPECT_EQ(decoded.sectorCount, c.sectors);
 }
@@ -194,6 +208,32 @@ TEST(TocDecoder, LeadOutCopiedFromACcdCountsTheLeadIn)
     EXPECT_EQ(toc.form, TocForm::AbsoluteLeadOut);
     EXPECT_EQ(toc.sectorCount, 2230u); // 00:31:55 less two seconds
     EXPECT_EQ(toc.tracks, (std::vector<DiscTrack>{DiscTrack{}, DiscTrack{2, TrackType::Audio, 1500, 0}}));
+}
+
+TEST(TocDecoder, APackageOfEarlierVersionsKeepsItsReading)
+{
+    // A2 = the sectors stored in bytes 7-9, nothing in 3-5, no tail.
+    const Bytes earlier{{0x41, 0, 0xA0, 0, 0, 0, 0, 0x01, 0x20, 0x00},
+                        {0x01, 0, 0xA1, 0, 0, 0, 0, 0x02, 0x00, 0x00},
+                        {0x01, 0, 0xA2, 0, 0, 0, 0, 0x00, 0x29, 0x55},
+                        {0x41, 0, 0x01, 0, 0, 0, 0, 0x00, 0x02, 0x00},
+                        {0x01, 0, 0x02, 0x00, 0x20, 0x00, 0, 0x00, 0x22, 0x00}};
+    const DecodedToc toc = decodeToc(entriesOf(earlier), 2240);
+    EXPECT_EQ(toc.form, TocForm::Standard);
+    EXPECT_EQ(toc.sectorCount, 2230u);
+    EXPECT_TRUE(toc.faults.empty());
+}
+
+TEST(TocDecoder, AMarkedLeadOutPastTheBlocksIsAFault)
+{
+    auto toc = encodeToc(std::vector<DiscTrack>{DiscTrack{}}, 2000);
+    ASSERT_TRUE(toc.ok());
+    // The disc's own sectors are there, the tail is not: still whole.
+    EXPECT_EQ(decodeToc(toc.value(), 2000).sectorCount, 2000u);
+    const DecodedToc cut = decodeToc(toc.value(), 1984);
+    EXPECT_EQ(cut.form, TocForm::SilentTail);
+    EXPECT_FALSE(cut.sectorCount.has_value());
+    EXPECT_EQ(cut.faults, std::vector<TocFault>{TocFault::LeadOutPastBlocks});
 }
 
 TEST(TocDecoder, UnreadableEntriesGiveOneDataTrack)

@@ -55,13 +55,13 @@ TEST_F(UpdateEboot, OlderPackageWithoutSentinelUpdatesRepacksAndExtracts)
     std::fill_n(file.begin() + static_cast<std::ptrdiff_t>(sentinel), 32, 0);
     test::writeFile(m_path, file);
     m_loaded = load();
-    EXPECT_EQ(m_loaded.discs[0].header.blockCount(), 6u);
-    EXPECT_EQ(extracted(m_loaded), padded(m_image));
+    EXPECT_EQ(m_loaded.discs[0].header.blockCount(), 15u);
+    EXPECT_EQ(extracted(m_loaded), wholeSectors(m_image));
 
     AssetSlots smaller = m_assets;
     smaller.snd0.clear();
     ASSERT_TRUE(updateEbootInPlace(m_loaded, request(smaller, "In place")).ok());
-    EXPECT_EQ(extracted(load()), padded(m_image));
+    EXPECT_EQ(extracted(load()), wholeSectors(m_image));
 
     AssetSlots larger = m_assets;
     larger.pic1 = test::makePng(480, 272, 5);
@@ -71,7 +71,7 @@ TEST_F(UpdateEboot, OlderPackageWithoutSentinelUpdatesRepacksAndExtracts)
     const auto parsed = test::parsePackage(test::readFile(m_path));
     EXPECT_EQ(parsed.indexEndOffset, 0u); // the index is copied as it was
     EXPECT_TRUE(parsed.indexTailAllZero);
-    EXPECT_EQ(extracted(outcome.value().reloaded), padded(m_image));
+    EXPECT_EQ(extracted(outcome.value().reloaded), wholeSectors(m_image));
 }
 
 TEST_F(UpdateEboot, InPlaceWithSmallerAssetsAndNewTitle)
@@ -108,7 +108,7 @@ TEST_F(UpdateEboot, InPlaceWithSmallerAssetsAndNewTitle)
     const auto sectionsEnd = static_cast<std::ptrdiff_t>(984 + next.icon0.size() + next.pic0.size() + next.pic1.size());
     EXPECT_TRUE(
         std::equal(file.begin() + sectionsEnd, file.begin() + m_loaded.offsets.dataPsp, before.begin() + sectionsEnd));
-    EXPECT_EQ(extracted(after), padded(m_image));
+    EXPECT_EQ(extracted(after), wholeSectors(m_image));
 }
 
 TEST_F(UpdateEboot, RoomTestAtTheExactLimit)
@@ -172,7 +172,7 @@ TEST_F(UpdateEboot, RepackWithLargerIconKeepsEveryBlock)
     ASSERT_TRUE(updateEbootInPlace(reloaded, request(smaller, "Again")).ok());
     const LoadedPackage again = load();
     EXPECT_EQ(again.title, "Again");
-    EXPECT_EQ(extracted(again), padded(m_image));
+    EXPECT_EQ(extracted(again), wholeSectors(m_image));
 }
 
 TEST_F(UpdateEboot, UpdatesThroughALinkWriteIntoTheLinkedPackage)

@@ -150,6 +150,11 @@ std::vector<std::uint8_t> handMadeChd(const HandMadeChd &chd)
                             static_cast<std::ptrdiff_t>((h * chd.framesPerHunk + f) * RAW_SECTOR_SIZE),
                         RAW_SECTOR_SIZE,
                         out.begin() + static_cast<std::ptrdiff_t>((firstHunk + h) * hunkBytes + f * frameBytes));
+        for (std::size_t f = 0; f < chd.framesPerHunk && (h * chd.framesPerHunk + f + 1) * 96 <= chd.subcode.size();
+             ++f)
+            std::copy_n(chd.subcode.begin() + static_cast<std::ptrdiff_t>((h * chd.framesPerHunk + f) * 96), 96,
+                        out.begin() + static_cast<std::ptrdiff_t>((firstHunk + h) * hunkBytes + f * frameBytes +
+                                                                  RAW_SECTOR_SIZE));
     }
     if (chd.mapEntry)
         putBe(out, mapAt + 4 * chd.mapEntry->first, chd.mapEntry->second, 4);

@@ -26,7 +26,8 @@ struct HandMadeChd {
     std::uint32_t firstCodec = 0; ///< a FourCC in slot 0 (which makes the map compressed, in name)
     bool parent = false;          ///< a parent SHA-1 that is not zero
     std::vector<std::pair<std::string, std::string>> metadata; ///< tag and text of each entry
-    std::vector<std::uint8_t> sectors;                         ///< 2,352-byte sectors; zero subcode is added
+    std::vector<std::uint8_t> sectors;                         ///< 2,352-byte sectors
+    std::vector<std::uint8_t> subcode; ///< 96 bytes per frame from the first; zeros for frames past its end
     std::uint32_t framesPerHunk = 8;
     std::optional<std::uint64_t> logicalBytes;                     ///< the frames' bytes unless given
     std::optional<std::pair<std::size_t, std::uint32_t>> mapEntry; ///< hunk number and the value its entry gets

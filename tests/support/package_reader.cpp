@@ -64,7 +64,8 @@ std::vector<std::uint8_t> inflateRaw(const std::vector<std::uint8_t> &stored)
 std::uint32_t u32At(const std::vector<std::uint8_t> &b, std::size_t at)
 {
     require(at + 4 <= b.size(), "u32 at " + std::to_string(at) + " outside");
-    return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<std::uint32_t>(b[at + 3]) << 24);
+    return std::uint32_t{b[at]} | std::uint32_t{b[at + 1]} << 8 | std::uint32_t{b[at + 2]} << 16 |
+           std::uint32_t{b[at + 3]} << 24;
 }
 
 ParsedPackage parsePackage(const std::vector<std::uint8_t> &file, std::size_t dataPspSize)
@@ -147,6 +148,23 @@ ParsedPackage parsePackage(const std::vector<std::uint8_t> &file, std::size_t da
     require(psar + std::size_t{p.pgdRelative} <= file.size(), "PGD outside the file");
     p.pgd = slice(file, psar + p.pgdRelative, file.size() - (psar + p.pgdRelative));
     return p;
+}
+
+std::vector<std::uint8_t> storedBlocks(std::vector<std::uint8_t> image)
+{
+    // Written out here rather than taken from the builder, so a change of
+    // either shows.
+    constexpr std::size_t SECTOR = 2352, BLOCK = 16 * SECTOR, TAIL = 150;
+    const std::size_t sectors = (image.size() + SECTOR - 1) / SECTOR + TAIL;
+    image.resize((sectors + 15) / 16 * BLOCK, 0);
+    return image;
+}
+
+std::vector<std::uint8_t> wholeSectors(std::vector<std::uint8_t> image)
+{
+    constexpr std::size_t SECTOR = 2352;
+    image.resize((image.size() + SECTOR - 1) / SECTOR * SECTOR, 0);
+    return image;
 }
 
 } // namespace ebf::test

@@ -45,4 +45,12 @@ ParsedPackage parsePackage(const std::vector<std::uint8_t> &file, std::size_t da
 
 std::uint32_t u32At(const std::vector<std::uint8_t> &bytes, std::size_t at);
 
+/// The blocks a package stores for a disc of `image`: its sectors, then
+/// 150 zero sectors (the silent tail), then zeros up to a whole block.
+std::vector<std::uint8_t> storedBlocks(std::vector<std::uint8_t> image);
+
+/// What extracting a disc of `image` gives back: its sectors, a partial
+/// last one filled with zeros.
+std::vector<std::uint8_t> wholeSectors(std::vector<std::uint8_t> image);
+
 } // namespace ebf::test

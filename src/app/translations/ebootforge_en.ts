@@ -166,6 +166,10 @@
         <source>批量转换…</source>
         <translation>Batch Conversion…</translation>
     </message>
+    <message>
+        <source>LibCrypt 密钥…</source>
+        <translation>LibCrypt key…</translation>
+    </message>
 </context>
 <context>
     <name>ManualWindow</name>
@@ -562,6 +566,84 @@ Replace them? (No: those games are not built; an official keys file in a folder 
         <source>(已替换原有 EBOOT.PBP, 保留了原有密钥文件)</source>
         <translation>(replaced the EBOOT.PBP there, kept the keys file there)</translation>
     </message>
+    <message>
+        <source>警告: LibCrypt 文件 %1: %2</source>
+        <translation>Warning: the LibCrypt file %1: %2</translation>
+    </message>
+    <message>
+        <source>警告: 光盘需要 %1 个数据块; PSP 最多读取 %2 个 (80 分钟), 只有模拟器能完整运行此 EBOOT.PBP。</source>
+        <translation>Warning: the disc needs %1 blocks; the PSP reads no more than %2 (80 minutes), so only emulators will play the EBOOT.PBP to its end.</translation>
+    </message>
+    <message>
+        <source>LibCrypt: 无 (按指定)</source>
+        <translation>LibCrypt: none (as given)</translation>
+    </message>
+    <message>
+        <source>LibCrypt: 无</source>
+        <translation>LibCrypt: none</translation>
+    </message>
+    <message>
+        <source>LibCrypt 密钥 %1, 来自 %2</source>
+        <translation>LibCrypt key %1, from %2</translation>
+    </message>
+    <message>
+        <source>LibCrypt 密钥 %1, 来自 CHD 的子码</source>
+        <translation>LibCrypt key %1, from the CHD&apos;s subcode</translation>
+    </message>
+    <message>
+        <source>LibCrypt 密钥 %1, 按指定</source>
+        <translation>LibCrypt key %1, as given</translation>
+    </message>
+    <message>
+        <source>LibCrypt 密钥 %1</source>
+        <translation>LibCrypt key %1</translation>
+    </message>
+    <message>
+        <source>密钥位 %1 的扇区对中只有一个扇区被修改</source>
+        <translation>only one sector of the pair of key bit %1 is modified</translation>
+    </message>
+    <message>
+        <source>第 9 分钟的副本给出密钥 %1, 第 3 分钟的扇区给出 %2</source>
+        <translation>the copy on minute 9 gives the key %1, the sectors on minute 3 %2</translation>
+    </message>
+    <message>
+        <source>密钥有 %1 个置位; 真实光盘的密钥有 8 个</source>
+        <translation>the key sets %1 bits; the keys of real discs set 8</translation>
+    </message>
+    <message>
+        <source>LibCrypt 扇区附近的 %2 个扇区中只有 %1 个带有自己的位置: 文件未对齐或不是子通道文件</source>
+        <translation>only %1 of %2 sectors around the LibCrypt ones carry their own position: the file is misaligned or no subchannel file</translation>
+    </message>
+    <message>
+        <source>其中列出 %1 个 LibCrypt 不使用的扇区; 已忽略</source>
+        <translation>it lists %1 sectors that LibCrypt does not use; they are left out</translation>
+    </message>
+    <message>
+        <source>供电脑模拟器使用: %1</source>
+        <translation>For PC emulators: %1</translation>
+    </message>
+    <message>
+        <source>注意: %1 已存在, 保持原样; 模拟器会使用它。</source>
+        <translation>Note: %1 was there already and was left as it is; emulators will use it.</translation>
+    </message>
+    <message>
+        <source>警告: 无法写入供电脑模拟器使用的 .sbi 文件: %1</source>
+        <translation>Warning: the .sbi file for PC emulators could not be written: %1</translation>
+    </message>
+    <message>
+        <source>LibCrypt 密钥</source>
+        <translation>LibCrypt key</translation>
+    </message>
+    <message>
+        <source>第 %1 张光盘的 LibCrypt 密钥: 四位十六进制数字, 或 none 表示没有。
+留空则从光盘旁的 .sbi、.lsd 或 .sub 文件 (或 CHD 的子码) 读取。</source>
+        <translation>The LibCrypt key of disc %1: four hex digits, or none for no key.
+Leave it empty to read it from the .sbi, .lsd or .sub beside the disc (or a CHD&apos;s subcode).</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; 不是 LibCrypt 密钥: 请输入四位十六进制数字 (例如 A5C3), 或 none。</source>
+        <translation>&quot;%1&quot; is no LibCrypt key: type four hex digits (such as A5C3), or none.</translation>
+    </message>
 </context>
 <context>
     <name>VerificationText</name>
@@ -658,6 +740,14 @@ Replace them? (No: those games are not built; an official keys file in a folder 
     <message>
         <source>数据轨只有 %1 个扇区, 但其文件系统有 %2 个扇区: 映像在打包前已被截断</source>
         <translation>the data track holds %1 sectors, its file system spans %2: the image was cut short before it was packed</translation>
+    </message>
+    <message>
+        <source>EBOOT.PBP 旁的 %1 无法读取</source>
+        <translation>%1 beside the EBOOT.PBP cannot be read</translation>
+    </message>
+    <message>
+        <source>EBOOT.PBP 旁的 %1 给出的 LibCrypt 密钥与 EBOOT.PBP 中的不同: %2, EBOOT.PBP 中为 %3</source>
+        <translation>%1 beside the EBOOT.PBP gives another LibCrypt key than the EBOOT.PBP: %2, the EBOOT.PBP %3</translation>
     </message>
 </context>
 <context>

@@ -36,12 +36,13 @@ enum class ErrorCode {
     BadBase,        ///< official package parts that cannot serve (not a PBP, a DATA.PSP that is no PS1 loader, damaged)
     BadChd,         ///< a CHD file this reader cannot take: damaged, truncated, of another kind or version
     BadEcm,         ///< an ECM file that is damaged or truncated
-    BadDat,         ///< a DAT file that is not XML, too large, or lists no games
-    NotADiscImage,  ///< an input that holds no PS1 disc (empty, a folder, no ISO 9660 volume)
-    CookedImage,    ///< an image of 2,048-byte sectors, which lost what the PSP needs
-    BadTrackLayout, ///< tracks that no table of contents can hold
-    ImageTooLarge,  ///< the disc image needs more blocks than the index holds
-    BadPicture,     ///< a picture that cannot be imported
+    BadSubchannelFile,          ///< an .sbi, .lsd or .sub beside a disc that is damaged, cut or does not fit it
+    BadDat,                     ///< a DAT file that is not XML, too large, or lists no games
+    NotADiscImage,              ///< an input that holds no PS1 disc (empty, a folder, no ISO 9660 volume)
+    CookedImage,                ///< an image of 2,048-byte sectors, which lost what the PSP needs
+    BadTrackLayout,             ///< tracks that no table of contents can hold
+    ImageTooLarge,              ///< the disc image needs more blocks than the index holds
+    BadPicture,                 ///< a picture that cannot be imported
     InvalidGameCode,            ///< the game code fails the code rules
     InvalidArgument,            ///< a value outside what an operation accepts
     OutputIsSource,             ///< an output would replace the file being read
@@ -209,6 +210,7 @@ enum class Reason {
     AssetsTooLarge,             ///< pictures and sound of `found` bytes together
     WarningPictureTooLarge,     ///< a warning picture of `found` bytes
     ImageBlocks,                ///< an image of `found` bytes needing `expected` blocks
+    PastPspIndex,               ///< a disc of `found` blocks; the PSP's emulator reads `expected`
     PackagePastOffsets,         ///< `found` discs could make a package of `expected` bytes
     NeedsRepack,                ///< new pictures or sound that do not fit in place
     NoDisc,                     ///< no disc given (`disc` when a further one)
@@ -226,6 +228,13 @@ enum class Reason {
     UnexpectedFault,            ///< a fault the program did not expect; `found` its description, if any
     IndexEntryDamaged,          ///< the block's index entry is zeroed or out of order
     TocDamaged,                 ///< a package's table of contents contradicts itself or its blocks
+    SubchannelNoSignature,      ///< an .sbi without its "SBI" signature
+    SubchannelCut,              ///< a record cut short: `found` bytes left of `expected`
+    SubchannelRecordType,       ///< a record of unknown type `found`
+    SubchannelBcd,              ///< a record whose time `found` is no BCD time
+    SubchannelNoLibCryptSector, ///< none of its `found` sectors is one LibCrypt uses
+    SubchannelSize,             ///< a .sub of `found` bytes for an image that needs `expected`
+    SubchannelTooLarge,         ///< a list of `found` bytes, far more than one disc's
 };
 
 /// What went wrong, as data: the code names the failure, the reason why,

@@ -87,41 +87,66 @@ public:
     const std::filesystem::path &path() const override { return m_path; }
     std::uint64_t size() const override { return m_file->logicalBytes() / CHD_CD_FRAME_SIZE * RAW_SECTOR_SIZE; }
     Status readAt(std::uint64_t position, std::span<std::uint8_t> out) const override;
+    /// The 96 subcode bytes stored after frame `frame`'s sector.
+    Status readSubcode(std::uint64_t frame, std::span<std::uint8_t, CHD_CD_SUBCODE_SIZE> out) const;
     const ChdFile &file() const { return *m_file; }
 
 private:
+    /// The hunk that holds frame `frame`, decoded into this thread's cache,
+    /// and where the frame begins in it.
+    Result<std::pair<const std::vector<std::uint8_t> *, std::size_t>> frameInHunk(std::uint64_t frame) const;
+
     std::filesystem::path m_path;
     std::unique_ptr<ChdFile> m_file;
     std::uint64_t m_id; ///< tells this file's hunks apart in the threads' caches
 };
 
-Status ChdFrames::readAt(std::uint64_t position, std::span<std::uint8_t> out) const
+Result<std::pair<const std::vector<std::uint8_t> *, std::size_t>> ChdFrames::frameInHunk(std::uint64_t frame) const
 {
     thread_local HunkCache cache;
     const std::uint32_t framesPerHunk = m_file->hunkBytes() / CHD_CD_FRAME_SIZE;
+    const auto hunk = static_cast<std::uint32_t>(frame / framesPerHunk);
+    if (cache.owner != m_id || cache.hunk != hunk) {
+        cache.owner = 0;
+        cache.bytes.resize(m_file->hunkBytes());
+        if (Status st = m_file->readHunk(hunk, cache.bytes, cache.decoder); !st) {
+            Error error = st.error();
+            error.path = m_path;
+            error.sector = frame;
+            return error;
+        }
+        cache.owner = m_id;
+        cache.hunk = hunk;
+    }
+    return std::pair<const std::vector<std::uint8_t> *, std::size_t>{
+        &cache.bytes, static_cast<std::size_t>((frame % framesPerHunk) * CHD_CD_FRAME_SIZE)};
+}
+
+Status ChdFrames::readAt(std::uint64_t position, std::span<std::uint8_t> out) const
+{
     std::size_t done = 0;
     while (done < out.size()) {
         const std::uint64_t frame = (position + done) / RAW_SECTOR_SIZE;
         const auto within = static_cast<std::size_t>((position + done) % RAW_SECTOR_SIZE);
-        const auto hunk = static_cast<std::uint32_t>(frame / framesPerHunk);
-        if (cache.owner != m_id || cache.hunk != hunk) {
-            cache.owner = 0;
-            cache.bytes.resize(m_file->hunkBytes());
-            if (Status st = m_file->readHunk(hunk, cache.bytes, cache.decoder); !st) {
-                Error error = st.error();
-                error.path = m_path;
-                error.sector = frame;
-                return error;
-            }
-            cache.owner = m_id;
-            cache.hunk = hunk;
-        }
+        auto at = frameInHunk(frame);
+        if (!at)
+            return at.error();
+        const auto &[bytes, start] = at.value();
         const std::size_t n = std::min(out.size() - done, RAW_SECTOR_SIZE - within);
-        std::copy_n(cache.bytes.begin() +
-                        static_cast<std::ptrdiff_t>((frame % framesPerHunk) * CHD_CD_FRAME_SIZE + within),
-                    n, out.begin() + static_cast<std::ptrdiff_t>(done));
+        std::copy_n(bytes->begin() + static_cast<std::ptrdiff_t>(start + within), n,
+                    out.begin() + static_cast<std::ptrdiff_t>(done));
         done += n;
     }
+    return {};
+}
+
+Status ChdFrames::readSubcode(std::uint64_t frame, std::span<std::uint8_t, CHD_CD_SUBCODE_SIZE> out) const
+{
+    auto at = frameInHunk(frame);
+    if (!at)
+        return at.error();
+    const auto &[bytes, start] = at.value();
+    std::copy_n(bytes->begin() + static_cast<std::ptrdiff_t>(start + RAW_SECTOR_SIZE), out.size(), out.begin());
     return {};
 }
 
@@ -206,6 +231,25 @@ Result<ChdLayout> layOut(const ChdFile &file)
 }
 
 } // namespace
+
+Result<bool> ChdDisc::readSubcode(std::uint32_t lba, std::span<std::uint8_t, SUBCODE_SIZE> out) const
+{
+    if (lba >= sectorCount())
+        return Error{ErrorCode::InvalidArgument, Reason::SectorsOutsideDisc, path()};
+    // The run that holds the sector; gaps made of zeros have no subcode.
+    const auto &runs = segments();
+    const auto run = std::upper_bound(runs.begin(), runs.end(), lba,
+                                      [](std::uint32_t s, const DiscSegment &r) { return s < r.first; });
+    assert(run != runs.begin());
+    const DiscSegment &segment = *std::prev(run);
+    if (!segment.file || lba >= segment.first + segment.count)
+        return false;
+    const auto &frames = static_cast<const ChdFrames &>(*files()[*segment.file]);
+    const std::uint64_t frame = segment.offset / RAW_SECTOR_SIZE + (lba - segment.first);
+    if (Status st = frames.readSubcode(frame, out); !st)
+        return st.error();
+    return true;
+}
 
 Result<std::shared_ptr<ChdDisc>> ChdDisc::open(const std::filesystem::path &path)
 {

@@ -30,6 +30,10 @@ public:
     /// hunk fails a read with BadChd naming the disc sector.
     static Result<std::shared_ptr<ChdDisc>> open(const std::filesystem::path &path);
 
+    /// The 96 bytes of subcode the CHD stores with the sector, in the
+    /// layout it was given them; false for a sector of a gap it does not store.
+    Result<bool> readSubcode(std::uint32_t lba, std::span<std::uint8_t, SUBCODE_SIZE> out) const override;
+
 private:
     using SegmentedDisc::SegmentedDisc;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/result.h"
+#include "formats/subchannel.h"
 #include "formats/toc.h"
 
 #include <cstdint>
@@ -52,6 +53,15 @@ public:
     /// A check for a front-to-back read of the whole disc; none when its
     /// files carry nothing to check.
     virtual std::unique_ptr<DiscCheck> startCheck() const { return nullptr; }
+    /// Reads the subcode the container keeps for sector `lba` (< sectorCount())
+    /// into `out`: false when it keeps none there (every image but a CHD's).
+    /// Fails as readSectors does.
+    virtual Result<bool> readSubcode(std::uint32_t lba, std::span<std::uint8_t, SUBCODE_SIZE> out) const
+    {
+        (void)lba;
+        (void)out;
+        return false;
+    }
 
     /// InvalidArgument, naming the disc, when sectors [lba, lba + count)
     /// lie outside it or `out` cannot hold them; what every readSectors

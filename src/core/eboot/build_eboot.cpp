@@ -46,7 +46,7 @@ Status checkRequest(const BuildRequest &request)
 /// The discs of a request in order, each with the code of its disc tag.
 std::vector<BuildDisc> discsOf(const BuildRequest &request)
 {
-    std::vector<BuildDisc> discs{BuildDisc{request.disc, request.gameCode}};
+    std::vector<BuildDisc> discs{BuildDisc{request.disc, request.gameCode, request.libCrypt}};
     discs.insert(discs.end(), request.moreDiscs.begin(), request.moreDiscs.end());
     return discs;
 }
@@ -56,12 +56,19 @@ std::uint64_t align16(std::uint64_t position)
     return (position + 15) / 16 * 16;
 }
 
-Status checkImageSize(std::uint64_t size)
+Status checkImageSize(const DiscImage &disc, bool pastPspLimit)
 {
-    if (blocksFor(size) > MAX_BLOCKS) {
+    const std::uint64_t blocks = blocksFor(disc.sectorCount());
+    if (blocks > MAX_BLOCKS) {
         Error error{ErrorCode::ImageTooLarge, Reason::ImageBlocks};
-        error.found = std::to_string(size);
-        error.expected = std::to_string(blocksFor(size));
+        error.found = std::to_string(disc.byteSize());
+        error.expected = std::to_string(blocks);
+        return error;
+    }
+    if (blocks > PSP_MAX_BLOCKS && !pastPspLimit) {
+        Error error{ErrorCode::ImageTooLarge, Reason::PastPspIndex};
+        error.found = std::to_string(blocks);
+        error.expected = std::to_string(PSP_MAX_BLOCKS);
         return error;
     }
     return {};
@@ -100,13 +107,13 @@ Result<BuildOutcome> buildEboot(const BuildRequest &request, ProgressSink &progr
             error.path = d.disc->path();
             return error;
         };
-        if (Status st = checkImageSize(d.disc->byteSize()); !st)
+        if (Status st = checkImageSize(*d.disc, request.pastPspLimit); !st)
             return named(st.error());
         auto toc = encodeToc(d.disc->tracks(), d.disc->sectorCount());
         if (!toc)
             return named(toc.error());
         tocs.push_back(std::move(toc).value());
-        worstCase += 16 + PSISO_HEADER_SIZE + blocksFor(d.disc->byteSize()) * ISO_BLOCK_SIZE;
+        worstCase += 16 + PSISO_HEADER_SIZE + blocksFor(d.disc->sectorCount()) * ISO_BLOCK_SIZE;
     }
     if (discs.size() > 1 && worstCase > UINT32_MAX) {
         Error error{ErrorCode::ImageTooLarge, Reason::PackagePastOffsets};
@@ -149,7 +156,7 @@ Result<BuildOutcome> buildEboot(const BuildRequest &request, ProgressSink &progr
     std::vector<std::uint32_t> sections;
     std::uint64_t totalBlocks = 0;
     for (const BuildDisc &d : discs)
-        totalBlocks += blocksFor(d.disc->byteSize());
+        totalBlocks += blocksFor(d.disc->sectorCount());
     progress.setRange(totalBlocks);
     std::uint64_t blocksDone = 0;
     std::uint32_t startDat = 0;
@@ -158,6 +165,7 @@ Result<BuildOutcome> buildEboot(const BuildRequest &request, ProgressSink &progr
         header.title = title;
         header.discTag = discTag(discs[i].gameCode);
         header.toc = tocs[i];
+        header.libCryptWord = libCryptWord(discs[i].libCrypt.key);
         ProgressPart part(progress, blocksDone);
         const bool last = i + 1 == discs.size();
         auto image = writePsisoImage(out, position, std::move(header), *discs[i].disc, last ? &tail : nullptr,
@@ -181,6 +189,11 @@ Result<BuildOutcome> buildEboot(const BuildRequest &request, ProgressSink &progr
     if (Status st = pending.value().commit(); !st)
         return st.error();
     folder.keep();
+
+    std::vector<const LibCrypt *> protections;
+    for (const BuildDisc &d : discs)
+        protections.push_back(&d.libCrypt);
+    outcome.sbiFiles = writeSbiSidecars(outcome.package, protections);
 
     const auto &keys = blobs.value().keys;
     const auto present = fileNamedInFolder(outcome.outputFolder, "keys.bin");

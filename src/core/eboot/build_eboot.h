@@ -4,6 +4,8 @@
 #include "common/progress.h"
 #include "common/result.h"
 #include "disc/disc_image.h"
+#include "disc/libcrypt.h"
+#include "eboot/libcrypt_sidecar.h"
 #include "eboot/package_writer.h"
 #include "templates/package_blobs.h"
 
@@ -18,7 +20,8 @@ namespace ebf {
 /// A disc after the first of a package that holds several.
 struct BuildDisc {
     std::shared_ptr<const DiscImage> disc;
-    std::string gameCode; ///< its own code, stored in its disc tag; must pass isValidGameCode
+    std::string gameCode;   ///< its own code, stored in its disc tag; must pass isValidGameCode
+    LibCrypt libCrypt = {}; ///< its key, stored in its header and given to emulators as an .sbi
 };
 
 /// Discs a package holds at most.
@@ -33,6 +36,7 @@ struct BuildRequest {
     std::filesystem::path outputBase; ///< the game-code folder is made inside it
     std::string title;                ///< UTF-8; stored as at most 127 bytes
     std::string gameCode;             ///< must pass isValidGameCode
+    LibCrypt libCrypt = {};           ///< the first disc's LibCrypt key; none: 0 stored
     AssetSlots assets = AssetSlots::withoutAssets();
     CompressionQuery compression; ///< empty: deflate every block at the default level with libdeflate
     unsigned jobs = 0;            ///< deflating threads; 0: one per hardware thread
@@ -48,6 +52,9 @@ struct BuildRequest {
     /// already there are kept either way (KeysFile::KeptExisting): they may
     /// belong to an official game's DATA.PSP.
     bool replaceExisting = false;
+    /// Builds discs of more than PSP_MAX_BLOCKS blocks, which the PSP
+    /// cannot read to their end but emulators can; refused otherwise.
+    bool pastPspLimit = false;
 };
 
 /// A package found where a build would put its own.
@@ -71,10 +78,13 @@ struct BuildOutcome {
     std::uint32_t blockCount = 0;              ///< of every disc
     std::uint64_t imageSize = 0;               ///< of every disc
     std::uint64_t storedBytes = 0;             ///< of every disc
+    SidecarOutcome sbiFiles = {};              ///< the .sbi beside the package of each protected disc
 };
 
 /// Builds EBOOT.PBP and keys.bin from request.disc into
-/// outputFolder(request.outputBase, request.gameCode). The package's table
+/// outputFolder(request.outputBase, request.gameCode), and for each disc
+/// with a LibCrypt key its .sbi (writeSbiSidecars): the key itself goes
+/// into the disc's header for the PSP. The package's table
 /// of contents comes from the disc's tracks (encodeToc), and its block
 /// index ends with a sentinel entry (offset = end of the last block, length
 /// 0), which readers that size a block by the next entry's offset need.
@@ -85,10 +95,9 @@ struct BuildOutcome {
 /// this build made is removed again when it fails. Refusals come before
 /// anything is written: OutputExists (see replaceExisting), InvalidGameCode (also of a further disc),
 /// InvalidArgument (no disc, more than MAX_DISCS, assets too large),
-/// BadTrackLayout, ImageTooLarge (a disc of more than 32,255 blocks or past
-/// 99:59:74, or discs that could make the package reach 4 GiB, where its
-/// 32-bit offsets end). Later failures: CannotCreate, NoRoom,
-/// ReadFailed, WriteFailed, Compression, Cancelled.
+/// BadTrackLayout, ImageTooLarge (a disc of more than 32,255 blocks, of more
+/// than PSP_MAX_BLOCKS without pastPspLimit, or past 99:59:74, or discs that could make the package reach 4 GiB, where
+/// its 32-bit offsets end). Later failures: CannotCreate, NoRoom, ReadFailed, WriteFailed, Compression, Cancelled.
 Result<BuildOutcome> buildEboot(const BuildRequest &request, ProgressSink &progress);
 
 } // namespace ebf

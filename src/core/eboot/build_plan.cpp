@@ -183,6 +183,34 @@ Result<BuildPlan> planBuild(const std::vector<std::filesystem::path> &inputs, co
             notice.found = std::to_string(image.byteSize() % RAW_SECTOR_SIZE);
             plan.notices.push_back(notice);
         }
+        if (n < overrides.libCryptKeys.size() && overrides.libCryptKeys[n]) {
+            disc.libCrypt.key = *overrides.libCryptKeys[n];
+            disc.libCrypt.source = LibCryptSource::Option;
+        } else {
+            auto found = findLibCrypt(input, disc.opened);
+            if (!found)
+                return withDisc(found.error(), n + 1, count);
+            disc.libCrypt = std::move(found).value();
+            for (const LibCryptWarning &warning : disc.libCrypt.warnings) {
+                PlanNotice notice{PlanNotice::Kind::LibCryptDoubt, n + 1};
+                notice.libCryptWarning = warning;
+                notice.path = disc.libCrypt.file;
+                plan.notices.push_back(notice);
+            }
+        }
+        // The PSP reads no further than its index area reaches; emulators do.
+        if (const std::uint64_t blocks = blocksFor(image.sectorCount()); blocks > PSP_MAX_BLOCKS) {
+            Error past{ErrorCode::ImageTooLarge, Reason::PastPspIndex, input};
+            past.found = std::to_string(blocks);
+            past.expected = std::to_string(PSP_MAX_BLOCKS);
+            if (!overrides.open.acceptAnyBytes)
+                return withDisc(past, n + 1, count);
+            PlanNotice notice{PlanNotice::Kind::PastPspLimit, n + 1};
+            notice.found = past.found;
+            notice.expected = past.expected;
+            plan.notices.push_back(notice);
+            plan.pastPspLimit = true;
+        }
         // A PS2 game would build, and then never start.
         if (disc.probe.ps2Disc) {
             if (!overrides.open.acceptAnyBytes)
@@ -248,8 +276,10 @@ BuildRequest BuildPlan::request() const
     request.disc = discs.front().opened.disc;
     request.title = title;
     request.gameCode = gameCode;
+    request.pastPspLimit = pastPspLimit;
+    request.libCrypt = discs.front().libCrypt;
     for (std::size_t n = 1; n < discs.size(); ++n)
-        request.moreDiscs.push_back(BuildDisc{discs[n].opened.disc, discs[n].gameCode});
+        request.moreDiscs.push_back(BuildDisc{discs[n].opened.disc, discs[n].gameCode, discs[n].libCrypt});
     return request;
 }
 

@@ -3,6 +3,7 @@
 #include "common/progress.h"
 #include "common/result.h"
 #include "disc/disc_probe.h"
+#include "disc/libcrypt.h"
 #include "disc/open_disc.h"
 #include "eboot/build_eboot.h"
 
@@ -35,6 +36,9 @@ struct BuildOverrides {
     bool noAuto = false;                      ///< read neither title nor code from the discs
     DiscOpenOptions open;                     ///< control file choice and --force, for every disc
     std::optional<std::filesystem::path> dat; ///< a Logiqx DAT to name the dump by
+    /// LibCrypt keys typed for the discs in order (0: none, do not look);
+    /// a disc past the end, or nullopt, has its key looked for beside it.
+    std::vector<std::optional<std::uint16_t>> libCryptKeys;
 };
 
 /// Something a plan tells the user; the build goes on. The fields that a
@@ -54,6 +58,9 @@ struct PlanNotice {
         /// Disc `disc`'s data track holds `found` sectors, fewer than the
         /// `expected` its volume spans (only with --force).
         ShorterThanVolume,
+        /// Disc `disc` needs `found` blocks, more than the `expected` the
+        /// PSP reads (only with --force): it plays in emulators only.
+        PastPspLimit,
         /// Disc `disc` ends in a partial sector of `found` bytes.
         PartialSector,
         /// The dump matches the DAT game `found`.
@@ -67,6 +74,9 @@ struct PlanNotice {
         /// Disc `disc`'s code `found` looks like another game than disc
         /// 1's `code`.
         DifferentGames,
+        /// Something doubtful about disc `disc`'s LibCrypt key
+        /// (`libCryptWarning`), read from `path`; the key is used as found.
+        LibCryptDoubt,
     };
     Kind kind;
     std::size_t disc = 0; ///< from 1; 0 when it concerns the game
@@ -76,6 +86,7 @@ struct PlanNotice {
     std::string code = {};
     std::filesystem::path path = {};
     std::string expected = {};
+    std::optional<LibCryptWarning> libCryptWarning = {};
 };
 
 /// Where a disc's tracks come from.
@@ -96,6 +107,7 @@ struct PlannedDisc {
     ValueSource codeSource = ValueSource::Default;
     TrackSource trackSource = TrackSource::None;
     std::filesystem::path trackFile = {}; ///< the cue sheet or control file, if any
+    LibCrypt libCrypt = {};               ///< its LibCrypt key and where it came from
 };
 
 /// What a build will do, decided once for every front end: the discs, the
@@ -108,6 +120,8 @@ struct BuildPlan {
     std::string gameCode; ///< passes isValidGameCode
     ValueSource codeSource = ValueSource::Default;
     std::vector<PlanNotice> notices;
+    /// A disc needs more blocks than the PSP reads, and the user chose to build it.
+    bool pastPspLimit = false;
 
     /// The request that builds this plan: discs, title and code filled;
     /// the caller adds output folder, assets, compression and parts.
@@ -125,12 +139,17 @@ struct BuildPlan {
 /// - each further disc keeps its own valid code, else shares the game's
 ///   (CodeDefaulted); codes that look like another game get DifferentGames.
 ///
+/// - each disc's LibCrypt key: the one typed, else findLibCrypt's, with a
+///   LibCryptDoubt notice for each of its warnings.
+///
 /// Refusals, before anything is built: SourceNotFound, CannotOpen,
 /// NotRegularFile and every refusal of openDisc for a disc (the error's
 /// `disc` set for a game of several discs); PlaylistNotAlone, BadPlaylist,
 /// TooManyDiscs, DiscListedTwice, ControlFileForSeveralDiscs, EmptyTitle
 /// (a title option of only blanks), InvalidGameCode (the option's
-/// code, in `found`), and the DAT's and digests' errors. Reading the DAT
+/// code, in `found`), ImageTooLarge (PastPspIndex, without acceptAnyBytes),
+/// BadSubchannelFile and the read errors of a LibCrypt file, and the DAT's
+/// and digests' errors. Reading the DAT
 /// reads every disc once (`progress` shows it; cancelling it gives
 /// Cancelled).
 Result<BuildPlan> planBuild(const std::vector<std::filesystem::path> &inputs, const BuildOverrides &overrides,

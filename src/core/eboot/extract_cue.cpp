@@ -2,6 +2,7 @@
 
 #include "eboot/disc_stream.h"
 #include "eboot/extract_eboot.h"
+#include "eboot/libcrypt_sidecar.h"
 #include "eboot/track_digests.h"
 #include "formats/psiso.h"
 #include "io/file.h"
@@ -171,6 +172,8 @@ CueSetFiles cueSetFiles(const LoadedPackage &package, const std::filesystem::pat
     files.disc = disc;
     files.cue = cue;
     const std::string stem = cue.stem().string();
+    if (disc < package.discs.size() && libCryptKeyOfWord(package.discs[disc].header.libCryptWord))
+        files.sbi = cue.parent_path() / (stem + ".sbi");
     if (!split) {
         files.images.push_back(cue.parent_path() / (stem + ".bin"));
         return files;
@@ -220,12 +223,33 @@ std::string cueSheetText(const LoadedPackage &package, const CueSetFiles &files,
     return text;
 }
 
+std::vector<SubchannelRecord> libCryptRecordsOf(const LoadedPackage &package, std::size_t disc)
+{
+    if (disc >= package.discs.size())
+        return {};
+    const auto key = libCryptKeyOfWord(package.discs[disc].header.libCryptWord);
+    if (!key || *key > 0xFFFF)
+        return {};
+    LibCrypt protection;
+    protection.key = static_cast<std::uint16_t>(*key);
+    // The user's own records, Q bytes and spare copies included, when the
+    // file beside the package still fits the key.
+    if (auto sbi = findSbiBesidePackage(package.path, disc, package.discs.size())) {
+        auto beside = readSbiSidecar(*sbi);
+        if (beside && beside.value().key == protection.key)
+            protection = std::move(beside).value();
+    }
+    return libCryptRecords(protection);
+}
+
 std::vector<std::filesystem::path> cueSetPaths(const std::vector<CueSetFiles> &sets)
 {
     std::vector<std::filesystem::path> outputs;
     for (const CueSetFiles &set : sets) {
         outputs.insert(outputs.end(), set.images.begin(), set.images.end());
         outputs.push_back(set.cue);
+        if (set.sbi)
+            outputs.push_back(*set.sbi);
     }
     return outputs;
 }
@@ -272,6 +296,15 @@ Status extractCueSets(const LoadedPackage &package, const std::vector<CueSetFile
         if (Status st = sheet.value().file().writeAt(0, bytesOf(cueSheetText(package, set, writer.modes()))); !st)
             return st;
         pending.push_back(std::move(sheet).value());
+        if (set.sbi) {
+            auto sbi = PendingFile::create(*set.sbi, ErrorCode::CannotCreate);
+            if (!sbi)
+                return sbi.error();
+            const std::vector<SubchannelRecord> records = libCryptRecordsOf(package, set.disc);
+            if (Status st = sbi.value().file().writeAt(0, serializeSbi(records)); !st)
+                return st;
+            pending.push_back(std::move(sbi).value());
+        }
     }
     // Nothing carries its final name until every file of every set is complete.
     for (PendingFile &f : alongside)

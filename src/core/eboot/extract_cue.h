@@ -3,6 +3,7 @@
 #include "common/progress.h"
 #include "common/result.h"
 #include "eboot/load_eboot.h"
+#include "formats/subchannel.h"
 #include "io/file.h"
 
 #include <filesystem>
@@ -17,7 +18,15 @@ struct CueSetFiles {
     std::size_t disc = 0; ///< which disc of the package, from 0
     std::filesystem::path cue;
     std::vector<std::filesystem::path> images; ///< one, or one per track
+    /// "NAME.sbi" beside the cue sheet when the disc has a LibCrypt key,
+    /// so that emulators (and a rebuild) find its protection again.
+    std::optional<std::filesystem::path> sbi;
 };
+
+/// The .sbi records of disc `disc` of `package`: those of the .sbi beside
+/// the package when it gives the key the disc stores, else both sectors of
+/// every pair the key sets; none without a key.
+std::vector<SubchannelRecord> libCryptRecordsOf(const LoadedPackage &package, std::size_t disc);
 
 /// The sectors one file of a split extraction holds.
 struct TrackSpan {
@@ -33,7 +42,8 @@ std::vector<TrackSpan> trackSpans(const LoadedPackage &package, std::size_t disc
 
 /// Where the files of disc `disc` go for a cue sheet at `cue`: "NAME.bin"
 /// beside it, or with `split` "NAME (Track 01).bin", "NAME (Track 02).bin"
-/// ... as preservation sets name them.
+/// ... as preservation sets name them; "NAME.sbi" for a disc with a
+/// LibCrypt key.
 CueSetFiles cueSetFiles(const LoadedPackage &package, const std::filesystem::path &cue, bool split,
                         std::size_t disc = 0);
 
@@ -61,7 +71,8 @@ std::vector<std::filesystem::path> cueExtractionPaths(const std::vector<CueSetFi
 
 /// Extracts `sets` (cueSets): each disc's sectors without the padding of
 /// its last block when the TOC gives the sector count (all stored sectors
-/// otherwise), cut into the set's files, and its cue sheet. Everything is
+/// otherwise), cut into the set's files, its cue sheet and its .sbi
+/// (libCryptRecordsOf). Everything is
 /// written under temporary names and renamed together at the end: a
 /// failure leaves none of the files behind and what they replaced as it
 /// was. `alongside` (written, not yet named: the pictures) is committed

@@ -6,7 +6,10 @@
 #include "io/file.h"
 #include "io/write_behind.h"
 
+#include <algorithm>
 #include <array>
+#include <cassert>
+#include <cstdint>
 #include <utility>
 
 namespace ebf {
@@ -17,9 +20,18 @@ Status writeImage(const LoadedPackage &package, const File &file, File &out, Ext
                   ProgressSink &progress, unsigned jobs, std::size_t disc)
 {
     std::uint64_t written = 0;
+    // A package with a silent tail says where its disc ends; the tail and
+    // the padding after it are no part of the user's image. Earlier
+    // packages give every stored sector, as they always did.
+    assert(disc < package.discs.size());
+    const DecodedToc &toc = package.discs[disc].disc;
+    const std::uint64_t end = toc.form == TocForm::SilentTail && toc.sectorCount
+                                  ? std::uint64_t{*toc.sectorCount} * RAW_SECTOR_SIZE
+                                  : UINT64_MAX;
     WriteBehind writeBehind(out, 0);
     auto count =
         streamDiscImage(package, file, progress, jobs, disc, [&](std::span<const std::uint8_t> bytes) -> Status {
+            bytes = bytes.first(static_cast<std::size_t>(std::min<std::uint64_t>(bytes.size(), end - written)));
             if (Status st = out.writeAt(written, bytes); !st)
                 return st;
             written += bytes.size();

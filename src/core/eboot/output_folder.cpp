@@ -39,25 +39,6 @@ MadeFolder::~MadeFolder()
     std::filesystem::remove(m_path, ignored);
 }
 
-std::optional<std::filesystem::path> fileNamedInFolder(const std::filesystem::path &folder, std::string_view name)
-{
-    const auto lower = [](std::string s) {
-        for (char &c : s)
-            if (c >= 'A' && c <= 'Z')
-                c = static_cast<char>(c - 'A' + 'a');
-        return s;
-    };
-    const std::string wanted = lower(std::string(name));
-    std::error_code ec;
-    // The exact name first: on a folder of many files it needs no listing.
-    if (std::filesystem::is_regular_file(folder / std::string(name), ec))
-        return folder / std::string(name);
-    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
-        if (lower(it->path().filename().string()) == wanted && it->is_regular_file(ec))
-            return it->path();
-    return std::nullopt;
-}
-
 bool isFolderOf(const std::filesystem::path &folder, const std::filesystem::path &file)
 {
     std::error_code ec;

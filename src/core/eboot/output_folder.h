@@ -1,5 +1,7 @@
 #pragma once
 
+#include "io/file.h"
+
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -32,10 +34,6 @@ private:
     std::filesystem::path m_path;
     bool m_made = false;
 };
-
-/// The file in `folder` whose name is `name` compared without case (a
-/// memory stick's KEYS.BIN for keys.bin); nullopt when there is none.
-std::optional<std::filesystem::path> fileNamedInFolder(const std::filesystem::path &folder, std::string_view name);
 
 /// A folder as the messages show it: absolute, ending in a separator.
 std::string folderForDisplay(const std::filesystem::path &folder);

@@ -6,6 +6,7 @@
 #include "formats/param_sfo.h"
 #include "formats/psiso.h"
 #include "formats/startdat.h"
+#include "formats/toc.h"
 #include "io/write_behind.h"
 #include "templates/package_blobs.h"
 #include "templates/template_set.h"
@@ -37,9 +38,9 @@ KeysFile writeKeysFile(const std::filesystem::path &path, std::span<const std::u
     return pending.value().commit().ok() ? KeysFile::Written : KeysFile::WriteFailed;
 }
 
-std::uint64_t blocksFor(std::uint64_t imageSize)
+std::uint64_t blocksFor(std::uint32_t sectors)
 {
-    return (imageSize + ISO_BLOCK_SIZE - 1) / ISO_BLOCK_SIZE;
+    return (std::uint64_t{sectors} + TOC_SILENT_TAIL_SECTORS + SECTORS_PER_BLOCK - 1) / SECTORS_PER_BLOCK;
 }
 
 Status checkAssetSizes(const AssetSlots &a)
@@ -138,7 +139,7 @@ Result<PsisoImageInfo> writePsisoImage(File &out, std::uint64_t base, PsisoHeade
                                        ProgressSink &progress, unsigned jobs)
 {
     assert(header.index.empty());
-    const std::uint64_t blocks = blocksFor(disc.byteSize());
+    const std::uint64_t blocks = blocksFor(disc.sectorCount());
     if (blocks > MAX_BLOCKS) {
         Error error{ErrorCode::ImageTooLarge, Reason::ImageBlocks};
         error.found = std::to_string(disc.byteSize());
@@ -172,10 +173,13 @@ Result<PsisoImageInfo> writePsisoImage(File &out, std::uint64_t base, PsisoHeade
     const auto fill = [&disc, sectors](BlockBatch &batch, std::size_t k) -> Status {
         const auto block = std::span(batch.raw).subspan(k * ISO_BLOCK_SIZE, ISO_BLOCK_SIZE);
         const auto first = static_cast<std::uint32_t>((batch.first + k) * SECTORS_PER_BLOCK);
-        const std::uint32_t count = std::min<std::uint32_t>(SECTORS_PER_BLOCK, sectors - first);
-        if (Status st = disc.readSectors(first, count, block); !st)
-            return st;
-        // The last block is zero-filled up to the full block size.
+        // Blocks past the disc's own sectors hold the silent tail.
+        const std::uint32_t count = first < sectors ? std::min<std::uint32_t>(SECTORS_PER_BLOCK, sectors - first) : 0;
+        if (count > 0) {
+            if (Status st = disc.readSectors(first, count, block); !st)
+                return st;
+        }
+        // The tail and the padding after it are zeros.
         std::fill(block.begin() + static_cast<std::ptrdiff_t>(std::size_t{count} * RAW_SECTOR_SIZE), block.end(), 0);
         return {};
     };
@@ -223,8 +227,8 @@ Result<PsisoImageInfo> writePsisoImage(File &out, std::uint64_t base, PsisoHeade
     const std::unique_ptr<DiscCheck> check = disc.startCheck();
     WriteBehind writeBehind(out, blockArea);
     const std::function<Status(std::size_t, BlockBatch &)> write = [&](std::size_t, BlockBatch &batch) -> Status {
-        if (check) {
-            const std::uint64_t from = std::uint64_t{batch.first} * ISO_BLOCK_SIZE;
+        const std::uint64_t from = std::uint64_t{batch.first} * ISO_BLOCK_SIZE;
+        if (check && from < disc.byteSize()) {
             const auto bytes =
                 static_cast<std::size_t>(std::min<std::uint64_t>(batch.count * ISO_BLOCK_SIZE, disc.byteSize() - from));
             check->add(static_cast<std::uint32_t>(batch.first * SECTORS_PER_BLOCK),

@@ -64,7 +64,8 @@ struct PsisoImageInfo {
 
 /// Writes one PSISOIMG0000 image at file position `base`: `header` (title,
 /// DiscTag and TOC set, no index; the template gives every other byte) first, then the
-/// image's blocks stored by the compression query, then the header again
+/// image's blocks (blocksFor its sectors: the silent tail the TOC's lead-out
+/// counts is stored too) stored by the compression query, then the header again
 /// with the block index (ended by a sentinel entry: offset = end of the
 /// last block, length 0) and at +0x0C the section's size (where the STARTDAT
 /// head follows), then, for the last disc of a package (`tail` given), the
@@ -72,7 +73,7 @@ struct PsisoImageInfo {
 /// PGD offset stays 0 and `end` is the end of the blocks. `base` need not be
 /// the package's DATA.PSAR offset, so several images can share one file. Reports one progress step per
 /// block and stops with ErrorCode::Cancelled when the sink asks to.
-/// Blocks (16 sectors of `disc` each, the last zero-filled) are read and
+/// Blocks (16 sectors of `disc` each, the tail zero-filled) are read and
 /// deflated by `jobs` threads (0: one per hardware thread); the bytes
 /// written are the same for every number of jobs.
 Result<PsisoImageInfo> writePsisoImage(File &out, std::uint64_t base, PsisoHeader header, const DiscImage &disc,
@@ -91,7 +92,9 @@ enum class KeysFile {
 /// the user must copy a key by hand, so it is answered, not an error.
 KeysFile writeKeysFile(const std::filesystem::path &path, std::span<const std::uint8_t> keys);
 
-/// Number of blocks a disc image of `imageSize` bytes is stored in.
-std::uint64_t blocksFor(std::uint64_t imageSize);
+/// Number of blocks a disc of `sectors` sectors is stored in: its own
+/// sectors, then TOC_SILENT_TAIL_SECTORS zero ones, then zeros up to a
+/// whole block.
+std::uint64_t blocksFor(std::uint32_t sectors);
 
 } // namespace ebf

@@ -2,6 +2,7 @@
 
 #include "disc/disc_probe.h"
 #include "eboot/extract_cue.h"
+#include "eboot/libcrypt_sidecar.h"
 #include "formats/psiso.h"
 #include "io/file.h"
 
@@ -41,10 +42,22 @@ Result<Verification> verifyEboot(const LoadedPackage &package, ProgressSink &pro
         v.tocForm = toc.form;
         v.tocSectors = toc.sectorCount;
         v.tocFaults = toc.faults;
+        v.libCryptKey = libCryptKeyOfWord(loaded->header.libCryptWord);
+        v.sbi = findSbiBesidePackage(package.path, disc, package.discs.size());
+        if (v.sbi) {
+            if (auto read = readSbiSidecar(*v.sbi))
+                v.sbiKey = read.value().key;
+            else
+                v.sbiError = read.error();
+        }
         constexpr std::uint32_t PER_BLOCK = ISO_BLOCK_SIZE / RAW_SECTOR_SIZE;
-        if (toc.sectorCount)
-            v.tocDisagrees = *toc.sectorCount > std::uint64_t{v.blocks} * PER_BLOCK ||
-                             (v.blocks > 0 && *toc.sectorCount <= std::uint64_t{v.blocks - 1} * PER_BLOCK);
+        if (toc.sectorCount) {
+            // The silent tail is stored as part of the blocks.
+            const std::uint64_t stored =
+                *toc.sectorCount + (toc.form == TocForm::SilentTail ? TOC_SILENT_TAIL_SECTORS : 0);
+            v.tocDisagrees = stored > std::uint64_t{v.blocks} * PER_BLOCK ||
+                             (v.blocks > 0 && stored <= std::uint64_t{v.blocks - 1} * PER_BLOCK);
+        }
 
         const std::vector<TrackSpan> spans = trackSpans(package, disc);
         // Data sectors from each data track's INDEX 01 to the next track's pregap.

@@ -8,6 +8,8 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
+#include <optional>
 #include <vector>
 
 namespace ebf {
@@ -34,10 +36,25 @@ struct DiscVerification {
     /// short before it was packed); a 2-second gap is allowed, as building does.
     bool shorterThanVolume() const;
 
+    /// The LibCrypt key the disc's header stores; nullopt: none.
+    std::optional<std::uint32_t> libCryptKey;
+    /// The .sbi that emulators find beside the package for this disc.
+    std::optional<std::filesystem::path> sbi;
+    /// What that file says: its key, or why it cannot be read.
+    std::optional<std::uint16_t> sbiKey;
+    std::optional<Error> sbiError;
+    /// The .sbi beside the package cannot be read, or gives another key
+    /// than the package holds: emulators and the PSP would see different
+    /// protections.
+    bool sbiDisagrees() const
+    {
+        return sbi && (sbiError || std::uint32_t{sbiKey.value_or(0)} != libCryptKey.value_or(0));
+    }
+
     bool sound() const
     {
-        return !tocDisagrees && tocFaults.empty() && !shorterThanVolume() && inspection.blocks.empty() &&
-               inspection.sectors.empty();
+        return !tocDisagrees && tocFaults.empty() && !shorterThanVolume() && !sbiDisagrees() &&
+               inspection.blocks.empty() && inspection.sectors.empty();
     }
 };
 
@@ -68,9 +85,9 @@ std::vector<SectorRun> sectorRuns(const std::vector<SectorFinding> &findings);
 /// recorded checksum, the TOC agrees with the number of blocks, every
 /// sector of a data track has the right sync, address, mode, EDC and ECC;
 /// and computes CRC-32, MD5 and SHA-1 of every track as trackSpans cuts
-/// them. Blocks are inflated and sectors checked on `jobs` workers (0: one
-/// per hardware thread). Fails only when the file cannot be read or the
-/// user cancels; what is wrong with the package is in the result.
+/// them; an .sbi beside the package must give the key the disc stores. Blocks are inflated and sectors checked on
+/// `jobs` workers (0: one per hardware thread). Fails only when the file cannot be read or the user cancels; what is
+/// wrong with the package is in the result.
 Result<Verification> verifyEboot(const LoadedPackage &package, ProgressSink &progress, unsigned jobs = 0);
 
 } // namespace ebf

@@ -103,6 +103,7 @@ Result<PsisoHeader> PsisoHeader::parse(std::span<const std::uint8_t> bytes)
     header.discTag.assign(tag, tag + PSISO_DISC_TAG_SIZE);
     header.startDatOffset = readU32Le(bytes, PSISO_STARTDAT_OFFSET_FIELD);
     header.pgdOffset = readU32Le(bytes, PSISO_PGD_OFFSET_FIELD);
+    header.libCryptWord = readU32Le(bytes, PSISO_LIBCRYPT_FIELD);
     header.toc = tocEntriesOf(bytes);
     for (std::size_t i = 0; i + 1 < PSISO_TITLE_ROOM && bytes[PSISO_TITLE_FIELD + i] != 0; ++i)
         header.title.push_back(static_cast<char>(bytes[PSISO_TITLE_FIELD + i]));
@@ -129,6 +130,7 @@ void PsisoHeader::serialize(std::span<std::uint8_t> bytes) const
     std::copy(discTag.begin(), discTag.end(), bytes.begin() + PSISO_DISC_TAG_FIELD);
     writeU32Le(bytes, PSISO_STARTDAT_OFFSET_FIELD, startDatOffset);
     writeU32Le(bytes, PSISO_PGD_OFFSET_FIELD, pgdOffset);
+    writeU32Le(bytes, PSISO_LIBCRYPT_FIELD, libCryptWord);
     storeToc(bytes, toc);
     storePsisoTitle(bytes, title);
     for (std::size_t i = 0; i < index.size(); ++i)

@@ -57,6 +57,7 @@ struct PsisoHeader {
     std::uint32_t pgdOffset = 0;      ///< relative to the section; 0 on all but the last disc
     std::vector<TocEntry> toc;        ///< records up to the first all-zero one
     std::string title;                ///< bytes up to the NUL, at most PSISO_TITLE_ROOM - 1
+    std::uint32_t libCryptWord = 0;   ///< libCryptWord(key); 0: no key
     /// Entries up to the last one with a length: a damaged index (entries
     /// zeroed by a bad sector) keeps its holes, as entries of length 0,
     /// instead of seeming to end at the first of them.

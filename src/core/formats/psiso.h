@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -28,6 +29,10 @@ inline constexpr std::size_t PSISO_TEMPLATE_WORD_FIELD = 0x1228;
 inline constexpr std::size_t PSISO_TITLE_FIELD = 0x122C;
 inline constexpr std::size_t PSISO_TITLE_ROOM = 128;
 inline constexpr std::size_t PSISO_TITLE_TEMPLATE_BYTE = 0x12AC;
+/// The LibCrypt key for the PSP's emulator, stored as key XOR
+/// LIBCRYPT_WORD_MASK (little-endian); 0, or the mask itself, is no key.
+inline constexpr std::size_t PSISO_LIBCRYPT_FIELD = 0x12B0;
+inline constexpr std::uint32_t LIBCRYPT_WORD_MASK = 0x72D0EE59;
 inline constexpr std::size_t PSISO_INDEX_FIELD = 0x4000;
 inline constexpr std::size_t PSISO_INDEX_ENTRIES = 32256;
 
@@ -45,6 +50,12 @@ inline constexpr std::uint32_t SECTORS_PER_BLOCK = 16;
 inline constexpr std::uint32_t ISO_BLOCK_SIZE = SECTORS_PER_BLOCK * RAW_SECTOR_SIZE;
 /// Blocks an image may have so the index still ends with a zero entry.
 inline constexpr std::uint32_t MAX_BLOCKS = PSISO_INDEX_ENTRIES - 1;
+/// The PSP's emulator reads a header only up to 0xB3C80, so it sees no
+/// more index entries than these: 360,000 sectors, 80 minutes.
+inline constexpr std::size_t PSISO_PSP_READ_END = 0xB3C80;
+inline constexpr std::uint32_t PSP_MAX_BLOCKS =
+    static_cast<std::uint32_t>((PSISO_PSP_READ_END - PSISO_INDEX_FIELD) / ISO_INDEX_ENTRY_SIZE);
+static_assert(PSP_MAX_BLOCKS == 22500);
 
 /// One table-of-contents record, 10 bytes in this order.
 struct TocEntry {
@@ -101,6 +112,21 @@ std::uint32_t countIndexedBlocks(std::span<const std::uint8_t> header);
 
 /// Writes TitleBytes (at most 127) and a NUL into the title room.
 void storePsisoTitle(std::span<std::uint8_t> header, std::string_view titleBytes);
+
+/// The word stored at PSISO_LIBCRYPT_FIELD for `key`; 0 for no key.
+constexpr std::uint32_t libCryptWord(std::uint16_t key)
+{
+    return key == 0 ? 0 : key ^ LIBCRYPT_WORD_MASK;
+}
+
+/// The key a stored word holds: nullopt for no key; a value above 0xFFFF
+/// is a word no 16-bit key gives (another tool's, or damage).
+constexpr std::optional<std::uint32_t> libCryptKeyOfWord(std::uint32_t word)
+{
+    if (word == 0 || word == LIBCRYPT_WORD_MASK)
+        return std::nullopt;
+    return word ^ LIBCRYPT_WORD_MASK;
+}
 
 /// Writes the 11-byte DiscTag of `code` (no NUL).
 void storeDiscTag(std::span<std::uint8_t> header, std::string_view code);

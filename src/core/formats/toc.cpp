@@ -43,7 +43,7 @@ Result<std::vector<TocEntry>> encodeToc(std::span<const DiscTrack> tracks, std::
         return badTracks(Reason::TocNoTrack);
     if (tracks.size() > TOC_MAX_TRACKS)
         return badTracks(Reason::TocTooManyTracks, 0, std::to_string(tracks.size()));
-    if (sectorCount > MAX_MSF_FRAMES) {
+    if (sectorCount > MAX_MSF_FRAMES - TOC_SILENT_TAIL_SECTORS) {
         Error error{ErrorCode::ImageTooLarge, Reason::TocBeyondLastTime};
         error.found = std::to_string(sectorCount);
         return error;
@@ -72,7 +72,8 @@ Result<std::vector<TocEntry>> encodeToc(std::span<const DiscTrack> tracks, std::
     toc.reserve(3 + tracks.size());
     toc.push_back(entry(TOC_CONTROL_DATA, TOC_POINT_FIRST_TRACK, {}, {toBcd(1), TOC_DISC_TYPE_XA, 0}));
     toc.push_back(entry(controlOf(last.type), TOC_POINT_LAST_TRACK, {}, {toBcd(last.number), 0, 0}));
-    toc.push_back(entry(controlOf(last.type), TOC_POINT_LEAD_OUT, {}, framesToMsf(sectorCount)));
+    toc.push_back(entry(controlOf(last.type), TOC_POINT_LEAD_OUT, framesToMsf(sectorCount),
+                        framesToMsf(sectorCount + TOC_SILENT_TAIL_SECTORS)));
     for (const DiscTrack &t : tracks) {
         const std::uint32_t index1 = t.start + TOC_TWO_SECONDS;
         // Track 1's pregap is the lead-in, not on file (00:00:00); for later
@@ -92,6 +93,7 @@ DecodedToc decodeToc(std::span<const TocEntry> entries, std::uint64_t storedSect
     whole.tracks = {DiscTrack{1, TrackType::Data, 0, 0}};
 
     std::optional<std::uint32_t> leadOut;
+    std::optional<std::uint32_t> markedEnd;        // A2 bytes 3-5 when they mark the silent tail
     std::optional<unsigned> firstNamed, lastNamed; // what A0 and A1 say
     struct Raw {
         TrackType type;
@@ -103,6 +105,9 @@ DecodedToc decodeToc(std::span<const TocEntry> entries, std::uint64_t storedSect
         const auto index1 = framesAt(e.pMin, e.pSec, e.pFrame);
         if (e.point == TOC_POINT_LEAD_OUT) {
             leadOut = index1;
+            const auto end = framesAt(e.aMin, e.aSec, e.aFrame);
+            if (end && *end > 0 && index1 && *index1 == *end + TOC_SILENT_TAIL_SECTORS)
+                markedEnd = end;
             continue;
         }
         if (e.point == TOC_POINT_FIRST_TRACK || e.point == TOC_POINT_LAST_TRACK) {
@@ -122,7 +127,14 @@ DecodedToc decodeToc(std::span<const TocEntry> entries, std::uint64_t storedSect
 
     DecodedToc toc;
     toc.form = TocForm::Standard;
-    if (leadOut) {
+    if (markedEnd) {
+        toc.form = TocForm::SilentTail;
+        // The tail only serves other readers; the disc is whole without it.
+        if (*markedEnd <= stored)
+            toc.sectorCount = *markedEnd;
+        else
+            toc.faults.push_back(TocFault::LeadOutPastBlocks);
+    } else if (leadOut) {
         // A real disc's lead-out counts the 2-second lead-in. Stored blocks
         // are padded by fewer than 16 sectors, so a lead-out past them can
         // only be that absolute form.

@@ -1,5 +1,7 @@
 #include "io/file.h"
 
+#include "common/file_names.h"
+
 #include <cassert>
 #include <cerrno>
 #include <cstring>
@@ -501,6 +503,23 @@ std::filesystem::path temporaryNameBeside(const std::filesystem::path &finalPath
         name = freshTemporaryName(folder, finalPath.filename().string());
     while (std::filesystem::exists(std::filesystem::symlink_status(name, ec)));
     return name;
+}
+
+} // namespace ebf
+
+namespace ebf {
+
+std::optional<std::filesystem::path> fileNamedInFolder(const std::filesystem::path &folder, std::string_view name)
+{
+    const std::string wanted = lowerAscii(std::string(name));
+    std::error_code ec;
+    // The exact name first: on a folder of many files it needs no listing.
+    if (std::filesystem::is_regular_file(folder / std::string(name), ec))
+        return folder / std::string(name);
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+        if (lowerAscii(it->path().filename().string()) == wanted && it->is_regular_file(ec))
+            return it->path();
+    return std::nullopt;
 }
 
 } // namespace ebf

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 #include <span>
+#include <string_view>
 #include <vector>
 
 namespace ebf {
@@ -85,6 +86,11 @@ private:
     /// The name errors give when it is not m_path (a pending file's final name).
     std::filesystem::path m_shown;
 };
+
+/// The file in `folder` whose name is `name` compared without case (a
+/// memory stick's KEYS.BIN for keys.bin, a GAME.SBI for game.sbi); nullopt
+/// when there is none.
+std::optional<std::filesystem::path> fileNamedInFolder(const std::filesystem::path &folder, std::string_view name);
 
 /// Reads a whole file of at most `maxSize` bytes. Fails with SourceNotFound or CannotOpen when
 /// it cannot be opened, ReadFailed when reading fails, InvalidArgument when

@@ -1,0 +1,157 @@
+#include "eboot/build_plan.h"
+#include "eboot/extract_cue.h"
+#include "eboot/libcrypt_sidecar.h"
+#include "eboot/load_eboot.h"
+#include "eboot/verify_eboot.h"
+#include "formats/psiso.h"
+
+#include "cue_sets.h"
+#include "iso_maker.h"
+#include "libcrypt_files.h"
+#include "temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include "error_print.h"
+
+namespace ebf {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+class LibCryptPackage : public ::testing::Test {
+protected:
+    /// Plans and builds `inputs` into out/, returning the outcome.
+    BuildOutcome build(const std::vector<std::filesystem::path> &inputs, BuildOverrides overrides = {})
+    {
+        NullProgress progress;
+        auto plan = planBuild(inputs, overrides, progress);
+        EXPECT_TRUE(plan.ok()) << (plan.ok() ? Error{ErrorCode::InvalidArgument} : plan.error());
+        if (!plan.ok())
+            return {};
+        m_plan = plan.value();
+        BuildRequest request = plan.value().request();
+        request.outputBase = m_dir / "out";
+        request.replaceExisting = true;
+        auto built = buildEboot(request, progress);
+        EXPECT_TRUE(built.ok()) << (built.ok() ? Error{ErrorCode::InvalidArgument} : built.error());
+        return built.ok() ? built.value() : BuildOutcome{};
+    }
+    /// The four bytes disc `disc` stores at PSISOIMG + 0x12B0.
+    static Bytes wordBytes(const LoadedPackage &p, std::size_t disc)
+    {
+        const Bytes file = test::readFile(p.path);
+        const std::size_t at = p.offsets.dataPsar + p.discs[disc].section + PSISO_LIBCRYPT_FIELD;
+        return Bytes(file.begin() + static_cast<std::ptrdiff_t>(at),
+                     file.begin() + static_cast<std::ptrdiff_t>(at + 4));
+    }
+    test::TempDir m_dir;
+    BuildPlan m_plan;
+};
+
+TEST_F(LibCryptPackage, AnSbiBesideTheCueGoesIntoTheHeaderBesideThePackageAndBackOut)
+{
+    std::filesystem::create_directories(m_dir / "in");
+    // Sectors with their EDC and ECC, so that verify finds the package sound.
+    const test::CueSet set = test::carefulDumpSet(m_dir / "in");
+    const Bytes sbi = test::sbiOf(test::framesOfKey(test::EXAMPLE_KEY));
+    test::writeFile(set.cue.parent_path() / (set.cue.stem().string() + ".sbi"), sbi);
+
+    const BuildOutcome outcome = build({set.cue});
+    EXPECT_EQ(m_plan.discs.front().libCrypt.key, test::EXAMPLE_KEY);
+    EXPECT_EQ(m_plan.discs.front().libCrypt.source, LibCryptSource::Sbi);
+    const auto p = loadEboot(outcome.package);
+    ASSERT_TRUE(p.ok()) << p.error();
+    EXPECT_EQ(wordBytes(p.value(), 0), (Bytes{0x9A, 0x4B, 0xD0, 0x72}));
+    // Emulators get the user's records as they were.
+    ASSERT_EQ(outcome.sbiFiles.written, std::vector<std::filesystem::path>{outcome.outputFolder / "EBOOT.sbi"});
+    EXPECT_EQ(test::readFile(outcome.outputFolder / "EBOOT.sbi"), sbi);
+
+    NullProgress progress;
+    auto verified = verifyEboot(p.value(), progress);
+    ASSERT_TRUE(verified.ok());
+    EXPECT_FALSE(verified.value().discs.front().sbiDisagrees());
+    EXPECT_EQ(verified.value().discs.front().sbiKey, test::EXAMPLE_KEY);
+
+    // The round trip keeps it: the cue set comes back with its .sbi.
+    auto sets = cueSets(p.value(), m_dir / "back" / "Game.cue", false);
+    ASSERT_TRUE(sets.ok());
+    ASSERT_TRUE(extractCueSets(p.value(), sets.value(), false, progress).ok());
+    EXPECT_EQ(test::readFile(m_dir / "back" / "Game.sbi"), sbi);
+    EXPECT_EQ(test::readFile(m_dir / "back" / "Game.bin"), set.disc);
+}
+
+TEST_F(LibCryptPackage, VerifyReportsAnSbiThatDisagreesWithThePackage)
+{
+    std::filesystem::create_directories(m_dir / "in");
+    const test::CueSet set = test::oneDataTrackSet(m_dir / "in");
+    test::writeFile(set.cue.parent_path() / (set.cue.stem().string() + ".sbi"),
+                    test::sbiOf(test::framesOfKey(test::EXAMPLE_KEY)));
+    const BuildOutcome outcome = build({set.cue});
+    test::writeFile(outcome.outputFolder / "EBOOT.sbi", test::sbiOf(test::framesOfKey(0x5A3C)));
+    NullProgress progress;
+    auto verified = verifyEboot(loadEboot(outcome.package).value(), progress);
+    ASSERT_TRUE(verified.ok());
+    const DiscVerification &disc = verified.value().discs.front();
+    EXPECT_TRUE(disc.sbiDisagrees());
+    EXPECT_EQ(disc.sbiKey, 0x5A3C);
+    EXPECT_EQ(disc.libCryptKey, test::EXAMPLE_KEY);
+    EXPECT_FALSE(verified.value().sound());
+}
+
+TEST_F(LibCryptPackage, ATypedKeyWinsAndNoneStopsTheSearch)
+{
+    std::filesystem::create_directories(m_dir / "in");
+    const test::CueSet set = test::oneDataTrackSet(m_dir / "in");
+    test::writeFile(set.cue.parent_path() / (set.cue.stem().string() + ".sbi"),
+                    test::sbiOf(test::framesOfKey(test::EXAMPLE_KEY)));
+
+    BuildOverrides typed;
+    typed.libCryptKeys = {0x5A3C};
+    BuildOutcome outcome = build({set.cue}, typed);
+    EXPECT_EQ(m_plan.discs.front().libCrypt.source, LibCryptSource::Option);
+    EXPECT_EQ(libCryptKeyOfWord(loadEboot(outcome.package).value().discs[0].header.libCryptWord), 0x5A3Cu);
+    // With only a key, emulators get both sectors of every pair it sets.
+    auto listed = libCryptFromList(outcome.outputFolder / "EBOOT.sbi");
+    ASSERT_TRUE(listed.ok());
+    EXPECT_EQ(listed.value().key, 0x5A3C);
+    EXPECT_EQ(listed.value().sectors.size(), 16u);
+
+    BuildOverrides none;
+    none.libCryptKeys = {0};
+    outcome = build({set.cue}, none);
+    EXPECT_FALSE(m_plan.discs.front().libCrypt.present());
+    EXPECT_EQ(loadEboot(outcome.package).value().discs[0].header.libCryptWord, 0u);
+    EXPECT_TRUE(outcome.sbiFiles.written.empty());
+    // The .sbi of the package replaced stays, and the build says so.
+    EXPECT_EQ(outcome.sbiFiles.leftAlone, std::vector<std::filesystem::path>{outcome.outputFolder / "EBOOT.sbi"});
+}
+
+TEST_F(LibCryptPackage, AKeyOnTheSecondDiscOnlyIsThatDiscs)
+{
+    test::writeFile(m_dir / "one.bin", test::makeGameDisc("SLES10001", "TWO DISCS"));
+    test::writeFile(m_dir / "two.bin", test::makeGameDisc("SLES20001", "TWO DISCS"));
+    test::writeFile(m_dir / "two.sbi", test::sbiOf(test::framesOfKey(test::EXAMPLE_KEY)));
+    const BuildOutcome outcome = build({m_dir / "one.bin", m_dir / "two.bin"});
+    const LoadedPackage p = loadEboot(outcome.package).value();
+    ASSERT_EQ(p.discs.size(), 2u);
+    EXPECT_EQ(wordBytes(p, 0), (Bytes{0, 0, 0, 0}));
+    EXPECT_EQ(wordBytes(p, 1), (Bytes{0x9A, 0x4B, 0xD0, 0x72}));
+    EXPECT_EQ(outcome.sbiFiles.written, std::vector<std::filesystem::path>{outcome.outputFolder / "EBOOT_2.sbi"});
+    EXPECT_FALSE(std::filesystem::exists(outcome.outputFolder / "EBOOT_1.sbi"));
+    EXPECT_EQ(findSbiBesidePackage(p.path, 1, 2), outcome.outputFolder / "EBOOT_2.sbi");
+}
+
+TEST_F(LibCryptPackage, ABrokenSbiStopsThePlanNamingIt)
+{
+    test::writeFile(m_dir / "game.bin", test::makeGameDisc("SLES10001", "GAME"));
+    test::writeFile(m_dir / "game.sbi", Bytes{'S', 'B', 'I', 0, 0x03, 0x08});
+    NullProgress progress;
+    auto plan = planBuild({m_dir / "game.bin"}, {}, progress);
+    ASSERT_FALSE(plan.ok());
+    EXPECT_EQ(plan.error().code, ErrorCode::BadSubchannelFile);
+    EXPECT_EQ(plan.error().path, m_dir / "game.sbi");
+}
+
+} // namespace
+} // namespace ebf

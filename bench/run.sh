@@ -9,7 +9,7 @@ source scripts/deps.sh
 EBF_PACKAGES+=(hyperfine pigz time valgrind mame-tools)
 ebf_install_deps
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build --target ebootforge-cli make_bench_image inflate_bench >/dev/null
+cmake --build build --target ebootforge-cli make_bench_image inflate_bench deflate_bench >/dev/null
 
 cli=$PWD/build/bin/ebootforge-cli
 jobs=$(nproc)
@@ -87,6 +87,11 @@ instructions() { # jobs
 }
 insn1=$(instructions 1)
 insnN=$(instructions 2)
+# The table the default level was chosen from: every block deflated on its
+# own, one thread, the same bytes for every encoder.
+build/bin/make_bench_image "$work/TWO.BIN" 200
+echo "deflate, one thread, every block on its own (time, sum of the deflated sizes):"
+build/bin/deflate_bench "$work/TWO.BIN" "$work/WORDS.BIN"
 echo "inflate, one thread, on the blocks of this image:"
 build/bin/inflate_bench "$image" | tail -n 1
 

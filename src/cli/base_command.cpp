@@ -166,6 +166,7 @@ void reportKeys(KeysFile keys, const std::filesystem::path &path)
     switch (keys) {
     case KeysFile::Written:
     case KeysFile::KeptExisting:
+    case KeysFile::NotInLayout:
         return;
     case KeysFile::NoKeys:
         std::cerr << baseWithoutKeys() << '\n';

@@ -4,6 +4,7 @@
 #include "command.h"
 #include "exit_codes.h"
 #include "failure.h"
+#include "layout_option.h"
 #include "plan_report.h"
 #include "terminal_progress.h"
 
@@ -28,6 +29,7 @@ struct BatchOptions {
     bool json = false;
     bool quiet = false;
     bool force = false;
+    OutputLayout layout = OutputLayout::PspFolders;
 };
 
 using Kind = BatchGameOutcome::Kind;
@@ -187,6 +189,7 @@ int runBatch(const BatchOptions &o)
     settings.jobs = o.compression.jobs;
     settings.blobs = std::move(blobs).value();
     settings.replaceExisting = o.force;
+    settings.layout = o.layout;
 
     std::vector<BatchGame> games;
     for (const auto &file : files)
@@ -250,6 +253,7 @@ Command addBatchCommand(CLI::App &app)
     cmd->add_flag("-q,--quiet", options->quiet, tr("no progress bar"));
     cmd->add_flag("--force", options->force,
                   tr("replace a package already in a game's folder (the keys.bin there is kept)"));
+    addLayoutOption(*cmd, options->layout);
     return {cmd, [options] { return runBatch(*options); }};
 }
 

@@ -5,6 +5,7 @@
 #include "command.h"
 #include "exit_codes.h"
 #include "failure.h"
+#include "layout_option.h"
 #include "plan_report.h"
 #include "terminal_progress.h"
 
@@ -37,6 +38,7 @@ struct BuildOptions {
     bool quiet = false;
     AssetOptions assets;
     std::vector<std::string> libCryptKeys; ///< one per disc, in order
+    OutputLayout layout = OutputLayout::PspFolders;
 };
 
 BuildOverrides overridesOf(const BuildOptions &o)
@@ -67,6 +69,7 @@ int runBuild(const BuildOptions &o)
 
     BuildRequest request = plan.value().request();
     request.outputBase = o.output;
+    request.layout = o.layout;
     request.assets = AssetSlots::defaults();
     if (Status st = applyAssetOptions(o.assets, request.assets); !st)
         return reportFailure(st.error());
@@ -103,7 +106,7 @@ int runBuild(const BuildOptions &o)
         std::cerr << trf("The package there was replaced; the keys file beside it was kept: {1}",
                          {outcome.value().keys.string()})
                   << '\n';
-    std::cout << buildSuccessText(outcome.value().outputFolder) << '\n';
+    std::cout << builtText(o.layout, outcome.value().outputFolder, outcome.value().package) << '\n';
     if (!request.blobs)
         std::cerr << noBaseHint() << '\n';
     return EXIT_OK;
@@ -154,6 +157,7 @@ Command addBuildCommand(CLI::App &app)
         ->expected(1)
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
         ->type_name("HHHH|none");
+    addLayoutOption(*cmd, options->layout);
     cmd->add_flag("-q,--quiet", options->quiet, tr("no progress bar"));
     return {cmd, [options] { return runBuild(*options); }};
 }

@@ -14,6 +14,11 @@ struct CatalogEntry {
 };
 
 inline constexpr CatalogEntry CATALOG[] = {
+    {"psp: OUT/CODE/EBOOT.PBP with keys.bin, as the PSP wants it (default); flat: OUT/Title "
+     "[CODE].pbp, one file per game, as emulator collections keep them",
+     "psp: OUT/代码/EBOOT.PBP 和 keys.bin, 如 PSP 所需 (默认); flat: OUT/标题 [代码].pbp, 每个游戏一个文件, "
+     "如模拟器的游戏库"},
+    {"The package was created: {1}", "已生成: {1}"},
     {"{1} beside the package cannot be read: {2}", "EBOOT.PBP 旁的 {1} 无法读取: {2}"},
     {"{1} beside the package gives the LibCrypt key {2}, the package {3}",
      "EBOOT.PBP 旁的 {1} 给出 LibCrypt 密钥 {2}, EBOOT.PBP 中为 {3}"},

@@ -47,6 +47,20 @@ protected:
     test::CueSet m_set;
 };
 
+TEST_F(CliBatch, TheFlatLayoutPutsEveryGameInOneFolderAsOneFile)
+{
+    const auto run = test::runCli({"batch", games().string(), "-o", out().string(), "-q", "--layout", "flat"});
+    EXPECT_EQ(run.status, 1) << run.err; // the broken file and the twin, as ever
+    // The game of two discs is one file too; no keys.bin beside any of them.
+    EXPECT_EQ(test::listFolder(out()),
+              (std::vector<std::string>{"CUE GAME [SLUS01234].pbp", "SINGLE GAME [SLUS00001].pbp",
+                                        "TWO DISCS [SLES00011].pbp"}));
+    const auto pair = loadEboot(out() / "TWO DISCS [SLES00011].pbp");
+    ASSERT_TRUE(pair.ok());
+    EXPECT_EQ(pair.value().discs.size(), 2u);
+    EXPECT_EQ(test::runCli({"batch", games().string(), "-o", out().string(), "--layout", "tree"}).status, 2);
+}
+
 TEST_F(CliBatch, AFolderOfGamesGivesAPackageEachAndATable)
 {
     test::CliLimits english;

@@ -376,6 +376,25 @@ TEST_F(BuildFixture, ADiscPastWhatThePspReadsBuildsOnlyWhenAskedTo)
     EXPECT_EQ(built.value().blockCount, 22501u);
 }
 
+TEST_F(BuildFixture, TheHeaderFieldsThePspReadsHoldWhatItExpects)
+{
+    const auto p = buildAndParse(request(test::mixedImage(40 * RAW_SECTOR_SIZE, 6)));
+    const auto zero = [&p](std::size_t from, std::size_t to) {
+        return std::all_of(p.psisoHeader.begin() + static_cast<std::ptrdiff_t>(from),
+                           p.psisoHeader.begin() + static_cast<std::ptrdiff_t>(to),
+                           [](std::uint8_t b) { return b == 0; });
+    };
+    EXPECT_EQ(std::string(p.psisoHeader.begin() + 0x400, p.psisoHeader.begin() + 0x40B), "_SLES_12345");
+    EXPECT_TRUE(zero(0x420, 0x4AC)) << "per-game settings";
+    EXPECT_EQ(test::u32At(p.psisoHeader, 0xBFC), 0x00100000u) << "where the blocks begin";
+    EXPECT_TRUE(zero(0xC00, 0xC10)) << "the audio table switch";
+    EXPECT_EQ(p.psisoTitle, "Test Game");
+    EXPECT_TRUE(zero(0x12B0, 0x12BC)) << "LibCrypt word, auxiliary payload";
+    EXPECT_TRUE(zero(0x12D4, 0x131A)) << "auxiliary table, metadata";
+    for (std::size_t i = 0; i <= p.index.size(); ++i)
+        EXPECT_EQ(test::u32At(p.psisoHeader, 0x4000 + 32 * i + 4) >> 16, 0u) << "block " << i << "'s transform";
+}
+
 TEST_F(BuildFixture, TheDiscIsStoredWithASilentTailThatNoExtractionGivesBack)
 {
     // The example of how the PSP reads a TOC: 20,000 data sectors and two
@@ -410,6 +429,74 @@ TEST_F(BuildFixture, TheDiscIsStoredWithASilentTailThatNoExtractionGivesBack)
         setBytes += std::filesystem::file_size(file);
     EXPECT_EQ(setBytes, std::uint64_t{25300} * RAW_SECTOR_SIZE);
     EXPECT_EQ(test::readFile(m_dir / "back.bin").front(), 0x11);
+}
+
+struct FlatNameCase {
+    const char *name;
+    std::string title;
+    std::string expected;
+};
+
+class FlatNames : public ::testing::TestWithParam<FlatNameCase> {};
+
+TEST_P(FlatNames, HoldOnlyWhatFat32AndWindowsNamesHold)
+{
+    EXPECT_EQ(flatPackageName(GetParam().title, "SLES12345"), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Titles, FlatNames,
+    ::testing::Values(FlatNameCase{"plain", "Iron Tide", "Iron Tide [SLES12345].pbp"},
+                      FlatNameCase{"colonAndQuestion", "Quest: Who?", "Quest_ Who_ [SLES12345].pbp"},
+                      FlatNameCase{"slashes", "AC/DC \\ Live", "AC_DC _ Live [SLES12345].pbp"},
+                      FlatNameCase{"others", "<\"a|b*\">", "__a_b___ [SLES12345].pbp"},
+                      FlatNameCase{"trailingDots", "To be continued...", "To be continued [SLES12345].pbp"},
+                      FlatNameCase{"control", std::string("Tab\there"), "Tab_here [SLES12345].pbp"},
+                      FlatNameCase{"nothingLeft", "...", "Game [SLES12345].pbp"},
+                      FlatNameCase{"chinese", "星之旅途", "星之旅途 [SLES12345].pbp"}),
+    [](const auto &row) { return std::string(row.param.name); });
+
+TEST(FlatNamesLength, ALongTitleIsCutAtAWholeCharacter)
+{
+    // 182 letters and two three-byte characters: the cut at 184 bytes
+    // falls inside the first of them, which goes whole.
+    const std::string name = flatPackageName(std::string(182, 'a') + "星星", "SLES12345");
+    EXPECT_EQ(name, std::string(182, 'a') + " [SLES12345].pbp");
+    EXPECT_EQ(flatPackageName(std::string(180, 'a') + "星星", "SLES12345"),
+              std::string(180, 'a') + "星 [SLES12345].pbp");
+}
+
+TEST_F(BuildFixture, TheFlatLayoutWritesOneNamedFileAndNoKeys)
+{
+    BuildRequest r = request(test::mixedImage(3 * ISO_BLOCK_SIZE, 3));
+    r.layout = OutputLayout::Flat;
+    r.title = "Iron Tide: Reload?";
+    r.moreDiscs.push_back(BuildDisc{test::rawDisc(m_dir / "game.bin"), "SLES12346"});
+    NullProgress progress;
+    auto built = buildEboot(r, progress);
+    ASSERT_TRUE(built.ok()) << built.error();
+    EXPECT_EQ(built.value().package, r.outputBase / "Iron Tide_ Reload_ [SLES12345].pbp");
+    EXPECT_EQ(built.value().keysFile, KeysFile::NotInLayout);
+    EXPECT_EQ(test::listFolder(r.outputBase), std::vector<std::string>{"Iron Tide_ Reload_ [SLES12345].pbp"});
+    EXPECT_EQ(loadEboot(built.value().package).value().discs.size(), 2u);
+    // Found again as the package a second build would replace.
+    const auto existing = existingPackage(r.outputBase, r.gameCode, r.title, OutputLayout::Flat);
+    ASSERT_TRUE(existing.has_value());
+    EXPECT_EQ(existing->path, built.value().package);
+    auto again = buildEboot(r, progress);
+    ASSERT_FALSE(again.ok());
+    EXPECT_EQ(again.error().code, ErrorCode::OutputExists);
+}
+
+TEST(PackageBase, AMemoryStickRootLeadsToItsGameFolder)
+{
+    test::TempDir dir;
+    std::filesystem::create_directories(dir / "stick" / "psp" / "Game");
+    std::filesystem::create_directories(dir / "new" / "PSP");
+    std::filesystem::create_directories(dir / "plain" / "PSPX");
+    EXPECT_EQ(packageBaseFor(dir / "stick"), dir / "stick" / "psp" / "Game");
+    EXPECT_EQ(packageBaseFor(dir / "new"), dir / "new" / "PSP" / "GAME");
+    EXPECT_EQ(packageBaseFor(dir / "plain"), dir / "plain");
 }
 
 class BuildFailure : public BuildFixture {

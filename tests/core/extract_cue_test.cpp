@@ -4,6 +4,7 @@
 #include "eboot/extraction_plan.h"
 #include "eboot/load_eboot.h"
 
+#include "formats/bcd.h"
 #include "formats/psiso.h"
 #include "io/file.h"
 
@@ -132,6 +133,28 @@ TEST_F(ExtractCue, AnAllZeroTocKeepsThePaddingAndClaimsOneTrack)
     const auto sheet = test::readFile(m_dir / "back" / "Game.cue");
     EXPECT_EQ(std::string(sheet.begin(), sheet.end()),
               "FILE \"Game (Track 01).bin\" BINARY\r\n  TRACK 01 MODE2/2352\r\n    INDEX 01 00:00:00\r\n");
+}
+
+TEST_F(ExtractCue, APackageOfEarlierVersionsExtractsAsBefore)
+{
+    std::filesystem::create_directories(m_dir / "in");
+    const test::CueSet set = test::oneFileWithAudioSet(m_dir / "in");
+    const LoadedPackage built = packageOf(set.cue);
+    {
+        // Its lead-out as earlier versions wrote it: the sectors in bytes
+        // 7-9, nothing in 3-5.
+        const auto sectors = static_cast<std::uint32_t>(set.disc.size() / RAW_SECTOR_SIZE);
+        const Msf count = framesToMsf(sectors);
+        auto file = File::openReadWrite(built.path).value();
+        ASSERT_TRUE(file.writeAt(std::uint64_t{built.offsets.dataPsar} + PSISO_TOC_FIELD + 2 * TocEntry::SIZE + 3,
+                                 std::vector<std::uint8_t>{0, 0, 0, 0, count.minute, count.second, count.frame})
+                        .ok());
+    }
+    const LoadedPackage p = loadEboot(built.path).value();
+    EXPECT_EQ(p.discs[0].disc.form, TocForm::Standard);
+    EXPECT_EQ(p.discs[0].disc.sectorCount, set.disc.size() / RAW_SECTOR_SIZE);
+    ASSERT_TRUE(extract(p, m_dir / "back" / "Game.cue", false, false).ok());
+    EXPECT_EQ(test::readFile(m_dir / "back" / "Game.bin"), set.disc);
 }
 
 TEST_F(ExtractCue, ASecondReaderCutsTheSameTracks)

@@ -191,6 +191,7 @@ Result<BuildOutcome> buildBatchGame(const BatchGame &game, const BatchSettings &
         return plan.error();
     BuildRequest request = plan.value().request();
     request.outputBase = settings.outputBase;
+    request.layout = settings.layout;
     request.assets = AssetSlots::defaults();
     request.compression = [setting = settings.compression] { return setting; };
     request.jobs = settings.jobs;

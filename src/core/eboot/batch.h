@@ -60,7 +60,8 @@ std::vector<std::optional<std::size_t>> repeatedCodes(const std::vector<BatchGam
 
 /// What every game of a batch is built with.
 struct BatchSettings {
-    std::filesystem::path outputBase; ///< each game goes to outputBase/CODE
+    std::filesystem::path outputBase; ///< each game goes to outputBase/CODE, or outputBase in the flat layout
+    OutputLayout layout = OutputLayout::PspFolders;
     CompressionSetting compression;
     unsigned jobs = 0;                 ///< 0: one per hardware thread
     std::optional<PackageBlobs> blobs; ///< none: the built-in stand-ins

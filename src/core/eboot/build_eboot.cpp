@@ -127,15 +127,17 @@ Result<BuildOutcome> buildEboot(const BuildRequest &request, ProgressSink &progr
         return blobs.error();
 
     if (!request.replaceExisting) {
-        if (auto existing = existingPackage(request.outputBase, request.gameCode))
+        if (auto existing = existingPackage(request.outputBase, request.gameCode, request.title, request.layout))
             return Error{ErrorCode::OutputExists, Reason::None, existing->path};
     }
 
     BuildOutcome outcome;
-    MadeFolder folder(request.outputBase, request.gameCode);
+    const bool flat = request.layout == OutputLayout::Flat;
+    MadeFolder folder = flat ? MadeFolder(request.outputBase) : MadeFolder(request.outputBase, request.gameCode);
     outcome.outputFolder = folder.path();
-    outcome.package = outcome.outputFolder / "EBOOT.PBP";
-    outcome.keys = outcome.outputFolder / "keys.bin";
+    outcome.package = flat ? outcome.outputFolder / flatPackageName(titleBytes(request.title), request.gameCode)
+                           : outcome.outputFolder / "EBOOT.PBP";
+    outcome.keys = flat ? std::filesystem::path() : outcome.outputFolder / "keys.bin";
     for (const BuildDisc &d : discs)
         outcome.imageSize += d.disc->byteSize();
 
@@ -194,6 +196,10 @@ Result<BuildOutcome> buildEboot(const BuildRequest &request, ProgressSink &progr
     for (const BuildDisc &d : discs)
         protections.push_back(&d.libCrypt);
     outcome.sbiFiles = writeSbiSidecars(outcome.package, protections);
+    if (flat) {
+        outcome.keysFile = KeysFile::NotInLayout;
+        return outcome;
+    }
 
     const auto &keys = blobs.value().keys;
     const auto present = fileNamedInFolder(outcome.outputFolder, "keys.bin");
@@ -215,9 +221,10 @@ Result<BuildOutcome> buildEboot(const BuildRequest &request, ProgressSink &progr
     return outcome;
 }
 
-std::optional<ExistingPackage> existingPackage(const std::filesystem::path &outputBase, std::string_view code)
+std::optional<ExistingPackage> existingPackage(const std::filesystem::path &outputBase, std::string_view code,
+                                               std::string_view title, OutputLayout layout)
 {
-    const std::filesystem::path path = outputBase / std::string(code) / "EBOOT.PBP";
+    const std::filesystem::path path = packagePathIn(outputBase, code, titleBytes(title), layout);
     std::error_code ec;
     if (!std::filesystem::exists(std::filesystem::symlink_status(path, ec)))
         return std::nullopt;

@@ -6,6 +6,7 @@
 #include "disc/disc_image.h"
 #include "disc/libcrypt.h"
 #include "eboot/libcrypt_sidecar.h"
+#include "eboot/output_folder.h"
 #include "eboot/package_writer.h"
 #include "templates/package_blobs.h"
 
@@ -33,10 +34,11 @@ struct BuildRequest {
     /// The disc (openDisc); its tracks become the package's table of
     /// contents. Shared, so a snapshot of the request can travel to a worker.
     std::shared_ptr<const DiscImage> disc;
-    std::filesystem::path outputBase; ///< the game-code folder is made inside it
-    std::string title;                ///< UTF-8; stored as at most 127 bytes
-    std::string gameCode;             ///< must pass isValidGameCode
-    LibCrypt libCrypt = {};           ///< the first disc's LibCrypt key; none: 0 stored
+    std::filesystem::path outputBase; ///< the game-code folder (or the flat layout's package) goes inside it
+    OutputLayout layout = OutputLayout::PspFolders;
+    std::string title;      ///< UTF-8; stored as at most 127 bytes
+    std::string gameCode;   ///< must pass isValidGameCode
+    LibCrypt libCrypt = {}; ///< the first disc's LibCrypt key; none: 0 stored
     AssetSlots assets = AssetSlots::withoutAssets();
     CompressionQuery compression; ///< empty: deflate every block at the default level with libdeflate
     unsigned jobs = 0;            ///< deflating threads; 0: one per hardware thread
@@ -64,16 +66,19 @@ struct ExistingPackage {
     std::string gameCode; ///< likewise
 };
 
-/// The EBOOT.PBP that a build for `code` into `outputBase` would replace,
-/// with its title and code, so a front end can ask before replacing it;
-/// nullopt when there is none. Makes no folder.
-std::optional<ExistingPackage> existingPackage(const std::filesystem::path &outputBase, std::string_view code);
+/// The package that a build for `code` and `title` into `outputBase` in
+/// `layout` would replace (packagePathIn), with its title and code, so a
+/// front end can ask before replacing it; nullopt when there is none.
+/// Makes no folder.
+std::optional<ExistingPackage> existingPackage(const std::filesystem::path &outputBase, std::string_view code,
+                                               std::string_view title = {},
+                                               OutputLayout layout = OutputLayout::PspFolders);
 
 /// Where a successful build put its files.
 struct BuildOutcome {
     std::filesystem::path outputFolder;
-    std::filesystem::path package;             ///< outputFolder / "EBOOT.PBP"
-    std::filesystem::path keys;                ///< outputFolder / "keys.bin"
+    std::filesystem::path package;             ///< packagePathIn the request's layout
+    std::filesystem::path keys;                ///< outputFolder / "keys.bin"; none in the flat layout
     KeysFile keysFile = KeysFile::WriteFailed; ///< keys.bin is not essential to the package
     std::uint32_t blockCount = 0;              ///< of every disc
     std::uint64_t imageSize = 0;               ///< of every disc
@@ -82,7 +87,8 @@ struct BuildOutcome {
 };
 
 /// Builds EBOOT.PBP and keys.bin from request.disc into
-/// outputFolder(request.outputBase, request.gameCode), and for each disc
+/// outputFolder(request.outputBase, request.gameCode) (in the flat layout
+/// the one package file, packagePathIn, and no keys.bin), and for each disc
 /// with a LibCrypt key its .sbi (writeSbiSidecars): the key itself goes
 /// into the disc's header for the PSP. The package's table
 /// of contents comes from the disc's tracks (encodeToc), and its block

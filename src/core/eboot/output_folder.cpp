@@ -1,5 +1,7 @@
 #include "eboot/output_folder.h"
 
+#include "common/file_names.h"
+
 #include <utility>
 
 namespace ebf {
@@ -22,6 +24,14 @@ MadeFolder::MadeFolder(const std::filesystem::path &base, std::string_view code)
     const bool existed = std::filesystem::is_directory(base / std::string(code), ec);
     m_path = outputFolder(base, code);
     m_made = !existed && m_path == base / std::string(code);
+}
+
+MadeFolder::MadeFolder(const std::filesystem::path &folder) : m_path(folder)
+{
+    std::error_code ec;
+    const bool existed = std::filesystem::is_directory(folder, ec);
+    std::filesystem::create_directories(folder, ec);
+    m_made = !existed && std::filesystem::is_directory(folder, ec);
 }
 
 MadeFolder::MadeFolder(MadeFolder &&other) noexcept
@@ -56,6 +66,65 @@ std::string folderForDisplay(const std::filesystem::path &folder)
     if (text.empty() || text.back() != std::filesystem::path::preferred_separator)
         text += std::filesystem::path::preferred_separator;
     return text;
+}
+
+std::string flatPackageName(std::string_view title, std::string_view code)
+{
+    std::string name;
+    for (char c : title) {
+        const auto byte = static_cast<unsigned char>(c);
+        const bool refused =
+            byte < 0x20 || byte == 0x7F || std::string_view("<>:\"/\\|?*").find(c) != std::string_view::npos;
+        name.push_back(refused ? '_' : c);
+    }
+    // Windows drops dots and blanks at the end of a name; FAT32 refuses them.
+    while (!name.empty() && (name.back() == '.' || name.back() == ' '))
+        name.pop_back();
+    constexpr std::size_t MAX_TITLE_BYTES = 200 - 16; // " [SLES12345].pbp"
+    if (name.size() > MAX_TITLE_BYTES) {
+        std::size_t cut = MAX_TITLE_BYTES;
+        // Not inside a character: continuation bytes are 10xxxxxx.
+        while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80)
+            --cut;
+        name.resize(cut);
+        while (!name.empty() && (name.back() == '.' || name.back() == ' '))
+            name.pop_back();
+    }
+    if (name.empty())
+        name = "Game";
+    return name + " [" + std::string(code) + "].pbp";
+}
+
+std::filesystem::path packagePathIn(const std::filesystem::path &base, std::string_view code, std::string_view title,
+                                    OutputLayout layout)
+{
+    if (layout == OutputLayout::Flat)
+        return base / flatPackageName(title, code);
+    return base / std::string(code) / "EBOOT.PBP";
+}
+
+namespace {
+
+/// The folder in `folder` named `name`, compared without case.
+std::optional<std::filesystem::path> folderNamed(const std::filesystem::path &folder, std::string_view name)
+{
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        if (lowerAscii(it->path().filename().string()) == name && it->is_directory(ec))
+            return it->path();
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::filesystem::path packageBaseFor(const std::filesystem::path &folder)
+{
+    const auto psp = folderNamed(folder, "psp");
+    if (!psp)
+        return folder;
+    // The stick's own spelling of GAME when it has one.
+    return folderNamed(*psp, "game").value_or(*psp / "GAME");
 }
 
 } // namespace ebf

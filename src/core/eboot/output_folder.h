@@ -20,6 +20,9 @@ class MadeFolder {
 public:
     /// outputFolder(base, code), remembering whether this call made it.
     MadeFolder(const std::filesystem::path &base, std::string_view code);
+    /// `folder` itself (with the folders above it), remembering whether
+    /// this call made it; only it is removed again, never those above.
+    explicit MadeFolder(const std::filesystem::path &folder);
     MadeFolder(MadeFolder &&other) noexcept;
     MadeFolder &operator=(MadeFolder &&) = delete;
     MadeFolder(const MadeFolder &) = delete;
@@ -34,6 +37,31 @@ private:
     std::filesystem::path m_path;
     bool m_made = false;
 };
+
+/// How packages are laid out in the folder they go to.
+enum class OutputLayout {
+    /// As the PSP wants them: `<folder>/<CODE>/EBOOT.PBP` with keys.bin beside.
+    PspFolders,
+    /// As emulator collections keep them: `<folder>/<title> [<CODE>].pbp`,
+    /// one file per game, no keys.bin (emulators do not use it).
+    Flat,
+};
+
+/// The name of a game's package in the flat layout: "<title> [<code>].pbp",
+/// the characters a FAT32 or Windows file name cannot hold (control
+/// characters, < > : " / \ | ? *) replaced by '_', dots and blanks at
+/// the end of the title dropped, the title cut (at a whole character) so
+/// the name stays within 200 bytes; "Game" stands for a title left empty.
+std::string flatPackageName(std::string_view title, std::string_view code);
+
+/// Where a package for `code` and `title` goes in `base` in `layout`.
+std::filesystem::path packagePathIn(const std::filesystem::path &base, std::string_view code, std::string_view title,
+                                    OutputLayout layout);
+
+/// The folder packages go to when the user chose `folder`: its PSP/GAME
+/// when it is a memory stick's root (it holds a PSP folder, in any case),
+/// `folder` itself otherwise.
+std::filesystem::path packageBaseFor(const std::filesystem::path &folder);
 
 /// A folder as the messages show it: absolute, ending in a separator.
 std::string folderForDisplay(const std::filesystem::path &folder);

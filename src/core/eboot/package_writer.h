@@ -86,6 +86,7 @@ enum class KeysFile {
     KeptExisting, ///< a repack found one and left it as it was
     NoKeys,       ///< the parts came without keys, or the package's DATA.PSP is not theirs
     WriteFailed,  ///< the file could not be written; the user must copy it by hand
+    NotInLayout,  ///< the emulators' layout, which has no use for it: none written
 };
 
 /// Writes `keys` as keys.bin at `path` (replacing it). A failure only means

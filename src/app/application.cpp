@@ -13,7 +13,9 @@ namespace ebf {
 Application::Application(int &argc, char **argv) : QApplication(argc, argv)
 {
     setApplicationName(QStringLiteral("ebootforge"));
-    setApplicationDisplayName(QStringLiteral("ebootforge"));
+    // The platform adds the display name to window titles that do not end
+    // with it: the main window's title is this name, the others get it after theirs.
+    setApplicationDisplayName(QStringLiteral("ebootforge " EBF_VERSION));
     setApplicationVersion(QStringLiteral(EBF_VERSION));
     setWindowIcon(QIcon(QStringLiteral(":/ebootforge.png")));
     setFont(windowFont());

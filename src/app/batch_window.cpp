@@ -1,5 +1,7 @@
 #include "batch_window.h"
 
+#include "output_choice.h"
+
 #include "dialogs.h"
 #include "dropped_files.h"
 #include "local_path.h"
@@ -33,10 +35,13 @@ QTableWidgetItem *fixedItem(const QString &text)
 
 } // namespace
 
-BatchWindow::BatchWindow(Dialogs &dialogs, std::function<std::optional<BatchSettings>()> settings, QWidget *parent)
+BatchWindow::BatchWindow(Dialogs &dialogs, std::function<std::optional<BatchSettings>()> settings,
+                         std::function<std::filesystem::path()> defaultOutput, QWidget *parent)
     : QDialog(parent), m_dialogs(dialogs), m_settings(std::move(settings))
 {
     m_ui.setupUi(this);
+    m_output = new OutputChoice(m_ui.TxtBatchOutput, m_ui.BtnBatchOutput, m_ui.BatchLayoutBox, m_dialogs, this,
+                                std::move(defaultOutput));
     setAcceptDrops(true);
     m_ui.TableGames->horizontalHeader()->setSectionResizeMode(FileColumn, QHeaderView::Stretch);
     for (Column column : {TitleColumn, CodeColumn, SizeColumn})
@@ -209,12 +214,14 @@ void BatchWindow::startBatch()
         return;
     const std::vector<BatchGame> list = games();
     BatchSettings chosen = *settings;
+    chosen.outputBase = m_output->packageBase();
+    chosen.layout = m_output->layout();
     // One question for every package the batch would replace.
     QStringList existing;
     for (const BatchGame &game : list) {
         if (game.problem || game.gameCode.empty())
             continue;
-        if (const auto there = existingPackage(chosen.outputBase, game.gameCode))
+        if (const auto there = existingPackage(chosen.outputBase, game.gameCode, game.title, chosen.layout))
             existing << Texts::existingPackageLine(there->path, there->title, there->gameCode);
     }
     if (!existing.isEmpty()) {
@@ -256,7 +263,8 @@ void BatchWindow::startBatch()
 void BatchWindow::setBusy(bool busy)
 {
     for (QWidget *w :
-         std::initializer_list<QWidget *>{m_ui.BtnAddFolder, m_ui.BtnAddFiles, m_ui.BtnClear, m_ui.CheckRecursive})
+         std::initializer_list<QWidget *>{m_ui.BtnAddFolder, m_ui.BtnAddFiles, m_ui.BtnClear, m_ui.CheckRecursive,
+                                          m_ui.TxtBatchOutput, m_ui.BtnBatchOutput, m_ui.BatchLayoutBox})
         w->setEnabled(!busy);
     m_ui.BtnBatchStart->setText(busy ? Texts::stop() : Texts::startBatch());
     m_ui.TableGames->setEditTriggers(busy ? QAbstractItemView::NoEditTriggers
@@ -283,6 +291,7 @@ void BatchWindow::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::LanguageChange) {
         m_ui.retranslateUi(this);
+        m_output->retranslate();
         setBusy(isBusy());
         // The rows and the status line were worded when they were filled in.
         for (int row = 0; row < m_ui.TableGames->rowCount(); ++row)

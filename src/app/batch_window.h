@@ -13,6 +13,7 @@
 namespace ebf {
 
 class Dialogs;
+class OutputChoice;
 
 /// The batch window: games gathered from folders, files or drops, each
 /// listed with the title and code its disc gives (both editable), then
@@ -24,7 +25,9 @@ public:
     /// `settings` gives what every game is built with when the batch
     /// starts, or nullopt after telling the user why it cannot (a damaged
     /// store of official parts).
-    BatchWindow(Dialogs &dialogs, std::function<std::optional<BatchSettings>()> settings, QWidget *parent = nullptr);
+    /// `defaultOutput` is where packages go while the destination field is empty.
+    BatchWindow(Dialogs &dialogs, std::function<std::optional<BatchSettings>()> settings,
+                std::function<std::filesystem::path()> defaultOutput, QWidget *parent = nullptr);
     ~BatchWindow() override;
 
     /// The games listed, with the title and code as the table shows them.
@@ -71,6 +74,7 @@ private:
     Ui::BatchWindow m_ui;
     Dialogs &m_dialogs;
     std::function<std::optional<BatchSettings>()> m_settings;
+    OutputChoice *m_output = nullptr;
     /// A listed game and what became of it.
     struct Row {
         BatchGame game; ///< as described when added; the table holds the edits

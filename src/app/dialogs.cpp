@@ -28,9 +28,9 @@ namespace {
 /// The setting that holds the folder a kind of dialog was last left in.
 QString folderKey(FileKind kind)
 {
-    static const char *const KEYS[] = {"input", "picture", "disc",  "official", "pmf",
-                                       "at3",   "cue",     "pages", "games",    "batch"};
-    static_assert(std::size(KEYS) == static_cast<std::size_t>(FileKind::BatchFolder) + 1);
+    static const char *const KEYS[] = {"input", "picture", "disc",  "official", "pmf",   "at3",
+                                       "cue",   "pages",   "games", "batch",    "output"};
+    static_assert(std::size(KEYS) == static_cast<std::size_t>(FileKind::Output) + 1);
     return QStringLiteral("folders/") + QLatin1String(KEYS[static_cast<int>(kind)]);
 }
 

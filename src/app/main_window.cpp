@@ -1,5 +1,7 @@
 #include "main_window.h"
 
+#include "output_choice.h"
+
 #include "assets_panel.h"
 #include "batch_window.h"
 #include "dialogs.h"
@@ -46,8 +48,12 @@ MainWindow::MainWindow(Dialogs &dialogs, QString programFolder, QWidget *parent)
 
     m_discs = new DiscPanel(m_ui, m_dialogs, this);
     m_assets = new AssetsPanel(m_ui, m_dialogs, this);
-    m_operations =
-        new OperationsController(m_ui, m_dialogs, this, *m_discs, *m_assets, [this] { return outputBase(); });
+    m_output = new OutputChoice(m_ui.TxtOutput, m_ui.BtnOutput, m_ui.LayoutBox, m_dialogs, this,
+                                [this] { return defaultOutputBase(); });
+    m_operations = new OperationsController(
+        m_ui, m_dialogs, this, *m_discs, *m_assets, [this] { return outputBase(); },
+        [this] { return m_output->layout(); });
+    connect(m_ui.BtnCancel, &QPushButton::clicked, m_operations, &OperationsController::cancel);
     connect(m_discs, &DiscPanel::packageOpened, m_assets,
             [this](const LoadedPackage &package) { m_assets->showPackageAssets(package.assets); });
     connect(m_operations, &OperationsController::busyChanged, this, &MainWindow::setBusy);
@@ -60,7 +66,7 @@ MainWindow::MainWindow(Dialogs &dialogs, QString programFolder, QWidget *parent)
     m_manual = new ManualWindow(
         m_dialogs, [this] { return m_ui.TxtCode->text(); }, [this] { return outputBase(); }, this);
     m_batch = new BatchWindow(
-        m_dialogs, [this] { return m_operations->batchSettings(); }, this);
+        m_dialogs, [this] { return m_operations->batchSettings(); }, [this] { return defaultOutputBase(); }, this);
     connect(m_ui.BtnMake, &QPushButton::clicked, m_manual, &ManualWindow::exec);
     connect(m_ui.BtnBatch, &QPushButton::clicked, m_batch, &BatchWindow::exec);
     m_assets->reset();
@@ -106,6 +112,11 @@ void MainWindow::removeIcon()
 
 std::filesystem::path MainWindow::outputBase() const
 {
+    return m_output->packageBase();
+}
+
+std::filesystem::path MainWindow::defaultOutputBase() const
+{
     const QFileInfo program(m_programFolder);
     if (program.isDir() && program.isWritable())
         return toPath(program.absoluteFilePath());
@@ -123,6 +134,10 @@ void MainWindow::setBusy(bool busy)
     m_assets->setEditable(!busy);
     m_ui.BtnMake->setEnabled(!busy);
     m_ui.BtnBatch->setEnabled(!busy);
+    m_ui.BtnCancel->setEnabled(busy);
+    m_ui.BtnOutput->setEnabled(!busy);
+    m_ui.TxtOutput->setEnabled(!busy);
+    m_ui.LayoutBox->setEnabled(!busy);
     setAcceptDrops(!busy);
 }
 
@@ -138,6 +153,7 @@ void MainWindow::restoreSettings()
 void MainWindow::retranslate()
 {
     m_ui.retranslateUi(this);
+    m_output->retranslate();
     setWindowTitle(QStringLiteral("ebootforge %1").arg(QStringLiteral(EBF_VERSION)));
     m_ui.LangBox->setItemText(0, tr("自动"));
     m_assets->showWholeFiles();

@@ -11,6 +11,8 @@
 
 namespace ebf {
 
+class OutputChoice;
+
 class AssetsPanel;
 class BatchWindow;
 class Dialogs;
@@ -41,8 +43,11 @@ public:
     bool isBusy() const;
     ManualWindow &manualWindow() { return *m_manual; }
     BatchWindow &batchWindow() { return *m_batch; }
-    /// The folder in which game-code folders are made.
+    /// The folder in which game-code folders (or the flat layout's
+    /// packages) are made: the destination field's, else defaultOutputBase.
     std::filesystem::path outputBase() const;
+    /// Beside the program when that folder is writable, else the documents folder.
+    std::filesystem::path defaultOutputBase() const;
     /// Clears the icon, as its remove button does.
     void removeIcon();
     /// Takes `paths` as if chosen: one package, disc or playlist is opened;
@@ -65,6 +70,7 @@ private:
     Dialogs &m_dialogs;
     QString m_programFolder;
     DiscPanel *m_discs = nullptr;
+    OutputChoice *m_output = nullptr;
     AssetsPanel *m_assets = nullptr;
     OperationsController *m_operations = nullptr;
     ManualWindow *m_manual = nullptr;

@@ -25,9 +25,10 @@
 namespace ebf {
 
 OperationsController::OperationsController(Ui::MainWindow &ui, Dialogs &dialogs, QWidget *window, DiscPanel &discs,
-                                           AssetsPanel &assets, std::function<std::filesystem::path()> outputBase)
+                                           AssetsPanel &assets, std::function<std::filesystem::path()> outputBase,
+                                           std::function<OutputLayout()> layout)
     : QObject(window), m_ui(ui), m_dialogs(dialogs), m_window(window), m_discs(discs), m_assets(assets),
-      m_outputBase(std::move(outputBase))
+      m_outputBase(std::move(outputBase)), m_layout(std::move(layout))
 {
     m_ui.TxtComp->setValidator(new QIntValidator(MIN_COMPRESSION_LEVEL, MAX_COMPRESSION_LEVEL, this));
     connect(m_ui.BtnGO, &QPushButton::clicked, this, &OperationsController::startConversion);
@@ -64,6 +65,9 @@ OperationsController::~OperationsController()
 
 void OperationsController::reportError(const Error &error)
 {
+    // The user stopped it: nothing went wrong, and nothing is left of it.
+    if (error.code == ErrorCode::Cancelled)
+        return;
     reportFailure(m_dialogs, m_window, error);
 }
 
@@ -173,8 +177,9 @@ void OperationsController::startBuild()
     BuildRequest request = plan.value().request();
     request.blobs = std::move(blobs).value();
     request.outputBase = m_outputBase();
+    request.layout = m_layout();
     request.assets = m_assets.assets();
-    if (const auto existing = existingPackage(request.outputBase, request.gameCode)) {
+    if (const auto existing = existingPackage(request.outputBase, request.gameCode, request.title, request.layout)) {
         const auto answer =
             m_dialogs.message(m_window, Texts::captionWarning(),
                               Texts::replacePackageQuestion(existing->path, existing->title, existing->gameCode),
@@ -205,7 +210,9 @@ void OperationsController::startBuild()
                          reportError(outcome.error());
                          return;
                      }
-                     QString text = Texts::buildSuccess(outcome.value().outputFolder);
+                     QString text = outcome.value().keysFile == KeysFile::NotInLayout
+                                        ? Texts::flatBuildSuccess(outcome.value().package)
+                                        : Texts::buildSuccess(outcome.value().outputFolder);
                      m_builtPackage = outcome.value().package;
                      m_ui.BtnVerify->setVisible(true);
                      QStringList all = notes;
@@ -357,6 +364,7 @@ std::optional<BatchSettings> OperationsController::batchSettings()
         return std::nullopt;
     BatchSettings settings;
     settings.outputBase = m_outputBase();
+    settings.layout = m_layout();
     settings.compression = {m_compress.load(), m_level.load()};
     settings.blobs = std::move(blobs).value();
     return settings;

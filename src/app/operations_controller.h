@@ -7,8 +7,10 @@
 
 #include <QObject>
 
+#include "eboot/output_folder.h"
 #include <atomic>
 #include <filesystem>
+
 #include <functional>
 #include <optional>
 
@@ -30,12 +32,15 @@ public:
     /// dialogs; `outputBase` gives the folder in which game-code folders
     /// are made.
     OperationsController(Ui::MainWindow &ui, Dialogs &dialogs, QWidget *window, DiscPanel &discs, AssetsPanel &assets,
-                         std::function<std::filesystem::path()> outputBase);
+                         std::function<std::filesystem::path()> outputBase, std::function<OutputLayout()> layout);
     ~OperationsController() override;
 
     bool isBusy() const { return m_jobs.isBusy(); }
     /// Stops the running job, if any, and waits until it has cleaned up.
     void cancelAndWait() { m_jobs.cancelAndWait(); }
+    /// Asks the running job to stop, as Ctrl-C stops the command line: it
+    /// removes what it was writing and leaves earlier files as they were.
+    void cancel() { m_jobs.cancel(); }
     /// What the batch window builds with: this window's compression, its
     /// output folder and the stored official parts; nullopt when the store
     /// is damaged (already reported).
@@ -73,6 +78,7 @@ private:
     DiscPanel &m_discs;
     AssetsPanel &m_assets;
     std::function<std::filesystem::path()> m_outputBase;
+    std::function<OutputLayout()> m_layout;
     std::filesystem::path m_builtPackage; ///< the last package built, for verifying it
     bool m_baseHintShown = false;         ///< said once a session
     JobRunner m_jobs;

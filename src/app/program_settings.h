@@ -23,6 +23,8 @@ inline constexpr const char *LEVEL = "build/level";       ///< 1..9
 inline constexpr const char *FIT = "pictures/fit";        ///< "ask", "always" or "never"
 inline constexpr const char *MAIN_GEOMETRY = "windows/main";
 inline constexpr const char *MANUAL_GEOMETRY = "windows/manual";
+inline constexpr const char *OUTPUT_FOLDER = "output/folder"; ///< empty: beside the program, or the documents
+inline constexpr const char *OUTPUT_LAYOUT = "output/layout"; ///< "psp" or "flat"
 } // namespace settings
 
 } // namespace ebf

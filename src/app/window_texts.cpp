@@ -62,6 +62,7 @@ QString Texts::fileFilter(FileKind kind)
         return tr("游戏") +
                QStringLiteral(" (*.ISO *.BIN *.IMG *.CUE *.CHD *.ECM *.M3U *.iso *.bin *.img *.cue *.chd *.ecm *.m3u)");
     case FileKind::BatchFolder:
+    case FileKind::Output:
         return QString();
     case FileKind::Pages:
         return tr("支持的文件") + QStringLiteral(" (*.bmp *.jpg *.png *.txt *.BMP *.JPG *.PNG *.TXT);;") + tr("图片") +
@@ -291,6 +292,21 @@ QString Texts::libCryptKeyQuestion(std::size_t disc)
 QString Texts::libCryptKeyRefusal(const QString &typed)
 {
     return tr("\"%1\" 不是 LibCrypt 密钥: 请输入四位十六进制数字 (例如 A5C3), 或 none。").arg(typed);
+}
+
+QString Texts::pspLayout()
+{
+    return tr("PSP: 代码/EBOOT.PBP 和 keys.bin");
+}
+
+QString Texts::flatLayout()
+{
+    return tr("模拟器: 标题 [代码].pbp");
+}
+
+QString Texts::flatBuildSuccess(const std::filesystem::path &package)
+{
+    return tr("已生成 %1").arg(path(package));
 }
 
 QString Texts::giveCodeInWindow()

@@ -18,7 +18,7 @@ namespace ebf {
 
 /// The files the windows ask for; each kind has its filter and its own
 /// remembered folder (the last kind names the folders a batch takes).
-enum class FileKind { Input, Picture, Disc, OfficialPackage, Pmf, At3, CueSheet, Pages, Games, BatchFolder };
+enum class FileKind { Input, Picture, Disc, OfficialPackage, Pmf, At3, CueSheet, Pages, Games, BatchFolder, Output };
 
 /// Every text the windows show that is not in a form: written in Chinese,
 /// translated through the application's translators, so they follow the
@@ -59,6 +59,11 @@ public:
     /// The warning when the disc's own code is no valid game code.
     static QString invalidDiscCode(const std::optional<std::string> &bootFile, std::string_view probedCode);
     static QString giveCodeInWindow();
+    /// The layout box's two choices.
+    static QString pspLayout();
+    static QString flatLayout();
+    /// The success of a build in the flat layout: where the package went.
+    static QString flatBuildSuccess(const std::filesystem::path &package);
     /// A disc's LibCrypt key and where it came from, for the disc list.
     static QString libCrypt(const LibCrypt &protection);
     /// A key a package stores (nullopt: none), for the disc list.

@@ -153,6 +153,20 @@ private slots:
         QCOMPARE(test::listFolder(out()), std::vector<std::string>{"SLUS00001"});
     }
 
+    void theChosenFolderAndLayoutTakeTheGames()
+    {
+        const auto collection = m_dir->path() / "collection";
+        m_dialogs->folderAnswers.enqueue(q(collection));
+        QTest::mouseClick(child<QPushButton>("BtnBatchOutput"), Qt::LeftButton);
+        child<QComboBox>("BatchLayoutBox")->setCurrentIndex(1);
+        QVERIFY(test::dropFiles(&batch(), {q(games() / "SINGLE.BIN")}, QPoint(5, 5)));
+        QTRY_VERIFY_WITH_TIMEOUT(!batch().isBusy(), 60000);
+        QTest::mouseClick(child<QPushButton>("BtnBatchStart"), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!batch().isBusy(), 60000);
+        QCOMPARE(test::listFolder(collection), std::vector<std::string>{"SINGLE GAME [SLUS00001].pbp"});
+        QVERIFY(test::listFolder(out()).empty());
+    }
+
     void aPackageThereIsReplacedOnlyWhenTheUserSaysSo()
     {
         batch().addPaths({q(games() / "SINGLE.BIN")});

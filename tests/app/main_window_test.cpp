@@ -157,6 +157,50 @@ private slots:
         m_dir.reset();
     }
 
+    void destinationIsUsedAndRemembered()
+    {
+        // A memory stick's root: packages go to its PSP/GAME/CODE.
+        const auto stick = m_dir->path() / "stick";
+        std::filesystem::create_directories(stick / "PSP" / "GAME");
+        m_dialogs->folderAnswers.enqueue(q(stick));
+        QTest::mouseClick(child<QPushButton>("BtnOutput"), Qt::LeftButton);
+        QCOMPARE(child<QLineEdit>("TxtOutput")->text(), q(stick));
+        choose(disc());
+        start();
+        QVERIFY(std::filesystem::exists(stick / "PSP" / "GAME" / "SLES12345" / "EBOOT.PBP"));
+        QVERIFY(!std::filesystem::exists(out() / "SLES12345"));
+
+        // The emulators' layout: one named file, no keys.bin.
+        child<QComboBox>("LayoutBox")->setCurrentIndex(1);
+        start();
+        QVERIFY(std::filesystem::exists(stick / "PSP" / "GAME" / "MISTY VALLEY [SLES12345].pbp"));
+        QVERIFY(m_dialogs->last().text.contains("MISTY VALLEY [SLES12345].pbp"));
+
+        // A window opened later starts with the same choice.
+        MainWindow again(*m_dialogs, q(out()));
+        QCOMPARE(again.findChild<QLineEdit *>("TxtOutput")->text(), q(stick));
+        QCOMPARE(again.findChild<QComboBox *>("LayoutBox")->currentIndex(), 1);
+    }
+
+    void cancelStopsABuildAndLeavesNothing()
+    {
+        const auto big = *m_dir / "BIG.BIN";
+        test::writeFile(big, test::mixedDiscImage(48u << 20, 3));
+        choose(big);
+        m_dialogs->shown.clear(); // what choosing it said of its code
+        QVERIFY(!child<QPushButton>("BtnCancel")->isEnabled());
+        QTest::mouseClick(child<QPushButton>("BtnGO"), Qt::LeftButton);
+        QVERIFY(m_window->isBusy());
+        QVERIFY(child<QPushButton>("BtnCancel")->isEnabled());
+        QTest::mouseClick(child<QPushButton>("BtnCancel"), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_window->isBusy(), 30000);
+        // No package, no temporary file, no game folder; no error box; the window goes on.
+        QVERIFY(test::listFolder(out()).empty());
+        QVERIFY(m_dialogs->shown.isEmpty());
+        QVERIFY(!child<QPushButton>("BtnCancel")->isEnabled());
+        QVERIFY(child<QPushButton>("BtnGO")->isEnabled());
+    }
+
     void startState()
     {
         QVERIFY(!child<QPushButton>("BtnGO")->isVisible());

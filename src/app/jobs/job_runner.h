@@ -31,6 +31,9 @@ public:
 
     /// Asks the running job to stop and waits until it has cleaned up.
     void cancelAndWait();
+    /// Asks the running job to stop and returns at once; it ends as it
+    /// would by itself (its finishing callback runs, seeing Cancelled).
+    void cancel() { m_cancel = true; }
 
 signals:
     void rangeChanged(int maximum);

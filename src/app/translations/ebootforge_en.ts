@@ -51,6 +51,14 @@
         <source>关闭</source>
         <translation>Close</translation>
     </message>
+    <message>
+        <source>输出到:</source>
+        <translation>Output to:</translation>
+    </message>
+    <message>
+        <source>浏览…</source>
+        <translation>Browse…</translation>
+    </message>
 </context>
 <context>
     <name>MainWindow</name>
@@ -169,6 +177,18 @@
     <message>
         <source>LibCrypt 密钥…</source>
         <translation>LibCrypt key…</translation>
+    </message>
+    <message>
+        <source>输出到:</source>
+        <translation>Output to:</translation>
+    </message>
+    <message>
+        <source>浏览…</source>
+        <translation>Browse…</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
     </message>
 </context>
 <context>
@@ -643,6 +663,18 @@ Leave it empty to read it from the .sbi, .lsd or .sub beside the disc (or a CHD&
     <message>
         <source>&quot;%1&quot; 不是 LibCrypt 密钥: 请输入四位十六进制数字 (例如 A5C3), 或 none。</source>
         <translation>&quot;%1&quot; is no LibCrypt key: type four hex digits (such as A5C3), or none.</translation>
+    </message>
+    <message>
+        <source>PSP: 代码/EBOOT.PBP 和 keys.bin</source>
+        <translation>PSP: CODE/EBOOT.PBP and keys.bin</translation>
+    </message>
+    <message>
+        <source>模拟器: 标题 [代码].pbp</source>
+        <translation>Emulators: Title [CODE].pbp</translation>
+    </message>
+    <message>
+        <source>已生成 %1</source>
+        <translation>Created %1</translation>
     </message>
 </context>
 <context>

@@ -1,0 +1,67 @@
+#include "output_choice.h"
+
+#include "dialogs.h"
+#include "local_path.h"
+#include "program_settings.h"
+#include "window_texts.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace ebf {
+
+OutputChoice::OutputChoice(QLineEdit *folder, QPushButton *browse, QComboBox *layout, Dialogs &dialogs, QWidget *window,
+                           std::function<std::filesystem::path()> fallback)
+    : QObject(window), m_folder(folder), m_layout(layout), m_dialogs(dialogs), m_window(window),
+      m_fallback(std::move(fallback))
+{
+    retranslate();
+    ProgramSettings settings;
+    m_folder->setText(settings.value(settings::OUTPUT_FOLDER).toString());
+    m_layout->setCurrentIndex(settings.value(settings::OUTPUT_LAYOUT).toString() == QStringLiteral("flat") ? 1 : 0);
+    m_folder->setPlaceholderText(QString::fromStdString(m_fallback().string()));
+    connect(browse, &QPushButton::clicked, this, &OutputChoice::browse);
+    connect(m_folder, &QLineEdit::editingFinished, this, &OutputChoice::remember);
+    connect(m_layout, &QComboBox::currentIndexChanged, this, &OutputChoice::remember);
+}
+
+std::filesystem::path OutputChoice::packageBase() const
+{
+    const QString chosen = m_folder->text().trimmed();
+    return chosen.isEmpty() ? m_fallback() : packageBaseFor(toPath(chosen));
+}
+
+OutputLayout OutputChoice::layout() const
+{
+    return m_layout->currentIndex() == 1 ? OutputLayout::Flat : OutputLayout::PspFolders;
+}
+
+void OutputChoice::retranslate()
+{
+    const int index = m_layout->currentIndex();
+    const QSignalBlocker quiet(m_layout);
+    m_layout->clear();
+    m_layout->addItem(Texts::pspLayout());
+    m_layout->addItem(Texts::flatLayout());
+    m_layout->setCurrentIndex(index < 0 ? 0 : index);
+}
+
+void OutputChoice::browse()
+{
+    const QString chosen = m_dialogs.openFolder(m_window, FileKind::Output);
+    if (chosen.isEmpty())
+        return;
+    m_folder->setText(chosen);
+    remember();
+}
+
+void OutputChoice::remember()
+{
+    ProgramSettings settings;
+    settings.setValue(settings::OUTPUT_FOLDER, m_folder->text().trimmed());
+    settings.setValue(settings::OUTPUT_LAYOUT,
+                      layout() == OutputLayout::Flat ? QStringLiteral("flat") : QStringLiteral("psp"));
+}
+
+} // namespace ebf

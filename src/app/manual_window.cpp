@@ -18,8 +18,8 @@
 
 namespace ebf {
 
-ManualWindow::ManualWindow(Dialogs &dialogs, std::function<QString()> gameCode, std::function<std::filesystem::path()> outputBase,
-             QWidget *parent)
+ManualWindow::ManualWindow(Dialogs &dialogs, std::function<QString()> gameCode,
+                           std::function<std::filesystem::path()> outputBase, QWidget *parent)
     : QDialog(parent), m_dialogs(dialogs), m_gameCode(std::move(gameCode)), m_outputBase(std::move(outputBase))
 {
     m_ui.setupUi(this);
@@ -30,6 +30,10 @@ ManualWindow::ManualWindow(Dialogs &dialogs, std::function<QString()> gameCode, 
     QFont bold = font();
     bold.setBold(true);
     m_ui.BtnGO->setFont(bold);
+    // The encodings old text files come in; the names are iconv's.
+    m_ui.EncodingBox->addItem(Texts::encodingFromEachFile(), QString());
+    for (const char *name : {"UTF-8", "GBK", "BIG5", "SHIFT_JIS", "EUC-KR", "ISO-8859-1", "WINDOWS-1252", "UTF-16LE"})
+        m_ui.EncodingBox->addItem(QString::fromLatin1(name), QString::fromLatin1(name));
 
     connect(m_ui.BtnPic, &QPushButton::clicked, this, &ManualWindow::addPages);
     connect(m_ui.BtnRem, &QPushButton::clicked, this, &ManualWindow::removePages);
@@ -80,8 +84,10 @@ void ManualWindow::hideEvent(QHideEvent *event)
 
 void ManualWindow::changeEvent(QEvent *event)
 {
-    if (event->type() == QEvent::LanguageChange)
+    if (event->type() == QEvent::LanguageChange) {
         m_ui.retranslateUi(this);
+        m_ui.EncodingBox->setItemText(0, Texts::encodingFromEachFile());
+    }
     QDialog::changeEvent(event);
 }
 
@@ -171,13 +177,19 @@ void ManualWindow::writeManual()
     std::vector<std::filesystem::path> pages;
     for (const QString &page : pageList())
         pages.push_back(toPath(page));
-    RenderingPageProducer producer(m_style);
+    // The first entry tells each file's encoding from its bytes; the others name one.
+    const QString named = m_ui.EncodingBox->currentData().toString();
+    RenderingPageProducer producer(m_style,
+                                   named.isEmpty() ? std::nullopt : std::optional<std::string>(named.toStdString()));
     auto outcome = buildDocumentDat(m_gameCode().toStdString(), pages, m_outputBase(), producer);
     if (!outcome) {
         reportFailure(m_dialogs, this, outcome.error());
         return;
     }
-    m_dialogs.message(this, Texts::captionSuccess(), Texts::manualSuccess(outcome.value().outputFolder));
+    QString text = Texts::manualSuccess(outcome.value().outputFolder);
+    for (const PageNote &note : outcome.value().notes)
+        text += QStringLiteral("\n") + Texts::pageNote(note);
+    m_dialogs.message(this, Texts::captionSuccess(), text);
 }
 
 } // namespace ebf

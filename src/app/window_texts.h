@@ -4,6 +4,7 @@
 #include "common/result.h"
 #include "disc/disc_image.h"
 #include "eboot/build_plan.h"
+#include "manual/document_dat.h"
 
 #include <QCoreApplication>
 #include <QSize>
@@ -59,6 +60,10 @@ public:
     /// The warning when the disc's own code is no valid game code.
     static QString invalidDiscCode(const std::optional<std::string> &bootFile, std::string_view probedCode);
     static QString giveCodeInWindow();
+    /// What a manual's page file gave: its encoding, or its scaling.
+    static QString pageNote(const PageNote &note);
+    /// The manual window's first encoding choice: told from each file.
+    static QString encodingFromEachFile();
     /// The layout box's two choices.
     static QString pspLayout();
     static QString flatLayout();

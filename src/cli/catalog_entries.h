@@ -14,6 +14,16 @@ struct CatalogEntry {
 };
 
 inline constexpr CatalogEntry CATALOG[] = {
+    {"by its byte-order mark", "由字节顺序标记判断"},
+    {"valid UTF-8", "有效的 UTF-8"},
+    {"detected", "自动检测"},
+    {"as given", "按指定"},
+    {"{1}: read as {2} ({3})", "{1}: 按 {2} 读取 ({3})"},
+    {"Note: {1} is {2}x{3} pixels; it went in as {4}x{5}, the width of the PSP's screen.",
+     "注意: {1} 为 {2}x{3} 像素; 已缩放为 {4}x{5}, 即 PSP 屏幕的宽度。"},
+    {"encoding of the text pages (GBK, SHIFT_JIS, ISO-8859-1, UTF-16LE...); default: told from "
+     "each file",
+     "文本页的编码 (GBK、SHIFT_JIS、ISO-8859-1、UTF-16LE…); 默认: 由每个文件判断"},
     {"psp: OUT/CODE/EBOOT.PBP with keys.bin, as the PSP wants it (default); flat: OUT/Title "
      "[CODE].pbp, one file per game, as emulator collections keep them",
      "psp: OUT/代码/EBOOT.PBP 和 keys.bin, 如 PSP 所需 (默认); flat: OUT/标题 [代码].pbp, 每个游戏一个文件, "

@@ -83,6 +83,8 @@ std::string_view errorKey(ErrorCode code)
         return "badEcm";
     case ErrorCode::BadSubchannelFile:
         return "badSubchannelFile";
+    case ErrorCode::BadPageText:
+        return "badPageText";
     case ErrorCode::BadDat:
         return "badDat";
     case ErrorCode::NotADiscImage:
@@ -500,6 +502,12 @@ std::string_view reasonKey(Reason reason)
         return "subchannelSize";
     case Reason::SubchannelTooLarge:
         return "subchannelTooLarge";
+    case Reason::PageEncodingUnknown:
+        return "pageEncodingUnknown";
+    case Reason::PageNotInEncoding:
+        return "pageNotInEncoding";
+    case Reason::UnknownEncoding:
+        return "unknownEncoding";
     }
     return "unknown";
 }

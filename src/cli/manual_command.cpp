@@ -17,6 +17,7 @@
 
 #include <iostream>
 #include <memory>
+#include <optional>
 
 namespace ebf::cli {
 
@@ -34,7 +35,38 @@ struct ManualOptions {
     bool strikeout = false;
     std::string textColor = "#000000";
     std::string background = "#FFFFFF";
+    std::optional<std::string> encoding;
 };
+
+std::string encodingSourceText(TextEncodingSource source)
+{
+    switch (source) {
+    case TextEncodingSource::ByteOrderMark:
+        return tr("by its byte-order mark");
+    case TextEncodingSource::ValidUtf8:
+        return tr("valid UTF-8");
+    case TextEncodingSource::Detected:
+        return tr("detected");
+    case TextEncodingSource::Option:
+        return tr("as given");
+    }
+    return {};
+}
+
+void printPageNotes(const std::vector<PageNote> &notes)
+{
+    for (const PageNote &note : notes) {
+        if (note.kind == PageNote::Kind::Encoding)
+            std::cout << trf("{1}: read as {2} ({3})",
+                             {note.file.string(), note.encoding, encodingSourceText(note.source)})
+                      << '\n';
+        else
+            std::cerr << trf("Note: {1} is {2}x{3} pixels; it went in as {4}x{5}, the width of the PSP's screen.",
+                             {note.file.string(), std::to_string(note.width), std::to_string(note.height),
+                              std::to_string(note.newWidth), std::to_string(note.newHeight)})
+                      << '\n';
+    }
+}
 
 TextPageStyle styleFrom(const ManualOptions &o)
 {
@@ -79,10 +111,11 @@ int runManual(const ManualOptions &o)
     QGuiApplication app(argc, argv);
 
     std::vector<std::filesystem::path> pages(o.files.begin(), o.files.end());
-    RenderingPageProducer producer(styleFrom(o));
+    RenderingPageProducer producer(styleFrom(o), o.encoding);
     auto outcome = buildDocumentDat(o.code, pages, o.output, producer);
     if (!outcome)
         return reportFailure(outcome.error());
+    printPageNotes(outcome.value().notes);
     std::cout << trf("{1}DOCUMENT.DAT is made!", {folderForDisplay(outcome.value().outputFolder)}) << '\n';
     return EXIT_OK;
 }
@@ -115,6 +148,10 @@ Command addManualCommand(CLI::App &app)
         "#RRGGBB");
     cmd->add_option("--text-color", options->textColor, tr("colour of the text"))->check(colour)->capture_default_str();
     cmd->add_option("--background", options->background, tr("background colour"))->check(colour)->capture_default_str();
+    cmd->add_option("--encoding", options->encoding,
+                    tr("encoding of the text pages (GBK, SHIFT_JIS, ISO-8859-1, UTF-16LE...); default: told from "
+                       "each file"))
+        ->type_name("NAME");
     return {cmd, [options] { return runManual(*options); }};
 }
 

@@ -95,22 +95,24 @@ TextPageStyle TextPageStyle::defaults()
     return style;
 }
 
-Result<std::vector<std::uint8_t>> renderTextPage(const QString &text, const TextPageStyle &style)
+Result<std::vector<std::vector<std::uint8_t>>> renderTextPages(const QString &text, const TextPageStyle &style)
 {
     const QFontMetrics metrics(style.font);
     const int lineHeight = std::max(1, metrics.height());
     const int textWidth = TEXT_PAGE_WIDTH - 2 * TEXT_PAGE_MARGIN;
-    const int maxTextHeight = TEXT_PAGE_MAX_HEIGHT - 2 * TEXT_PAGE_MARGIN;
+    // A font taller than the screen still gets a line on every page.
+    const int linesPerPage = std::max(1, (TEXT_PAGE_HEIGHT - 2 * TEXT_PAGE_MARGIN) / lineHeight);
+    const qint64 maxLines = static_cast<qint64>(MAX_TEXT_PAGES) * linesPerPage;
     const QStringList lines = splitLines(text);
     // Every line takes at least one line's height: refuse early what cannot fit.
-    if (static_cast<qint64>(lines.size()) * lineHeight > maxTextHeight) {
+    if (lines.size() > maxLines) {
         Error error{ErrorCode::PageTooLarge, Reason::PageLines};
         error.found = std::to_string(lines.size());
         return error;
     }
 
     std::vector<std::unique_ptr<QTextLayout>> layouts;
-    int y = 0;
+    std::vector<QTextLine> visual; // every line as wrapped, in order
     QTextOption option;
     option.setWrapMode(QTextOption::WordWrap);
     for (const QString &line : lines) {
@@ -121,32 +123,40 @@ Result<std::vector<std::uint8_t>> renderTextPage(const QString &text, const Text
         layout->beginLayout();
         for (QTextLine l = layout->createLine(); l.isValid(); l = layout->createLine()) {
             l.setLineWidth(textWidth);
-            l.setPosition(QPointF(TEXT_PAGE_MARGIN, TEXT_PAGE_MARGIN + y));
-            y += lineHeight;
-            if (y > maxTextHeight)
+            l.setPosition(QPointF(TEXT_PAGE_MARGIN, 0));
+            visual.push_back(l);
+            if (static_cast<qint64>(visual.size()) > maxLines)
                 break;
         }
         layout->endLayout();
-        if (y > maxTextHeight) {
+        if (static_cast<qint64>(visual.size()) > maxLines) {
             Error error{ErrorCode::PageTooLarge, Reason::PageHeight};
-            error.expected = std::to_string(maxTextHeight);
+            error.expected = std::to_string(MAX_TEXT_PAGES);
             return error;
         }
         layouts.push_back(std::move(layout));
     }
 
-    QImage page(TEXT_PAGE_WIDTH, y + 2 * TEXT_PAGE_MARGIN, QImage::Format_RGB32);
-    page.fill(style.background);
-    {
-        QPainter painter(&page);
-        painter.setRenderHint(QPainter::TextAntialiasing);
-        painter.setPen(style.textColor);
-        painter.setFont(style.font);
-        for (const auto &layout : layouts)
-            layout->draw(&painter, QPointF(0, 0));
+    std::vector<std::vector<std::uint8_t>> pages;
+    for (std::size_t first = 0; first < visual.size(); first += static_cast<std::size_t>(linesPerPage)) {
+        const std::size_t count = std::min(visual.size() - first, static_cast<std::size_t>(linesPerPage));
+        QImage page(TEXT_PAGE_WIDTH, static_cast<int>(count) * lineHeight + 2 * TEXT_PAGE_MARGIN, QImage::Format_RGB32);
+        page.fill(style.background);
+        {
+            QPainter painter(&page);
+            painter.setRenderHint(QPainter::TextAntialiasing);
+            painter.setPen(style.textColor);
+            painter.setFont(style.font);
+            for (std::size_t i = 0; i < count; ++i)
+                visual[first + i].draw(&painter, QPointF(0, TEXT_PAGE_MARGIN + static_cast<int>(i) * lineHeight));
+        }
+        auto png = encodeIndexed4Png(page.width(), page.height(), quantize(page, style.background, style.textColor),
+                                     paletteBetween(style.background, style.textColor));
+        if (!png)
+            return png.error();
+        pages.push_back(std::move(png).value());
     }
-    return encodeIndexed4Png(page.width(), page.height(), quantize(page, style.background, style.textColor),
-                             paletteBetween(style.background, style.textColor));
+    return pages;
 }
 
 } // namespace ebf

@@ -443,6 +443,12 @@ Words reasonWords(Reason reason)
     case Reason::SubchannelSize:
         return {"it holds {1} bytes, but the image needs {3} (96 per sector)",
                 "文件有 {1} 字节, 但镜像需要 {3} 字节 (每扇区 96 字节)"};
+    case Reason::PageEncodingUnknown:
+        return {"its encoding cannot be told; name it", "无法判断其编码; 请指定编码"};
+    case Reason::PageNotInEncoding:
+        return {"it holds bytes that are no characters in {1}", "其中有不属于 {1} 编码的字节"};
+    case Reason::UnknownEncoding:
+        return {"no encoding is called {1}", "没有名为 {1} 的编码"};
     case Reason::SubchannelTooLarge:
         return {"it is far larger than a list of one disc's sectors", "文件远大于一张光盘的扇区列表"};
     case Reason::PackageNoSignature:
@@ -720,6 +726,9 @@ std::string errorHeadline(const Error &error, Tongue tongue)
         break;
     case ErrorCode::BadSubchannelFile:
         words = {"Cannot use the LibCrypt file!", "LibCrypt 文件无法使用!"};
+        break;
+    case ErrorCode::BadPageText:
+        words = {"Cannot read the text page!", "无法读取文本页!"};
         break;
     case ErrorCode::BadDat:
         words = {"Cannot read the DAT file!", "DAT 文件无法读取!"};

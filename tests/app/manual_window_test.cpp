@@ -10,6 +10,7 @@
 #include "temp_dir.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -183,6 +184,26 @@ private slots:
         QCOMPARE(child<QLabel>("ImgBg")->pixmap().toImage().pixelColor(3, 3), QColor(10, 20, 30));
     }
 
+    void aTextsEncodingIsToldOrChosen()
+    {
+        // "第一页" in GB18030, as older Chinese text files are kept.
+        test::writeFile(m_dir->path() / "gbk.txt",
+                        std::vector<std::uint8_t>{0xB5, 0xDA, 0xD2, 0xBB, 0xD2, 0xB3, 0xA3, 0xAC, 0xC7, 0xEB,
+                                                  0xB0, 0xB4, 0xBF, 0xAA, 0xCA, 0xBC, 0xBC, 0xFC, 0xA1, 0xA3});
+        addPages({q(m_dir->path() / "gbk.txt")});
+        auto *box = manual().findChild<QComboBox *>("EncodingBox");
+        QVERIFY(box != nullptr);
+        QCOMPARE(box->currentIndex(), 0);
+        click("BtnGO");
+        QCOMPARE(m_dialogs->last().caption, QString("成功"));
+        QVERIFY(m_dialogs->last().text.contains("gbk.txt: 按 GB"));
+        // Named UTF-8, which these bytes are not: refused, naming the file.
+        box->setCurrentIndex(box->findData(QString("UTF-8")));
+        click("BtnGO");
+        QCOMPARE(m_dialogs->last().caption, QString("错误"));
+        QVERIFY(m_dialogs->last().text.contains("gbk.txt"));
+    }
+
     void writesTheManualForTheMainWindowsCode()
     {
         test::writeFile(m_dir->path() / "a.png", test::makePng(30, 30));
@@ -193,7 +214,9 @@ private slots:
         click("BtnGO");
         QCOMPARE(m_dialogs->last().caption, QString("成功"));
         const auto file = m_dir->path() / "SLPS01234" / "DOCUMENT.DAT";
-        QCOMPARE(m_dialogs->last().text, q(std::filesystem::canonical(file.parent_path())) + "/DOCUMENT.DAT 生成完毕!");
+        QCOMPARE(m_dialogs->last().text, q(std::filesystem::canonical(file.parent_path())) +
+                                             "/DOCUMENT.DAT 生成完毕!\n" + q(m_dir->path() / "b.txt") +
+                                             ": 按 UTF-8 读取 (有效的 UTF-8)");
         const auto d = test::readFile(file);
         QCOMPARE(std::string(d.begin() + 12, d.begin() + 21), std::string("SLPS01234"));
         QVERIFY(manual().isVisible());

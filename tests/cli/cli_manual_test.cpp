@@ -1,6 +1,7 @@
 #include "cli_runner.h"
 
 #include "package_reader.h"
+#include "png_maker.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -25,7 +26,7 @@ TEST_F(CliManual, WritesPagesInTheOrderGiven)
                                    path("page.txt"), (test::DATA / "small.jpg").string(), "--background", "#102030"});
     ASSERT_EQ(run.status, 0) << run.err;
     const std::string folder = (std::filesystem::canonical(m_dir / "out") / "SLES12345").string() + "/";
-    EXPECT_EQ(run.out, folder + "DOCUMENT.DAT 生成完毕!\n");
+    EXPECT_EQ(run.out, path("page.txt") + ": 按 UTF-8 读取 (有效的 UTF-8)\n" + folder + "DOCUMENT.DAT 生成完毕!\n");
     EXPECT_EQ(run.err, "");
     const auto d = test::readFile(m_dir / "out" / "SLES12345" / "DOCUMENT.DAT");
     ASSERT_EQ(test::u32At(d, 132), 3u);
@@ -78,6 +79,41 @@ INSTANTIATE_TEST_SUITE_P(
                                 1,
                                 "png_inside.bmp"}),
     [](const auto &row) { return std::string(row.param.name); });
+
+TEST_F(CliManual, ALongTextBecomesPagesAWidePictureIsScaledAndAnEncodingCanBeNamed)
+{
+    std::string lines;
+    for (int i = 1; i <= 400; ++i)
+        lines += "line " + std::to_string(i) + "\r\n";
+    test::writeFile(m_dir / "long.txt", std::vector<std::uint8_t>(lines.begin(), lines.end()));
+    test::writeFile(m_dir / "wide.png", test::makePng(1000, 500, 4));
+    const std::string latin1 = "caf\xE9 na\xEFve";
+    test::writeFile(m_dir / "latin.txt", std::vector<std::uint8_t>(latin1.begin(), latin1.end()));
+    const auto run = test::runCli({"manual", "-c", "SLES12345", "-o", path("out"), path("long.txt"), path("wide.png"),
+                                   path("latin.txt"), "--encoding", "ISO-8859-1", "--lang", "en"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find("wide.png is 1000x500 pixels; it went in as 480x240"), std::string::npos) << run.err;
+    EXPECT_NE(run.out.find("latin.txt: read as ISO-8859-1 (as given)"), std::string::npos) << run.out;
+    const auto d = test::readFile(m_dir / "out" / "SLES12345" / "DOCUMENT.DAT");
+    const std::uint32_t pages = test::u32At(d, 132);
+    // 400 lines make more than one page of the screen's height; the picture and the short text one each.
+    EXPECT_GT(pages, 4u);
+    for (std::uint32_t i = 0; i < pages; ++i) {
+        const std::uint32_t offset = test::u32At(d, 136 + 128 * i);
+        const std::uint32_t size = test::u32At(d, 136 + 128 * i + 12);
+        ASSERT_LE(std::size_t{offset} + size, d.size());
+        const std::vector<std::uint8_t> png(d.begin() + offset, d.begin() + offset + size);
+        EXPECT_EQ(test::u32Be(png, 16), 480u) << "page " << i;
+        EXPECT_LE(test::u32Be(png, 20), 272u) << "page " << i;
+    }
+
+    // Bytes that are no characters in the encoding named: refused, naming the file.
+    const auto wrong = test::runCli(
+        {"manual", "-c", "SLES12345", "-o", path("out2"), path("latin.txt"), "--encoding", "UTF-8", "--lang", "en"});
+    EXPECT_EQ(wrong.status, 1);
+    EXPECT_NE(wrong.err.find("latin.txt"), std::string::npos) << wrong.err;
+    EXPECT_NE(wrong.err.find("no characters in UTF-8"), std::string::npos) << wrong.err;
+}
 
 } // namespace
 } // namespace ebf

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iconv.h>
+
 #include "error_print.h"
 
 namespace ebf {
@@ -16,17 +18,19 @@ namespace {
 class FakeProducer final : public PageProducer {
 public:
     std::vector<std::uint8_t> textPage{'T', 'X', 'T'};
+    std::size_t textPageCount = 1; ///< pages each text makes
     std::optional<Error> textError;
     std::optional<Error> pictureError;
     int textCalls = 0;
-    Result<std::vector<std::uint8_t>> renderTextPage(const std::filesystem::path &) override
+    Result<std::vector<std::vector<std::uint8_t>>> renderTextPage(const std::filesystem::path &,
+                                                                  std::vector<PageNote> &) override
     {
         ++textCalls;
         if (textError)
             return *textError;
-        return textPage;
+        return std::vector<std::vector<std::uint8_t>>(textPageCount, textPage);
     }
-    Result<std::vector<std::uint8_t>> convertPicture(const std::filesystem::path &) override
+    Result<std::vector<std::uint8_t>> convertPicture(const std::filesystem::path &, std::vector<PageNote> &) override
     {
         if (pictureError)
             return *pictureError;
@@ -175,28 +179,114 @@ TEST_F(DocumentDat, CodeIsRewrittenEveryTime)
     EXPECT_EQ(std::string(d.begin() + 12, d.begin() + 21), "SLPS01234");
 }
 
+TEST_F(DocumentDat, ALongTextGivesSeveralPagesAndTheIndexCountsThem)
+{
+    const auto a = file("a.png", 100, 0xAA);
+    test::writeFile(m_dir / "long.txt", std::vector<std::uint8_t>{'x'});
+    m_producer.textPageCount = 3;
+    auto outcome = build({a, m_dir / "long.txt", a});
+    ASSERT_TRUE(outcome.ok());
+    EXPECT_EQ(outcome.value().pageCount, 5u);
+    const auto d = written();
+    EXPECT_EQ(readU32Le(d, 132), 5u);
+    for (std::size_t i = 1; i <= 3; ++i)
+        EXPECT_EQ(entry(d, i).second, 3u) << i; // the three text pages, in order
+    EXPECT_EQ(entry(d, 4).second, 100u);
+}
+
+TEST_F(DocumentDat, APngWiderThanTheScreenGoesToTheProducer)
+{
+    // A PNG header claiming 1000 x 500; the producer scales it.
+    std::vector<std::uint8_t> wide{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0,    13,
+                                   'I',  'H', 'D', 'R', 0,    0,    0x03, 0xE8, 0, 0, 0x01, 0xF4};
+    test::writeFile(m_dir / "wide.png", wide);
+    auto narrow = wide;
+    narrow[18] = 0x01; // 480 wide
+    narrow[19] = 0xE0;
+    test::writeFile(m_dir / "narrow.png", narrow);
+    auto outcome = build({m_dir / "wide.png", m_dir / "narrow.png"});
+    ASSERT_TRUE(outcome.ok());
+    const auto d = written();
+    const auto [offset, size] = entry(d, 0);
+    EXPECT_EQ(std::vector<std::uint8_t>(d.begin() + offset, d.begin() + offset + size),
+              (std::vector<std::uint8_t>{'P', 'I', 'C'}));
+    EXPECT_EQ(entry(d, 1).second, narrow.size()); // taken as it is
+}
+
 struct TextCase {
     const char *name;
     std::vector<std::uint8_t> bytes;
-    std::string utf8;
+    std::optional<std::string> encoding;
+    std::string utf8; ///< empty: refused
+    TextEncodingSource source = TextEncodingSource::ValidUtf8;
+    Reason refusal = Reason::None;
 };
 
-class PageText : public ::testing::TestWithParam<TextCase> {};
+class PageTexts : public ::testing::TestWithParam<TextCase> {};
 
-TEST_P(PageText, DecodesUtf8OrGb18030)
+TEST_P(PageTexts, AreDecodedInTheirEncodingOrRefused)
 {
-    EXPECT_EQ(decodePageText(GetParam().bytes), GetParam().utf8);
+    const TextCase &c = GetParam();
+    auto text = decodePageText(c.bytes, c.encoding);
+    if (c.refusal != Reason::None) {
+        ASSERT_FALSE(text.ok());
+        EXPECT_EQ(text.error().code, ErrorCode::BadPageText);
+        EXPECT_EQ(text.error().reason, c.refusal);
+        return;
+    }
+    ASSERT_TRUE(text.ok()) << text.error();
+    EXPECT_EQ(text.value().utf8, c.utf8);
+    EXPECT_EQ(text.value().source, c.source);
 }
 
-INSTANTIATE_TEST_SUITE_P(Encodings, PageText,
-                         ::testing::Values(TextCase{"ascii", {'a', 'b', '\r', '\n'}, "ab\r\n"},
-                                           TextCase{"utf8", {0xE4, 0xB8, 0xAD, 0xE6, 0x96, 0x87}, "中文"},
-                                           TextCase{"utf8WithBom", {0xEF, 0xBB, 0xBF, 'x'}, "x"},
-                                           TextCase{"gbk", {0xD6, 0xD0, 0xCE, 0xC4}, "中文"},
-                                           TextCase{"gbkWithAscii", {'A', 0xD6, 0xD0, ' ', 0xCE, 0xC4}, "A中 文"},
-                                           TextCase{"gbkCutShort", {'A', 0xD6}, "A\xEF\xBF\xBD"},
-                                           TextCase{"empty", {}, ""}),
-                         [](const auto &row) { return std::string(row.param.name); });
+/// `utf8` in `encoding`, by the system's converter (not by the code tested).
+std::vector<std::uint8_t> encoded(const std::string &utf8, const char *encoding)
+{
+    iconv_t cd = iconv_open(encoding, "UTF-8");
+    if (cd == reinterpret_cast<iconv_t>(-1))
+        return {};
+    std::vector<char> out(utf8.size() * 4);
+    char *in = const_cast<char *>(utf8.data());
+    std::size_t inLeft = utf8.size();
+    char *to = out.data();
+    std::size_t outLeft = out.size();
+    iconv(cd, &in, &inLeft, &to, &outLeft);
+    iconv_close(cd);
+    return std::vector<std::uint8_t>(out.data(), to);
+}
+
+const std::string SHIFT_JIS_TEXT = "日本語のテキストです。これはシフトJISで書かれた説明書のページです。";
+const std::string LATIN1_TEXT = "Le café de la gare est fermé. Voilà une naïve idée: à bientôt, très cher ami!";
+const std::string GBK_TEXT = "这是游戏说明书的第一页。请按开始键继续游戏，祝你玩得开心。";
+
+INSTANTIATE_TEST_SUITE_P(
+    Encodings, PageTexts,
+    ::testing::Values(
+        TextCase{"ascii", {'a', 'b', '\r', '\n'}, {}, "ab\r\n"},
+        TextCase{"utf8", {0xE4, 0xB8, 0xAD, 0xE6, 0x96, 0x87}, {}, "中文"},
+        TextCase{"utf8WithBom", {0xEF, 0xBB, 0xBF, 'x'}, {}, "x", TextEncodingSource::ByteOrderMark},
+        TextCase{"utf16le", {0xFF, 0xFE, 'U', 0, 'T', 0, 0x2D, 0x4E}, {}, "UT中", TextEncodingSource::ByteOrderMark},
+        TextCase{"utf16be", {0xFE, 0xFF, 0, 'U', 0, 'T', 0x4E, 0x2D}, {}, "UT中", TextEncodingSource::ByteOrderMark},
+        TextCase{"gbk", encoded(GBK_TEXT, "GBK"), {}, GBK_TEXT, TextEncodingSource::Detected},
+        TextCase{"shiftJis", encoded(SHIFT_JIS_TEXT, "SHIFT_JIS"), {}, SHIFT_JIS_TEXT, TextEncodingSource::Detected},
+        TextCase{"latin1", encoded(LATIN1_TEXT, "ISO-8859-1"), {}, LATIN1_TEXT, TextEncodingSource::Detected},
+        TextCase{"latin1Named",
+                 {'c', 'a', 'f', 0xE9, ' ', 'n', 'a', 0xEF, 'v', 'e'},
+                 "ISO-8859-1",
+                 "café naïve",
+                 TextEncodingSource::Option},
+        TextCase{
+            "notInTheNamedOne", {0xD6, 0xD0, 0xFF}, "UTF-8", {}, TextEncodingSource::Option, Reason::PageNotInEncoding},
+        TextCase{"unknownName", {'a'}, "NO-SUCH-CODE", {}, TextEncodingSource::Option, Reason::UnknownEncoding},
+        TextCase{"utf16Cut", {0xFF, 0xFE, 'U'}, {}, {}, TextEncodingSource::ByteOrderMark, Reason::PageNotInEncoding},
+        TextCase{"undecodable",
+                 {0x81, 0xFF, 0x00, 0xFE, 0x80, 0x81, 0xFF, 0x9F},
+                 {},
+                 {},
+                 TextEncodingSource::Detected,
+                 Reason::PageEncodingUnknown},
+        TextCase{"empty", {}, {}, ""}),
+    [](const auto &row) { return std::string(row.param.name); });
 
 } // namespace
 } // namespace ebf

@@ -12,11 +12,12 @@
 namespace ebf {
 namespace {
 
+/// The first page `text` makes.
 QImage render(const QString &text, const TextPageStyle &style = TextPageStyle::defaults())
 {
-    auto png = renderTextPage(text, style);
-    EXPECT_TRUE(png.ok()) << (png.ok() ? Error{ErrorCode::InvalidArgument} : png.error());
-    return png.ok() ? test::decodePng(png.value()) : QImage();
+    auto pages = renderTextPages(text, style);
+    EXPECT_TRUE(pages.ok()) << (pages.ok() ? Error{ErrorCode::InvalidArgument} : pages.error());
+    return pages.ok() && !pages.value().empty() ? test::decodePng(pages.value().front()) : QImage();
 }
 
 int lineHeight(const TextPageStyle &style = TextPageStyle::defaults())
@@ -57,9 +58,10 @@ TEST(TextPage, OneShortLineIsOneLineHighPlusMargins)
 
 TEST(TextPage, IsAFourBitIndexedPng)
 {
-    auto png = renderTextPage("文字 text", TextPageStyle::defaults());
-    ASSERT_TRUE(png.ok());
-    const auto &b = png.value();
+    auto pages = renderTextPages("文字 text", TextPageStyle::defaults());
+    ASSERT_TRUE(pages.ok());
+    ASSERT_EQ(pages.value().size(), 1u);
+    const auto &b = pages.value().front();
     ASSERT_GT(b.size(), 33u);
     EXPECT_EQ(std::string(b.begin() + 12, b.begin() + 16), "IHDR");
     EXPECT_EQ(b[24], 4); // bit depth
@@ -139,12 +141,34 @@ TEST(TextPage, WordWiderThanThePageRunsPastItsEdge)
     EXPECT_EQ(ink(page).right(), 479);
 }
 
-TEST(TextPage, TooTallAPageIsRefused)
+TEST(TextPage, ALongTextIsSplitIntoPagesOfTheScreensHeight)
 {
-    auto png = renderTextPage(QString("line\n").repeated(4000), TextPageStyle::defaults());
-    ASSERT_FALSE(png.ok());
-    EXPECT_EQ(png.error().code, ErrorCode::PageTooLarge);
-    auto wrapped = renderTextPage(QString("word ").repeated(200000), TextPageStyle::defaults());
+    // 400 numbered lines: each page holds as many as fit in 272 pixels, in order.
+    QString text;
+    for (int i = 1; i <= 400; ++i)
+        text += QStringLiteral("line %1\n").arg(i);
+    text.chop(1);
+    auto pages = renderTextPages(text, TextPageStyle::defaults());
+    ASSERT_TRUE(pages.ok()) << pages.error();
+    const int perPage = (272 - 10) / lineHeight();
+    ASSERT_EQ(static_cast<int>(pages.value().size()), (400 + perPage - 1) / perPage);
+    for (std::size_t i = 0; i < pages.value().size(); ++i) {
+        const QImage page = test::decodePng(pages.value()[i]);
+        EXPECT_EQ(page.width(), 480);
+        EXPECT_LE(page.height(), 272) << "page " << i;
+        EXPECT_FALSE(ink(page).isEmpty()) << "page " << i;
+    }
+    // The last page holds what is left, no more.
+    const int left = 400 - (static_cast<int>(pages.value().size()) - 1) * perPage;
+    EXPECT_EQ(test::decodePng(pages.value().back()).height(), left * lineHeight() + 10);
+}
+
+TEST(TextPage, TooLongATextIsRefused)
+{
+    auto lines = renderTextPages(QString("line\n").repeated(40000), TextPageStyle::defaults());
+    ASSERT_FALSE(lines.ok());
+    EXPECT_EQ(lines.error().code, ErrorCode::PageTooLarge);
+    auto wrapped = renderTextPages(QString("word ").repeated(600000), TextPageStyle::defaults());
     ASSERT_FALSE(wrapped.ok());
     EXPECT_EQ(wrapped.error().code, ErrorCode::PageTooLarge);
 }

@@ -150,6 +150,13 @@ ParsedPackage parsePackage(const std::vector<std::uint8_t> &file, std::size_t da
     return p;
 }
 
+std::uint32_t u32Be(const std::vector<std::uint8_t> &b, std::size_t at)
+{
+    require(at + 4 <= b.size(), "u32 at " + std::to_string(at) + " outside");
+    return std::uint32_t{b[at]} << 24 | std::uint32_t{b[at + 1]} << 16 | std::uint32_t{b[at + 2]} << 8 |
+           std::uint32_t{b[at + 3]};
+}
+
 std::vector<std::uint8_t> storedBlocks(std::vector<std::uint8_t> image)
 {
     // Written out here rather than taken from the builder, so a change of

@@ -45,6 +45,9 @@ ParsedPackage parsePackage(const std::vector<std::uint8_t> &file, std::size_t da
 
 std::uint32_t u32At(const std::vector<std::uint8_t> &bytes, std::size_t at);
 
+/// The big-endian 32-bit value at `at` (a PNG's width at 16, height at 20).
+std::uint32_t u32Be(const std::vector<std::uint8_t> &bytes, std::size_t at);
+
 /// The blocks a package stores for a disc of `image`: its sectors, then
 /// 150 zero sectors (the silent tail), then zeros up to a whole block.
 std::vector<std::uint8_t> storedBlocks(std::vector<std::uint8_t> image);

@@ -37,6 +37,7 @@ enum class ErrorCode {
     BadChd,         ///< a CHD file this reader cannot take: damaged, truncated, of another kind or version
     BadEcm,         ///< an ECM file that is damaged or truncated
     BadSubchannelFile,          ///< an .sbi, .lsd or .sub beside a disc that is damaged, cut or does not fit it
+    BadPageText,                ///< a manual's text page whose encoding cannot be told or that does not decode
     BadDat,                     ///< a DAT file that is not XML, too large, or lists no games
     NotADiscImage,              ///< an input that holds no PS1 disc (empty, a folder, no ISO 9660 volume)
     CookedImage,                ///< an image of 2,048-byte sectors, which lost what the PSP needs
@@ -235,6 +236,9 @@ enum class Reason {
     SubchannelNoLibCryptSector, ///< none of its `found` sectors is one LibCrypt uses
     SubchannelSize,             ///< a .sub of `found` bytes for an image that needs `expected`
     SubchannelTooLarge,         ///< a list of `found` bytes, far more than one disc's
+    PageEncodingUnknown,        ///< no encoding can be told for the text
+    PageNotInEncoding,          ///< bytes of the text that are no characters in encoding `found`
+    UnknownEncoding,            ///< an encoding name `found` that no converter knows
 };
 
 /// What went wrong, as data: the code names the failure, the reason why,

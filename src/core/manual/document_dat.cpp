@@ -35,35 +35,54 @@ bool isUnreadable(const Error &error)
     return error.code == ErrorCode::CannotOpen || error.code == ErrorCode::SourceNotFound;
 }
 
-/// The page's PNG bytes, or nullopt for an entry that stays empty.
-Result<std::optional<std::vector<std::uint8_t>>> pageBytes(const std::filesystem::path &page, PageProducer &producer)
+/// The width a PNG's header gives; nullopt for bytes that are no PNG.
+std::optional<std::uint32_t> pngWidth(std::span<const std::uint8_t> bytes)
 {
-    using Page = std::optional<std::vector<std::uint8_t>>;
+    static constexpr std::uint8_t SIGNATURE[] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    constexpr std::size_t WIDTH_FIELD = 16; // after the signature, the IHDR length and type
+    if (bytes.size() < WIDTH_FIELD + 4 || !std::equal(std::begin(SIGNATURE), std::end(SIGNATURE), bytes.begin()))
+        return std::nullopt;
+    return std::uint32_t{bytes[WIDTH_FIELD]} << 24 | std::uint32_t{bytes[WIDTH_FIELD + 1]} << 16 |
+           std::uint32_t{bytes[WIDTH_FIELD + 2]} << 8 | bytes[WIDTH_FIELD + 3];
+}
+
+/// The entries one page file makes (a long text several), each its PNG
+/// bytes, or nullopt for an entry that stays empty.
+using Entries = std::vector<std::optional<std::vector<std::uint8_t>>>;
+
+Result<Entries> pageEntries(const std::filesystem::path &page, PageProducer &producer, std::vector<PageNote> &notes)
+{
     const std::string ext = lowerExtension(page);
     if (ext == ".png") {
         // Copied whatever it holds; a file that cannot be read leaves the entry zero.
         auto bytes = readWholeFile(page, MAX_PAGE_FILE_SIZE);
         if (!bytes) {
             if (isUnreadable(bytes.error()))
-                return Page{};
+                return Entries{std::nullopt};
             return onPage(bytes.error(), page);
         }
-        return Page{std::move(bytes).value()};
+        // The PSP shows pages 480 pixels wide: a wider one is scaled.
+        const auto width = pngWidth(bytes.value());
+        if (!width || *width <= MANUAL_PAGE_WIDTH)
+            return Entries{std::move(bytes).value()};
     }
     if (ext == ".txt") {
-        auto rendered = producer.renderTextPage(page);
+        auto rendered = producer.renderTextPage(page, notes);
         if (!rendered) {
             // An unreadable text gives an empty page at the current position.
             if (isUnreadable(rendered.error()))
-                return Page{std::vector<std::uint8_t>{}};
+                return Entries{std::vector<std::uint8_t>{}};
             return onPage(rendered.error(), page);
         }
-        return Page{std::move(rendered).value()};
+        Entries entries;
+        for (auto &png : rendered.value())
+            entries.emplace_back(std::move(png));
+        return entries;
     }
-    auto converted = producer.convertPicture(page);
+    auto converted = producer.convertPicture(page, notes);
     if (!converted)
         return onPage(converted.error(), page);
-    return Page{std::move(converted).value()};
+    return Entries{std::move(converted).value()};
 }
 
 } // namespace
@@ -81,10 +100,30 @@ Result<ManualOutcome> buildDocumentDat(std::string_view written, const std::vect
     if (pages.empty())
         return Error{ErrorCode::NoPages, {}};
 
+    // Every page is made first: a text may give several, which the index counts.
     ManualOutcome outcome;
+    Entries entries;
+    std::vector<std::filesystem::path> sources; // the file of each entry
+    for (const std::filesystem::path &page : pages) {
+        std::error_code ec;
+        if (!std::filesystem::exists(page, ec)) {
+            outcome.missing.push_back(page);
+            entries.emplace_back(std::nullopt);
+            sources.push_back(page);
+            continue;
+        }
+        auto made = pageEntries(page, producer, outcome.notes);
+        if (!made)
+            return made.error();
+        for (auto &entry : made.value()) {
+            entries.push_back(std::move(entry));
+            sources.push_back(page);
+        }
+    }
+
     outcome.outputFolder = outputFolder(outputBase, code);
     outcome.file = outcome.outputFolder / "DOCUMENT.DAT";
-    outcome.pageCount = static_cast<std::uint32_t>(pages.size());
+    outcome.pageCount = static_cast<std::uint32_t>(entries.size());
 
     auto pending = PendingFile::create(outcome.file, ErrorCode::CannotCreate);
     if (!pending)
@@ -94,35 +133,25 @@ Result<ManualOutcome> buildDocumentDat(std::string_view written, const std::vect
     const auto templ = TemplateSet::docHeadTemplate();
     std::vector<std::uint8_t> head(templ.begin(), templ.end());
     std::copy(code.begin(), code.end(), head.begin() + DOC_CODE_FIELD);
-    head[DOC_LIST_SIZE_FLAG_FIELD] = pages.size() >= DOC_LARGE_LIST ? 1 : 0;
+    head[DOC_LIST_SIZE_FLAG_FIELD] = entries.size() >= DOC_LARGE_LIST ? 1 : 0;
     head.resize(DOC_INDEX_FIELD);
     writeU32Le(head, DOC_COUNT_FIELD, outcome.pageCount);
-    std::vector<std::uint8_t> index(DOC_INDEX_ENTRY_SIZE * pages.size() + DOC_INDEX_GAP, 0);
+    std::vector<std::uint8_t> index(DOC_INDEX_ENTRY_SIZE * entries.size() + DOC_INDEX_GAP, 0);
     if (Status st = out.writeAt(0, head); !st)
-        return st.error();
-    if (Status st = out.writeAt(DOC_INDEX_FIELD, index); !st)
         return st.error();
 
     std::uint64_t position = DOC_INDEX_FIELD + index.size();
-    for (std::size_t i = 0; i < pages.size(); ++i) {
-        std::error_code ec;
-        if (!std::filesystem::exists(pages[i], ec)) {
-            outcome.missing.push_back(pages[i]);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (!entries[i])
             continue;
-        }
-        auto bytes = pageBytes(pages[i], producer);
-        if (!bytes)
-            return bytes.error();
-        if (!bytes.value())
-            continue;
-        const std::vector<std::uint8_t> &png = *bytes.value();
+        const std::vector<std::uint8_t> &png = *entries[i];
         if (position + png.size() > std::numeric_limits<std::uint32_t>::max())
-            return Error{ErrorCode::InvalidArgument, Reason::ManualTooLarge, pages[i]};
+            return Error{ErrorCode::InvalidArgument, Reason::ManualTooLarge, sources[i]};
         const std::size_t entry = i * DOC_INDEX_ENTRY_SIZE;
         writeU32Le(index, entry + DOC_INDEX_ENTRY_OFFSET, static_cast<std::uint32_t>(position));
         writeU32Le(index, entry + DOC_INDEX_ENTRY_SIZE_FIELD, static_cast<std::uint32_t>(png.size()));
         if (Status st = out.writeAt(position, png); !st)
-            return onPage(st.error(), pages[i]);
+            return onPage(st.error(), sources[i]);
         position += png.size();
     }
     if (Status st = out.writeAt(DOC_INDEX_FIELD, index); !st)

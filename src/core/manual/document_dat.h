@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/result.h"
+#include "manual/page_text.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -26,17 +27,37 @@ inline constexpr std::size_t DOC_INDEX_GAP = 8;
 /// From this many pages on, the header's list-size flag is 1.
 inline constexpr std::size_t DOC_LARGE_LIST = 1000;
 
+/// The width of the PSP's screen: wider picture pages are scaled to it.
+inline constexpr std::uint32_t MANUAL_PAGE_WIDTH = 480;
+
+/// Something the user should hear of a page file; the manual is made.
+struct PageNote {
+    enum class Kind {
+        Encoding, ///< the text file was read in `encoding`, decided as `source` says
+        Scaled,   ///< the picture of `width` x `height` went in as `newWidth` x `newHeight`
+    };
+    Kind kind = Kind::Encoding;
+    std::filesystem::path file;
+    std::string encoding = {};
+    TextEncodingSource source = TextEncodingSource::ValidUtf8;
+    int width = 0, height = 0, newWidth = 0, newHeight = 0;
+};
+
 /// Makes the PNG bytes of pages that are not PNG files already. Implemented
 /// on the picture toolkit, outside the core.
 class PageProducer {
 public:
     virtual ~PageProducer() = default;
-    /// A text file rendered as one page. SourceNotFound or CannotOpen when
-    /// the file cannot be read (the page is then left empty); any other
-    /// error stops the manual.
-    virtual Result<std::vector<std::uint8_t>> renderTextPage(const std::filesystem::path &path) = 0;
-    /// A picture file converted to PNG; any error stops the manual.
-    virtual Result<std::vector<std::uint8_t>> convertPicture(const std::filesystem::path &path) = 0;
+    /// A text file rendered as pages (a long one as several), the
+    /// encoding it was read in added to `notes`. SourceNotFound or
+    /// CannotOpen when the file cannot be read (the page is then left
+    /// empty); any other error stops the manual.
+    virtual Result<std::vector<std::vector<std::uint8_t>>> renderTextPage(const std::filesystem::path &path,
+                                                                          std::vector<PageNote> &notes) = 0;
+    /// A picture file converted to PNG, at most MANUAL_PAGE_WIDTH wide
+    /// (scaled, with a note, when wider); any error stops the manual.
+    virtual Result<std::vector<std::uint8_t>> convertPicture(const std::filesystem::path &path,
+                                                             std::vector<PageNote> &notes) = 0;
 };
 
 /// Where a manual went.
@@ -45,11 +66,13 @@ struct ManualOutcome {
     std::filesystem::path file; ///< outputFolder / "DOCUMENT.DAT"
     std::uint32_t pageCount = 0;
     std::vector<std::filesystem::path> missing; ///< listed files that did not exist (empty index entries)
+    std::vector<PageNote> notes;                ///< per page file, in order
 };
 
-/// Writes DOCUMENT.DAT for `code` into outputFolder(outputBase, code), one
-/// page per entry of `pages` in order: .png files copied as they are, .txt
-/// files rendered, any other file converted as a picture (extensions in any
+/// Writes DOCUMENT.DAT for `code` into outputFolder(outputBase, code), the
+/// pages of `pages` in order: .png files copied as they are (scaled by the
+/// producer when wider than MANUAL_PAGE_WIDTH), .txt files rendered (one
+/// or more pages), any other file converted as a picture (extensions in any
 /// letter case). A listed file that does not exist gets an all-zero entry.
 ///
 /// `code` is taken as people write it (normalizeGameCode). Refuses before

@@ -1,15 +1,38 @@
 #pragma once
 
+#include "common/result.h"
+
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 
 namespace ebf {
 
-/// The text of a manual page file as UTF-8: the bytes as they are when they
-/// are valid UTF-8 (a leading byte-order mark dropped), otherwise read as
-/// GB18030, the superset of code page 936 that older Chinese text files
-/// use. Bytes that fit neither become U+FFFD.
-std::string decodePageText(std::span<const std::uint8_t> bytes);
+/// How the encoding of a text page was decided.
+enum class TextEncodingSource {
+    ByteOrderMark, ///< UTF-8 or UTF-16 (LE, BE) by the mark it begins with
+    ValidUtf8,     ///< its bytes are valid UTF-8
+    Detected,      ///< told by the encoding detector
+    Option,        ///< named by the user
+};
+
+/// A text page's bytes as UTF-8, with the encoding they were read in.
+struct PageText {
+    std::string utf8;
+    std::string encoding; ///< as iconv names it ("UTF-8", "UTF-16LE", "SHIFT_JIS", "GB18030"...)
+    TextEncodingSource source = TextEncodingSource::ValidUtf8;
+};
+
+/// Decodes a manual page's text: a byte-order mark (UTF-8, UTF-16LE,
+/// UTF-16BE) decides first, then `encoding` when the user names one, then
+/// valid UTF-8 is UTF-8, and otherwise an encoding detector chooses
+/// (GBK/GB18030 and Shift-JIS bytes overlap, so no decoder is tried in
+/// turn). Every byte must decode: BadPageText with PageNotInEncoding
+/// (`found` the encoding) when one does not, PageEncodingUnknown when
+/// nothing can be told, UnknownEncoding (`found`) for a name iconv does not
+/// know. The errors carry no path.
+Result<PageText> decodePageText(std::span<const std::uint8_t> bytes,
+                                const std::optional<std::string> &encoding = std::nullopt);
 
 } // namespace ebf

@@ -14,6 +14,7 @@
 #include <QListWidget>
 #include <QScreen>
 #include <QSettings>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -71,6 +72,13 @@ int main(int argc, char **argv)
         window.activateWindow();
         settle(800);
         shoot(&window).save(out.filePath(QStringLiteral("main_window_%1.png").arg(QLatin1String(suffix))));
+        // The PSP preview tab, as the game menu would show the package.
+        auto *tabs = window.findChild<QTabWidget *>("PicPage");
+        const int shown = tabs->currentIndex();
+        tabs->setCurrentWidget(window.findChild<QWidget *>("PreviewSheet"));
+        settle(400);
+        shoot(&window).save(out.filePath(QStringLiteral("psp_preview_%1.png").arg(QLatin1String(suffix))));
+        tabs->setCurrentIndex(shown);
         manual.move(80, 120);
         manual.show();
         settle(800);

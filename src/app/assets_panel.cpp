@@ -7,6 +7,7 @@
 
 #include "assets/png_check.h"
 #include "picture_import.h"
+#include "psp_preview.h"
 
 #include <QImage>
 
@@ -38,6 +39,7 @@ AssetsPanel::AssetsPanel(Ui::MainWindow &ui, Dialogs &dialogs, QWidget *window)
     connect(m_ui.BtnPmfRemove, &QPushButton::clicked, this, &AssetsPanel::removePmf);
     connect(m_ui.BtnSnd, &QPushButton::clicked, this, &AssetsPanel::chooseSound);
     connect(m_ui.BtnSndRemove, &QPushButton::clicked, this, &AssetsPanel::removeSound);
+    connect(m_ui.TxtTitle, &QLineEdit::textChanged, this, &AssetsPanel::showPreview);
     // The picture buttons have nothing to set on the disc tab.
     connect(m_ui.PicPage, &QTabWidget::currentChanged, this, [this] {
         m_ui.BtnPic->setEnabled(pageTakesPictures());
@@ -86,6 +88,12 @@ void AssetsPanel::showSlot(AssetSlot slot)
     assert(view != nullptr);
     if (!showPng(view, m_slots[slot]))
         view->clear();
+    showPreview();
+}
+
+void AssetsPanel::showPreview()
+{
+    m_ui.ImgPreview->setPixmap(QPixmap::fromImage(renderPspPreview(m_slots, m_ui.TxtTitle->text().toStdString())));
 }
 
 AssetSlot AssetsPanel::activePageSlot() const
@@ -102,7 +110,7 @@ AssetSlot AssetsPanel::activePageSlot() const
 
 bool AssetsPanel::pageTakesPictures() const
 {
-    return m_ui.PicPage->currentWidget() != m_ui.DiscSheet;
+    return m_ui.PicPage->currentWidget() != m_ui.DiscSheet && m_ui.PicPage->currentWidget() != m_ui.PreviewSheet;
 }
 
 std::optional<AssetSlot> AssetsPanel::slotAt(QPoint point) const

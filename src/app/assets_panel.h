@@ -54,6 +54,8 @@ public:
 
 private:
     void showSlot(AssetSlot slot);
+    /// Redraws the PSP preview from the pictures and the title field.
+    void showPreview();
     QLabel *viewFor(AssetSlot slot) const;
     void choosePictureFor(AssetSlot slot);
     void setWholeFile(AssetSlot slot, QLabel *label, FileKind kind);

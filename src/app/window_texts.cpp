@@ -296,7 +296,7 @@ QString Texts::libCryptKeyRefusal(const QString &typed)
 
 QString Texts::pspLayout()
 {
-    return tr("PSP: 代码/EBOOT.PBP 和 keys.bin");
+    return tr("PSP: 代码/EBOOT.PBP");
 }
 
 QString Texts::flatLayout()

@@ -14,6 +14,14 @@ struct CatalogEntry {
 };
 
 inline constexpr CatalogEntry CATALOG[] = {
+    {"The preview was written: {1}", "预览图已写入: {1}"},
+    {"Draw how the PSP's game menu shows a package's pictures and title, as a 480x272 PNG",
+     "画出 PSP 游戏菜单显示 EBOOT.PBP 的图片和标题的样子, 保存为 480x272 的 PNG"},
+    {"the package whose pictures and title are drawn (default: the "
+     "pictures a build gives without options)",
+     "要画出其图片和标题的 EBOOT.PBP (默认: 不带选项生成时的图片)"},
+    {"the PNG file to write", "要写入的 PNG 文件"},
+    {"the title to draw instead of the package's", "代替 EBOOT.PBP 中标题的标题"},
     {"by its byte-order mark", "由字节顺序标记判断"},
     {"valid UTF-8", "有效的 UTF-8"},
     {"detected", "自动检测"},

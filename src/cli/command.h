@@ -25,5 +25,6 @@ Command addManualCommand(CLI::App &app);
 Command addBaseCommand(CLI::App &app);
 Command addVerifyCommand(CLI::App &app);
 Command addBatchCommand(CLI::App &app);
+Command addPreviewCommand(CLI::App &app);
 
 } // namespace ebf::cli

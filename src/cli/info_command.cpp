@@ -1,3 +1,4 @@
+#include "cli_texts.h"
 #include "command.h"
 #include "exit_codes.h"
 #include "failure.h"

@@ -74,7 +74,8 @@ int main(int argc, char **argv)
 
     const std::vector<Command> commands{addBuildCommand(app),   addInfoCommand(app),   addUpdateCommand(app),
                                         addExtractCommand(app), addProbeCommand(app),  addManualCommand(app),
-                                        addBaseCommand(app),    addVerifyCommand(app), addBatchCommand(app)};
+                                        addBaseCommand(app),    addVerifyCommand(app), addBatchCommand(app),
+                                        addPreviewCommand(app)};
 
     const std::function<void(CLI::App &)> groupCommands = [&](CLI::App &parent) {
         for (CLI::App *command : parent.get_subcommands({})) {

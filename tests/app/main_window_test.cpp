@@ -12,6 +12,7 @@
 #include "language.h"
 #include "layout_check.h"
 #include "picture_import.h"
+#include "psp_preview.h"
 
 #include "compressed_images.h"
 #include "cue_sets.h"
@@ -155,6 +156,37 @@ private slots:
         m_window.reset();
         m_dialogs.reset();
         m_dir.reset();
+    }
+
+    void thePspPreviewDrawsThePicturesWhereTheMenuShowsThem()
+    {
+        const auto solid = [this](const char *name, int width, int height, QColor colour) {
+            QImage image(width, height, QImage::Format_RGB32);
+            image.fill(colour);
+            const auto path = *m_dir / name;
+            image.save(q(path), "PNG");
+            return path;
+        };
+        choose(disc());
+        child<QTabWidget>("PicPage")->setCurrentIndex(0); // PIC1
+        m_dialogs->openAnswers.enqueue(q(solid("back.png", 480, 272, Qt::red)));
+        QTest::mouseClick(child<QPushButton>("BtnPic"), Qt::LeftButton);
+        m_dialogs->openAnswers.enqueue(q(solid("icon.png", 144, 80, Qt::blue)));
+        QTest::mouseClick(child<QPushButton>("BtnIcon"), Qt::LeftButton);
+        const auto preview = [this] { return child<QLabel>("ImgPreview")->pixmap().toImage(); };
+        QCOMPARE(preview().size(), QSize(480, 272));
+        QCOMPARE(preview().pixelColor(5, 5), QColor(Qt::red));
+        QCOMPARE(preview().pixelColor(PREVIEW_ICON0_AT + QPoint(10, 10)), QColor(Qt::blue));
+        // Another icon is drawn at once; so is another title.
+        m_dialogs->openAnswers.enqueue(q(solid("icon2.png", 144, 80, Qt::green)));
+        QTest::mouseClick(child<QPushButton>("BtnIcon"), Qt::LeftButton);
+        QCOMPARE(preview().pixelColor(PREVIEW_ICON0_AT + QPoint(10, 10)), QColor(Qt::green));
+        const QImage before = preview();
+        child<QLineEdit>("TxtTitle")->setText("Another Title");
+        QVERIFY(preview() != before);
+        // The preview takes no pictures: the picture buttons rest on its tab.
+        child<QTabWidget>("PicPage")->setCurrentWidget(m_window->findChild<QWidget *>("PreviewSheet"));
+        QVERIFY(!child<QPushButton>("BtnPic")->isEnabled());
     }
 
     void destinationIsUsedAndRemembered()

@@ -115,5 +115,22 @@ TEST_F(CliManual, ALongTextBecomesPagesAWidePictureIsScaledAndAnEncodingCanBeNam
     EXPECT_NE(wrong.err.find("no characters in UTF-8"), std::string::npos) << wrong.err;
 }
 
+TEST(CliPreview, WritesThePspsMenuAsA480By272Png)
+{
+    test::TempDir dir;
+    test::writeFile(dir / "pic1.png", test::makePng(480, 272, 5));
+    const auto run = test::runCli({"preview", "--pic1", (dir / "pic1.png").string(), "-t", "A Game", "-o",
+                                   (dir / "menu.png").string(), "--lang", "en"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const auto png = test::readFile(dir / "menu.png");
+    ASSERT_GT(png.size(), 24u);
+    EXPECT_EQ(test::u32Be(png, 16), 480u);
+    EXPECT_EQ(test::u32Be(png, 20), 272u);
+    // A package's own pictures, and a refusal of what is none.
+    test::writeFile(dir / "not.pbp", std::vector<std::uint8_t>(100, 1));
+    EXPECT_EQ(test::runCli({"preview", (dir / "not.pbp").string(), "-o", (dir / "x.png").string()}).status, 1);
+    EXPECT_FALSE(std::filesystem::exists(dir / "x.png"));
+}
+
 } // namespace
 } // namespace ebf

@@ -190,6 +190,10 @@
         <source>取消</source>
         <translation>Cancel</translation>
     </message>
+    <message>
+        <source>PSP 预览</source>
+        <translation>PSP Preview</translation>
+    </message>
 </context>
 <context>
     <name>ManualWindow</name>
@@ -669,10 +673,6 @@ Leave it empty to read it from the .sbi, .lsd or .sub beside the disc (or a CHD&
         <translation>&quot;%1&quot; is no LibCrypt key: type four hex digits (such as A5C3), or none.</translation>
     </message>
     <message>
-        <source>PSP: 代码/EBOOT.PBP 和 keys.bin</source>
-        <translation>PSP: CODE/EBOOT.PBP and keys.bin</translation>
-    </message>
-    <message>
         <source>模拟器: 标题 [代码].pbp</source>
         <translation>Emulators: Title [CODE].pbp</translation>
     </message>
@@ -707,6 +707,10 @@ Leave it empty to read it from the .sbi, .lsd or .sub beside the disc (or a CHD&
     <message>
         <source>按文件自动检测</source>
         <translation>Detect for each file</translation>
+    </message>
+    <message>
+        <source>PSP: 代码/EBOOT.PBP</source>
+        <translation>PSP: CODE/EBOOT.PBP</translation>
     </message>
 </context>
 <context>

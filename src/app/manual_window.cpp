@@ -11,8 +11,11 @@
 #include "eboot/output_folder.h"
 #include "manual_pages.h"
 
+#include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QImage>
+#include <QListWidget>
 #include <QMimeData>
 #include <QPixmap>
 
@@ -40,6 +43,8 @@ ManualWindow::ManualWindow(Dialogs &dialogs, std::function<QString()> gameCode,
     connect(m_ui.BtnUp, &QPushButton::clicked, this, &ManualWindow::movePagesUp);
     connect(m_ui.BtnDown, &QPushButton::clicked, this, &ManualWindow::movePagesDown);
     connect(m_ui.BtnGO, &QPushButton::clicked, this, &ManualWindow::writeManual);
+    connect(m_ui.FileList, &QListWidget::currentRowChanged, this, &ManualWindow::showPagePreview);
+    connect(m_ui.EncodingBox, &QComboBox::currentIndexChanged, this, &ManualWindow::showPagePreview);
     connect(m_ui.BtnFont, &QPushButton::clicked, this, &ManualWindow::chooseFont);
     connect(m_ui.BtnBg, &QPushButton::clicked, this, &ManualWindow::chooseBackground);
     connect(m_ui.BtnCancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -161,6 +166,7 @@ void ManualWindow::chooseFont()
     if (const auto chosen = m_dialogs.font(this, m_style.font)) {
         m_style.font = *chosen;
         m_ui.TxtFont->setText(m_style.font.family());
+        showPagePreview();
     }
 }
 
@@ -169,7 +175,48 @@ void ManualWindow::chooseBackground()
     if (const auto chosen = m_dialogs.colour(this, m_style.background)) {
         m_style.background = *chosen;
         paintSwatch();
+        showPagePreview();
     }
+}
+
+void ManualWindow::showPagePreview()
+{
+    m_ui.ImgPagePreview->clear();
+    m_ui.TxtPagePreview->clear();
+    const QListWidgetItem *item = m_ui.FileList->currentItem();
+    if (item == nullptr)
+        return;
+    const std::filesystem::path file = toPath(item->text());
+    const QString named = m_ui.EncodingBox->currentData().toString();
+    RenderingPageProducer producer(m_style,
+                                   named.isEmpty() ? std::nullopt : std::optional<std::string>(named.toStdString()));
+    std::vector<PageNote> notes;
+    std::vector<std::uint8_t> png;
+    int pages = 1;
+    if (lowerExtension(file) == ".txt") {
+        auto made = producer.renderTextPage(file, notes);
+        if (!made || made.value().empty()) {
+            m_ui.TxtPagePreview->setText(made ? QString() : Texts::error(made.error()));
+            return;
+        }
+        pages = static_cast<int>(made.value().size());
+        png = std::move(made.value().front());
+    } else {
+        auto made = producer.convertPicture(file, notes);
+        if (!made) {
+            m_ui.TxtPagePreview->setText(Texts::error(made.error()));
+            return;
+        }
+        png = std::move(made).value();
+    }
+    QImage page;
+    page.loadFromData(png.data(), static_cast<int>(png.size()), "PNG");
+    m_ui.ImgPagePreview->setPixmap(
+        QPixmap::fromImage(page.scaled(m_ui.ImgPagePreview->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    QStringList said{Texts::pagePreviewSize(page.width(), page.height(), pages)};
+    for (const PageNote &note : notes)
+        said << Texts::pageNote(note);
+    m_ui.TxtPagePreview->setText(said.join(QLatin1Char('\n')));
 }
 
 void ManualWindow::writeManual()

@@ -23,7 +23,7 @@ public:
     /// `gameCode` gives the main window's code when the manual is written;
     /// `outputBase` the folder in which the game-code folder is made.
     ManualWindow(Dialogs &dialogs, std::function<QString()> gameCode, std::function<std::filesystem::path()> outputBase,
-          QWidget *parent = nullptr);
+                 QWidget *parent = nullptr);
 
     QStringList pageList() const;
     const TextPageStyle &style() const { return m_style; }
@@ -48,6 +48,9 @@ protected:
     void dropEvent(QDropEvent *event) override;
 
 private:
+    /// Shows the selected file's first page as the manual will store it
+    /// (made with the chosen style and encoding), or why it cannot be made.
+    void showPagePreview();
     void showStyle();
     void paintSwatch();
     std::vector<ListEntry> entries() const;

@@ -336,6 +336,12 @@ QString Texts::pageNote(const PageNote &note)
     return tr("%1: 按 %2 读取 (%3)").arg(path(note.file), fromUtf8(note.encoding), how);
 }
 
+QString Texts::pagePreviewSize(int width, int height, int pages)
+{
+    return pages > 1 ? tr("第 1 页, 共 %3 页: %1x%2 像素").arg(width).arg(height).arg(pages)
+                     : tr("%1x%2 像素").arg(width).arg(height);
+}
+
 QString Texts::encodingFromEachFile()
 {
     return tr("按文件自动检测");

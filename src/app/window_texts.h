@@ -64,6 +64,9 @@ public:
     static QString pageNote(const PageNote &note);
     /// The manual window's first encoding choice: told from each file.
     static QString encodingFromEachFile();
+    /// Under the manual window's page preview: the stored page's size, and
+    /// how many pages the file makes.
+    static QString pagePreviewSize(int width, int height, int pages);
     /// The layout box's two choices.
     static QString pspLayout();
     static QString flatLayout();

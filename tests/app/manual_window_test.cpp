@@ -194,11 +194,20 @@ private slots:
         auto *box = manual().findChild<QComboBox *>("EncodingBox");
         QVERIFY(box != nullptr);
         QCOMPARE(box->currentIndex(), 0);
+        // The page as it will be stored, with the encoding it is read in.
+        auto *list = manual().findChild<QListWidget *>("FileList");
+        auto *preview = manual().findChild<QLabel *>("ImgPagePreview");
+        auto *said = manual().findChild<QLabel *>("TxtPagePreview");
+        list->setCurrentRow(0);
+        QVERIFY(!preview->pixmap().isNull());
+        QVERIFY2(said->text().contains("480x") && said->text().contains("gbk.txt: 按 GB"), qPrintable(said->text()));
         click("BtnGO");
         QCOMPARE(m_dialogs->last().caption, QString("成功"));
         QVERIFY(m_dialogs->last().text.contains("gbk.txt: 按 GB"));
         // Named UTF-8, which these bytes are not: refused, naming the file.
         box->setCurrentIndex(box->findData(QString("UTF-8")));
+        QVERIFY(preview->pixmap().isNull());
+        QVERIFY2(said->text().contains("UTF-8"), qPrintable(said->text()));
         click("BtnGO");
         QCOMPARE(m_dialogs->last().caption, QString("错误"));
         QVERIFY(m_dialogs->last().text.contains("gbk.txt"));

@@ -712,6 +712,14 @@ Leave it empty to read it from the .sbi, .lsd or .sub beside the disc (or a CHD&
         <source>PSP: 代码/EBOOT.PBP</source>
         <translation>PSP: CODE/EBOOT.PBP</translation>
     </message>
+    <message>
+        <source>第 1 页, 共 %3 页: %1x%2 像素</source>
+        <translation>page 1 of %3: %1x%2 pixels</translation>
+    </message>
+    <message>
+        <source>%1x%2 像素</source>
+        <translation>%1x%2 pixels</translation>
+    </message>
 </context>
 <context>
     <name>VerificationText</name>

@@ -889,7 +889,14 @@ private slots:
         // A package shows every button; long paths must not widen the window.
         choose(package());
         m_window->findChild<QWidget *>("TxtSel")->setProperty("text", QString(300, QChar(u'长')));
-        for (const QSize size : {QSize(0, 0), QSize(1400, 1000)}) {
+        // On a 1600x1200 screen at twice the pixel density, 800x600 is all
+        // there is, a title bar included: the window must fit (the pictures shrink).
+        if (qgetenv("QT_SCALE_FACTOR") == "2") {
+            QVERIFY(m_window->minimumSizeHint().width() <= 800);
+            QVERIFY2(m_window->minimumSizeHint().height() <= 560,
+                     qPrintable(QString::number(m_window->minimumSizeHint().height())));
+        }
+        for (const QSize size : {QSize(0, 0), QSize(800, 560), QSize(1400, 1000)}) {
             m_window->resize(size);
             QCoreApplication::processEvents();
             QVERIFY(m_window->width() >= m_window->minimumSizeHint().width());
@@ -898,7 +905,11 @@ private slots:
                 tabs->setCurrentIndex(page);
                 QCoreApplication::processEvents();
                 const QStringList faults = test::layoutFaults(m_window.get());
-                QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+                QVERIFY2(
+                    faults.isEmpty(),
+                    qPrintable(
+                        QStringLiteral("%1x%2, page %3: ").arg(m_window->width()).arg(m_window->height()).arg(page) +
+                        faults.join('\n')));
             }
         }
         auto &manual = m_window->manualWindow();

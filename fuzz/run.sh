@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-20}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(load_eboot extract probe ccd cue decompress compress chd ecm)
+[ ${#targets[@]} -eq 0 ] && targets=(load_eboot extract probe ccd cue decompress compress chd ecm subchannel)
 
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DEBF_FUZZ=ON -DEBF_CORE_ONLY=ON -DEBF_SANITIZE=ON -DBUILD_TESTING=OFF >/dev/null

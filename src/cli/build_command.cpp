@@ -6,6 +6,7 @@
 #include "exit_codes.h"
 #include "failure.h"
 #include "layout_option.h"
+#include "libcrypt_texts.h"
 #include "plan_report.h"
 #include "terminal_progress.h"
 

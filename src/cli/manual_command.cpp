@@ -1,6 +1,7 @@
 #include "command.h"
 #include "exit_codes.h"
 #include "failure.h"
+#include "offscreen_application.h"
 
 #include "catalog.h"
 #include "cli_texts.h"
@@ -12,8 +13,6 @@
 
 #include <algorithm>
 #include <cctype>
-
-#include <QGuiApplication>
 
 #include <iostream>
 #include <memory>
@@ -101,14 +100,8 @@ int runManual(const ManualOptions &o)
         if (!opened)
             return reportFailure(opened.error());
     }
-    // Text pages are drawn with fonts, which need a GUI application object;
-    // a command line has no window, so it draws off screen.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    int argc = 1;
-    char name[] = "ebootforge-cli";
-    char *argv[] = {name, nullptr};
-    QGuiApplication app(argc, argv);
+    // Text pages are drawn with fonts.
+    const OffscreenApplication app;
 
     std::vector<std::filesystem::path> pages(o.files.begin(), o.files.end());
     RenderingPageProducer producer(styleFrom(o), o.encoding);

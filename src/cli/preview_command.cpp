@@ -3,6 +3,7 @@
 #include "command.h"
 #include "exit_codes.h"
 #include "failure.h"
+#include "offscreen_application.h"
 
 #include "common/file_names.h"
 #include "eboot/load_eboot.h"
@@ -12,7 +13,6 @@
 #include <CLI/CLI.hpp>
 
 #include <QBuffer>
-#include <QGuiApplication>
 #include <QImageWriter>
 
 #include <iostream>
@@ -32,14 +32,8 @@ struct PreviewOptions {
 
 int runPreview(const PreviewOptions &o)
 {
-    // The title is drawn with fonts, which need a GUI application object;
-    // a command line has no window, so it draws off screen.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    int argc = 1;
-    char name[] = "ebootforge-cli";
-    char *argv[] = {name, nullptr};
-    QGuiApplication app(argc, argv);
+    // The title is drawn with fonts.
+    const OffscreenApplication app;
 
     // A package's pictures and title, or the defaults a build would give;
     // the options change them as they change a build's.

@@ -3,6 +3,7 @@
 #include "formats/bcd.h"
 #include "formats/toc.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 

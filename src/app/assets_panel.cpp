@@ -5,7 +5,6 @@
 #include "program_settings.h"
 #include "window_texts.h"
 
-#include "assets/png_check.h"
 #include "picture_import.h"
 #include "psp_preview.h"
 
@@ -17,10 +16,8 @@ namespace {
 
 bool showPng(QLabel *view, const std::vector<std::uint8_t> &bytes)
 {
-    QImage image;
-    // Checked quietly first: libpng would print its complaints on stderr.
-    if (bytes.empty() || !isDecodablePng(bytes) ||
-        !image.loadFromData(bytes.data(), static_cast<int>(bytes.size()), "PNG"))
+    const QImage image = decodePng(bytes);
+    if (image.isNull())
         return false;
     view->setPixmap(QPixmap::fromImage(image));
     return true;

@@ -56,14 +56,9 @@ int runPreview(const PreviewOptions &o)
     buffer.open(QIODevice::WriteOnly);
     if (!QImageWriter(&buffer, "png").write(renderPspPreview(slots, title)))
         return reportFailure(Error{ErrorCode::BadPicture, Reason::PictureEncode, o.output});
-    auto pending = PendingFile::create(o.output, ErrorCode::CannotCreate);
-    if (!pending)
-        return reportFailure(pending.error());
     const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t *>(png.constData()),
                                               static_cast<std::size_t>(png.size()));
-    if (Status st = pending.value().file().writeAt(0, bytes); !st)
-        return reportFailure(st.error());
-    if (Status st = pending.value().commit(); !st)
+    if (Status st = writeFileAtomically(o.output, bytes, ErrorCode::CannotCreate); !st)
         return reportFailure(st.error());
     std::cout << trf("The preview was written: {1}", {o.output}) << '\n';
     return EXIT_OK;

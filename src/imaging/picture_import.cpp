@@ -112,22 +112,33 @@ std::vector<QSize> slotPictureSizes(AssetSlot slot)
     return {};
 }
 
+QImage decodePng(std::span<const std::uint8_t> png)
+{
+    if (png.empty() || !isDecodablePng(png))
+        return {};
+    QByteArray data =
+        QByteArray::fromRawData(reinterpret_cast<const char *>(png.data()), static_cast<qsizetype>(png.size()));
+    QBuffer input(&data);
+    input.open(QIODevice::ReadOnly);
+    QImageReader reader(&input, "png");
+    reader.setAllocationLimit(PICTURE_ALLOCATION_LIMIT_MB);
+    return reader.read();
+}
+
+Result<std::vector<std::uint8_t>> shrinkPngToWidth(const std::vector<std::uint8_t> &png, int width)
+{
+    if (pngPictureSize(png).width() <= width)
+        return png;
+    const QImage image = decodePng(png);
+    if (image.isNull())
+        return Error{ErrorCode::BadPicture, Reason::PictureUndecodable};
+    return encodePng(image.scaledToWidth(width, Qt::SmoothTransformation), {});
+}
+
 QSize pngPictureSize(const std::vector<std::uint8_t> &png)
 {
-    // Signature, then IHDR first with the width and height big-endian.
-    static constexpr std::uint8_t SIGNATURE[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    if (png.size() < 24 || !std::equal(std::begin(SIGNATURE), std::end(SIGNATURE), png.begin()) ||
-        !std::equal(png.begin() + 12, png.begin() + 16, "IHDR"))
-        return {};
-    auto be32 = [&](std::size_t at) {
-        return (std::uint32_t{png[at]} << 24) | (std::uint32_t{png[at + 1]} << 16) | (std::uint32_t{png[at + 2]} << 8) |
-               std::uint32_t{png[at + 3]};
-    };
-    const std::uint32_t width = be32(16);
-    const std::uint32_t height = be32(20);
-    if (width == 0 || height == 0 || width > 0x7FFFFFFF || height > 0x7FFFFFFF)
-        return {};
-    return QSize(static_cast<int>(width), static_cast<int>(height));
+    const auto size = pngHeaderSize(png);
+    return size ? QSize(static_cast<int>(size->width), static_cast<int>(size->height)) : QSize();
 }
 
 bool pictureFitsSlot(const std::vector<std::uint8_t> &png, AssetSlot slot)
@@ -162,15 +173,7 @@ Result<std::vector<std::uint8_t>> fitPictureToSlot(const std::vector<std::uint8_
         return Error{ErrorCode::InvalidArgument};
     if (pictureFitsSlot(png, slot))
         return png;
-    QImageReader reader;
-    QByteArray data =
-        QByteArray::fromRawData(reinterpret_cast<const char *>(png.data()), static_cast<qsizetype>(png.size()));
-    QBuffer input(&data);
-    input.open(QIODevice::ReadOnly);
-    reader.setDevice(&input);
-    reader.setFormat("png");
-    reader.setAllocationLimit(PICTURE_ALLOCATION_LIMIT_MB);
-    const QImage image = reader.read();
+    const QImage image = decodePng(png);
     if (image.isNull())
         return Error{ErrorCode::BadPicture, Reason::PictureUndecodable};
 

@@ -3,10 +3,12 @@
 #include "assets/asset_slots.h"
 #include "common/result.h"
 
+#include <QImage>
 #include <QSize>
 
 #include <cstdint>
 #include <filesystem>
+#include <span>
 #include <vector>
 
 namespace ebf {
@@ -49,6 +51,16 @@ QSize fittingSize(AssetSlot slot, QSize size);
 /// A picture that already fits is returned unchanged. Fails with BadPicture
 /// when `png` does not decode or the slot holds no picture.
 Result<std::vector<std::uint8_t>> fitPictureToSlot(const std::vector<std::uint8_t> &png, AssetSlot slot);
+
+/// The picture in `png`; a null image for none (empty bytes), bytes that do
+/// not decode (checked quietly first: the decoder would print complaints) or
+/// a picture larger than PICTURE_ALLOCATION_LIMIT_MB.
+QImage decodePng(std::span<const std::uint8_t> png);
+
+/// `png` scaled down to `width` pixels wide with its shape kept, when it is
+/// wider; the same bytes otherwise. Fails with BadPicture when it has to be
+/// scaled and does not decode or encode.
+Result<std::vector<std::uint8_t>> shrinkPngToWidth(const std::vector<std::uint8_t> &png, int width);
 
 /// Largest picture file read for an import.
 inline constexpr std::uint64_t MAX_PICTURE_FILE_SIZE = 64ull * 1024 * 1024;

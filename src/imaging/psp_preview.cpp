@@ -1,25 +1,11 @@
 #include "psp_preview.h"
 
-#include "assets/png_check.h"
+#include "picture_import.h"
 
 #include <QFont>
 #include <QPainter>
 
 namespace ebf {
-
-namespace {
-
-/// The picture in `png`, or a null image for one that is absent or does not decode.
-QImage pictureOf(const std::vector<std::uint8_t> &png)
-{
-    QImage image;
-    // Checked quietly first: libpng would print its complaints on stderr.
-    if (png.empty() || !isDecodablePng(png) || !image.loadFromData(png.data(), static_cast<int>(png.size()), "PNG"))
-        return {};
-    return image;
-}
-
-} // namespace
 
 QImage renderPspPreview(const AssetSlots &assets, const std::string &title)
 {
@@ -28,13 +14,13 @@ QImage renderPspPreview(const AssetSlots &assets, const std::string &title)
     QPainter painter(&screen);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     // The PSP stretches PIC1 over the screen and shows the others at their size.
-    if (const QImage pic1 = pictureOf(assets.pic1); !pic1.isNull())
+    if (const QImage pic1 = decodePng(assets.pic1); !pic1.isNull())
         painter.drawImage(QRect(0, 0, PREVIEW_WIDTH, PREVIEW_HEIGHT), pic1);
-    if (const QImage pic0 = pictureOf(assets.pic0); !pic0.isNull())
+    if (const QImage pic0 = decodePng(assets.pic0); !pic0.isNull())
         painter.drawImage(PREVIEW_PIC0_AT, pic0.width() > 310 || pic0.height() > 180
                                                ? pic0.scaled(310, 180, Qt::KeepAspectRatio, Qt::SmoothTransformation)
                                                : pic0);
-    if (const QImage icon = pictureOf(assets.icon0); !icon.isNull())
+    if (const QImage icon = decodePng(assets.icon0); !icon.isNull())
         painter.drawImage(PREVIEW_ICON0_AT, icon.width() > 144 || icon.height() > 80
                                                 ? icon.scaled(144, 80, Qt::KeepAspectRatio, Qt::SmoothTransformation)
                                                 : icon);

@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstring>
 #include <vector>
@@ -76,6 +77,24 @@ bool isDecodablePng(std::span<const std::uint8_t> bytes)
     const bool ok = decodeRows(png, info, row);
     png_destroy_read_struct(&png, &info, nullptr);
     return ok;
+}
+
+std::optional<PngSize> pngHeaderSize(std::span<const std::uint8_t> bytes)
+{
+    // Signature, then IHDR first with the width and height big-endian.
+    static constexpr std::uint8_t SIGNATURE[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    static constexpr std::uint8_t IHDR[] = {'I', 'H', 'D', 'R'};
+    if (bytes.size() < 24 || !std::equal(std::begin(SIGNATURE), std::end(SIGNATURE), bytes.begin()) ||
+        !std::equal(std::begin(IHDR), std::end(IHDR), bytes.begin() + 12))
+        return std::nullopt;
+    const auto be32 = [&](std::size_t at) {
+        return std::uint32_t{bytes[at]} << 24 | std::uint32_t{bytes[at + 1]} << 16 | std::uint32_t{bytes[at + 2]} << 8 |
+               std::uint32_t{bytes[at + 3]};
+    };
+    const PngSize size{be32(16), be32(20)};
+    if (size.width == 0 || size.height == 0 || size.width > 0x7FFFFFFF || size.height > 0x7FFFFFFF)
+        return std::nullopt;
+    return size;
 }
 
 } // namespace ebf

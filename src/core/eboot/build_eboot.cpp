@@ -65,13 +65,7 @@ Status checkImageSize(const DiscImage &disc, bool pastPspLimit)
         error.expected = std::to_string(blocks);
         return error;
     }
-    if (blocks > PSP_MAX_BLOCKS && !pastPspLimit) {
-        Error error{ErrorCode::ImageTooLarge, Reason::PastPspIndex};
-        error.found = std::to_string(blocks);
-        error.expected = std::to_string(PSP_MAX_BLOCKS);
-        return error;
-    }
-    return {};
+    return pastPspLimit ? Status() : checkPspIndex(disc);
 }
 
 } // namespace
@@ -219,6 +213,17 @@ Result<BuildOutcome> buildEboot(const BuildRequest &request, ProgressSink &progr
         outcome.keysFile = keys ? writeKeysFile(outcome.keys, *keys) : KeysFile::NoKeys;
     }
     return outcome;
+}
+
+Status checkPspIndex(const DiscImage &disc)
+{
+    const std::uint64_t blocks = blocksFor(disc.sectorCount());
+    if (blocks <= PSP_MAX_BLOCKS)
+        return {};
+    Error error{ErrorCode::ImageTooLarge, Reason::PastPspIndex, disc.path()};
+    error.found = std::to_string(blocks);
+    error.expected = std::to_string(PSP_MAX_BLOCKS);
+    return error;
 }
 
 std::optional<ExistingPackage> existingPackage(const std::filesystem::path &outputBase, std::string_view code,

@@ -59,6 +59,11 @@ struct BuildRequest {
     bool pastPspLimit = false;
 };
 
+/// ImageTooLarge (PastPspIndex: `found` the blocks, `expected`
+/// PSP_MAX_BLOCKS, the disc's path) when `disc` with its silent tail needs
+/// more blocks than the PSP's emulator reads.
+Status checkPspIndex(const DiscImage &disc);
+
 /// A package found where a build would put its own.
 struct ExistingPackage {
     std::filesystem::path path;

@@ -199,10 +199,9 @@ Result<BuildPlan> planBuild(const std::vector<std::filesystem::path> &inputs, co
             }
         }
         // The PSP reads no further than its index area reaches; emulators do.
-        if (const std::uint64_t blocks = blocksFor(image.sectorCount()); blocks > PSP_MAX_BLOCKS) {
-            Error past{ErrorCode::ImageTooLarge, Reason::PastPspIndex, input};
-            past.found = std::to_string(blocks);
-            past.expected = std::to_string(PSP_MAX_BLOCKS);
+        if (Status st = checkPspIndex(image); !st) {
+            Error past = st.error();
+            past.path = input;
             if (!overrides.open.acceptAnyBytes)
                 return withDisc(past, n + 1, count);
             PlanNotice notice{PlanNotice::Kind::PastPspLimit, n + 1};

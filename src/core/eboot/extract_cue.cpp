@@ -235,7 +235,7 @@ std::vector<SubchannelRecord> libCryptRecordsOf(const LoadedPackage &package, st
     // The user's own records, Q bytes and spare copies included, when the
     // file beside the package still fits the key.
     if (auto sbi = findSbiBesidePackage(package.path, disc, package.discs.size())) {
-        auto beside = readSbiSidecar(*sbi);
+        auto beside = libCryptFromList(*sbi);
         if (beside && beside.value().key == protection.key)
             protection = std::move(beside).value();
     }

@@ -72,11 +72,7 @@ assetFiles(const AssetSlots &a, const std::filesystem::path &folder)
 void writeAssets(const AssetSlots &a, const std::filesystem::path &folder, ExtractOutcome &outcome)
 {
     for (const auto &[path, slot] : assetFiles(a, folder)) {
-        auto pending = PendingFile::create(path, ErrorCode::WriteFailed);
-        Status st = pending ? pending.value().file().writeAt(0, *slot) : Status(pending.error());
-        if (st)
-            st = pending.value().commit();
-        if (st)
+        if (Status st = writeFileAtomically(path, *slot); st)
             outcome.assetsWritten.push_back(path);
         else
             outcome.assetFailures.push_back({path, st.error()});

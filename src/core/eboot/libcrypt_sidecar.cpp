@@ -34,23 +34,12 @@ SidecarOutcome writeSbiSidecars(const std::filesystem::path &package, const std:
         }
         const std::filesystem::path path =
             findSbiBesidePackage(package, i, discs.size()).value_or(sbiBesidePackage(package, i, discs.size()));
-        const std::vector<SubchannelRecord> records = libCryptRecords(*discs[i]);
-        const std::vector<std::uint8_t> bytes = serializeSbi(records);
-        auto pending = PendingFile::create(path, ErrorCode::WriteFailed);
-        Status st = pending ? pending.value().file().writeAt(0, bytes) : Status(pending.error());
-        if (st)
-            st = pending.value().commit();
-        if (st)
+        if (Status st = writeFileAtomically(path, serializeSbi(libCryptRecords(*discs[i]))); st)
             outcome.written.push_back(path);
         else
             outcome.failures.push_back(st.error());
     }
     return outcome;
-}
-
-Result<LibCrypt> readSbiSidecar(const std::filesystem::path &path)
-{
-    return libCryptFromList(path);
 }
 
 } // namespace ebf

@@ -39,7 +39,4 @@ struct SidecarOutcome {
 /// a whole: the package plays on the PSP without them.
 SidecarOutcome writeSbiSidecars(const std::filesystem::path &package, const std::vector<const LibCrypt *> &discs);
 
-/// The key of the .sbi at `path` (libCryptFromList).
-Result<LibCrypt> readSbiSidecar(const std::filesystem::path &path);
-
 } // namespace ebf

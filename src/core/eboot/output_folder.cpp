@@ -78,8 +78,11 @@ std::string flatPackageName(std::string_view title, std::string_view code)
         name.push_back(refused ? '_' : c);
     }
     // Windows drops dots and blanks at the end of a name; FAT32 refuses them.
-    while (!name.empty() && (name.back() == '.' || name.back() == ' '))
-        name.pop_back();
+    const auto trimEnd = [&name] {
+        while (!name.empty() && (name.back() == '.' || name.back() == ' '))
+            name.pop_back();
+    };
+    trimEnd();
     constexpr std::size_t MAX_TITLE_BYTES = 200 - 16; // " [SLES12345].pbp"
     if (name.size() > MAX_TITLE_BYTES) {
         std::size_t cut = MAX_TITLE_BYTES;
@@ -87,8 +90,7 @@ std::string flatPackageName(std::string_view title, std::string_view code)
         while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80)
             --cut;
         name.resize(cut);
-        while (!name.empty() && (name.back() == '.' || name.back() == ' '))
-            name.pop_back();
+        trimEnd();
     }
     if (name.empty())
         name = "Game";

@@ -32,10 +32,7 @@ AssetLengths assetLengths(const AssetSlots &a)
 
 KeysFile writeKeysFile(const std::filesystem::path &path, std::span<const std::uint8_t> keys)
 {
-    auto pending = PendingFile::create(path, ErrorCode::WriteFailed);
-    if (!pending || !pending.value().file().writeAt(0, keys))
-        return KeysFile::WriteFailed;
-    return pending.value().commit().ok() ? KeysFile::Written : KeysFile::WriteFailed;
+    return writeFileAtomically(path, keys).ok() ? KeysFile::Written : KeysFile::WriteFailed;
 }
 
 std::uint64_t blocksFor(std::uint32_t sectors)

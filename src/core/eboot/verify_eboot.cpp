@@ -45,7 +45,7 @@ Result<Verification> verifyEboot(const LoadedPackage &package, ProgressSink &pro
         v.libCryptKey = libCryptKeyOfWord(loaded->header.libCryptWord);
         v.sbi = findSbiBesidePackage(package.path, disc, package.discs.size());
         if (v.sbi) {
-            if (auto read = readSbiSidecar(*v.sbi))
+            if (auto read = libCryptFromList(*v.sbi))
                 v.sbiKey = read.value().key;
             else
                 v.sbiError = read.error();

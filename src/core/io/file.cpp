@@ -509,6 +509,16 @@ std::filesystem::path temporaryNameBeside(const std::filesystem::path &finalPath
 
 namespace ebf {
 
+Status writeFileAtomically(const std::filesystem::path &path, std::span<const std::uint8_t> bytes, ErrorCode failCode)
+{
+    auto pending = PendingFile::create(path, failCode);
+    if (!pending)
+        return pending.error();
+    if (Status st = pending.value().file().writeAt(0, bytes); !st)
+        return st;
+    return pending.value().commit();
+}
+
 std::optional<std::filesystem::path> fileNamedInFolder(const std::filesystem::path &folder, std::string_view name)
 {
     const std::string wanted = lowerAscii(std::string(name));

@@ -87,6 +87,13 @@ private:
     std::filesystem::path m_shown;
 };
 
+/// Writes `bytes` as the whole file at `path` through a PendingFile, so the
+/// name holds the old file or the complete new one, never a part. Fails
+/// with `failCode` when the file cannot be made, and with the write's or
+/// the rename's error.
+Status writeFileAtomically(const std::filesystem::path &path, std::span<const std::uint8_t> bytes,
+                           ErrorCode failCode = ErrorCode::WriteFailed);
+
 /// The file in `folder` whose name is `name` compared without case (a
 /// memory stick's KEYS.BIN for keys.bin, a GAME.SBI for game.sbi); nullopt
 /// when there is none.

@@ -1,5 +1,6 @@
 #include "manual/document_dat.h"
 
+#include "assets/png_check.h"
 #include "common/file_names.h"
 #include "disc/game_code.h"
 #include "eboot/output_folder.h"
@@ -35,17 +36,6 @@ bool isUnreadable(const Error &error)
     return error.code == ErrorCode::CannotOpen || error.code == ErrorCode::SourceNotFound;
 }
 
-/// The width a PNG's header gives; nullopt for bytes that are no PNG.
-std::optional<std::uint32_t> pngWidth(std::span<const std::uint8_t> bytes)
-{
-    static constexpr std::uint8_t SIGNATURE[] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
-    constexpr std::size_t WIDTH_FIELD = 16; // after the signature, the IHDR length and type
-    if (bytes.size() < WIDTH_FIELD + 4 || !std::equal(std::begin(SIGNATURE), std::end(SIGNATURE), bytes.begin()))
-        return std::nullopt;
-    return std::uint32_t{bytes[WIDTH_FIELD]} << 24 | std::uint32_t{bytes[WIDTH_FIELD + 1]} << 16 |
-           std::uint32_t{bytes[WIDTH_FIELD + 2]} << 8 | bytes[WIDTH_FIELD + 3];
-}
-
 /// The entries one page file makes (a long text several), each its PNG
 /// bytes, or nullopt for an entry that stays empty.
 using Entries = std::vector<std::optional<std::vector<std::uint8_t>>>;
@@ -62,8 +52,8 @@ Result<Entries> pageEntries(const std::filesystem::path &page, PageProducer &pro
             return onPage(bytes.error(), page);
         }
         // The PSP shows pages 480 pixels wide: a wider one is scaled.
-        const auto width = pngWidth(bytes.value());
-        if (!width || *width <= MANUAL_PAGE_WIDTH)
+        const auto size = pngHeaderSize(bytes.value());
+        if (!size || size->width <= MANUAL_PAGE_WIDTH)
             return Entries{std::move(bytes).value()};
     }
     if (ext == ".txt") {

@@ -73,16 +73,6 @@ std::string today()
     return text;
 }
 
-Status writeFileAtomically(const std::filesystem::path &path, std::span<const std::uint8_t> bytes)
-{
-    auto pending = PendingFile::create(path, ErrorCode::WriteFailed);
-    if (!pending)
-        return pending.error();
-    if (Status st = pending.value().file().writeAt(0, bytes); !st)
-        return st;
-    return pending.value().commit();
-}
-
 } // namespace
 
 Result<Base> readDonorPackage(const std::filesystem::path &eboot, const std::optional<std::filesystem::path> &keys)

@@ -238,9 +238,24 @@ void OperationsController::startBuild()
 
 void OperationsController::startUpdate()
 {
-    const std::optional<LoadedPackage> &loaded = m_discs.loadedPackage();
-    if (!loaded)
+    if (!m_discs.loadedPackage())
         return;
+    // An update of it that was cut off (by another run) is rolled back first,
+    // and the package read again, as it now is.
+    auto prepared = prepareForUpdate(m_discs.loadedPackage()->path);
+    if (!prepared) {
+        reportError(prepared.error());
+        return;
+    }
+    if (prepared.value() != Recovery::NothingToDo) {
+        auto reread = loadEboot(m_discs.loadedPackage()->path);
+        if (!reread) {
+            reportError(reread.error());
+            return;
+        }
+        m_discs.setLoadedPackage(std::move(reread).value());
+    }
+    const std::optional<LoadedPackage> &loaded = m_discs.loadedPackage();
     const UpdateRequest request{m_ui.TxtTitle->text().toStdString(), m_ui.TxtCode->text().toStdString(),
                                 m_assets.assets()};
     if (planUpdate(*loaded, request.assets) == UpdatePlan::NeedsRepack) {

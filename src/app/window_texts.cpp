@@ -270,10 +270,8 @@ QString Texts::sbiFiles(const SidecarOutcome &outcome)
     QStringList lines;
     for (const auto &file : outcome.written)
         lines << tr("供电脑模拟器使用: %1").arg(path(file));
-    for (const auto &file : outcome.leftAlone)
-        lines << tr("注意: %1 已存在, 保持原样; 模拟器会使用它。").arg(path(file));
-    for (const Error &failure : outcome.failures)
-        lines << tr("警告: 无法写入供电脑模拟器使用的 .sbi 文件: %1").arg(error(failure));
+    for (const auto &file : outcome.removed)
+        lines << tr("已删除 %1: 新的 EBOOT.PBP 没有 LibCrypt 密钥, 模拟器却会使用它。").arg(path(file));
     return lines.join(QLatin1Char('\n'));
 }
 

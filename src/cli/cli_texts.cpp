@@ -105,6 +105,12 @@ std::string_view errorKey(ErrorCode code)
         return "outputIsSource";
     case ErrorCode::OutputExists:
         return "outputExists";
+    case ErrorCode::OutputAppeared:
+        return "outputAppeared";
+    case ErrorCode::InterruptedUpdate:
+        return "interruptedUpdate";
+    case ErrorCode::BadJournal:
+        return "badJournal";
     case ErrorCode::Cancelled:
         return "cancelled";
     case ErrorCode::NotRegularFile:
@@ -508,6 +514,12 @@ std::string_view reasonKey(Reason reason)
         return "pageNotInEncoding";
     case Reason::UnknownEncoding:
         return "unknownEncoding";
+    case Reason::JournalDamaged:
+        return "journalDamaged";
+    case Reason::JournalOtherFile:
+        return "journalOtherFile";
+    case Reason::JournalRangesDiffer:
+        return "journalRangesDiffer";
     }
     return "unknown";
 }

@@ -105,11 +105,9 @@ void reportSbiFiles(const SidecarOutcome &outcome)
 {
     for (const auto &path : outcome.written)
         std::cout << trf("For PC emulators: {1}", {path.string()}) << '\n';
-    for (const auto &path : outcome.leftAlone)
-        std::cerr << trf("Note: {1} was there already and was left as it is; emulators will use it.", {path.string()})
-                  << '\n';
-    for (const Error &error : outcome.failures)
-        std::cerr << trf("Warning: the .sbi file for PC emulators could not be written: {1}", {errorText(error)})
+    for (const auto &path : outcome.removed)
+        std::cerr << trf("Removed {1}: the new package has no LibCrypt key, and emulators would have applied it.",
+                         {path.string()})
                   << '\n';
 }
 

@@ -4,6 +4,7 @@
 #include "failure.h"
 
 #include "common/fault.h"
+#include "io/crash_point.h"
 
 #include <CLI/CLI.hpp>
 
@@ -46,6 +47,12 @@ void hintAtFilesNamedLikeOptions(int argc, char **argv)
 
 int main(int argc, char **argv)
 {
+    // The steps at which a test may cut a write off (EBOOTFORGE_CRASH_AT).
+    if (ebf::crashPointListRequested()) {
+        for (const std::string_view name : ebf::crashPointNames())
+            std::cout << name << '\n';
+        return ebf::cli::EXIT_OK;
+    }
     qInstallMessageHandler(quietQtMessages);
     using namespace ebf::cli;
 

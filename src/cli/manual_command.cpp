@@ -35,6 +35,7 @@ struct ManualOptions {
     std::string textColor = "#000000";
     std::string background = "#FFFFFF";
     std::optional<std::string> encoding;
+    bool force = false;
 };
 
 std::string encodingSourceText(TextEncodingSource source)
@@ -105,7 +106,7 @@ int runManual(const ManualOptions &o)
 
     std::vector<std::filesystem::path> pages(o.files.begin(), o.files.end());
     RenderingPageProducer producer(styleFrom(o), o.encoding);
-    auto outcome = buildDocumentDat(o.code, pages, o.output, producer);
+    auto outcome = buildDocumentDat(o.code, pages, o.output, producer, o.force);
     if (!outcome)
         return reportFailure(outcome.error());
     printPageNotes(outcome.value().notes);
@@ -145,6 +146,7 @@ Command addManualCommand(CLI::App &app)
                     tr("encoding of the text pages (GBK, SHIFT_JIS, ISO-8859-1, UTF-16LE...); default: told from "
                        "each file"))
         ->type_name("NAME");
+    cmd->add_flag("-f,--force", options->force, tr("replace a DOCUMENT.DAT that is there"));
     return {cmd, [options] { return runManual(*options); }};
 }
 

@@ -54,6 +54,9 @@ int runUpdate(const UpdateOptions &o)
     std::optional<std::string> title = o.title;
     if (const auto stop = checkTitleOption(title))
         return *stop;
+    // An update of it that was cut off is rolled back before it is read.
+    if (auto prepared = prepareForUpdate(o.package); !prepared)
+        return reportFailure(prepared.error());
     auto loaded = loadEboot(o.package);
     if (!loaded)
         return reportFailure(loaded.error());

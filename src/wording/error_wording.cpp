@@ -449,6 +449,15 @@ Words reasonWords(Reason reason)
         return {"it holds bytes that are no characters in {1}", "其中有不属于 {1} 编码的字节"};
     case Reason::UnknownEncoding:
         return {"no encoding is called {1}", "没有名为 {1} 的编码"};
+    case Reason::JournalDamaged:
+        return {"the update's journal is damaged or cut short; it was not applied",
+                "更新日志已损坏或不完整, 未予应用"};
+    case Reason::JournalOtherFile:
+        return {"the update's journal was written for another file of this name; it was not applied",
+                "更新日志属于同名的另一个文件, 未予应用"};
+    case Reason::JournalRangesDiffer:
+        return {"the package holds neither the old nor the new bytes the journal records; it was not applied",
+                "文件内容既不是日志记录的旧数据也不是新数据, 未予应用"};
     case Reason::SubchannelTooLarge:
         return {"it is far larger than a list of one disc's sectors", "文件远大于一张光盘的扇区列表"};
     case Reason::PackageNoSignature:
@@ -758,6 +767,16 @@ std::string errorHeadline(const Error &error, Tongue tongue)
         break;
     case ErrorCode::OutputExists:
         words = {"The file exists:", "文件已存在:"};
+        break;
+    case ErrorCode::OutputAppeared:
+        words = {"Another file took this name while the work ran; it was left as it is and nothing was written:",
+                 "工作期间另一个文件占用了此名称; 它保持原样, 没有写入任何文件:"};
+        break;
+    case ErrorCode::InterruptedUpdate:
+        words = {"An interrupted update; run update again!", "更新曾被中断, 请再运行一次更新!"};
+        break;
+    case ErrorCode::BadJournal:
+        words = {"The journal of an interrupted update cannot be used!", "被中断的更新的日志无法使用!"};
         break;
     case ErrorCode::Cancelled:
         words = {"Cancelled!", "操作已取消!"};

@@ -208,7 +208,10 @@ private slots:
         box->setCurrentIndex(box->findData(QString("UTF-8")));
         QVERIFY(preview->pixmap().isNull());
         QVERIFY2(said->text().contains("UTF-8"), qPrintable(said->text()));
+        // The manual written above is there: replaced only when the user agrees.
+        m_dialogs->questionAnswers.enqueue(QMessageBox::Yes);
         click("BtnGO");
+        QVERIFY(m_dialogs->shown.at(m_dialogs->shown.size() - 2).text.contains("DOCUMENT.DAT"));
         QCOMPARE(m_dialogs->last().caption, QString("错误"));
         QVERIFY(m_dialogs->last().text.contains("gbk.txt"));
     }
@@ -230,6 +233,14 @@ private slots:
         QCOMPARE(std::string(d.begin() + 12, d.begin() + 21), std::string("SLPS01234"));
         QVERIFY(manual().isVisible());
         QCOMPARE(manual().pageList().size(), 2);
+        // Asked again, the user keeps the manual there: nothing is written.
+        const auto before = test::readFile(file);
+        m_main->findChild<QLineEdit *>("TxtCode")->setText("SLPS01234");
+        manual().findChild<QListWidget *>("FileList")->takeItem(0);
+        click("BtnGO");
+        QCOMPARE(m_dialogs->last().caption, QString("警告"));
+        QVERIFY(m_dialogs->last().text.contains("DOCUMENT.DAT"));
+        QCOMPARE(test::readFile(file), before);
     }
 
     void droppedPagesAreAppended()

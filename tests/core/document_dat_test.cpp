@@ -47,7 +47,7 @@ protected:
     }
     Result<ManualOutcome> build(const std::vector<std::filesystem::path> &pages, const std::string &code = "SLES12345")
     {
-        return buildDocumentDat(code, pages, m_dir / "out", m_producer);
+        return buildDocumentDat(code, pages, m_dir / "out", m_producer, true);
     }
     std::vector<std::uint8_t> written() { return test::readFile(m_dir / "out" / "SLES12345" / "DOCUMENT.DAT"); }
     static std::pair<std::uint32_t, std::uint32_t> entry(const std::vector<std::uint8_t> &d, std::size_t i)
@@ -166,6 +166,18 @@ TEST_F(DocumentDat, PageThatCannotBeMadeStopsAndKeepsTheEarlierManual)
     ASSERT_FALSE(outcome.ok());
     EXPECT_EQ(outcome.error().code, ErrorCode::BadPicture);
     EXPECT_EQ(outcome.error().path, bad);
+    EXPECT_EQ(written(), before);
+    EXPECT_EQ(test::listFolder(m_dir / "out" / "SLES12345"), std::vector<std::string>{"DOCUMENT.DAT"});
+}
+
+TEST_F(DocumentDat, AManualThereIsReplacedOnlyWhenAllowed)
+{
+    ASSERT_TRUE(build({file("a.png", 10, 1)}).ok());
+    const auto before = written();
+    auto refused = buildDocumentDat("SLES12345", {file("b.png", 20, 2)}, m_dir / "out", m_producer, false);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error().code, ErrorCode::OutputExists);
+    EXPECT_EQ(refused.error().path, m_dir / "out" / "SLES12345" / "DOCUMENT.DAT");
     EXPECT_EQ(written(), before);
     EXPECT_EQ(test::listFolder(m_dir / "out" / "SLES12345"), std::vector<std::string>{"DOCUMENT.DAT"});
 }

@@ -115,10 +115,11 @@ TEST(PendingFile, TheFilesOfADeadRunAreRemovedAndThoseOfALiveOneKept)
         std::_Exit(0);
     ASSERT_GT(child, 0);
     ::waitpid(child, nullptr, 0);
-    const std::string dead = ".EBOOT.PBP.ebf" + std::to_string(child) + "-123.0";
-    const std::string alive = ".EBOOT.PBP.ebf" + std::to_string(::getppid()) + "-123.0";
-    const std::string other = ".EBOOT.PBP.ebf" + std::to_string(child) + "x";
-    for (const auto &name : {dead, alive, other, std::string(".keys.bin.ebf") + std::to_string(child) + "-1.0"})
+    const std::string dead = ".ebf-" + std::to_string(child) + "-123.tmp";
+    const std::string alive = ".ebf-" + std::to_string(::getppid()) + "-123.tmp";
+    const std::string other = ".ebf-" + std::to_string(child) + "x.tmp";
+    const std::string deadToo = ".ebf-" + std::to_string(child) + "-1.tmp";
+    for (const auto &name : {dead, alive, other, deadToo})
         test::writeFile(dir / name, {1});
     auto pending = PendingFile::create(dir / "EBOOT.PBP", ErrorCode::CannotCreate);
     ASSERT_TRUE(pending.ok());
@@ -126,7 +127,8 @@ TEST(PendingFile, TheFilesOfADeadRunAreRemovedAndThoseOfALiveOneKept)
     EXPECT_EQ(std::count(names.begin(), names.end(), dead), 0);
     EXPECT_EQ(std::count(names.begin(), names.end(), alive), 1);
     EXPECT_EQ(std::count(names.begin(), names.end(), other), 1);
-    EXPECT_EQ(names.size(), 3u); // another file's leftovers wait for a run that writes that file
+    // The name tells nothing of the file it stood for: every leftover of a dead run goes.
+    EXPECT_EQ(names.size(), 2u);
 }
 
 /// Pending files for `names` in `folder`, file n holding the byte n + 10.

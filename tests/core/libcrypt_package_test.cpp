@@ -64,7 +64,10 @@ TEST_F(LibCryptPackage, AnSbiBesideTheCueGoesIntoTheHeaderBesideThePackageAndBac
     ASSERT_TRUE(p.ok()) << p.error();
     EXPECT_EQ(wordBytes(p.value(), 0), (Bytes{0x9A, 0x4B, 0xD0, 0x72}));
     // Emulators get the user's records as they were.
-    ASSERT_EQ(outcome.sbiFiles.written, std::vector<std::filesystem::path>{outcome.outputFolder / "EBOOT.sbi"});
+    // Under both names emulators look for, in a folder that tells them apart.
+    ASSERT_EQ(outcome.sbiFiles.written, (std::vector<std::filesystem::path>{outcome.outputFolder / "EBOOT.sbi",
+                                                                            outcome.outputFolder / "EBOOT.SBI"}));
+    EXPECT_EQ(test::readFile(outcome.outputFolder / "EBOOT.sbi"), test::readFile(outcome.outputFolder / "EBOOT.SBI"));
     EXPECT_EQ(test::readFile(outcome.outputFolder / "EBOOT.sbi"), sbi);
 
     NullProgress progress;
@@ -123,8 +126,11 @@ TEST_F(LibCryptPackage, ATypedKeyWinsAndNoneStopsTheSearch)
     EXPECT_FALSE(m_plan.discs.front().libCrypt.present());
     EXPECT_EQ(loadEboot(outcome.package).value().discs[0].header.libCryptWord, 0u);
     EXPECT_TRUE(outcome.sbiFiles.written.empty());
-    // The .sbi of the package replaced stays, and the build says so.
-    EXPECT_EQ(outcome.sbiFiles.leftAlone, std::vector<std::filesystem::path>{outcome.outputFolder / "EBOOT.sbi"});
+    // The side files of the package replaced go with it: an emulator would
+    // apply their key to a package that has none.
+    EXPECT_EQ(outcome.sbiFiles.removed, (std::vector<std::filesystem::path>{outcome.outputFolder / "EBOOT.SBI",
+                                                                            outcome.outputFolder / "EBOOT.sbi"}));
+    EXPECT_EQ(test::listFolder(outcome.outputFolder), (std::vector<std::string>{"EBOOT.PBP", "keys.bin"}));
 }
 
 TEST_F(LibCryptPackage, AKeyOnTheSecondDiscOnlyIsThatDiscs)
@@ -137,7 +143,8 @@ TEST_F(LibCryptPackage, AKeyOnTheSecondDiscOnlyIsThatDiscs)
     ASSERT_EQ(p.discs.size(), 2u);
     EXPECT_EQ(wordBytes(p, 0), (Bytes{0, 0, 0, 0}));
     EXPECT_EQ(wordBytes(p, 1), (Bytes{0x9A, 0x4B, 0xD0, 0x72}));
-    EXPECT_EQ(outcome.sbiFiles.written, std::vector<std::filesystem::path>{outcome.outputFolder / "EBOOT_2.sbi"});
+    EXPECT_EQ(outcome.sbiFiles.written, (std::vector<std::filesystem::path>{outcome.outputFolder / "EBOOT_2.sbi",
+                                                                            outcome.outputFolder / "EBOOT_2.SBI"}));
     EXPECT_FALSE(std::filesystem::exists(outcome.outputFolder / "EBOOT_1.sbi"));
     EXPECT_EQ(findSbiBesidePackage(p.path, 1, 2), outcome.outputFolder / "EBOOT_2.sbi");
 }

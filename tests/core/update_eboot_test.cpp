@@ -211,6 +211,7 @@ TEST_F(UpdateEboot, AnOldFileLeftByAnInterruptedRepackDoesNotStopTheNext)
     AssetSlots next = m_assets;
     next.pic1 = test::randomBytes(200000, 1);
     NullProgress progress;
+    ASSERT_EQ(prepareForUpdate(m_path).value(), Recovery::NothingToDo);
     auto outcome = repackEboot(m_loaded, request(next, "Repacked"), m_dir.path(), progress);
     ASSERT_TRUE(outcome.ok()) << outcome.error();
     EXPECT_EQ(test::parsePackage(test::readFile(m_path)).sfoTitle, "Repacked");

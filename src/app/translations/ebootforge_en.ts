@@ -651,12 +651,8 @@ Replace them? (No: those games are not built; an official keys file in a folder 
         <translation>For PC emulators: %1</translation>
     </message>
     <message>
-        <source>注意: %1 已存在, 保持原样; 模拟器会使用它。</source>
-        <translation>Note: %1 was there already and was left as it is; emulators will use it.</translation>
-    </message>
-    <message>
-        <source>警告: 无法写入供电脑模拟器使用的 .sbi 文件: %1</source>
-        <translation>Warning: the .sbi file for PC emulators could not be written: %1</translation>
+        <source>已删除 %1: 新的 EBOOT.PBP 没有 LibCrypt 密钥, 模拟器却会使用它。</source>
+        <translation>Removed %1: the new package has no LibCrypt key, and emulators would have applied it.</translation>
     </message>
     <message>
         <source>LibCrypt 密钥</source>

@@ -48,6 +48,9 @@ enum class ErrorCode {
     InvalidArgument,            ///< a value outside what an operation accepts
     OutputIsSource,             ///< an output would replace the file being read
     OutputExists,               ///< an output file exists and may not be replaced
+    OutputAppeared,             ///< a file took the output's name while the job ran; nothing of the job kept
+    InterruptedUpdate,          ///< an in-place update of the package was cut off: Error::path the package
+    BadJournal,                 ///< an update's journal that cannot be applied: Error::path the journal
     Cancelled,                  ///< the user stopped the operation
     NotRegularFile,             ///< an input that is a device, a FIFO or a socket: Error::path, Error::fileType
     TooManyDiscs,               ///< more discs than a package holds: Error::found, Error::expected (the most)
@@ -239,6 +242,9 @@ enum class Reason {
     PageEncodingUnknown,        ///< no encoding can be told for the text
     PageNotInEncoding,          ///< bytes of the text that are no characters in encoding `found`
     UnknownEncoding,            ///< an encoding name `found` that no converter knows
+    JournalDamaged,             ///< the journal fails its checksum or is cut short
+    JournalOtherFile,           ///< the journal was written for another file of that name
+    JournalRangesDiffer,        ///< the package holds neither the old nor the new bytes of a range
 };
 
 /// What went wrong, as data: the code names the failure, the reason why,

@@ -4,6 +4,7 @@
 #include "disc/title.h"
 #include "eboot/load_eboot.h"
 #include "eboot/output_folder.h"
+#include "eboot/update_eboot.h"
 #include "formats/pstitle.h"
 #include "formats/startdat.h"
 #include "formats/toc.h"
@@ -120,9 +121,13 @@ Result<BuildOutcome> buildEboot(const BuildRequest &request, ProgressSink &progr
     if (!blobs)
         return blobs.error();
 
-    if (!request.replaceExisting) {
-        if (auto existing = existingPackage(request.outputBase, request.gameCode, request.title, request.layout))
+    if (auto existing = existingPackage(request.outputBase, request.gameCode, request.title, request.layout)) {
+        if (!request.replaceExisting)
             return Error{ErrorCode::OutputExists, Reason::None, existing->path};
+        // An update of it that was cut off is put back first: its journal
+        // would otherwise stand beside the new package.
+        if (auto prepared = prepareForUpdate(existing->path); !prepared)
+            return prepared.error();
     }
 
     BuildOutcome outcome;
@@ -182,36 +187,62 @@ Result<BuildOutcome> buildEboot(const BuildRequest &request, ProgressSink &progr
             return st.error();
     }
 
-    if (Status st = pending.value().commit(); !st)
-        return st.error();
-    folder.keep();
-
+    // The package, its .sbi files and keys.bin take their names together,
+    // the package last: a run cut off leaves no package without them.
+    std::vector<PendingFile> set;
+    const auto stage = [&set](const std::filesystem::path &path, std::span<const std::uint8_t> bytes) -> Status {
+        auto file = PendingFile::create(path, ErrorCode::CannotCreate);
+        if (!file)
+            return file.error();
+        if (Status st = file.value().file().writeAt(0, bytes); !st)
+            return st;
+        set.push_back(std::move(file).value());
+        return {};
+    };
     std::vector<const LibCrypt *> protections;
     for (const BuildDisc &d : discs)
         protections.push_back(&d.libCrypt);
-    outcome.sbiFiles = writeSbiSidecars(outcome.package, protections);
+    SidecarPlan sidecars = planSbiSidecars(outcome.package, protections);
+    for (const SidecarPlan::Write &w : sidecars.writes) {
+        if (Status st = stage(w.path, w.bytes); !st)
+            return st.error();
+        outcome.sbiFiles.written.push_back(w.path);
+    }
+    outcome.sbiFiles.removed = sidecars.removals;
+
     if (flat) {
         outcome.keysFile = KeysFile::NotInLayout;
-        return outcome;
+    } else {
+        const auto &keys = blobs.value().keys;
+        const auto present = fileNamedInFolder(outcome.outputFolder, "keys.bin");
+        if (present && !holdsStandInKeys(*present)) {
+            // Keys already there may be an official game's, which importing
+            // its DATA.PSP needs: never replaced by those of other parts.
+            outcome.keys = *present;
+            constexpr std::uint64_t KEYS_READ_LIMIT = 4096; // the file holds 16 bytes
+            auto held = readWholeFile(*present, KEYS_READ_LIMIT);
+            const bool same =
+                keys && held && std::equal(held.value().begin(), held.value().end(), keys->begin(), keys->end());
+            outcome.keysFile = same ? KeysFile::Written : KeysFile::KeptExisting;
+        } else if (keys) {
+            // Our own stand-in keys are nobody's: the keys of the parts used now take their place.
+            if (present)
+                outcome.keys = *present;
+            if (Status st = stage(outcome.keys, *keys); !st)
+                return st.error();
+            outcome.keysFile = KeysFile::Written;
+        } else {
+            outcome.keysFile = KeysFile::NoKeys;
+        }
     }
 
-    const auto &keys = blobs.value().keys;
-    const auto present = fileNamedInFolder(outcome.outputFolder, "keys.bin");
-    if (present && !holdsStandInKeys(*present)) {
-        // Keys already there may be an official game's, which importing
-        // its DATA.PSP needs: never replaced by those of other parts.
-        outcome.keys = *present;
-        constexpr std::uint64_t KEYS_READ_LIMIT = 4096; // the file holds 16 bytes
-        auto held = readWholeFile(*present, KEYS_READ_LIMIT);
-        const bool same =
-            keys && held && std::equal(held.value().begin(), held.value().end(), keys->begin(), keys->end());
-        outcome.keysFile = same ? KeysFile::Written : KeysFile::KeptExisting;
-    } else {
-        // Our own stand-in keys are nobody's: the keys of the parts used now take their place.
-        if (present)
-            outcome.keys = *present;
-        outcome.keysFile = keys ? writeKeysFile(outcome.keys, *keys) : KeysFile::NoKeys;
-    }
+    // Without leave to replace, a package another job finished meanwhile
+    // under this name stays, and nothing of this build is kept.
+    pending.value().setMayReplace(request.replaceExisting);
+    set.push_back(std::move(pending).value());
+    if (Status st = commitAll(set, sidecars.removals); !st)
+        return st.error();
+    folder.keep();
     return outcome;
 }
 

@@ -277,6 +277,9 @@ Status extractCueSets(const LoadedPackage &package, const std::vector<CueSetFile
     if (!source)
         return source.error();
     std::vector<PendingFile> pending;
+    // The sheets name the other files: they take their names last, so a
+    // run cut off leaves no sheet naming a file that is not there yet.
+    std::vector<PendingFile> sheets;
     for (const CueSetFiles &set : sets) {
         std::error_code ec;
         if (!set.cue.parent_path().empty())
@@ -295,7 +298,7 @@ Status extractCueSets(const LoadedPackage &package, const std::vector<CueSetFile
             return sheet.error();
         if (Status st = sheet.value().file().writeAt(0, bytesOf(cueSheetText(package, set, writer.modes()))); !st)
             return st;
-        pending.push_back(std::move(sheet).value());
+        sheets.push_back(std::move(sheet).value());
         if (set.sbi) {
             auto sbi = PendingFile::create(*set.sbi, ErrorCode::CannotCreate);
             if (!sbi)
@@ -308,6 +311,8 @@ Status extractCueSets(const LoadedPackage &package, const std::vector<CueSetFile
     }
     // Nothing carries its final name until every file of every set is complete.
     for (PendingFile &f : alongside)
+        pending.push_back(std::move(f));
+    for (PendingFile &f : sheets)
         pending.push_back(std::move(f));
     return commitAll(pending);
 }

@@ -1,11 +1,46 @@
 #include "eboot/libcrypt_sidecar.h"
 
+#include "common/file_names.h"
 #include "formats/subchannel.h"
 #include "io/file.h"
 
+#include <algorithm>
 #include <string>
 
 namespace ebf {
+
+namespace {
+
+/// The names the side file of disc `disc` may have beside `package`:
+/// lower-case ".sbi" first, then with the case of the package's extension.
+std::vector<std::filesystem::path> spellings(const std::filesystem::path &package, std::size_t disc,
+                                             std::size_t discCount)
+{
+    const std::filesystem::path plain = sbiBesidePackage(package, disc, discCount);
+    std::vector<std::filesystem::path> names{plain};
+    const std::string extension = package.extension().string();
+    const bool upper = extension.size() > 1 && std::none_of(extension.begin(), extension.end(),
+                                                            [](char c) { return c >= 'a' && c <= 'z'; });
+    if (upper)
+        names.push_back(plain.parent_path() / (plain.stem().string() + ".SBI"));
+    return names;
+}
+
+/// Every file in `folder` whose name is `name` but for letter case.
+std::vector<std::filesystem::path> filesNamedAnyCase(const std::filesystem::path &folder, const std::string &name)
+{
+    std::vector<std::filesystem::path> found;
+    const std::string wanted = lowerAscii(name);
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        if (lowerAscii(it->path().filename().string()) == wanted && it->is_regular_file(ec))
+            found.push_back(it->path());
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+} // namespace
 
 std::filesystem::path sbiBesidePackage(const std::filesystem::path &package, std::size_t disc, std::size_t discCount)
 {
@@ -23,23 +58,29 @@ std::optional<std::filesystem::path> findSbiBesidePackage(const std::filesystem:
     return fileNamedInFolder(folder, wanted.filename().string());
 }
 
-SidecarOutcome writeSbiSidecars(const std::filesystem::path &package, const std::vector<const LibCrypt *> &discs)
+SidecarPlan planSbiSidecars(const std::filesystem::path &package, const std::vector<const LibCrypt *> &discs)
 {
-    SidecarOutcome outcome;
+    SidecarPlan plan;
+    const std::filesystem::path folder = package.has_parent_path() ? package.parent_path() : ".";
+    const bool oneSpelling = folderIgnoresCase(folder);
     for (std::size_t i = 0; i < discs.size(); ++i) {
+        const std::filesystem::path plain = sbiBesidePackage(package, i, discs.size());
         if (discs[i] == nullptr || !discs[i]->present()) {
-            if (auto present = findSbiBesidePackage(package, i, discs.size()))
-                outcome.leftAlone.push_back(*present);
+            for (auto &present : filesNamedAnyCase(folder, plain.filename().string()))
+                plan.removals.push_back(std::move(present));
             continue;
         }
-        const std::filesystem::path path =
-            findSbiBesidePackage(package, i, discs.size()).value_or(sbiBesidePackage(package, i, discs.size()));
-        if (Status st = writeFileAtomically(path, serializeSbi(libCryptRecords(*discs[i]))); st)
-            outcome.written.push_back(path);
-        else
-            outcome.failures.push_back(st.error());
+        const std::vector<std::uint8_t> bytes = serializeSbi(libCryptRecords(*discs[i]));
+        if (oneSpelling) {
+            // One file serves every spelling; the one there keeps its name.
+            const auto present = findSbiBesidePackage(package, i, discs.size());
+            plan.writes.push_back({present.value_or(plain), bytes});
+            continue;
+        }
+        for (auto &name : spellings(package, i, discs.size()))
+            plan.writes.push_back({std::move(name), bytes});
     }
-    return outcome;
+    return plan;
 }
 
 } // namespace ebf

@@ -4,6 +4,7 @@
 #include "disc/libcrypt.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <vector>
@@ -12,7 +13,10 @@ namespace ebf {
 
 // PC emulators read no key from a package: they look for an .sbi beside it,
 // named after it ("EBOOT.sbi"), or after it and the disc's number for a
-// package of several discs ("EBOOT_1.sbi", "EBOOT_2.sbi"...).
+// package of several discs ("EBOOT_1.sbi", "EBOOT_2.sbi"...). Some copy the
+// letter case of the package's extension into the side file's ("EBOOT.SBI"
+// beside "EBOOT.PBP"), others do not: on a file system that tells the two
+// apart, the file goes under both names.
 
 /// The .sbi that emulators look for beside `package` for disc `disc`
 /// (from 0) of a package of `discCount` discs.
@@ -23,20 +27,27 @@ std::filesystem::path sbiBesidePackage(const std::filesystem::path &package, std
 std::optional<std::filesystem::path> findSbiBesidePackage(const std::filesystem::path &package, std::size_t disc,
                                                           std::size_t discCount);
 
-/// What writing the .sbi files beside a package did.
-struct SidecarOutcome {
-    std::vector<std::filesystem::path> written; ///< one per protected disc
-    /// Files of those names already there for a disc without a key: left
-    /// as they are (the user may have put them there), but emulators will
-    /// apply them.
-    std::vector<std::filesystem::path> leftAlone;
-    std::vector<Error> failures; ///< each names its file; the package itself is whole
+/// The .sbi files a package needs beside it, and those that must go.
+struct SidecarPlan {
+    struct Write {
+        std::filesystem::path path;
+        std::vector<std::uint8_t> bytes;
+    };
+    std::vector<Write> writes; ///< every name an emulator looks under, for each disc with a key
+    /// The side files of discs without a key: an emulator would apply
+    /// them to the new package, which has none.
+    std::vector<std::filesystem::path> removals;
 };
 
-/// Writes the .sbi of every disc in `discs` (in package order) that has a
-/// key beside `package`, each under a temporary name and renamed (one there
-/// already is replaced: it belongs to the package replaced). Never fails as
-/// a whole: the package plays on the PSP without them.
-SidecarOutcome writeSbiSidecars(const std::filesystem::path &package, const std::vector<const LibCrypt *> &discs);
+/// What the side files of `package` become for `discs` (in package order;
+/// null or without a key: none). The package's folder must exist: whether
+/// it tells letter case apart decides how many names a file gets.
+SidecarPlan planSbiSidecars(const std::filesystem::path &package, const std::vector<const LibCrypt *> &discs);
+
+/// What a build did to the .sbi files beside its package.
+struct SidecarOutcome {
+    std::vector<std::filesystem::path> written; ///< every name written, for every protected disc
+    std::vector<std::filesystem::path> removed; ///< side files of discs without a key, removed
+};
 
 } // namespace ebf

@@ -10,6 +10,7 @@
 #include "formats/startdat.h"
 #include "formats/toc.h"
 #include "io/file.h"
+#include "io/journal.h"
 #include "templates/template_set.h"
 
 #include <algorithm>
@@ -64,6 +65,10 @@ Result<LoadedPackage> loadEboot(const std::filesystem::path &path)
     auto opened = File::openRead(path);
     if (!opened)
         return opened.error();
+    // A package whose update was cut off is neither old nor new until the
+    // next update puts it back: nothing read from it now can be trusted.
+    if (Status st = checkForInterruptedUpdate(path); !st)
+        return st.error();
     const File &file = opened.value();
     auto size = file.size();
     if (!size)

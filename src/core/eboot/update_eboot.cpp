@@ -12,10 +12,11 @@
 
 #include "formats/startdat.h"
 #include "io/file.h"
+#include "io/journal.h"
 #include "templates/template_set.h"
-#include <unistd.h>
 
 #include <array>
+#include <functional>
 #include <cstdio>
 
 namespace ebf {
@@ -67,7 +68,9 @@ std::vector<std::uint8_t> u32Bytes(std::uint32_t value)
 /// title header's code, and the last disc's PGD offset. Each header is read
 /// from `from` at `fromPsar` and written to `to` at `toPsar` (the same file
 /// for an update in place), so every byte the fields do not cover stays.
-Status nameGameInPsar(const LoadedPackage &package, const File &from, std::uint64_t fromPsar, File &to,
+using PsarWriter = std::function<Status(std::uint64_t, std::span<const std::uint8_t>)>;
+
+Status nameGameInPsar(const LoadedPackage &package, const File &from, std::uint64_t fromPsar, const PsarWriter &to,
                       std::uint64_t toPsar, const std::string &title, const std::string &code, std::uint32_t pgdOffset)
 {
     std::vector<std::uint8_t> bytes(PSISO_HEADER_SIZE);
@@ -82,7 +85,7 @@ Status nameGameInPsar(const LoadedPackage &package, const File &from, std::uint6
         if (Status st = from.readExactAt(fromPsar + disc.section, bytes); !st)
             return st;
         header.serialize(bytes);
-        if (Status st = to.writeAt(toPsar + disc.section, bytes); !st)
+        if (Status st = to(toPsar + disc.section, bytes); !st)
             return st;
     }
     if (!package.titleLayout)
@@ -95,7 +98,7 @@ Status nameGameInPsar(const LoadedPackage &package, const File &from, std::uint6
         return table.error();
     table.value().discTag = discTag(code);
     table.value().serialize(titleBytes);
-    return to.writeAt(toPsar, titleBytes);
+    return to(toPsar, titleBytes);
 }
 
 } // namespace
@@ -128,11 +131,16 @@ Status updateEbootInPlace(const LoadedPackage &package, const UpdateRequest &req
     if (Status st = checkTail(package); !st)
         return st;
 
-    removeLeftoversBeside(package.path);
     auto opened = File::openReadWrite(package.path);
     if (!opened)
         return opened.error();
     File &file = opened.value();
+    // Written in place, a second name of the file (a link) would change too.
+    auto identity = file.identity();
+    if (!identity)
+        return identity.error();
+    if (identity.value().links > 1)
+        return Error{ErrorCode::InvalidArgument, Reason::NeedsRepack, package.path};
     const std::uint64_t q = package.offsets.dataPsar;
     const std::uint32_t t = package.startDatRelative;
     const AssetSlots &a = request.assets;
@@ -167,54 +175,56 @@ Status updateEbootInPlace(const LoadedPackage &package, const UpdateRequest &req
 
     const std::uint32_t w = static_cast<std::uint32_t>(a.warning.size());
     const std::uint64_t startDat = q + t;
-    const std::uint64_t end = startDat + STARTDAT_HEAD_SIZE + w + PGD_SIZE;
+    InPlaceEdit edit;
+    edit.newSize = startDat + STARTDAT_HEAD_SIZE + w + PGD_SIZE;
+    const auto put = [&edit](std::uint64_t at, std::span<const std::uint8_t> bytes) -> Status {
+        if (!bytes.empty())
+            edit.writes.push_back({at, std::vector<std::uint8_t>(bytes.begin(), bytes.end())});
+        return {};
+    };
 
-    // The order keeps a package that loads at every step: the room for a
-    // longer tail is claimed first (a full disk stops the update here, with
-    // nothing changed), then the pictures and the tail are written and
-    // flushed; only then do the headers point at them, and a shorter file
-    // is cut last. Until the headers are written the old ones stand, and
-    // everything they point at lies inside the file.
-    auto size = file.size();
-    if (!size)
-        return size.error();
-    if (end > size.value()) {
-        if (Status st = file.reserve(end); !st)
-            return st;
-    }
+    // The pictures and the tail first, the headers that point at them
+    // last: the journal makes the whole old or new, and this order keeps
+    // the half-written package as readable as it can be.
     std::uint64_t at = o.icon0;
     for (const auto *slot : {&a.icon0, &a.icon1, &a.pic0, &a.pic1, &a.snd0}) {
-        if (Status st = file.writeAt(at, *slot); !st)
-            return st;
+        (void)put(at, *slot);
         at += slot->size();
     }
-    if (Status st = file.writeAt(startDat + STARTDAT_HEAD_SIZE + w, TemplateSet::pgdBlob()); !st)
-        return st;
-    if (Status st = file.writeAt(startDat + STARTDAT_HEAD_SIZE, a.warning); !st)
-        return st;
-    if (Status st = file.sync(); !st)
-        return st;
-
-    if (Status st = file.writeAt(startDat + STARTDAT_HEAD_SIZE_FIELD, u32Bytes(STARTDAT_HEAD_SIZE)); !st)
-        return st;
-    if (Status st = file.writeAt(startDat + STARTDAT_PICTURE_LENGTH_FIELD, u32Bytes(w)); !st)
-        return st;
+    (void)put(startDat + STARTDAT_HEAD_SIZE, a.warning);
+    (void)put(startDat + STARTDAT_HEAD_SIZE + w, TemplateSet::pgdBlob());
+    (void)put(startDat + STARTDAT_HEAD_SIZE_FIELD, u32Bytes(STARTDAT_HEAD_SIZE));
+    (void)put(startDat + STARTDAT_PICTURE_LENGTH_FIELD, u32Bytes(w));
     // The PGD offset lives in the last disc's header, relative to its section.
-    if (Status st = nameGameInPsar(package, file, q, file, q, title, request.gameCode,
+    if (Status st = nameGameInPsar(package, file, q, put, q, title, request.gameCode,
                                    t - lastSection(package) + STARTDAT_HEAD_SIZE + w);
         !st)
         return st;
-    if (Status st = file.writeAt(0, head); !st)
+    (void)put(0, head);
+    if (Status st = applyWithJournal(file, package.path, edit); !st)
         return st;
-    if (Status st = file.sync(); !st)
-        return st;
-    if (end < size.value()) {
-        if (Status st = file.truncate(end); !st)
-            return st;
-        if (Status st = file.sync(); !st)
-            return st;
-    }
     return file.close();
+}
+
+Result<Recovery> prepareForUpdate(const std::filesystem::path &package)
+{
+    auto recovered = recoverInterruptedUpdate(package);
+    if (!recovered)
+        return recovered;
+    // Older versions kept the package under a second name, .OLD, while
+    // they rewrote it. One left by a run cut off is either the same file (a
+    // write in place would reach it too) or the package as it was before a
+    // rewrite that then completed: with a whole package under its name, it
+    // is a full-size copy nobody asked for.
+    std::error_code ec;
+    const std::filesystem::path old = package.string() + ".OLD";
+    if (std::filesystem::is_regular_file(std::filesystem::symlink_status(old, ec))) {
+        const bool sameFile = std::filesystem::equivalent(package, old, ec) && !ec;
+        if (sameFile || loadEboot(package).ok())
+            std::filesystem::remove(old, ec);
+    }
+    removeLeftoversIn(package.has_parent_path() ? package.parent_path() : std::filesystem::path("."));
+    return recovered;
 }
 
 namespace {
@@ -257,7 +267,10 @@ Status writeRepacked(const LoadedPackage &package, const UpdateRequest &request,
             return st;
     }
     progress.setPosition((total + CHUNK - 1) / CHUNK);
-    if (Status st = nameGameInPsar(package, old, oldPsar, out, newPsar, title, request.gameCode,
+    const PsarWriter toOut = [&out](std::uint64_t at, std::span<const std::uint8_t> bytes) {
+        return out.writeAt(at, bytes);
+    };
+    if (Status st = nameGameInPsar(package, old, oldPsar, toOut, newPsar, title, request.gameCode,
                                    static_cast<std::uint32_t>(t - last + STARTDAT_HEAD_SIZE + w));
         !st)
         return st;
@@ -283,22 +296,6 @@ KeysFile keysFor(std::span<const std::uint8_t> dataPsp, const PackageBlobs &blob
     if (!std::equal(own.begin(), own.end(), blobs.dataPsp.begin(), blobs.dataPsp.end()))
         return KeysFile::NoKeys;
     return writeKeysFile(keys, *blobs.keys);
-}
-
-/// Gives the file at `path` the second name `aside` by a hard link, made
-/// under a temporary name and renamed onto `aside`, so whatever `aside`
-/// held is replaced in one step. False when the file system cannot link.
-bool linkAside(const std::filesystem::path &path, const std::filesystem::path &aside)
-{
-    const std::filesystem::path temp = temporaryNameBeside(aside);
-    if (::link(path.c_str(), temp.c_str()) != 0)
-        return false;
-    if (::rename(temp.c_str(), aside.c_str()) != 0) {
-        std::error_code ec;
-        std::filesystem::remove(temp, ec);
-        return false;
-    }
-    return true;
 }
 
 } // namespace
@@ -342,19 +339,10 @@ Result<RepackOutcome> repackEboot(const LoadedPackage &package, const UpdateRequ
         return st.error();
     (void)old.value().close();
 
-    // The name EBOOT.PBP is never without a whole package: the old one gets
-    // a second name, .OLD (a stale one from an interrupted run is replaced),
-    // then the new one, complete and flushed, is renamed over it in one
-    // step. A file system without hard links (FAT) skips the second name.
-    const std::filesystem::path backup = path.string() + ".OLD";
-    const bool linked = linkAside(path, backup);
-    if (Status st = pending.value().commit(); !st) {
-        if (linked)
-            std::filesystem::remove(backup, ec);
+    // The name EBOOT.PBP is never without a whole package: the new one,
+    // complete and flushed, is renamed over the old one in one step.
+    if (Status st = pending.value().commit(); !st)
         return st.error();
-    }
-    if (linked)
-        std::filesystem::remove(backup, ec);
 
     RepackOutcome outcome;
     outcome.keys = keysFolder / "keys.bin";

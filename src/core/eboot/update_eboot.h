@@ -5,6 +5,7 @@
 #include "common/result.h"
 #include "eboot/load_eboot.h"
 #include "eboot/package_writer.h"
+#include "io/journal.h"
 #include "templates/package_blobs.h"
 
 #include <filesystem>
@@ -40,11 +41,21 @@ std::vector<AssetSlot> grownAssets(const LoadedPackage &package, const AssetSlot
 
 /// Patches title, code, header offsets, asset sections and the warning
 /// picture into the package where it lies and cuts the file after its new
-/// tail. Requires planUpdate(...) == InPlace; refuses (InvalidArgument)
+/// tail, through a journal beside it (applyWithJournal), so a run cut off
+/// leaves a package that prepareForUpdate() brings back. A package with a
+/// second name (a hard link) is refused with NeedsRepack. Requires planUpdate(...) == InPlace; refuses (InvalidArgument)
 /// otherwise, and refuses a package whose STARTDAT offset would cut into
 /// its blocks (BadPackage). Fails with SourceNotFound or CannotOpen when the package cannot
 /// be opened for writing.
 Status updateEbootInPlace(const LoadedPackage &package, const UpdateRequest &request);
+
+/// Makes the package at `package` ready to be written: an update in place
+/// that was cut off is rolled back (or, when all its writes were made,
+/// completed), and a second name an older version left on it (`.OLD`) and
+/// the temporary files of killed runs beside it are removed. Every job that
+/// writes an existing package calls this first; a journal that cannot be
+/// applied fails it (BadJournal).
+Result<Recovery> prepareForUpdate(const std::filesystem::path &package);
 
 /// Where a repack put its files.
 struct RepackOutcome {
@@ -61,11 +72,8 @@ struct RepackOutcome {
 /// package's DATA.PSP is theirs (KeysFile::NoKeys otherwise). The new
 /// package is written and flushed under a temporary name, then renamed over
 /// the old one: at every instant the package's name holds a whole package,
-/// old or new. Meanwhile the old one also lies as path + ".OLD" (where the
-/// file system has hard links; an .OLD left by an interrupted run is
-/// replaced), which goes when the new one is in place; on any failure the
-/// old package is untouched and nothing else changed. keys.bin goes into
-/// `keysFolder`.
+/// old or new; on any failure the old package is untouched and nothing
+/// else changed. keys.bin goes into `keysFolder`.
 Result<RepackOutcome> repackEboot(const LoadedPackage &package, const UpdateRequest &request,
                                   const std::filesystem::path &keysFolder, ProgressSink &progress);
 

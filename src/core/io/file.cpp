@@ -1,14 +1,17 @@
 #include "io/file.h"
 
 #include "common/file_names.h"
+#include "io/crash_point.h"
 
 #include <cassert>
+#include <cstdio>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <climits>
@@ -22,53 +25,92 @@ namespace {
 
 int openFd(const std::filesystem::path &path, int flags)
 {
+    // 0644 for a file this makes: an ordinary document, as the user's other files.
     int fd;
     do {
-        fd = ::open(path.c_str(), flags | O_CLOEXEC);
+        fd = ::open(path.c_str(), flags | O_CLOEXEC, 0644);
     } while (fd < 0 && errno == EINTR);
     return fd;
 }
 
-/// The start of the name of a temporary file of this process for the file
-/// `finalName`: hidden, and naming the process, so that a later run can
-/// tell a file whose writer is gone from one still being written.
-std::string temporaryPrefix(const std::string &finalName)
+constexpr std::string_view TEMP_PREFIX = ".ebf-";
+constexpr std::string_view TEMP_SUFFIX = ".tmp";
+
+/// The process a temporary name of ours names, or nullopt for any other name.
+std::optional<pid_t> temporaryOwner(std::string_view name)
 {
-    return "." + finalName + ".ebf" + std::to_string(::getpid()) + "-";
+    if (!name.starts_with(TEMP_PREFIX) || !name.ends_with(TEMP_SUFFIX))
+        return std::nullopt;
+    name.remove_prefix(TEMP_PREFIX.size());
+    name.remove_suffix(TEMP_SUFFIX.size());
+    const std::size_t dash = name.find('-');
+    if (dash == 0 || dash == std::string_view::npos || dash > 9 || dash + 1 == name.size())
+        return std::nullopt;
+    const std::string_view pid = name.substr(0, dash);
+    const std::string_view count = name.substr(dash + 1);
+    const auto digits = [](std::string_view text) {
+        return text.find_first_not_of("0123456789") == std::string_view::npos;
+    };
+    if (!digits(pid) || !digits(count) || count.size() > 12)
+        return std::nullopt;
+    return static_cast<pid_t>(std::stol(std::string(pid)));
 }
 
-/// Removes the temporary files for `finalName` (and for names made from
-/// it, as its .OLD) in `folder` that a run of ours left when it was killed:
-/// only those whose process is gone.
-void removeLeftovers(const std::filesystem::path &folder, const std::string &finalName)
+/// A name in `folder` for a temporary file of ours: hidden, naming the
+/// process, so that a later run can tell a file whose writer is gone from
+/// one still being written. Not checked for being free.
+std::filesystem::path freshTemporaryName(const std::filesystem::path &folder)
 {
-    const std::string stem = "." + finalName + ".";
-    std::error_code ec;
-    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        const std::size_t mark = name.find(".ebf", stem.size() - 1);
-        if (!name.starts_with(stem) || mark == std::string::npos)
-            continue;
-        const std::string rest = name.substr(mark + 4);
-        const std::size_t dash = rest.find('-');
-        if (dash == 0 || dash == std::string::npos || dash > 9 || rest.find_first_not_of("0123456789") != dash)
-            continue;
-        const auto pid = static_cast<pid_t>(std::stol(rest.substr(0, dash)));
-        if (pid == ::getpid() || ::kill(pid, 0) == 0 || errno == EPERM)
-            continue; // its writer may still be at work
-        std::error_code ignored;
-        if (it->is_regular_file(ignored))
-            std::filesystem::remove(it->path(), ignored);
+    static std::atomic<unsigned long long> counter{0};
+    return folder / (std::string(TEMP_PREFIX) + std::to_string(::getpid()) + "-" +
+                     std::to_string(counter.fetch_add(1)) + std::string(TEMP_SUFFIX));
+}
+
+std::filesystem::path folderOf(const std::filesystem::path &path)
+{
+    const std::filesystem::path folder = path.parent_path();
+    return folder.empty() ? std::filesystem::path(".") : folder;
+}
+
+/// Renames `from` onto `to` unless `to` exists; EEXIST then. Where the
+/// file system has no such rename, a hard link and the removal of the old
+/// name do the same; where it has no hard links either (FAT), a look
+/// before the plain rename is the best there is.
+int renameNoReplace(const std::filesystem::path &from, const std::filesystem::path &to)
+{
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
+        return errno;
+    if (::link(from.c_str(), to.c_str()) == 0) {
+        (void)::unlink(from.c_str());
+        return 0;
     }
+    if (errno == EEXIST)
+        return EEXIST;
+    struct stat st {};
+    if (::lstat(to.c_str(), &st) == 0)
+        return EEXIST;
+    return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
-/// A name in `folder` that nothing holds yet, for a temporary file of ours.
-std::filesystem::path freshTemporaryName(const std::filesystem::path &folder, const std::string &finalName)
+/// Gives the file at `path` a second, hidden name in its folder, for a
+/// commit to put back. Empty when the file system has no hard links.
+std::filesystem::path linkAside(const std::filesystem::path &path, int &error)
 {
-    static std::atomic<unsigned> counter{0};
-    const auto now = static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
-    return folder / (temporaryPrefix(finalName) + std::to_string(now % 1000000007ULL) + "." +
-                     std::to_string(counter.fetch_add(1)));
+    error = 0;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::filesystem::path aside = freshTemporaryName(folderOf(path));
+        if (::link(path.c_str(), aside.c_str()) == 0)
+            return aside;
+        if (errno != EEXIST) {
+            if (errno != EPERM && errno != EOPNOTSUPP && errno != EMLINK && errno != ENOSYS)
+                error = errno;
+            return {};
+        }
+    }
+    error = EEXIST;
+    return {};
 }
 
 } // namespace
@@ -171,15 +213,28 @@ Result<File> File::openReadWrite(const std::filesystem::path &path, ErrorCode fa
     return File(fd, path);
 }
 
-Result<File> File::createUnique(const std::filesystem::path &folder, const std::string &prefix, ErrorCode failCode)
+Result<File> File::createTemporary(const std::filesystem::path &folder, ErrorCode failCode)
 {
-    std::string pattern = (folder / (prefix + "XXXXXX")).string();
-    const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
-    if (fd < 0)
-        return systemFailure(failCode, folder, errno);
-    // mkostemp makes the file private; what we write is an ordinary document.
-    (void)::fchmod(fd, 0644);
-    return File(fd, pattern);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::filesystem::path name = freshTemporaryName(folder);
+        const int fd = openFd(name, O_RDWR | O_CREAT | O_EXCL);
+        if (fd >= 0) {
+            (void)::fchmod(fd, 0644);
+            return File(fd, name);
+        }
+        if (errno != EEXIST)
+            return systemFailure(failCode, folder, errno);
+    }
+    return systemFailure(failCode, folder, EEXIST);
+}
+
+Result<FileIdentity> File::identity() const
+{
+    struct stat st {};
+    if (::fstat(m_fd, &st) != 0)
+        return systemError(ErrorCode::ReadFailed);
+    return FileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+                        static_cast<std::uint64_t>(st.st_nlink)};
 }
 
 Result<std::uint64_t> File::size() const
@@ -320,11 +375,8 @@ Result<std::vector<std::uint8_t>> readWholeFile(const std::filesystem::path &pat
 
 Result<PendingFile> PendingFile::create(const std::filesystem::path &finalPath, ErrorCode failCode)
 {
-    std::filesystem::path folder = finalPath.parent_path();
-    if (folder.empty())
-        folder = ".";
-    const std::string finalName = finalPath.filename().string();
-    removeLeftovers(folder, finalName);
+    const std::filesystem::path folder = folderOf(finalPath);
+    removeLeftoversIn(folder);
     // A file with no name until it is complete: a killed run leaves
     // nothing. Where the file system cannot (FAT), a named hidden file
     // that the next run removes.
@@ -344,7 +396,7 @@ Result<PendingFile> PendingFile::create(const std::filesystem::path &finalPath, 
             return pending;
         }
     }
-    auto file = File::createUnique(folder, temporaryPrefix(finalName), failCode);
+    auto file = File::createTemporary(folder, failCode);
     if (!file) {
         // The temporary name is ours; the user asked for the final one.
         Error error = file.error();
@@ -358,7 +410,7 @@ Result<PendingFile> PendingFile::create(const std::filesystem::path &finalPath, 
 
 PendingFile::PendingFile(PendingFile &&other) noexcept
     : m_file(std::move(other.m_file)), m_final(std::move(other.m_final)), m_folder(std::move(other.m_folder)),
-      m_unnamed(other.m_unnamed), m_done(std::exchange(other.m_done, true))
+      m_unnamed(other.m_unnamed), m_done(std::exchange(other.m_done, true)), m_mayReplace(other.m_mayReplace)
 {
 }
 
@@ -371,6 +423,7 @@ PendingFile &PendingFile::operator=(PendingFile &&other) noexcept
         m_folder = std::move(other.m_folder);
         m_unnamed = other.m_unnamed;
         m_done = std::exchange(other.m_done, true);
+        m_mayReplace = other.m_mayReplace;
     }
     return *this;
 }
@@ -409,7 +462,7 @@ Status PendingFile::flushAndClose()
         std::filesystem::path name;
         int error = EEXIST;
         for (int attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
-            name = freshTemporaryName(m_folder, m_final.filename().string());
+            name = freshTemporaryName(m_folder);
             error = ::linkat(AT_FDCWD, descriptor.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
         }
         if (error != 0)
@@ -426,83 +479,207 @@ Status PendingFile::flushAndClose()
 
 Status PendingFile::commit()
 {
-    Status st = flushAndClose();
-    const std::filesystem::path temp = m_file.path();
-    if (st && ::rename(temp.c_str(), m_final.c_str()) != 0)
-        st = systemFailure(ErrorCode::WriteFailed, m_final, errno);
-    if (!st) {
-        discard();
-        return st;
-    }
-    m_done = true;
-    return {};
+    return commitAll(std::span(this, 1));
 }
 
-Status commitAll(std::span<PendingFile> files)
+namespace {
+
+/// One final path of a commit: what it held, kept under a second name.
+struct Placed {
+    std::filesystem::path final;
+    std::filesystem::path backup; ///< empty: nothing was there, or no second name could be made
+    bool renamed = false;         ///< the final path now holds the new file (or, for a removal, nothing)
+};
+
+/// Puts back what `placed` changed, the latest first. The first failure
+/// is reported with both names, and that hidden copy stays.
+Status undoPlaced(std::vector<Placed> &placed)
 {
-    struct Moved {
-        std::filesystem::path from;
-        std::filesystem::path to;
-    };
-    std::vector<Moved> asideOld; // final path -> its backup
-    std::vector<std::filesystem::path> placed;
-    const auto undo = [&](Status failure) {
-        std::error_code ignored;
-        for (const auto &path : placed)
-            std::filesystem::remove(path, ignored);
-        for (const Moved &m : asideOld)
-            (void)::rename(m.to.c_str(), m.from.c_str());
+    Status outcome;
+    for (auto it = placed.rbegin(); it != placed.rend(); ++it) {
+        if (!it->renamed) {
+            if (!it->backup.empty())
+                (void)::unlink(it->backup.c_str());
+            continue;
+        }
+        if (it->backup.empty()) {
+            // Nothing was there before (or the old file could not be kept):
+            // a new file does not stay alone under its name.
+            struct stat st {};
+            if (::lstat(it->final.c_str(), &st) == 0 && !S_ISDIR(st.st_mode))
+                (void)::unlink(it->final.c_str());
+            continue;
+        }
+        if (::rename(it->backup.c_str(), it->final.c_str()) != 0 && outcome) {
+            Error error = systemFailure(ErrorCode::WriteFailed, it->final, errno);
+            error.keptAt = it->backup;
+            outcome = error;
+        }
+    }
+    return outcome;
+}
+
+} // namespace
+
+Status commitAll(std::span<PendingFile> files, std::span<const std::filesystem::path> removals)
+{
+    std::vector<Placed> placed;
+    const auto fail = [&](Error failure) -> Status {
         for (PendingFile &f : files)
             f.discard();
+        Status undone = undoPlaced(placed);
+        if (!undone) {
+            // The old file could not be put back: that is what the user must know.
+            failure.keptAt = undone.error().keptAt;
+        }
         return failure;
     };
 
     for (PendingFile &f : files) {
         assert(!f.m_done);
         if (Status st = f.flushAndClose(); !st)
-            return undo(st);
+            return fail(st.error());
     }
-    // What the final paths hold goes aside first, so a failure midway can
-    // put it back; directories are never moved (their rename fails below).
-    std::error_code ec;
-    for (PendingFile &f : files) {
-        const auto status = std::filesystem::symlink_status(f.m_final, ec);
-        if (!std::filesystem::exists(status) || std::filesystem::is_directory(status))
-            continue;
-        const std::filesystem::path backup = temporaryNameBeside(f.m_final);
-        if (::rename(f.m_final.c_str(), backup.c_str()) != 0)
-            return undo(systemFailure(ErrorCode::WriteFailed, f.m_final, errno));
-        asideOld.push_back({f.m_final, backup});
+    crashAt(CrashPoint::CommitFlushed);
+
+    // What the final paths hold keeps a second name, so that a failure
+    // midway can put it back while the name itself is never empty.
+    const auto keepAside = [&](const std::filesystem::path &final) -> Result<std::filesystem::path> {
+        struct stat st {};
+        if (::lstat(final.c_str(), &st) != 0 || S_ISDIR(st.st_mode))
+            return std::filesystem::path();
+        int error = 0;
+        std::filesystem::path aside = linkAside(final, error);
+        if (error != 0)
+            return systemFailure(ErrorCode::WriteFailed, final, error);
+        return aside;
+    };
+    bool keptAny = false;
+    for (const std::filesystem::path &r : removals) {
+        auto aside = keepAside(r);
+        if (!aside)
+            return fail(aside.error());
+        keptAny = keptAny || !aside.value().empty();
+        placed.push_back({r, std::move(aside).value(), false});
     }
     for (PendingFile &f : files) {
-        if (::rename(f.m_file.path().c_str(), f.m_final.c_str()) != 0)
-            return undo(systemFailure(ErrorCode::WriteFailed, f.m_final, errno));
+        Result<std::filesystem::path> aside = std::filesystem::path();
+        if (f.m_mayReplace)
+            aside = keepAside(f.m_final);
+        if (!aside)
+            return fail(aside.error());
+        keptAny = keptAny || !aside.value().empty();
+        placed.push_back({f.m_final, std::move(aside).value(), false});
+    }
+    if (keptAny)
+        crashAt(CrashPoint::CommitOldKept);
+
+    std::size_t done = 0;
+    const std::size_t steps = removals.size() + files.size();
+    const auto stepDone = [&] {
+        if (++done == 1 && steps > 1)
+            crashAt(CrashPoint::CommitFirstNamed);
+    };
+    for (std::size_t i = 0; i < removals.size(); ++i) {
+        if (::unlink(removals[i].c_str()) != 0 && errno != ENOENT)
+            return fail(systemFailure(ErrorCode::WriteFailed, removals[i], errno));
+        placed[i].renamed = true;
+        stepDone();
+    }
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        PendingFile &f = files[i];
+        Placed &p = placed[removals.size() + i];
+        if (f.m_mayReplace) {
+            if (::rename(f.m_file.path().c_str(), f.m_final.c_str()) != 0)
+                return fail(systemFailure(ErrorCode::WriteFailed, f.m_final, errno));
+        } else if (const int error = renameNoReplace(f.m_file.path(), f.m_final); error != 0) {
+            if (error == EEXIST)
+                return fail(Error{ErrorCode::OutputAppeared, Reason::None, f.m_final});
+            return fail(systemFailure(ErrorCode::WriteFailed, f.m_final, error));
+        }
         f.m_done = true;
-        placed.push_back(f.m_final);
+        p.renamed = true;
+        stepDone();
     }
-    for (const Moved &m : asideOld)
-        std::filesystem::remove(m.to, ec);
+
+    // The names last through a power cut only once their folders are flushed.
+    std::vector<std::filesystem::path> folders;
+    for (const Placed &p : placed) {
+        const std::filesystem::path folder = folderOf(p.final);
+        if (std::find(folders.begin(), folders.end(), folder) == folders.end())
+            folders.push_back(folder);
+    }
+    for (const auto &folder : folders) {
+        if (Status st = syncFolder(folder); !st)
+            return fail(st.error());
+    }
+    crashAt(CrashPoint::CommitNamed);
+    for (const Placed &p : placed) {
+        if (!p.backup.empty())
+            (void)::unlink(p.backup.c_str());
+    }
     return {};
 }
 
-void removeLeftoversBeside(const std::filesystem::path &finalPath)
+void removeLeftoversIn(const std::filesystem::path &folder)
 {
-    const std::filesystem::path folder = finalPath.parent_path();
-    removeLeftovers(folder.empty() ? "." : folder, finalPath.filename().string());
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        const auto owner = temporaryOwner(name);
+        if (!owner || *owner == ::getpid() || ::kill(*owner, 0) == 0 || errno == EPERM)
+            continue; // not ours, or its writer may still be at work
+        std::error_code ignored;
+        if (it->is_regular_file(ignored))
+            std::filesystem::remove(it->path(), ignored);
+    }
 }
 
-std::filesystem::path temporaryNameBeside(const std::filesystem::path &finalPath)
+bool isTemporaryName(std::string_view name)
 {
-    std::filesystem::path folder = finalPath.parent_path();
-    if (folder.empty())
-        folder = ".";
-    removeLeftovers(folder, finalPath.filename().string());
+    return temporaryOwner(name).has_value();
+}
+
+std::filesystem::path temporaryNameIn(const std::filesystem::path &folder)
+{
+    removeLeftoversIn(folder);
     std::filesystem::path name;
     std::error_code ec;
     do
-        name = freshTemporaryName(folder, finalPath.filename().string());
+        name = freshTemporaryName(folder);
     while (std::filesystem::exists(std::filesystem::symlink_status(name, ec)));
     return name;
+}
+
+Status syncFolder(const std::filesystem::path &folder)
+{
+    const int fd = openFd(folder, O_RDONLY | O_DIRECTORY);
+    if (fd < 0)
+        return systemFailure(ErrorCode::WriteFailed, folder, errno);
+    // Some file systems cannot flush a folder (EINVAL): their names are
+    // written as they are made, or not at all; nothing more can be done.
+    const bool ok = ::fsync(fd) == 0 || errno == EINVAL || errno == EROFS;
+    const int error = errno;
+    ::close(fd);
+    if (!ok)
+        return systemFailure(ErrorCode::WriteFailed, folder, error);
+    return {};
+}
+
+bool folderIgnoresCase(const std::filesystem::path &folder)
+{
+    auto probe = File::createTemporary(folder, ErrorCode::CannotCreate);
+    if (!probe)
+        return false;
+    const std::filesystem::path name = probe.value().path();
+    std::string upper = name.filename().string();
+    for (char &c : upper)
+        c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    struct stat st {};
+    const bool found = ::stat((folderOf(name) / upper).c_str(), &st) == 0;
+    (void)probe.value().close();
+    (void)::unlink(name.c_str());
+    return found;
 }
 
 } // namespace ebf

@@ -20,6 +20,15 @@ Error systemFailure(ErrorCode code, const std::filesystem::path &path, int err);
 /// nothing does or it cannot be looked at.
 std::optional<FileType> fileTypeAt(const std::filesystem::path &path);
 
+/// A file as the system knows it, whatever its name: two names of one file
+/// have the same identity.
+struct FileIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::uint64_t links = 1; ///< the number of names the file has
+    bool sameFile(const FileIdentity &other) const { return device == other.device && inode == other.inode; }
+};
+
 /// An open file descriptor with checked, position-based reads and writes.
 /// Closes itself; move-only. Every failure comes back as an Error whose
 /// message names the file and the system's reason.
@@ -39,16 +48,18 @@ public:
     static Result<File> openRead(const std::filesystem::path &path, ErrorCode failCode = ErrorCode::CannotOpen);
     /// Opens an existing file for reading and writing.
     static Result<File> openReadWrite(const std::filesystem::path &path, ErrorCode failCode = ErrorCode::CannotOpen);
-    /// Creates a new, empty file with a unique name `<prefix>XXXXXX` inside
-    /// `folder`. Fails with `failCode`.
-    static Result<File> createUnique(const std::filesystem::path &folder, const std::string &prefix,
-                                     ErrorCode failCode);
+    /// Creates a new, empty file under a temporary name of ours inside
+    /// `folder` (see temporaryNameIn). Fails with `failCode`.
+    static Result<File> createTemporary(const std::filesystem::path &folder, ErrorCode failCode);
 
     bool isOpen() const { return m_fd >= 0; }
     const std::filesystem::path &path() const { return m_path; }
 
     /// Size of the file now.
     Result<std::uint64_t> size() const;
+    /// Which file this is on its device (device and inode), and how many
+    /// names it has: a second name means a write in place reaches it too.
+    Result<FileIdentity> identity() const;
     /// Reads up to out.size() bytes at `position`; fewer only at the end of
     /// the file. Returns the count read.
     Result<std::size_t> readAt(std::uint64_t position, std::span<std::uint8_t> out) const;
@@ -107,8 +118,9 @@ Result<std::vector<std::uint8_t>> readWholeFile(const std::filesystem::path &pat
 /// A file written beside its final path and renamed onto it by commit().
 /// Until then the final path is untouched. Where the file system allows it
 /// the file has no name while it is written, so a run killed midway leaves
-/// nothing; elsewhere its hidden name carries the process id, and creating
-/// a PendingFile removes the files of that kind whose process is gone.
+/// nothing; elsewhere its hidden name (`.ebf-<pid>-<n>.tmp`, of one length
+/// whatever the final name) carries the process id, and creating a
+/// PendingFile removes the files of that kind whose process is gone.
 /// Destroying an uncommitted PendingFile removes the temporary file.
 class PendingFile {
 public:
@@ -125,27 +137,29 @@ public:
     File &file() { return m_file; }
     const std::filesystem::path &finalPath() const { return m_final; }
 
-    /// Flushes, closes and renames the file onto its final path. On failure
-    /// the temporary file is removed and the final path keeps what it had.
+    /// Whether the commit may replace a file that lies at the final path by
+    /// then. Refused, the rename fails if anything took the name meanwhile
+    /// (another job's package), and the commit ends with OutputAppeared.
+    void setMayReplace(bool may) { m_mayReplace = may; }
+
+    /// Flushes, closes and renames the file onto its final path, then
+    /// flushes the folder. On failure the temporary file is removed and
+    /// the final path keeps what it had.
     Status commit();
     /// Closes and removes the temporary file.
     void discard();
 
-    /// Commits `files` as one: all are flushed and closed first, then
-    /// renamed onto their final paths. When any step fails none keeps its
-    /// final path: the ones renamed so far are removed, what their final
-    /// paths held before is put back, and every temporary file is removed.
-    friend Status commitAll(std::span<PendingFile> files);
-
-    /// A hidden name beside `finalPath`, stamped with this process, that
-    /// nothing holds yet: for a temporary file that must have a name. The
-    /// next PendingFile or call of this for the same final path removes such
-    /// files whose process is gone.
-    std::filesystem::path temporaryNameBeside(const std::filesystem::path &finalPath);
-
-    /// Removes the temporary files a killed run of ours left beside
-    /// `finalPath` (see temporaryNameBeside); for work that makes none itself.
-    void removeLeftoversBeside(const std::filesystem::path &finalPath);
+    /// Commits `files` as one set, in their order (the file that names the
+    /// others, a package or a cue sheet, goes last), and removes the files
+    /// at `removals` with them. All are flushed and closed first; what a
+    /// final path holds keeps a second, hidden name (a hard link) until
+    /// the set is in place, so a failure midway puts it back and a kill
+    /// leaves every name old or new; each file is then renamed onto its
+    /// name in one step and the folders are flushed. Where the file system
+    /// has no hard links (FAT) there is no second name: a failure midway
+    /// cannot bring back the files already replaced. An undo that fails
+    /// ends with the hidden copy kept and named (Error::keptAt).
+    friend Status commitAll(std::span<PendingFile> files, std::span<const std::filesystem::path> removals);
 
 private:
     /// Flushes and closes the temporary file (the part of a commit that
@@ -159,18 +173,31 @@ private:
     /// The file has no name yet (O_TMPFILE): it gets one when flushed.
     bool m_unnamed = false;
     bool m_done = false;
+    bool m_mayReplace = true;
 };
 
-Status commitAll(std::span<PendingFile> files);
+Status commitAll(std::span<PendingFile> files, std::span<const std::filesystem::path> removals = {});
 
-/// A hidden name beside `finalPath`, stamped with this process, that
-/// nothing holds yet: for a temporary file that must have a name. The
-/// next PendingFile or call of this for the same final path removes such
-/// files whose process is gone.
-std::filesystem::path temporaryNameBeside(const std::filesystem::path &finalPath);
+/// A hidden name in `folder` that nothing holds yet, for a temporary file
+/// of this process: `.ebf-<pid>-<n>.tmp`, whatever file it stands for.
+/// Removes the leftovers of runs that are gone from the folder first.
+std::filesystem::path temporaryNameIn(const std::filesystem::path &folder);
 
-/// Removes the temporary files a killed run of ours left beside
-/// `finalPath` (see temporaryNameBeside); for work that makes none itself.
-void removeLeftoversBeside(const std::filesystem::path &finalPath);
+/// Removes from `folder` the temporary files of runs of ours that were
+/// killed: those named as temporaryNameIn() makes them whose process no
+/// longer runs. Never a live job's.
+void removeLeftoversIn(const std::filesystem::path &folder);
+
+/// Whether `name` is a temporary file name of ours (temporaryNameIn).
+bool isTemporaryName(std::string_view name);
+
+/// Flushes the folder itself to the device, so that the names made or
+/// changed in it last through a power cut.
+Status syncFolder(const std::filesystem::path &folder);
+
+/// Whether the folder finds a file by a name that differs only in letter
+/// case (FAT, exFAT, Windows): one file serves both spellings there. False
+/// when it cannot be told.
+bool folderIgnoresCase(const std::filesystem::path &folder);
 
 } // namespace ebf

@@ -78,7 +78,8 @@ Result<Entries> pageEntries(const std::filesystem::path &page, PageProducer &pro
 } // namespace
 
 Result<ManualOutcome> buildDocumentDat(std::string_view written, const std::vector<std::filesystem::path> &pages,
-                                       const std::filesystem::path &outputBase, PageProducer &producer)
+                                       const std::filesystem::path &outputBase, PageProducer &producer,
+                                       bool replaceExisting)
 {
     const std::string code = normalizeGameCode(written);
     if (!isValidGameCode(code)) {
@@ -89,6 +90,10 @@ Result<ManualOutcome> buildDocumentDat(std::string_view written, const std::vect
     // Checked before the file is made, so an existing manual is not emptied.
     if (pages.empty())
         return Error{ErrorCode::NoPages, {}};
+    const std::filesystem::path existing = outputFolder(outputBase, code) / "DOCUMENT.DAT";
+    std::error_code lookedUp;
+    if (!replaceExisting && std::filesystem::exists(std::filesystem::symlink_status(existing, lookedUp)))
+        return Error{ErrorCode::OutputExists, Reason::None, existing};
 
     // Every page is made first: a text may give several, which the index counts.
     ManualOutcome outcome;
@@ -146,6 +151,7 @@ Result<ManualOutcome> buildDocumentDat(std::string_view written, const std::vect
     }
     if (Status st = out.writeAt(DOC_INDEX_FIELD, index); !st)
         return st.error();
+    pending.value().setMayReplace(replaceExisting);
     if (Status st = pending.value().commit(); !st)
         return st.error();
     return outcome;

@@ -81,7 +81,11 @@ struct ManualOutcome {
 /// failure (CannotCreate, a page that cannot be made, a write error) the
 /// temporary file goes, an earlier DOCUMENT.DAT stays, and the error names
 /// the page's file.
+/// A DOCUMENT.DAT already there is replaced only with `replaceExisting`;
+/// otherwise the build is refused (OutputExists) before any page is made,
+/// and one that appears while the pages are made stays (OutputAppeared).
 Result<ManualOutcome> buildDocumentDat(std::string_view code, const std::vector<std::filesystem::path> &pages,
-                                       const std::filesystem::path &outputBase, PageProducer &producer);
+                                       const std::filesystem::path &outputBase, PageProducer &producer,
+                                       bool replaceExisting = false);
 
 } // namespace ebf

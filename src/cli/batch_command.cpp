@@ -93,35 +93,6 @@ std::string detailOf(const std::vector<BatchGame> &games, std::size_t n, const B
     return {};
 }
 
-/// The fields of `error` for programs: its kind, and what it names.
-nlohmann::ordered_json errorJson(const Error &error)
-{
-    nlohmann::ordered_json j;
-    j["kind"] = errorKey(error.code);
-    if (!error.path.empty())
-        j["path"] = error.path.string();
-    if (error.disc > 0)
-        j["disc"] = error.disc;
-    if (!error.found.empty())
-        j["found"] = error.found;
-    if (!error.expected.empty())
-        j["expected"] = error.expected;
-    if (error.reason != Reason::None)
-        j["reason"] = reasonKey(error.reason);
-    if (error.line > 0)
-        j["line"] = error.line;
-    if (error.track > 0)
-        j["track"] = error.track;
-    if (error.block)
-        j["block"] = *error.block;
-    if (error.sector)
-        j["sector"] = *error.sector;
-    if (error.reason == Reason::System)
-        j["systemError"] = error.systemError;
-    if (error.reason == Reason::Codec)
-        j["codecError"] = error.codecError;
-    return j;
-}
 
 void printTable(const std::vector<BatchGame> &games, const std::vector<BatchGameOutcome> &outcomes)
 {

@@ -253,7 +253,7 @@ int runInfo(const InfoOptions &o)
 {
     auto loaded = loadEboot(o.package);
     if (!loaded)
-        return reportFailure(loaded.error());
+        return o.json ? reportFailureAsJson(loaded.error()) : reportFailure(loaded.error());
     warnAboutPictures(loaded.value());
     if (o.json)
         printJson(loaded.value());

@@ -214,7 +214,7 @@ int runVerify(const VerifyOptions &o)
 {
     auto loaded = loadEboot(o.package);
     if (!loaded)
-        return reportFailure(loaded.error());
+        return o.json ? reportFailureAsJson(loaded.error(), {{"sound", false}}) : reportFailure(loaded.error());
     std::optional<DatFile> dat;
     if (o.dat) {
         auto read = readDatFile(*o.dat);

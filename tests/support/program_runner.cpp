@@ -58,6 +58,10 @@ ProgramRun runProgram(const std::string &program, const std::vector<std::string>
         ::unsetenv("LC_ALL");
         ::unsetenv("LC_MESSAGES");
         ::setenv("LANG", limits.lang.c_str(), 1);
+        for (const std::string &variable : limits.environment) {
+            const std::size_t equals = variable.find('=');
+            ::setenv(variable.substr(0, equals).c_str(), variable.substr(equals + 1).c_str(), 1);
+        }
         ::execvpe(program.c_str(), cargv.data(), environ);
         ::_exit(127);
     }

@@ -33,6 +33,8 @@ struct RunLimits {
     /// command line speaks. Chinese, the program's first language, unless a
     /// test asks for another.
     std::string lang = "zh_CN.UTF-8";
+    /// More variables for the run's environment, as NAME=value.
+    std::vector<std::string> environment;
 };
 
 /// Runs `program` (a path, or a name looked up in PATH) with `args`, no

@@ -191,11 +191,9 @@ Result<BuildOutcome> buildEboot(const BuildRequest &request, ProgressSink &progr
     // the package last: a run cut off leaves no package without them.
     std::vector<PendingFile> set;
     const auto stage = [&set](const std::filesystem::path &path, std::span<const std::uint8_t> bytes) -> Status {
-        auto file = PendingFile::create(path, ErrorCode::CannotCreate);
+        auto file = PendingFile::holding(path, bytes, ErrorCode::CannotCreate);
         if (!file)
             return file.error();
-        if (Status st = file.value().file().writeAt(0, bytes); !st)
-            return st;
         set.push_back(std::move(file).value());
         return {};
     };

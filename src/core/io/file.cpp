@@ -686,13 +686,22 @@ bool folderIgnoresCase(const std::filesystem::path &folder)
 
 namespace ebf {
 
-Status writeFileAtomically(const std::filesystem::path &path, std::span<const std::uint8_t> bytes, ErrorCode failCode)
+Result<PendingFile> PendingFile::holding(const std::filesystem::path &finalPath, std::span<const std::uint8_t> bytes,
+                                         ErrorCode failCode)
 {
-    auto pending = PendingFile::create(path, failCode);
+    auto pending = PendingFile::create(finalPath, failCode);
     if (!pending)
         return pending.error();
     if (Status st = pending.value().file().writeAt(0, bytes); !st)
-        return st;
+        return st.error();
+    return pending;
+}
+
+Status writeFileAtomically(const std::filesystem::path &path, std::span<const std::uint8_t> bytes, ErrorCode failCode)
+{
+    auto pending = PendingFile::holding(path, bytes, failCode);
+    if (!pending)
+        return pending.error();
     return pending.value().commit();
 }
 

@@ -127,6 +127,9 @@ public:
     /// Creates the temporary file in the folder of `finalPath`. Fails with
     /// `failCode` when it cannot be created.
     static Result<PendingFile> create(const std::filesystem::path &finalPath, ErrorCode failCode);
+    /// create(), with `bytes` written as the whole file.
+    static Result<PendingFile> holding(const std::filesystem::path &finalPath, std::span<const std::uint8_t> bytes,
+                                       ErrorCode failCode = ErrorCode::WriteFailed);
 
     PendingFile(PendingFile &&other) noexcept;
     PendingFile &operator=(PendingFile &&) noexcept;

@@ -156,20 +156,26 @@ Status storeBase(const std::filesystem::path &folder, const Base &base)
     record["dataPsp"] = {{"size", base.blobs.dataPsp.size()}, {"crc32", crc32Of(base.blobs.dataPsp)}};
     record["keys"] = base.blobs.keys ? nlohmann::ordered_json{{"crc32", crc32Of(*base.blobs.keys)}} : nullptr;
 
-    // The record goes last: until it is renamed into place, no half-stored
-    // base counts as one.
-    (void)std::filesystem::remove(folder / RECORD_NAME, ec);
-    if (Status st = writeFileAtomically(folder / DATA_PSP_NAME, base.blobs.dataPsp); !st)
-        return st;
-    if (base.blobs.keys) {
-        if (Status st = writeFileAtomically(folder / KEYS_NAME, *base.blobs.keys); !st)
-            return st;
-    } else {
-        (void)std::filesystem::remove(folder / KEYS_NAME, ec);
-    }
+    // The three files take their names as one set, the record that names
+    // the others last: a run cut off leaves the old base or the new one.
     const std::string text = record.dump(2) + "\n";
-    return writeFileAtomically(folder / RECORD_NAME,
-                               std::span(reinterpret_cast<const std::uint8_t *>(text.data()), text.size()));
+    std::vector<PendingFile> set;
+    std::vector<std::filesystem::path> removals;
+    for (const auto &[name, bytes] :
+         {std::pair<const char *, std::span<const std::uint8_t>>{DATA_PSP_NAME, base.blobs.dataPsp},
+          {KEYS_NAME, base.blobs.keys ? std::span<const std::uint8_t>(*base.blobs.keys) : std::span<const std::uint8_t>()},
+          {RECORD_NAME, std::span(reinterpret_cast<const std::uint8_t *>(text.data()), text.size())}}) {
+        if (name == std::string_view(KEYS_NAME) && !base.blobs.keys) {
+            if (std::filesystem::exists(folder / KEYS_NAME, ec))
+                removals.push_back(folder / KEYS_NAME);
+            continue;
+        }
+        auto file = PendingFile::holding(folder / name, bytes);
+        if (!file)
+            return file.error();
+        set.push_back(std::move(file).value());
+    }
+    return commitAll(set, removals);
 }
 
 Result<std::optional<Base>> loadStoredBase(const std::filesystem::path &folder)

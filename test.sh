@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test through CTest:
 # the normal build; the whole suite again under AddressSanitizer and
-# UndefinedBehaviorSanitizer; the tests of the parts that run on several
-# threads under ThreadSanitizer, the core built file by file there (a batch
+# UndefinedBehaviorSanitizer; the core's tests and the windows' worker under
+# ThreadSanitizer, the core built file by file there (a batch
 # can hide a missing include or a clash of names); then every fuzz target
 # for a short while.
 #   EBF_SKIP_SANITIZERS=1  skips the sanitizer passes
@@ -37,13 +37,12 @@ if [ "${EBF_SKIP_SANITIZERS:-0}" != "1" ]; then
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     stage "asan tests" ctest --test-dir build-asan --output-on-failure -j "$jobs"
 
-  # The ordered pipeline and the builds, reads and checks that run on it,
-  # the write-behind flusher and the windows' worker.
+  # The whole core suite (the ordered pipeline and the builds, reads and
+  # checks that run on it, the write-behind flusher) and the windows' worker.
   stage "tsan configure" cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DEBF_TSAN=ON -DEBF_CORE_ONLY=ON -DEBF_UNITY=OFF
   stage "tsan build" cmake --build build-tsan -j "$jobs" --target core_tests job_runner_test
   TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tests/tsan.supp \
-    stage "tsan tests" ctest --test-dir build-tsan --output-on-failure -j "$jobs" \
-      -R 'ParallelBuild|OrderedPipeline|VerifyEboot|EcmSets|ChdCodecs|ChdFixture|CueSets|Damaged|ExtractEboot|WriteBehind|job_runner'
+    stage "tsan tests" ctest --test-dir build-tsan --output-on-failure -j "$jobs"
 fi
 
 fuzz_seconds=${EBF_FUZZ_SECONDS:-15}

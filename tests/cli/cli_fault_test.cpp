@@ -109,6 +109,27 @@ TEST_F(CliFaults, FullDiskDuringManual)
               (std::vector<std::string>{"DOCUMENT.DAT", "EBOOT.PBP", "keys.bin"}));
 }
 
+TEST_F(CliFaults, TooLittleMemoryForTheWorkersEndsWithTheReasonAndLeavesNothing)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers reserve more address space than the limits tried here";
+#endif
+    // Around the least the program needs: at some limits a worker thread
+    // or its state cannot be had, at others a compressor's tables.
+    for (std::uint64_t megabytes = 80; megabytes <= 130; megabytes += 5) {
+        test::CliLimits limits;
+        limits.addressSpaceLimit = megabytes << 20;
+        const auto out = m_dir / ("small" + std::to_string(megabytes));
+        const auto run =
+            test::runCli({"build", path("small.bin"), "-o", out.string(), "-c", "SLES12345", "-j", "2", "-q"}, limits);
+        ASSERT_TRUE(run.status == 0 || run.status == 1) << megabytes << " MiB: " << run.status << "\n" << run.err;
+        if (run.status == 1) {
+            EXPECT_FALSE(run.err.empty()) << megabytes << " MiB";
+            EXPECT_FALSE(std::filesystem::exists(out / "SLES12345")) << megabytes << " MiB";
+        }
+    }
+}
+
 /// Makes a folder immutable (nobody, not even root, may create files in it)
 /// for as long as it lives.
 class ImmutableFolder {

@@ -524,7 +524,7 @@ protected:
 TEST_F(BuildFailure, ReadErrorMidwayKeepsTheEarlierPackage)
 {
     m_request.disc = std::make_shared<test::MemoryDisc>(test::mixedImage(5 * ISO_BLOCK_SIZE, 6),
-                                                        std::vector<DiscTrack>{}, UINT64_MAX, 2);
+                                                        std::vector<DiscTrack>{}, UINT64_MAX, 2 * SECTORS_PER_BLOCK);
     NullProgress progress;
     auto outcome = buildEboot(m_request, progress);
     ASSERT_FALSE(outcome.ok());

@@ -54,6 +54,10 @@ ProgramRun runProgram(const std::string &program, const std::vector<std::string>
             const rlimit limit{*limits.fileSizeLimit, *limits.fileSizeLimit};
             ::setrlimit(RLIMIT_FSIZE, &limit);
         }
+        if (limits.addressSpaceLimit) {
+            const rlimit limit{*limits.addressSpaceLimit, *limits.addressSpaceLimit};
+            ::setrlimit(RLIMIT_AS, &limit);
+        }
         ::setenv("XDG_DATA_HOME", limits.dataHome.c_str(), 1);
         ::unsetenv("LC_ALL");
         ::unsetenv("LC_MESSAGES");

@@ -20,6 +20,9 @@ struct RunLimits {
     /// Largest file the program may write (RLIMIT_FSIZE, with SIGXFSZ
     /// ignored so writes fail the way a full disk makes them fail).
     std::optional<std::uint64_t> fileSizeLimit;
+    /// Largest address space the program may have (RLIMIT_AS), in bytes:
+    /// threads and memory it cannot have, as on a small machine.
+    std::optional<std::uint64_t> addressSpaceLimit;
     /// Kill the program with SIGKILL after this many milliseconds.
     std::optional<int> killAfterMs;
     /// Asked every few milliseconds while the program runs; once it holds,

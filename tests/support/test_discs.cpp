@@ -18,9 +18,9 @@ std::shared_ptr<const DiscImage> rawDisc(const std::filesystem::path &path, std:
 }
 
 MemoryDisc::MemoryDisc(std::vector<std::uint8_t> bytes, std::vector<DiscTrack> tracks, std::uint64_t declaredSize,
-                       int failOnRead)
+                       std::int64_t failingSector)
     : m_bytes(std::move(bytes)), m_tracks(std::move(tracks)),
-      m_size(declaredSize == UINT64_MAX ? m_bytes.size() : declaredSize), m_failOnRead(failOnRead)
+      m_size(declaredSize == UINT64_MAX ? m_bytes.size() : declaredSize), m_failingSector(failingSector)
 {
     if (m_tracks.empty())
         m_tracks.push_back(DiscTrack{});
@@ -28,7 +28,7 @@ MemoryDisc::MemoryDisc(std::vector<std::uint8_t> bytes, std::vector<DiscTrack> t
 
 Status MemoryDisc::readSectors(std::uint32_t lba, std::uint32_t count, std::span<std::uint8_t> out) const
 {
-    if (m_reads++ == m_failOnRead)
+    if (m_failingSector >= lba && m_failingSector < std::int64_t{lba} + count)
         return Error{ErrorCode::ReadFailed};
     const std::uint64_t at = std::uint64_t{lba} * RAW_SECTOR_SIZE;
     const std::uint64_t want = std::uint64_t{count} * RAW_SECTOR_SIZE;

@@ -14,12 +14,13 @@ namespace ebf::test {
 /// whatever it holds; throws std::runtime_error when it cannot be opened.
 std::shared_ptr<const DiscImage> rawDisc(const std::filesystem::path &path, std::vector<DiscTrack> tracks = {});
 
-/// A disc in memory that can claim more bytes than it holds and fail on a
-/// chosen read of sectors.
+/// A disc in memory that can claim more bytes than it holds and fail every
+/// read of a chosen sector: the same sector whatever order several threads
+/// read in.
 class MemoryDisc final : public DiscImage {
 public:
     explicit MemoryDisc(std::vector<std::uint8_t> bytes, std::vector<DiscTrack> tracks = {},
-                        std::uint64_t declaredSize = UINT64_MAX, int failOnRead = -1);
+                        std::uint64_t declaredSize = UINT64_MAX, std::int64_t failingSector = -1);
 
     const std::filesystem::path &path() const override { return m_path; }
     const std::vector<DiscTrack> &tracks() const override { return m_tracks; }
@@ -31,8 +32,7 @@ private:
     std::vector<std::uint8_t> m_bytes;
     std::vector<DiscTrack> m_tracks;
     std::uint64_t m_size;
-    int m_failOnRead;
-    mutable int m_reads = 0;
+    std::int64_t m_failingSector;
 };
 
 } // namespace ebf::test

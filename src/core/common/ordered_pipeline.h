@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <functional>
 #include <mutex>
+#include <exception>
 #include <thread>
 #include <vector>
 
@@ -44,7 +45,7 @@ Status runOrderedPipeline(std::size_t count, unsigned jobs, std::vector<Slot> &s
                           const std::function<Status(Slot &)> &transform,
                           const std::function<Status(std::size_t, Slot &)> &consume)
 {
-    if (jobs <= 1 || slots.size() < 2) {
+    const auto serial = [&]() -> Status {
         for (std::size_t i = 0; i < count; ++i) {
             Slot &slot = slots.at(0);
             if (Status st = guarded([&] { return produce(i, slot); }); !st)
@@ -55,7 +56,9 @@ Status runOrderedPipeline(std::size_t count, unsigned jobs, std::vector<Slot> &s
                 return st;
         }
         return {};
-    }
+    };
+    if (jobs <= 1 || slots.size() < 2)
+        return serial();
 
     enum class State { Empty, Filled, Working, Done };
     const std::size_t ring = slots.size();
@@ -88,46 +91,62 @@ Status runOrderedPipeline(std::size_t count, unsigned jobs, std::vector<Slot> &s
 
     std::vector<std::thread> workers;
     workers.reserve(jobs);
-    for (unsigned j = 0; j < jobs; ++j)
-        workers.emplace_back(worker);
+    // The system may give fewer threads than asked (a memory limit, a cap
+    // on processes): the job runs on those it got, or on this one alone.
+    try {
+        for (unsigned j = 0; j < jobs; ++j)
+            workers.emplace_back(worker);
+    } catch (const std::exception &) { // std::system_error, or std::bad_alloc for its state
+        if (workers.empty())
+            return serial();
+    }
     auto finish = [&](Status result) {
         {
             std::lock_guard lock(mutex);
             stop = true;
         }
         workReady.notify_all();
-        for (std::thread &t : workers)
-            t.join();
+        for (std::thread &t : workers) {
+            if (t.joinable())
+                t.join();
+        }
         return result;
     };
 
-    std::size_t consumed = 0;
-    while (consumed < count) {
-        // Fill every free slot, then hand the oldest finished item on.
-        while (produced < count && produced - consumed < ring) {
-            const std::size_t at = produced % ring;
-            if (Status st = guarded([&] { return produce(produced, slots[at]); }); !st)
-                return finish(st);
-            {
-                std::lock_guard lock(mutex);
-                state[at] = State::Filled;
-                ++produced;
+    // Whatever leaves this function, the workers are stopped and joined
+    // first: a thread still joinable when destroyed ends the program.
+    try {
+        std::size_t consumed = 0;
+        while (consumed < count) {
+            // Fill every free slot, then hand the oldest finished item on.
+            while (produced < count && produced - consumed < ring) {
+                const std::size_t at = produced % ring;
+                if (Status st = guarded([&] { return produce(produced, slots[at]); }); !st)
+                    return finish(st);
+                {
+                    std::lock_guard lock(mutex);
+                    state[at] = State::Filled;
+                    ++produced;
+                }
+                workReady.notify_one();
             }
-            workReady.notify_one();
+            const std::size_t at = consumed % ring;
+            {
+                std::unique_lock lock(mutex);
+                workDone.wait(lock, [&] { return state[at] == State::Done; });
+                state[at] = State::Empty;
+            }
+            if (!outcome[at])
+                return finish(outcome[at]);
+            if (Status st = guarded([&] { return consume(consumed, slots[at]); }); !st)
+                return finish(st);
+            ++consumed;
         }
-        const std::size_t at = consumed % ring;
-        {
-            std::unique_lock lock(mutex);
-            workDone.wait(lock, [&] { return state[at] == State::Done; });
-            state[at] = State::Empty;
-        }
-        if (!outcome[at])
-            return finish(outcome[at]);
-        if (Status st = guarded([&] { return consume(consumed, slots[at]); }); !st)
-            return finish(st);
-        ++consumed;
+        return finish({});
+    } catch (...) {
+        (void)finish({});
+        throw;
     }
-    return finish({});
 }
 
 } // namespace ebf

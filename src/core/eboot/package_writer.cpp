@@ -1,5 +1,6 @@
 #include "eboot/package_writer.h"
 
+#include "common/object_pool.h"
 #include "common/ordered_pipeline.h"
 #include "formats/block_codec.h"
 #include "formats/byte_order.h"
@@ -198,16 +199,18 @@ Result<PsisoImageInfo> writePsisoImage(File &out, std::uint64_t base, PsisoHeade
                 return st;
         }
         batch.stored.clear();
+        // Compressors are kept across blocks and builds: their tables cost
+        // more to make than a block to deflate. Held for the whole batch,
+        // as what one deflated stays in it until copied below.
+        static ObjectPool<BlockDeflater> deflaters;
+        const auto deflater = deflaters.take();
         for (std::size_t k = 0; k < batch.count; ++k) {
             const auto block = std::span<const std::uint8_t>(batch.raw).subspan(k * ISO_BLOCK_SIZE, ISO_BLOCK_SIZE);
             // Readers may check the block against it; extraction and verify do.
             batch.checksums[k] = blockChecksum(block);
             std::span<const std::uint8_t> keep = block;
             if (batch.settings[k].enabled) {
-                // One compressor per worker thread, kept across blocks and
-                // builds: its tables cost more to make than a block to deflate.
-                thread_local BlockDeflater deflater;
-                auto packed = deflater.compress(block, batch.settings[k].level, batch.settings[k].encoder);
+                auto packed = deflater->compress(block, batch.settings[k].level, batch.settings[k].encoder);
                 if (!packed)
                     return packed.error();
                 // A block is stored deflated only when that saves at least one byte.

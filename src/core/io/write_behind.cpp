@@ -1,5 +1,6 @@
 #include "io/write_behind.h"
 
+#include <exception>
 #include <utility>
 
 namespace ebf {
@@ -7,7 +8,12 @@ namespace ebf {
 WriteBehind::WriteBehind(const File &file, std::uint64_t from, std::uint64_t hintStep, std::uint64_t flushStep)
     : m_file(file), m_hintStep(hintStep), m_flushStep(flushStep), m_hinted(from), m_end(from), m_flushed(from)
 {
-    m_thread = std::thread([this] { run(); });
+    // Without a thread of its own (the system has none to give) the file's
+    // final flush does all the work: slower, never wrong.
+    try {
+        m_thread = std::thread([this] { run(); });
+    } catch (const std::exception &) { // std::system_error, or std::bad_alloc for its state
+    }
 }
 
 WriteBehind::~WriteBehind()

@@ -232,8 +232,10 @@ Result<Match> compare(const File &file, std::uint64_t size, const Journal &j)
 
 Status removeJournal(const std::filesystem::path &journal)
 {
-    if (::unlink(journal.c_str()) != 0 && errno != ENOENT)
-        return systemFailure(ErrorCode::WriteFailed, journal, errno);
+    std::error_code ec;
+    std::filesystem::remove(journal, ec);
+    if (ec)
+        return systemFailure(ErrorCode::WriteFailed, journal, ec.value());
     const std::filesystem::path folder = journal.parent_path();
     return syncFolder(folder.empty() ? std::filesystem::path(".") : folder);
 }

@@ -99,9 +99,9 @@ TEST_F(CliFaults, FullDiskDuringManual)
     ASSERT_EQ(test::runCli({"manual", "-c", "SLES12345", "-o", path("out"), path("small.png")}).status, 0);
     const auto manual = m_dir / "out" / "SLES12345" / "DOCUMENT.DAT";
     const auto before = test::readFile(manual);
-    const auto run = test::runCli(
-        {"manual", "-c", "SLES12345", "-o", path("out"), path("small.png"), path("large.png"), "--force"},
-        fullDiskAt(1u << 20));
+    const auto run =
+        test::runCli({"manual", "-c", "SLES12345", "-o", path("out"), path("small.png"), path("large.png"), "--force"},
+                     fullDiskAt(1u << 20));
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("写入文件失败!"), std::string::npos) << run.err;
     EXPECT_EQ(test::readFile(manual), before);

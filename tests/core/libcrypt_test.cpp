@@ -313,6 +313,19 @@ TEST(LibCryptFiles, AreFoundBesideTheDiscWhateverTheirCase)
     EXPECT_EQ(libCryptFilesBeside(names), (std::vector<std::filesystem::path>{dir / "GAME.SBI", dir / "Game.sub"}));
 }
 
+TEST(LibCryptFiles, AnEcmFileFindsTheFilesOfTheImageItStandsFor)
+{
+    test::TempDir dir;
+    test::writeFile(dir / "Game.bin.ecm", Bytes(10, 0));
+    test::writeFile(dir / "Game.sbi", Bytes(4, 0));
+    EXPECT_EQ(libCryptFilesBeside(std::vector<std::filesystem::path>{dir / "Game.bin.ecm"}),
+              std::vector<std::filesystem::path>{dir / "Game.sbi"});
+    // Its own name's file, where one lies, comes first.
+    test::writeFile(dir / "Game.bin.sbi", Bytes(4, 0));
+    EXPECT_EQ(libCryptFilesBeside(std::vector<std::filesystem::path>{dir / "Game.bin.ecm"}),
+              std::vector<std::filesystem::path>{dir / "Game.bin.sbi"});
+}
+
 TEST(LibCryptKeyText, TakesFourHexDigitsOrNone)
 {
     EXPECT_EQ(parseLibCryptKey("A5C3"), 0xA5C3);

@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <condition_variable>
 #include <cstddef>
+#include <exception>
 #include <functional>
 #include <mutex>
-#include <exception>
 #include <thread>
 #include <vector>
 

@@ -19,8 +19,8 @@ std::vector<std::filesystem::path> spellings(const std::filesystem::path &packag
     const std::filesystem::path plain = sbiBesidePackage(package, disc, discCount);
     std::vector<std::filesystem::path> names{plain};
     const std::string extension = package.extension().string();
-    const bool upper = extension.size() > 1 && std::none_of(extension.begin(), extension.end(),
-                                                            [](char c) { return c >= 'a' && c <= 'z'; });
+    const bool upper = extension.size() > 1 &&
+                       std::none_of(extension.begin(), extension.end(), [](char c) { return c >= 'a' && c <= 'z'; });
     if (upper)
         names.push_back(plain.parent_path() / (plain.stem().string() + ".SBI"));
     return names;

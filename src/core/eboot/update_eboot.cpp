@@ -16,8 +16,8 @@
 #include "templates/template_set.h"
 
 #include <array>
-#include <functional>
 #include <cstdio>
+#include <functional>
 
 namespace ebf {
 

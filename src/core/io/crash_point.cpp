@@ -10,8 +10,8 @@ namespace ebf {
 namespace {
 
 constexpr std::array<std::string_view, 10> NAMES = {
-    "commit-flushed",           "commit-old-kept",      "commit-first-named",  "commit-named",
-    "update-journal-committed", "update-half-written",  "update-written",      "update-journal-removed",
+    "commit-flushed",           "commit-old-kept",     "commit-first-named", "commit-named",
+    "update-journal-committed", "update-half-written", "update-written",     "update-journal-removed",
     "rollback-half-restored",   "rollback-done",
 };
 static_assert(NAMES.size() == static_cast<std::size_t>(CrashPoint::RollbackDone) + 1);

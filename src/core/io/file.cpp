@@ -4,8 +4,8 @@
 #include "io/crash_point.h"
 
 #include <cassert>
-#include <cstdio>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>

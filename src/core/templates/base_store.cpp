@@ -163,7 +163,8 @@ Status storeBase(const std::filesystem::path &folder, const Base &base)
     std::vector<std::filesystem::path> removals;
     for (const auto &[name, bytes] :
          {std::pair<const char *, std::span<const std::uint8_t>>{DATA_PSP_NAME, base.blobs.dataPsp},
-          {KEYS_NAME, base.blobs.keys ? std::span<const std::uint8_t>(*base.blobs.keys) : std::span<const std::uint8_t>()},
+          {KEYS_NAME,
+           base.blobs.keys ? std::span<const std::uint8_t>(*base.blobs.keys) : std::span<const std::uint8_t>()},
           {RECORD_NAME, std::span(reinterpret_cast<const std::uint8_t *>(text.data()), text.size())}}) {
         if (name == std::string_view(KEYS_NAME) && !base.blobs.keys) {
             if (std::filesystem::exists(folder / KEYS_NAME, ec))

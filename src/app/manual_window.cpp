@@ -8,7 +8,6 @@
 #include "window_texts.h"
 
 #include "common/file_names.h"
-#include "disc/game_code.h"
 #include "eboot/output_folder.h"
 #include "manual_pages.h"
 
@@ -229,16 +228,15 @@ void ManualWindow::writeManual()
     const QString named = m_ui.EncodingBox->currentData().toString();
     RenderingPageProducer producer(m_style,
                                    named.isEmpty() ? std::nullopt : std::optional<std::string>(named.toStdString()));
+    auto outcome = buildDocumentDat(m_gameCode().toStdString(), pages, m_outputBase(), producer);
     // A manual already there is replaced only when the user says so.
-    const std::string code = normalizeGameCode(m_gameCode().toStdString());
-    const std::filesystem::path existing = m_outputBase() / code / "DOCUMENT.DAT";
-    std::error_code ec;
-    const bool present = isValidGameCode(code) && !pages.empty() && std::filesystem::exists(existing, ec);
-    if (present && m_dialogs.message(this, Texts::captionWarning(),
-                                     Texts::replaceFilesQuestion(QString::fromStdString(existing.string())),
-                                     QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
-        return;
-    auto outcome = buildDocumentDat(m_gameCode().toStdString(), pages, m_outputBase(), producer, present);
+    if (!outcome && outcome.error().code == ErrorCode::OutputExists) {
+        const QString existing = QString::fromStdString(outcome.error().path.string());
+        if (m_dialogs.message(this, Texts::captionWarning(), Texts::replaceFilesQuestion(existing),
+                              QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+            return;
+        outcome = buildDocumentDat(m_gameCode().toStdString(), pages, m_outputBase(), producer, true);
+    }
     if (!outcome) {
         reportFailure(m_dialogs, this, outcome.error());
         return;

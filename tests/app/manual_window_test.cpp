@@ -236,7 +236,7 @@ private slots:
         // Asked again, the user keeps the manual there: nothing is written.
         const auto before = test::readFile(file);
         m_main->findChild<QLineEdit *>("TxtCode")->setText("SLPS01234");
-        manual().findChild<QListWidget *>("FileList")->takeItem(0);
+        delete manual().findChild<QListWidget *>("FileList")->takeItem(0);
         click("BtnGO");
         QCOMPARE(m_dialogs->last().caption, QString("警告"));
         QVERIFY(m_dialogs->last().text.contains("DOCUMENT.DAT"));

@@ -119,6 +119,18 @@ void builtWithAudio(const std::filesystem::path &dir)
     ASSERT_EQ(run(dir, {"build", set.cue.string(), "-o", at(dir, "out"), "-c", "SLES12345"}).status, 0);
 }
 
+/// A package and a smaller icon, which fits the package's room.
+void builtWithIcon(const std::filesystem::path &dir)
+{
+    built(dir);
+    test::writeFile(dir / "icon.png", test::makePng(16, 16, 3));
+}
+
+std::vector<std::string> updateIcon(const std::filesystem::path &dir)
+{
+    return {"update", packageIn(dir), "--icon0", at(dir, "icon.png"), "-t", "New"};
+}
+
 /// An earlier extraction's files where the job writes its own.
 void earlierExtraction(const std::filesystem::path &dir)
 {
@@ -153,23 +165,8 @@ const std::vector<Job> &jobs()
          [](const auto &d) {
              return std::vector<std::string>{"update", packageIn(d), "--pic1", at(d, "big.png"), "-t", "New", "-y"};
          }},
-        {"update in place",
-         [](const auto &d) {
-             built(d);
-             test::writeFile(d / "icon.png", test::makePng(16, 16, 3));
-         },
-         [](const auto &d) {
-             return std::vector<std::string>{"update", packageIn(d), "--icon0", at(d, "icon.png"), "-t", "New"};
-         }},
-        {"update in place after one cut off",
-         [](const auto &d) {
-             built(d);
-             test::writeFile(d / "icon.png", test::makePng(16, 16, 3));
-         },
-         [](const auto &d) {
-             return std::vector<std::string>{"update", packageIn(d), "--icon0", at(d, "icon.png"), "-t", "New"};
-         },
-         "update-half-written"},
+        {"update in place", builtWithIcon, updateIcon},
+        {"update in place after one cut off", builtWithIcon, updateIcon, "update-half-written"},
         {"extract raw", [](const auto &d) { built(d); },
          [](const auto &d) {
              return std::vector<std::string>{"extract", packageIn(d), "-o", at(d, "ex/g.bin")};

@@ -177,10 +177,9 @@ Status updateEbootInPlace(const LoadedPackage &package, const UpdateRequest &req
     const std::uint64_t startDat = q + t;
     InPlaceEdit edit;
     edit.newSize = startDat + STARTDAT_HEAD_SIZE + w + PGD_SIZE;
-    const auto put = [&edit](std::uint64_t at, std::span<const std::uint8_t> bytes) -> Status {
+    const auto put = [&edit](std::uint64_t at, std::span<const std::uint8_t> bytes) {
         if (!bytes.empty())
             edit.writes.push_back({at, std::vector<std::uint8_t>(bytes.begin(), bytes.end())});
-        return {};
     };
 
     // The pictures and the tail first, the headers that point at them
@@ -188,19 +187,23 @@ Status updateEbootInPlace(const LoadedPackage &package, const UpdateRequest &req
     // the half-written package as readable as it can be.
     std::uint64_t at = o.icon0;
     for (const auto *slot : {&a.icon0, &a.icon1, &a.pic0, &a.pic1, &a.snd0}) {
-        (void)put(at, *slot);
+        put(at, *slot);
         at += slot->size();
     }
-    (void)put(startDat + STARTDAT_HEAD_SIZE, a.warning);
-    (void)put(startDat + STARTDAT_HEAD_SIZE + w, TemplateSet::pgdBlob());
-    (void)put(startDat + STARTDAT_HEAD_SIZE_FIELD, u32Bytes(STARTDAT_HEAD_SIZE));
-    (void)put(startDat + STARTDAT_PICTURE_LENGTH_FIELD, u32Bytes(w));
+    put(startDat + STARTDAT_HEAD_SIZE, a.warning);
+    put(startDat + STARTDAT_HEAD_SIZE + w, TemplateSet::pgdBlob());
+    put(startDat + STARTDAT_HEAD_SIZE_FIELD, u32Bytes(STARTDAT_HEAD_SIZE));
+    put(startDat + STARTDAT_PICTURE_LENGTH_FIELD, u32Bytes(w));
     // The PGD offset lives in the last disc's header, relative to its section.
-    if (Status st = nameGameInPsar(package, file, q, put, q, title, request.gameCode,
+    const PsarWriter toEdit = [&put](std::uint64_t offset, std::span<const std::uint8_t> bytes) {
+        put(offset, bytes);
+        return Status();
+    };
+    if (Status st = nameGameInPsar(package, file, q, toEdit, q, title, request.gameCode,
                                    t - lastSection(package) + STARTDAT_HEAD_SIZE + w);
         !st)
         return st;
-    (void)put(0, head);
+    put(0, head);
     if (Status st = applyWithJournal(file, package.path, edit); !st)
         return st;
     return file.close();
@@ -223,7 +226,6 @@ Result<Recovery> prepareForUpdate(const std::filesystem::path &package)
         if (sameFile || loadEboot(package).ok())
             std::filesystem::remove(old, ec);
     }
-    removeLeftoversIn(package.has_parent_path() ? package.parent_path() : std::filesystem::path("."));
     return recovered;
 }
 

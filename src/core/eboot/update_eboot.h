@@ -51,10 +51,9 @@ Status updateEbootInPlace(const LoadedPackage &package, const UpdateRequest &req
 
 /// Makes the package at `package` ready to be written: an update in place
 /// that was cut off is rolled back (or, when all its writes were made,
-/// completed), and a second name an older version left on it (`.OLD`) and
-/// the temporary files of killed runs beside it are removed. Every job that
-/// writes an existing package calls this first; a journal that cannot be
-/// applied fails it (BadJournal).
+/// completed), and a second name an older version left on it (`.OLD`) is
+/// removed. Every job that writes an existing package calls this first; a
+/// journal that cannot be applied fails it (BadJournal).
 Result<Recovery> prepareForUpdate(const std::filesystem::path &package);
 
 /// Where a repack put its files.

@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <climits>
 #include <csignal>
 #include <string>
@@ -66,6 +65,23 @@ std::filesystem::path freshTemporaryName(const std::filesystem::path &folder)
                      std::to_string(counter.fetch_add(1)) + std::string(TEMP_SUFFIX));
 }
 
+/// Makes something under a fresh temporary name in `folder`: `make` takes
+/// the name and returns 0 or the errno of its failure. A name a dead run of
+/// an earlier process with our id left (EEXIST) is passed over. Returns the
+/// name taken, or the last failure in `error`.
+template <class Make>
+std::filesystem::path underFreshTemporaryName(const std::filesystem::path &folder, Make &&make, int &error)
+{
+    error = EEXIST;
+    for (int attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
+        std::filesystem::path name = freshTemporaryName(folder);
+        error = make(name);
+        if (error == 0)
+            return name;
+    }
+    return {};
+}
+
 std::filesystem::path folderOf(const std::filesystem::path &path)
 {
     const std::filesystem::path folder = path.parent_path();
@@ -98,19 +114,29 @@ int renameNoReplace(const std::filesystem::path &from, const std::filesystem::pa
 /// commit to put back. Empty when the file system has no hard links.
 std::filesystem::path linkAside(const std::filesystem::path &path, int &error)
 {
-    error = 0;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::filesystem::path aside = freshTemporaryName(folderOf(path));
-        if (::link(path.c_str(), aside.c_str()) == 0)
-            return aside;
-        if (errno != EEXIST) {
-            if (errno != EPERM && errno != EOPNOTSUPP && errno != EMLINK && errno != ENOSYS)
-                error = errno;
-            return {};
-        }
+    std::filesystem::path aside = underFreshTemporaryName(
+        folderOf(path),
+        [&path](const std::filesystem::path &name) { return ::link(path.c_str(), name.c_str()) == 0 ? 0 : errno; },
+        error);
+    if (error == EPERM || error == EOPNOTSUPP || error == EMLINK || error == ENOSYS)
+        error = 0; // no hard links here: no second name, and no failure
+    return aside;
+}
+
+/// Removes from `folder` the temporary files of runs of ours that were
+/// killed: those whose process no longer runs; never a live job's.
+void removeLeftoversIn(const std::filesystem::path &folder)
+{
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        const auto owner = temporaryOwner(name);
+        if (!owner || *owner == ::getpid() || ::kill(*owner, 0) == 0 || errno == EPERM)
+            continue; // not ours, or its writer may still be at work
+        std::error_code ignored;
+        if (it->is_regular_file(ignored))
+            std::filesystem::remove(it->path(), ignored);
     }
-    error = EEXIST;
-    return {};
 }
 
 } // namespace
@@ -215,17 +241,19 @@ Result<File> File::openReadWrite(const std::filesystem::path &path, ErrorCode fa
 
 Result<File> File::createTemporary(const std::filesystem::path &folder, ErrorCode failCode)
 {
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::filesystem::path name = freshTemporaryName(folder);
-        const int fd = openFd(name, O_RDWR | O_CREAT | O_EXCL);
-        if (fd >= 0) {
-            (void)::fchmod(fd, 0644);
-            return File(fd, name);
-        }
-        if (errno != EEXIST)
-            return systemFailure(failCode, folder, errno);
-    }
-    return systemFailure(failCode, folder, EEXIST);
+    int fd = -1;
+    int error = 0;
+    std::filesystem::path name = underFreshTemporaryName(
+        folder,
+        [&fd](const std::filesystem::path &candidate) {
+            fd = openFd(candidate, O_RDWR | O_CREAT | O_EXCL);
+            return fd >= 0 ? 0 : errno;
+        },
+        error);
+    if (error != 0)
+        return systemFailure(failCode, folder, error);
+    (void)::fchmod(fd, 0644);
+    return File(fd, std::move(name));
 }
 
 Result<FileIdentity> File::identity() const
@@ -459,12 +487,15 @@ Status PendingFile::flushAndClose()
         // A name of its own, beside the final one, for the rename that
         // follows; from here on it is removed like a named one.
         const std::string descriptor = "/proc/self/fd/" + std::to_string(m_file.m_fd);
-        std::filesystem::path name;
-        int error = EEXIST;
-        for (int attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
-            name = freshTemporaryName(m_folder);
-            error = ::linkat(AT_FDCWD, descriptor.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
-        }
+        int error = 0;
+        std::filesystem::path name = underFreshTemporaryName(
+            m_folder,
+            [&descriptor](const std::filesystem::path &candidate) {
+                return ::linkat(AT_FDCWD, descriptor.c_str(), AT_FDCWD, candidate.c_str(), AT_SYMLINK_FOLLOW) == 0
+                           ? 0
+                           : errno;
+            },
+            error);
         if (error != 0)
             st = systemFailure(ErrorCode::WriteFailed, m_final, error);
         else {
@@ -619,36 +650,6 @@ Status commitAll(std::span<PendingFile> files, std::span<const std::filesystem::
             (void)::unlink(p.backup.c_str());
     }
     return {};
-}
-
-void removeLeftoversIn(const std::filesystem::path &folder)
-{
-    std::error_code ec;
-    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        const auto owner = temporaryOwner(name);
-        if (!owner || *owner == ::getpid() || ::kill(*owner, 0) == 0 || errno == EPERM)
-            continue; // not ours, or its writer may still be at work
-        std::error_code ignored;
-        if (it->is_regular_file(ignored))
-            std::filesystem::remove(it->path(), ignored);
-    }
-}
-
-bool isTemporaryName(std::string_view name)
-{
-    return temporaryOwner(name).has_value();
-}
-
-std::filesystem::path temporaryNameIn(const std::filesystem::path &folder)
-{
-    removeLeftoversIn(folder);
-    std::filesystem::path name;
-    std::error_code ec;
-    do
-        name = freshTemporaryName(folder);
-    while (std::filesystem::exists(std::filesystem::symlink_status(name, ec)));
-    return name;
 }
 
 Status syncFolder(const std::filesystem::path &folder)

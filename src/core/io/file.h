@@ -49,7 +49,7 @@ public:
     /// Opens an existing file for reading and writing.
     static Result<File> openReadWrite(const std::filesystem::path &path, ErrorCode failCode = ErrorCode::CannotOpen);
     /// Creates a new, empty file under a temporary name of ours inside
-    /// `folder` (see temporaryNameIn). Fails with `failCode`.
+    /// `folder` (`.ebf-<pid>-<n>.tmp`, see PendingFile). Fails with `failCode`.
     static Result<File> createTemporary(const std::filesystem::path &folder, ErrorCode failCode);
 
     bool isOpen() const { return m_fd >= 0; }
@@ -180,19 +180,6 @@ private:
 };
 
 Status commitAll(std::span<PendingFile> files, std::span<const std::filesystem::path> removals = {});
-
-/// A hidden name in `folder` that nothing holds yet, for a temporary file
-/// of this process: `.ebf-<pid>-<n>.tmp`, whatever file it stands for.
-/// Removes the leftovers of runs that are gone from the folder first.
-std::filesystem::path temporaryNameIn(const std::filesystem::path &folder);
-
-/// Removes from `folder` the temporary files of runs of ours that were
-/// killed: those named as temporaryNameIn() makes them whose process no
-/// longer runs. Never a live job's.
-void removeLeftoversIn(const std::filesystem::path &folder);
-
-/// Whether `name` is a temporary file name of ours (temporaryNameIn).
-bool isTemporaryName(std::string_view name);
 
 /// Flushes the folder itself to the device, so that the names made or
 /// changed in it last through a power cut.

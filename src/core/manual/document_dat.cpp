@@ -90,7 +90,9 @@ Result<ManualOutcome> buildDocumentDat(std::string_view written, const std::vect
     // Checked before the file is made, so an existing manual is not emptied.
     if (pages.empty())
         return Error{ErrorCode::NoPages, {}};
-    const std::filesystem::path existing = outputFolder(outputBase, code) / "DOCUMENT.DAT";
+    // Looked up without making the game's folder: a page that fails below
+    // leaves nothing. The commit refuses a file that appears meanwhile.
+    const std::filesystem::path existing = outputBase / code / "DOCUMENT.DAT";
     std::error_code lookedUp;
     if (!replaceExisting && std::filesystem::exists(std::filesystem::symlink_status(existing, lookedUp)))
         return Error{ErrorCode::OutputExists, Reason::None, existing};

@@ -27,7 +27,7 @@ namespace ebf {
 namespace {
 
 /// What a damaged package must show: the finding verify names it by.
-enum class Expect { IndexEntry, InflatesShort, TocFault };
+enum class Expect { IndexEntry, InflatesShort, InflatesLong, TocFault };
 
 struct DamageCase {
     const char *name;
@@ -56,6 +56,23 @@ std::size_t tocRecordOf(const std::vector<std::uint8_t> &bytes, std::size_t psar
     }
     ADD_FAILURE() << "no TOC record " << int(point);
     return psar + PSISO_TOC_FIELD;
+}
+
+/// A spoiler that puts `size` zero bytes, deflated, in the last block's
+/// place, its checksum cleared: only the length it inflates to can tell.
+std::function<void(std::vector<std::uint8_t> &, std::size_t, std::uint32_t)> deflatedInLastBlock(std::size_t size)
+{
+    return [size](auto &bytes, std::size_t psar, std::uint32_t blocks) {
+        const std::size_t entry = entryAt(psar, blocks - 1);
+        const std::vector<std::uint8_t> block(size, 0);
+        const auto packed = compressBlock(block, 9).value();
+        ASSERT_LE(packed.size(), readU32Le(bytes, entry + 4));
+        const std::size_t at = psar + PSISO_HEADER_SIZE + readU32Le(bytes, entry);
+        std::copy(packed.begin(), packed.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at));
+        writeU32Le(bytes, entry + 4, static_cast<std::uint32_t>(packed.size()));
+        std::fill_n(bytes.begin() + static_cast<std::ptrdiff_t>(entry + ISO_INDEX_ENTRY_CHECKSUM),
+                    ISO_BLOCK_CHECKSUM_SIZE, 0);
+    };
 }
 
 class Damaged : public ::testing::TestWithParam<DamageCase> {
@@ -102,8 +119,9 @@ TEST_P(Damaged, VerifyNamesTheFaultAndExtractRefuses)
         std::vector<std::uint32_t> named;
         for (const BlockFinding &b : d.inspection.blocks) {
             named.push_back(b.block);
-            EXPECT_EQ(b.reason,
-                      GetParam().expect == Expect::IndexEntry ? Reason::IndexEntryDamaged : Reason::BlockInflatesShort);
+            EXPECT_EQ(b.reason, GetParam().expect == Expect::IndexEntry     ? Reason::IndexEntryDamaged
+                                : GetParam().expect == Expect::InflatesLong ? Reason::BlockInflatesLong
+                                                                            : Reason::BlockInflatesShort);
         }
         std::vector<std::uint32_t> expected = GetParam().blocks;
         std::replace(expected.begin(), expected.end(), LAST_BLOCK, blocks - 1);
@@ -124,56 +142,60 @@ TEST_P(Damaged, VerifyNamesTheFaultAndExtractRefuses)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Packages, Damaged,
-    ::testing::Values(
-        DamageCase{"zeroedRunOfEntries",
-                   [](auto &bytes, std::size_t psar, std::uint32_t) {
-                       std::fill_n(bytes.begin() + static_cast<std::ptrdiff_t>(entryAt(psar, 2)),
-                                   4 * ISO_INDEX_ENTRY_SIZE, 0);
-                   },
-                   Expect::IndexEntry,
-                   {2, 3, 4, 5},
-                   std::nullopt},
-        DamageCase{"oneEntryOfLengthZero",
-                   [](auto &bytes, std::size_t psar, std::uint32_t) { writeU32Le(bytes, entryAt(psar, 3) + 4, 0); },
-                   Expect::IndexEntry,
-                   {3},
-                   std::nullopt},
-        DamageCase{"lastBlockInflatesShortWithoutChecksum",
-                   [](auto &bytes, std::size_t psar, std::uint32_t blocks) {
-                       // 35,280 bytes deflated in the last block's place.
-                       const std::size_t entry = entryAt(psar, blocks - 1);
-                       const std::vector<std::uint8_t> shortBlock(35280, 0);
-                       const auto packed = compressBlock(shortBlock, 9).value();
-                       ASSERT_LE(packed.size(), readU32Le(bytes, entry + 4));
-                       const std::size_t at = psar + PSISO_HEADER_SIZE + readU32Le(bytes, entry);
-                       std::copy(packed.begin(), packed.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at));
-                       writeU32Le(bytes, entry + 4, static_cast<std::uint32_t>(packed.size()));
-                       std::fill_n(bytes.begin() + static_cast<std::ptrdiff_t>(entry + ISO_INDEX_ENTRY_CHECKSUM),
-                                   ISO_BLOCK_CHECKSUM_SIZE, 0);
-                   },
-                   Expect::InflatesShort,
-                   {LAST_BLOCK},
-                   std::nullopt},
-        DamageCase{"lastTrackNinetyNine",
-                   [](auto &bytes, std::size_t psar, std::uint32_t) {
-                       bytes[tocRecordOf(bytes, psar, TOC_POINT_LAST_TRACK) + 7] = toBcd(99);
-                   },
-                   Expect::TocFault,
-                   {},
-                   TocFault::LastTrackDisagrees},
-        DamageCase{"leadOutPastTheBlocks",
-                   [](auto &bytes, std::size_t psar, std::uint32_t) {
-                       const std::size_t at = tocRecordOf(bytes, psar, TOC_POINT_LEAD_OUT);
-                       bytes[at + 7] = 0x99;
-                       bytes[at + 8] = 0x59;
-                       bytes[at + 9] = 0x74;
-                   },
-                   Expect::TocFault,
-                   {},
-                   TocFault::LeadOutPastBlocks}),
-    [](const auto &row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Packages, Damaged,
+                         ::testing::Values(DamageCase{"zeroedRunOfEntries",
+                                                      [](auto &bytes, std::size_t psar, std::uint32_t) {
+                                                          std::fill_n(bytes.begin() +
+                                                                          static_cast<std::ptrdiff_t>(entryAt(psar, 2)),
+                                                                      4 * ISO_INDEX_ENTRY_SIZE, 0);
+                                                      },
+                                                      Expect::IndexEntry,
+                                                      {2, 3, 4, 5},
+                                                      std::nullopt},
+                                           DamageCase{"oneEntryOfLengthZero",
+                                                      [](auto &bytes, std::size_t psar, std::uint32_t) {
+                                                          writeU32Le(bytes, entryAt(psar, 3) + 4, 0);
+                                                      },
+                                                      Expect::IndexEntry,
+                                                      {3},
+                                                      std::nullopt},
+                                           DamageCase{"anEntryLongerThanABlock",
+                                                      [](auto &bytes, std::size_t psar, std::uint32_t) {
+                                                          writeU32Le(bytes, entryAt(psar, 3) + 4, ISO_BLOCK_SIZE + 1);
+                                                      },
+                                                      Expect::IndexEntry,
+                                                      {3},
+                                                      std::nullopt},
+                                           DamageCase{"lastBlockInflatesShortWithoutChecksum",
+                                                      deflatedInLastBlock(35280),
+                                                      Expect::InflatesShort,
+                                                      {LAST_BLOCK},
+                                                      std::nullopt},
+                                           DamageCase{"lastBlockInflatesLongWithoutChecksum",
+                                                      deflatedInLastBlock(ISO_BLOCK_SIZE + 16),
+                                                      Expect::InflatesLong,
+                                                      {LAST_BLOCK},
+                                                      std::nullopt},
+                                           DamageCase{"lastTrackNinetyNine",
+                                                      [](auto &bytes, std::size_t psar, std::uint32_t) {
+                                                          bytes[tocRecordOf(bytes, psar, TOC_POINT_LAST_TRACK) + 7] =
+                                                              toBcd(99);
+                                                      },
+                                                      Expect::TocFault,
+                                                      {},
+                                                      TocFault::LastTrackDisagrees},
+                                           DamageCase{"leadOutPastTheBlocks",
+                                                      [](auto &bytes, std::size_t psar, std::uint32_t) {
+                                                          const std::size_t at =
+                                                              tocRecordOf(bytes, psar, TOC_POINT_LEAD_OUT);
+                                                          bytes[at + 7] = 0x99;
+                                                          bytes[at + 8] = 0x59;
+                                                          bytes[at + 9] = 0x74;
+                                                      },
+                                                      Expect::TocFault,
+                                                      {},
+                                                      TocFault::LeadOutPastBlocks}),
+                         [](const auto &row) { return std::string(row.param.name); });
 
 } // namespace
 } // namespace ebf

@@ -154,7 +154,11 @@ std::vector<std::uint32_t> PsisoHeader::damagedEntries() const
 {
     std::vector<std::uint32_t> damaged;
     for (std::size_t i = 0; i < index.size(); ++i) {
-        if (index[i].length == 0 || (i > 0 && index[i].offset < index[i - 1].offset))
+        // A block is stored raw in exactly ISO_BLOCK_SIZE bytes or deflated
+        // in fewer: an entry of more describes none, and read as a raw
+        // block its first bytes would pass for sectors.
+        if (index[i].length == 0 || index[i].length > ISO_BLOCK_SIZE ||
+            (i > 0 && index[i].offset < index[i - 1].offset))
             damaged.push_back(static_cast<std::uint32_t>(i));
     }
     return damaged;

@@ -76,8 +76,9 @@ struct PsisoHeader {
 
     /// The game code the DiscTag spells (not validated).
     std::string gameCode() const;
-    /// Entries of `index` that cannot describe a block: of length 0, or
-    /// starting before the entry in front of them. Empty for a sound index.
+    /// Entries of `index` that cannot describe a block: of length 0 or of
+    /// more than a block holds, or starting before the entry in front of
+    /// them. Empty for a sound index.
     std::vector<std::uint32_t> damagedEntries() const;
     /// Ends the index before entry `n` (< blockCount()), which becomes the
     /// end entry: for an index whose entries after its first of length 0

@@ -19,6 +19,14 @@ EBF_PACKAGES=(
 # writes, and the maker of the CHD fixtures.
 EBF_TEST_PACKAGES=(bchunk mame-tools)
 
+# The cross build for Windows (scripts/windows/build.sh) and its tests under
+# Wine; dpkg-dev unpacks Debian's source packages.
+EBF_WINDOWS_PACKAGES=(
+  g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
+  mingw-w64-x86-64-dev libz-mingw-w64-dev libgcrypt-mingw-w64-dev
+  wine wine64 ccache dpkg-dev xz-utils
+)
+
 ebf_missing_packages() {
   local missing=()
   for p in "$@"; do
@@ -29,10 +37,12 @@ ebf_missing_packages() {
   echo "${missing[@]:-}"
 }
 
-# Installs EBF_PACKAGES, and EBF_TEST_PACKAGES with the argument "test".
+# Installs EBF_PACKAGES, and EBF_TEST_PACKAGES with the argument "test",
+# EBF_WINDOWS_PACKAGES with "windows".
 ebf_install_deps() {
   local wanted=("${EBF_PACKAGES[@]}")
-  if [ "${1:-}" = "test" ]; then wanted+=("${EBF_TEST_PACKAGES[@]}"); fi
+  if [ "${1:-}" = "test" ]; then wanted+=("${EBF_TEST_PACKAGES[@]}" "${EBF_WINDOWS_PACKAGES[@]}"); fi
+  if [ "${1:-}" = "windows" ]; then wanted+=("${EBF_WINDOWS_PACKAGES[@]}"); fi
   local missing
   missing=$(ebf_missing_packages "${wanted[@]}")
   [ -z "$missing" ] && return 0

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace ebf {
 
@@ -16,12 +17,38 @@ inline std::string lowerAscii(std::string text)
     return text;
 }
 
+/// `text` with ASCII small letters made capitals; other bytes as they are.
+inline std::string upperAscii(std::string text)
+{
+    for (char &c : text) {
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    }
+    return text;
+}
+
+/// The path that the UTF-8 text `utf8` names. Every path made from text
+/// (arguments, cue sheets, settings, JSON) is made here: a path made from
+/// a std::string directly goes through the ANSI code page on Windows.
+inline std::filesystem::path pathFromUtf8(std::string_view utf8)
+{
+    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+/// The UTF-8 text of `path`, for showing it, comparing names or writing it
+/// into a file; the one way a path becomes text.
+inline std::string utf8Name(const std::filesystem::path &path)
+{
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
+
 /// The extension of a file name as the program compares it: the text from
 /// the last '.' of the name on, the dot included, in ASCII lower case;
 /// empty when the name has no dot.
 inline std::string lowerExtension(const std::filesystem::path &path)
 {
-    const std::string name = path.filename().string();
+    const std::string name = utf8Name(path.filename());
     const std::size_t dot = name.rfind('.');
     return lowerAscii(dot == std::string::npos ? std::string() : name.substr(dot));
 }

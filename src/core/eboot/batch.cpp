@@ -6,8 +6,6 @@
 
 #include "io/file.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <set>
 
@@ -24,13 +22,13 @@ bool isGameFile(const std::filesystem::path &path)
 /// Where the walk has been: a folder is known by its device and inode, so
 /// one reached twice (a bind mount, the same folder given twice) is read once.
 struct Visited {
-    std::set<std::pair<dev_t, ino_t>> folders;
+    std::set<std::pair<std::uint64_t, std::uint64_t>> folders;
     bool firstVisit(const std::filesystem::path &folder)
     {
-        struct stat st {};
-        if (::stat(folder.c_str(), &st) != 0)
+        const auto identity = identityAt(folder);
+        if (!identity)
             return true; // reading it will say what is wrong
-        return folders.insert({st.st_dev, st.st_ino}).second;
+        return folders.insert({identity->device, identity->inode}).second;
     }
 };
 

@@ -1,7 +1,8 @@
 #include "io/crash_point.h"
 
+#include "io/os.h"
+
 #include <array>
-#include <csignal>
 #include <cstdlib>
 #include <string>
 
@@ -39,8 +40,7 @@ void crashAt(CrashPoint point)
     if (name.empty() || name != NAMES[static_cast<std::size_t>(point)])
         return;
     // As a kill does: no destructor, no flush of our own, no exit handler.
-    std::raise(SIGKILL);
-    std::abort();
+    os::terminateNow();
 }
 
 bool crashPointListRequested()

@@ -29,6 +29,10 @@ struct FileIdentity {
     bool sameFile(const FileIdentity &other) const { return device == other.device && inode == other.inode; }
 };
 
+/// The identity of the file or folder at `path` (links followed); nullopt
+/// when nothing is there or it cannot be looked at.
+std::optional<FileIdentity> identityAt(const std::filesystem::path &path);
+
 /// An open file descriptor with checked, position-based reads and writes.
 /// Closes itself; move-only. Every failure comes back as an Error whose
 /// message names the file and the system's reason.
@@ -52,7 +56,7 @@ public:
     /// `folder` (`.ebf-<pid>-<n>.tmp`, see PendingFile). Fails with `failCode`.
     static Result<File> createTemporary(const std::filesystem::path &folder, ErrorCode failCode);
 
-    bool isOpen() const { return m_fd >= 0; }
+    bool isOpen() const { return m_handle != INVALID; }
     const std::filesystem::path &path() const { return m_path; }
 
     /// Size of the file now.
@@ -87,12 +91,17 @@ public:
     /// Closes the descriptor, reporting a failure of the close itself.
     Status close();
 
-private:
-    File(int fd, std::filesystem::path path) : m_fd(fd), m_path(std::move(path)) {}
-    Error systemError(ErrorCode code) const;
-    friend class PendingFile;
+    /// A descriptor (POSIX) or a HANDLE (Windows); INVALID when closed.
+    using Handle = std::intptr_t;
+    static constexpr Handle INVALID = -1;
 
-    int m_fd = -1;
+private:
+    File(Handle handle, std::filesystem::path path) : m_handle(handle), m_path(std::move(path)) {}
+    Error systemError(ErrorCode code, int err) const;
+    friend class PendingFile;
+    friend struct FileAccess;
+
+    Handle m_handle = INVALID;
     std::filesystem::path m_path;
     /// The name errors give when it is not m_path (a pending file's final name).
     std::filesystem::path m_shown;

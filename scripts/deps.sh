@@ -12,7 +12,7 @@ EBF_PACKAGES=(
   qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
   fonts-wqy-microhei fonts-dejavu-core
   clang libclang-rt-14-dev
-  liblzma-dev libflac-dev libzstd-dev libssl-dev libpugixml-dev libuchardet-dev
+  liblzma-dev libflac-dev libzstd-dev libgcrypt20-dev libpugixml-dev libuchardet-dev
 )
 
 # Only the tests run these: a second reader of the cue sheets extraction

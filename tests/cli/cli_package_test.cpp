@@ -13,7 +13,7 @@
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
-#include <openssl/sha.h>
+#include "common/digest.h"
 #include <zlib.h>
 
 namespace ebf {
@@ -387,13 +387,12 @@ std::string hexOf(const unsigned char *bytes, std::size_t n)
 /// A <rom> line for `bytes` named `name`.
 std::string romLine(const std::string &name, const std::vector<std::uint8_t> &bytes)
 {
-    unsigned char sha1[20];
-    SHA1(bytes.data(), bytes.size(), sha1);
+    const auto sha1 = ebf::sha1(bytes);
     const auto crc = static_cast<std::uint32_t>(crc32(0, bytes.data(), static_cast<uInt>(bytes.size())));
     char crcText[9];
     std::snprintf(crcText, sizeof crcText, "%08x", crc);
     return "<rom name=\"" + name + "\" size=\"" + std::to_string(bytes.size()) + "\" crc=\"" + crcText + "\" sha1=\"" +
-           hexOf(sha1, 20) + "\"/>";
+           hexOf(sha1.data(), sha1.size()) + "\"/>";
 }
 
 class CliDat : public ::testing::Test {

@@ -1,4 +1,5 @@
 #include "eboot/batch.h"
+#include "cue_sets.h"
 
 #include "iso_maker.h"
 #include "temp_dir.h"

@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "error_print.h"
-#include <openssl/evp.h>
+#include "common/digest.h"
 
 #include <functional>
 
@@ -76,9 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 std::array<std::uint8_t, 20> sha1Of(const std::vector<std::uint8_t> &bytes)
 {
-    std::array<std::uint8_t, 20> out{};
-    EVP_Digest(bytes.data(), bytes.size(), out.data(), nullptr, EVP_sha1(), nullptr);
-    return out;
+    return ebf::sha1(bytes);
 }
 
 class VerifyEboot : public ::testing::Test {

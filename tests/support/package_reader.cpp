@@ -1,6 +1,6 @@
 #include "package_reader.h"
 
-#include <openssl/evp.h>
+#include "common/digest.h"
 #include <zlib.h>
 
 #include <array>
@@ -128,9 +128,7 @@ ParsedPackage parsePackage(const std::vector<std::uint8_t> &file, std::size_t da
         const auto stored = slice(file, psar + HEADER + offset, length);
         const auto block = length == BLOCK ? stored : inflateRaw(stored);
         // Bytes 8-23: the start of the SHA-1 of the inflated block.
-        std::array<unsigned char, EVP_MAX_MD_SIZE> sha1{};
-        unsigned sha1Length = 0;
-        require(EVP_Digest(block.data(), block.size(), sha1.data(), &sha1Length, EVP_sha1(), nullptr) == 1, "SHA-1");
+        const auto sha1 = ebf::sha1(block);
         require(std::equal(sha1.begin(), sha1.begin() + 16,
                            p.psisoHeader.begin() + static_cast<std::ptrdiff_t>(INDEX_AT + 32 * i + 8)),
                 "block " + std::to_string(i) + ": index entry checksum is not the block's SHA-1");

@@ -1,31 +1,16 @@
 #include "eboot/track_digests.h"
 
-#include <openssl/evp.h>
 #include <zlib.h>
 
 #include <algorithm>
 
 namespace ebf {
 
-struct TrackHasher::Contexts {
-    EVP_MD_CTX *md5 = EVP_MD_CTX_new();
-    EVP_MD_CTX *sha1 = EVP_MD_CTX_new();
-    ~Contexts()
-    {
-        EVP_MD_CTX_free(md5);
-        EVP_MD_CTX_free(sha1);
-    }
-};
-
-TrackHasher::TrackHasher() : m_contexts(std::make_unique<Contexts>()) {}
-
-TrackHasher::~TrackHasher() = default;
 
 void TrackHasher::start(unsigned number, TrackType type)
 {
     m_digests = TrackDigests{number, type, 0, static_cast<std::uint32_t>(crc32(0, nullptr, 0)), {}, {}};
-    EVP_DigestInit_ex(m_contexts->md5, EVP_md5(), nullptr);
-    EVP_DigestInit_ex(m_contexts->sha1, EVP_sha1(), nullptr);
+    m_hash.reset();
 }
 
 void TrackHasher::add(std::span<const std::uint8_t> bytes)
@@ -36,14 +21,13 @@ void TrackHasher::add(std::span<const std::uint8_t> bytes)
         m_digests.crc32 = static_cast<std::uint32_t>(crc32(m_digests.crc32, bytes.data() + done, n));
         done += n;
     }
-    EVP_DigestUpdate(m_contexts->md5, bytes.data(), bytes.size());
-    EVP_DigestUpdate(m_contexts->sha1, bytes.data(), bytes.size());
+    m_hash.add(bytes);
 }
 
 TrackDigests TrackHasher::finish()
 {
-    EVP_DigestFinal_ex(m_contexts->md5, m_digests.md5.data(), nullptr);
-    EVP_DigestFinal_ex(m_contexts->sha1, m_digests.sha1.data(), nullptr);
+    m_digests.md5 = m_hash.md5();
+    m_digests.sha1 = m_hash.sha1();
     return m_digests;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/digest.h"
 #include "common/progress.h"
 #include "common/result.h"
 #include "disc/disc_image.h"
@@ -26,19 +27,13 @@ struct TrackDigests {
 /// CRC-32, MD5 and SHA-1 of one track, fed front to back.
 class TrackHasher {
 public:
-    TrackHasher();
-    ~TrackHasher();
-    TrackHasher(const TrackHasher &) = delete;
-    TrackHasher &operator=(const TrackHasher &) = delete;
-
     /// Starts over for track `number`.
     void start(unsigned number, TrackType type);
     void add(std::span<const std::uint8_t> bytes);
     TrackDigests finish();
 
 private:
-    struct Contexts;
-    std::unique_ptr<Contexts> m_contexts;
+    Md5Sha1 m_hash;
     TrackDigests m_digests;
 };
 

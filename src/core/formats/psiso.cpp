@@ -1,9 +1,10 @@
 #include "formats/psiso.h"
 
+#include "common/digest.h"
+
 #include "formats/byte_order.h"
 #include "formats/param_sfo.h"
 
-#include <openssl/evp.h>
 
 #include <algorithm>
 #include <cassert>
@@ -62,11 +63,8 @@ IsoIndexEntry loadIndexEntry(std::span<const std::uint8_t> header, std::size_t i
 
 IsoBlockChecksum blockChecksum(std::span<const std::uint8_t> block)
 {
-    std::array<std::uint8_t, EVP_MAX_MD_SIZE> digest{};
-    unsigned length = 0;
-    const int ok = EVP_Digest(block.data(), block.size(), digest.data(), &length, EVP_sha1(), nullptr);
-    assert(ok == 1 && length >= ISO_BLOCK_CHECKSUM_SIZE);
-    (void)ok;
+    const Sha1Digest digest = sha1(block);
+    static_assert(ISO_BLOCK_CHECKSUM_SIZE <= std::tuple_size_v<Sha1Digest>);
     IsoBlockChecksum checksum{};
     std::copy_n(digest.begin(), ISO_BLOCK_CHECKSUM_SIZE, checksum.begin());
     return checksum;

@@ -1,8 +1,8 @@
 #include "io/journal.h"
 
+#include "common/digest.h"
 #include "io/crash_point.h"
 
-#include <openssl/evp.h>
 
 #include <algorithm>
 #include <array>
@@ -25,17 +25,8 @@ constexpr std::uint64_t PIECE = 4096;
 constexpr std::uint64_t JOURNAL_READ_LIMIT = 512ull << 20;
 constexpr std::size_t NAME_MAX_BYTES = 255;
 
-using Digest = std::array<std::uint8_t, DIGEST_SIZE>;
-
-Digest sha256(std::span<const std::uint8_t> bytes)
-{
-    Digest digest{};
-    unsigned length = 0;
-    const int ok = EVP_Digest(bytes.data(), bytes.size(), digest.data(), &length, EVP_sha256(), nullptr);
-    assert(ok == 1 && length == DIGEST_SIZE);
-    (void)ok;
-    return digest;
-}
+using Digest = Sha256Digest;
+static_assert(std::tuple_size_v<Digest> == DIGEST_SIZE);
 
 void putU64(std::vector<std::uint8_t> &out, std::uint64_t value)
 {

@@ -1,4 +1,5 @@
 #include "batch_window.h"
+#include "common/file_names.h"
 
 #include "output_choice.h"
 
@@ -120,8 +121,8 @@ void BatchWindow::addRow(const BatchGame &game)
     m_rows.push_back(Row{game, {}});
     const int row = m_ui.TableGames->rowCount();
     m_ui.TableGames->insertRow(row);
-    auto *file = fixedItem(QString::fromStdString(game.input.filename().string()));
-    file->setToolTip(QString::fromStdString(game.input.string()));
+    auto *file = fixedItem(QString::fromStdString(utf8Name(game.input.filename())));
+    file->setToolTip(QString::fromStdString(utf8Name(game.input)));
     m_ui.TableGames->setItem(row, FileColumn, file);
     m_ui.TableGames->setItem(row, TitleColumn, new QTableWidgetItem(QString::fromStdString(game.title)));
     m_ui.TableGames->setItem(row, CodeColumn, new QTableWidgetItem(QString::fromStdString(game.gameCode)));
@@ -166,7 +167,7 @@ void BatchWindow::showResult(int row)
         result = Texts::batchFailed(headline(*outcome.error));
         break;
     case BatchGameOutcome::Kind::Skipped: {
-        const QString earlier = QString::fromStdString(m_rows[*outcome.sameCodeAs].game.input.filename().string());
+        const QString earlier = QString::fromStdString(utf8Name(m_rows[*outcome.sameCodeAs].game.input.filename()));
         result = defaultCode ? Texts::batchNeedsCode(earlier) : Texts::batchSkipped(earlier);
         break;
     }

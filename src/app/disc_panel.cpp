@@ -93,7 +93,7 @@ void DiscPanel::openInput(const QString &path)
         }
         QStringList discs;
         for (const auto &disc : listed.value())
-            discs << QString::fromStdString(disc.string());
+            discs << QString::fromStdString(utf8Name(disc));
         useDiscs(discs, path);
         return;
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/file_names.h"
+
 #include <QString>
 
 #include <filesystem>
@@ -10,7 +12,7 @@ namespace ebf {
 /// functions take (UTF-8 on the systems the program runs on).
 inline std::filesystem::path toPath(const QString &path)
 {
-    return std::filesystem::path(path.toStdString());
+    return pathFromUtf8(path.toStdString());
 }
 
 } // namespace ebf

@@ -231,7 +231,7 @@ void ManualWindow::writeManual()
     auto outcome = buildDocumentDat(m_gameCode().toStdString(), pages, m_outputBase(), producer);
     // A manual already there is replaced only when the user says so.
     if (!outcome && outcome.error().code == ErrorCode::OutputExists) {
-        const QString existing = QString::fromStdString(outcome.error().path.string());
+        const QString existing = QString::fromStdString(utf8Name(outcome.error().path));
         if (m_dialogs.message(this, Texts::captionWarning(), Texts::replaceFilesQuestion(existing),
                               QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
             return;

@@ -1,4 +1,5 @@
 #include "operations_controller.h"
+#include "common/file_names.h"
 
 #include "assets_panel.h"
 #include "dialogs.h"
@@ -259,7 +260,7 @@ void OperationsController::startUpdate()
     const UpdateRequest request{m_ui.TxtTitle->text().toStdString(), m_ui.TxtCode->text().toStdString(),
                                 m_assets.assets()};
     if (planUpdate(*loaded, request.assets) == UpdatePlan::NeedsRepack) {
-        const QString name = QString::fromStdString(loaded->path.filename().string());
+        const QString name = QString::fromStdString(utf8Name(loaded->path.filename()));
         const auto answer = m_dialogs.message(m_window, Texts::captionWarning(),
                                               Texts::repackQuestion(name, grownAssets(*loaded, request.assets)),
                                               QMessageBox::Yes | QMessageBox::No);
@@ -324,7 +325,7 @@ void OperationsController::extractDiscs()
     if (replace) {
         QStringList names;
         for (const auto &file : plan.value().existing)
-            names << QString::fromStdString(file.string());
+            names << QString::fromStdString(utf8Name(file));
         const auto answer = m_dialogs.message(m_window, Texts::captionWarning(),
                                               Texts::replaceFilesQuestion(names.join(QLatin1Char('\n'))),
                                               QMessageBox::Yes | QMessageBox::No);

@@ -1,4 +1,5 @@
 #include "output_choice.h"
+#include "common/file_names.h"
 
 #include "dialogs.h"
 #include "local_path.h"
@@ -20,7 +21,7 @@ OutputChoice::OutputChoice(QLineEdit *folder, QPushButton *browse, QComboBox *la
     ProgramSettings settings;
     m_folder->setText(settings.value(settings::OUTPUT_FOLDER).toString());
     m_layout->setCurrentIndex(settings.value(settings::OUTPUT_LAYOUT).toString() == QStringLiteral("flat") ? 1 : 0);
-    m_folder->setPlaceholderText(QString::fromStdString(m_fallback().string()));
+    m_folder->setPlaceholderText(QString::fromStdString(utf8Name(m_fallback())));
     connect(browse, &QPushButton::clicked, this, &OutputChoice::browse);
     connect(m_folder, &QLineEdit::editingFinished, this, &OutputChoice::remember);
     connect(m_layout, &QComboBox::currentIndexChanged, this, &OutputChoice::remember);

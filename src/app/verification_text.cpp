@@ -1,4 +1,5 @@
 #include "verification_text.h"
+#include "common/file_names.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -77,11 +78,11 @@ QString verificationText(const Verification &v)
         if (disc.sbiDisagrees())
             problems << prefix + (disc.sbiError
                                       ? QCoreApplication::translate("VerificationText", "EBOOT.PBP 旁的 %1 无法读取")
-                                            .arg(QString::fromStdString(disc.sbi->filename().string()))
+                                            .arg(QString::fromStdString(utf8Name(disc.sbi->filename())))
                                       : QCoreApplication::translate(
                                             "VerificationText", "EBOOT.PBP 旁的 %1 给出的 LibCrypt 密钥与 EBOOT.PBP "
                                                                 "中的不同: %2, EBOOT.PBP 中为 %3")
-                                            .arg(QString::fromStdString(disc.sbi->filename().string()))
+                                            .arg(QString::fromStdString(utf8Name(disc.sbi->filename())))
                                             .arg(disc.sbiKey.value_or(0), 4, 16, QLatin1Char('0'))
                                             .arg(disc.libCryptKey.value_or(0), 4, 16, QLatin1Char('0')));
         for (const BlockFinding &b : disc.inspection.blocks)

@@ -1,4 +1,5 @@
 #include "window_texts.h"
+#include "common/file_names.h"
 
 #include "error_wording.h"
 #include "language.h"
@@ -19,7 +20,7 @@ QString fromUtf8(std::string_view text)
 
 QString path(const std::filesystem::path &p)
 {
-    return QString::fromStdString(p.string());
+    return QString::fromStdString(utf8Name(p));
 }
 
 /// What a disc said, safe to show: bytes outside printable ASCII as '?'.
@@ -415,7 +416,7 @@ QString Texts::replaceFilesQuestion(const QString &files)
 QString Texts::replacePackageQuestion(const std::filesystem::path &package, const std::string &title,
                                       const std::string &code)
 {
-    const QString where = QString::fromStdString(package.string());
+    const QString where = QString::fromStdString(utf8Name(package));
     if (title.empty() && code.empty())
         return tr("%1 已存在 (无法读取其内容)。要用新生成的 EBOOT.PBP 替换它吗? 文件夹中已有的官方密钥文件会保留。")
             .arg(where);
@@ -425,13 +426,13 @@ QString Texts::replacePackageQuestion(const std::filesystem::path &package, cons
 
 QString Texts::keptExistingKeys(const std::filesystem::path &keys)
 {
-    return tr("已替换原有的 EBOOT.PBP; 文件夹中原有的密钥文件未改动: %1").arg(QString::fromStdString(keys.string()));
+    return tr("已替换原有的 EBOOT.PBP; 文件夹中原有的密钥文件未改动: %1").arg(QString::fromStdString(utf8Name(keys)));
 }
 
 QString Texts::existingPackageLine(const std::filesystem::path &package, const std::string &title,
                                    const std::string &code)
 {
-    const QString where = QString::fromStdString(package.string());
+    const QString where = QString::fromStdString(utf8Name(package));
     if (title.empty() && code.empty())
         return where;
     return tr("%1: 《%2》(%3)").arg(where, fromUtf8(title), fromUtf8(code));

@@ -27,7 +27,7 @@ struct BaseOptions {
 
 std::filesystem::path folderOf(const BaseOptions &o)
 {
-    return o.folder ? std::filesystem::path(*o.folder) : defaultBaseFolder();
+    return o.folder ? pathFromUtf8(*o.folder) : defaultBaseFolder();
 }
 
 std::string hexTag(std::uint32_t tag)
@@ -39,7 +39,7 @@ std::string hexTag(std::uint32_t tag)
 
 void printBase(const Base &base, const std::filesystem::path &folder)
 {
-    std::cout << trf("Official parts: {1}", {folder.string()}) << '\n';
+    std::cout << trf("Official parts: {1}", {utf8Name(folder)}) << '\n';
     std::cout << trf("Taken from:     {1} ({2})", {base.record.title, base.record.discId}) << '\n';
     std::cout << trf("Content ID:     {1}", {base.record.contentId}) << '\n';
     std::cout << trf("DATA.PSP:       {1} bytes, tag {2}",
@@ -75,7 +75,7 @@ int runShow(const BaseOptions &o)
     if (!stored)
         return reportBaseFailure(stored.error());
     if (!stored.value()) {
-        std::cout << trf("Official parts: (none) {1}", {folder.string()}) << '\n';
+        std::cout << trf("Official parts: (none) {1}", {utf8Name(folder)}) << '\n';
         return EXIT_OK;
     }
     printBase(*stored.value(), folder);
@@ -87,7 +87,7 @@ int runClear(const BaseOptions &o)
     const std::filesystem::path folder = folderOf(o);
     if (Status st = clearBase(folder); !st)
         return reportFailure(st.error());
-    std::cout << trf("Official parts removed: {1}", {folder.string()}) << '\n';
+    std::cout << trf("Official parts removed: {1}", {utf8Name(folder)}) << '\n';
     return EXIT_OK;
 }
 
@@ -95,12 +95,12 @@ int runClear(const BaseOptions &o)
 
 Result<std::optional<PackageBlobs>> blobsForBuild(const std::optional<std::string> &baseDir)
 {
-    std::filesystem::path folder = baseDir ? std::filesystem::path(*baseDir) : defaultBaseFolder();
+    std::filesystem::path folder = baseDir ? pathFromUtf8(*baseDir) : defaultBaseFolder();
     if (baseDir) {
         // A folder as it comes off a memory stick: the official package with its keys.
         std::error_code ec;
         for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-            if (lowerAscii(it->path().filename().string()) == "eboot.pbp" &&
+            if (lowerAscii(utf8Name(it->path().filename())) == "eboot.pbp" &&
                 !std::filesystem::exists(folder / "base.json", ec)) {
                 auto donor = readDonorPackage(it->path(), std::nullopt);
                 if (!donor)
@@ -172,7 +172,7 @@ void reportKeys(KeysFile keys, const std::filesystem::path &path)
         std::cerr << baseWithoutKeys() << '\n';
         return;
     case KeysFile::WriteFailed:
-        std::cerr << trf("keys.bin could not be written: {1}", {path.string()}) << '\n';
+        std::cerr << trf("keys.bin could not be written: {1}", {utf8Name(path)}) << '\n';
         return;
     }
 }

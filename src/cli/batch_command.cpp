@@ -1,4 +1,5 @@
 #include "base_command.h"
+#include "common/file_names.h"
 #include "catalog.h"
 #include "cli_texts.h"
 #include "command.h"
@@ -81,9 +82,9 @@ std::string detailOf(const std::vector<BatchGame> &games, std::size_t n, const B
 {
     if (outcome.kind == Kind::Skipped && games[n].codeSource == ValueSource::Default)
         return trf("needs a code (-c in build): the disc gives none and the default code is {1}'s",
-                   {games[*outcome.sameCodeAs].input.string()});
+                   {utf8Name(games[*outcome.sameCodeAs].input)});
     if (outcome.kind == Kind::Skipped)
-        return trf("the same code as {1}", {games[*outcome.sameCodeAs].input.string()});
+        return trf("the same code as {1}", {utf8Name(games[*outcome.sameCodeAs].input)});
     if (outcome.kind == Kind::Failed)
         return firstLine(errorText(*outcome.error));
     if (outcome.kind == Kind::Built && outcome.keysFile == KeysFile::KeptExisting)
@@ -101,7 +102,7 @@ void printTable(const std::vector<BatchGame> &games, const std::vector<BatchGame
         const BatchGame &game = games[n];
         const BatchGameOutcome &outcome = outcomes[n];
         const std::string detail = detailOf(games, n, outcome);
-        cells.push_back({game.input.string(), game.gameCode.empty() ? "-" : game.gameCode, game.title,
+        cells.push_back({utf8Name(game.input), game.gameCode.empty() ? "-" : game.gameCode, game.title,
                          outcome.kind == Kind::Built ? std::to_string(outcome.packageSize) : "-",
                          detail.empty() ? tr(outcomeKey(outcome.kind)) : tr(outcomeKey(outcome.kind)) + ": " + detail});
     }
@@ -125,7 +126,7 @@ void printJson(const std::vector<BatchGame> &games, const std::vector<BatchGameO
     for (std::size_t n = 0; n < games.size(); ++n) {
         const BatchGame &game = games[n];
         const BatchGameOutcome &outcome = outcomes[n];
-        list.push_back({{"input", game.input.string()},
+        list.push_back({{"input", utf8Name(game.input)},
                         {"code", game.gameCode.empty() ? nullptr : nlohmann::ordered_json(game.gameCode)},
                         {"title", game.title},
                         {"size", outcome.kind == Kind::Built ? nlohmann::ordered_json(outcome.packageSize) : nullptr},
@@ -172,7 +173,7 @@ int runBatch(const BatchOptions &o)
     observer.starting = [&](std::size_t n) {
         const BatchGame &game = games[n];
         std::cerr << trf("[{1}/{2}] {3}: {4} ({5})",
-                         {std::to_string(n + 1), std::to_string(games.size()), game.input.string(), game.title,
+                         {std::to_string(n + 1), std::to_string(games.size()), utf8Name(game.input), game.title,
                           game.gameCode.empty() ? "-" : game.gameCode})
                   << '\n';
         for (const PlanNotice &notice : game.notices)

@@ -1,4 +1,5 @@
 #include "asset_options.h"
+#include "common/file_names.h"
 #include "base_command.h"
 #include "catalog.h"
 #include "cli_texts.h"
@@ -105,7 +106,7 @@ int runBuild(const BuildOptions &o)
     reportKeys(outcome.value().keysFile, outcome.value().keys);
     if (outcome.value().keysFile == KeysFile::KeptExisting)
         std::cerr << trf("The package there was replaced; the keys file beside it was kept: {1}",
-                         {outcome.value().keys.string()})
+                         {utf8Name(outcome.value().keys)})
                   << '\n';
     std::cout << builtText(o.layout, outcome.value().outputFolder, outcome.value().package) << '\n';
     if (!request.blobs)

@@ -1,4 +1,5 @@
 #include "cli_texts.h"
+#include "common/file_names.h"
 
 #include "catalog.h"
 
@@ -567,7 +568,7 @@ std::string repackSuccessText(const std::filesystem::path &package, const std::f
     // Both places, so nobody looks for the package where only keys.bin is.
     std::error_code ec;
     return trf("EBOOT.PBP was repacked: {1}\nkeys.bin was created in {2}; copy them to the Memory Stick and play!",
-               {std::filesystem::absolute(package, ec).string(), folderForDisplay(keysFolder)});
+               {utf8Name(std::filesystem::absolute(package, ec)), folderForDisplay(keysFolder)});
 }
 
 std::string noBaseHint()

@@ -1,4 +1,5 @@
 #include "command.h"
+#include "common/file_names.h"
 #include "exit_codes.h"
 #include "failure.h"
 #include "terminal_progress.h"
@@ -34,7 +35,7 @@ struct ExtractOptions {
 int reportExtracted(const ExtractOutcome &assets)
 {
     for (const AssetWriteFailure &failure : assets.assetFailures)
-        std::cerr << trf("Cannot write the file: {1} ({2})", {failure.path.string(), reasonText(failure.error)})
+        std::cerr << trf("Cannot write the file: {1} ({2})", {utf8Name(failure.path), reasonText(failure.error)})
                   << '\n';
     std::cout << tr("The image was extracted!") << '\n';
     return assets.assetFailures.empty() ? EXIT_OK : EXIT_FAILED;

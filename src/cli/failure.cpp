@@ -1,4 +1,5 @@
 #include "failure.h"
+#include "common/file_names.h"
 
 #include "exit_codes.h"
 
@@ -15,7 +16,7 @@ nlohmann::ordered_json errorJson(const Error &error)
     nlohmann::ordered_json j;
     j["kind"] = errorKey(error.code);
     if (!error.path.empty())
-        j["path"] = error.path.string();
+        j["path"] = utf8Name(error.path);
     if (error.disc > 0)
         j["disc"] = error.disc;
     if (!error.found.empty())

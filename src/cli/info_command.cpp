@@ -1,4 +1,5 @@
 #include "cli_texts.h"
+#include "common/file_names.h"
 #include "command.h"
 #include "exit_codes.h"
 #include "failure.h"
@@ -144,7 +145,7 @@ void printJson(const LoadedPackage &p)
     // The single-disc fields show disc 1; several discs are listed after.
     const LoadedDisc &first = p.discs.front();
     nlohmann::ordered_json j;
-    j["path"] = p.path.string();
+    j["path"] = utf8Name(p.path);
     j["fileSize"] = p.fileSize;
     j["title"] = p.title;
     j["gameCode"] = p.gameCode;
@@ -188,7 +189,7 @@ void printText(const LoadedPackage &p)
     // The single-disc fields show disc 1; several discs are listed after.
     const LoadedDisc &first = p.discs.front();
     auto line = [](const std::string &text) { std::printf("%s\n", text.c_str()); };
-    line(trf("File:     {1} ({2} bytes)", {p.path.string(), std::to_string(p.fileSize)}));
+    line(trf("File:     {1} ({2} bytes)", {utf8Name(p.path), std::to_string(p.fileSize)}));
     line(trf("Title:    {1}", {p.title}));
     line(trf("Code:     {1}", {p.gameCode}));
     std::printf("\n%-10s %12s %12s\n", tr("section").c_str(), tr("offset").c_str(), tr("length").c_str());

@@ -1,4 +1,5 @@
 #include "layout_option.h"
+#include "common/file_names.h"
 
 #include "catalog.h"
 #include "cli_texts.h"
@@ -21,7 +22,7 @@ std::string builtText(OutputLayout layout, const std::filesystem::path &folder, 
 {
     if (layout == OutputLayout::PspFolders)
         return buildSuccessText(folder);
-    return trf("The package was created: {1}", {package.string()});
+    return trf("The package was created: {1}", {utf8Name(package)});
 }
 
 } // namespace ebf::cli

@@ -1,4 +1,5 @@
 #include "libcrypt_texts.h"
+#include "common/file_names.h"
 
 #include "catalog.h"
 #include "cli_texts.h"
@@ -37,7 +38,7 @@ std::string_view libCryptSourceKey(LibCryptSource source)
 std::string libCryptText(const LibCrypt &protection, std::size_t disc, std::size_t discCount)
 {
     const std::string key = libCryptKeyHex(protection.key);
-    const std::string file = protection.file.string();
+    const std::string file = utf8Name(protection.file);
     std::string text;
     if (!protection.present()) {
         text = protection.source == LibCryptSource::Option ? tr("LibCrypt: none (as given)") : tr("LibCrypt: none");
@@ -104,10 +105,10 @@ std::string libCryptWarningText(const LibCryptWarning &warning)
 void reportSbiFiles(const SidecarOutcome &outcome)
 {
     for (const auto &path : outcome.written)
-        std::cout << trf("For PC emulators: {1}", {path.string()}) << '\n';
+        std::cout << trf("For PC emulators: {1}", {utf8Name(path)}) << '\n';
     for (const auto &path : outcome.removed)
         std::cerr << trf("Removed {1}: the new package has no LibCrypt key, and emulators would have applied it.",
-                         {path.string()})
+                         {utf8Name(path)})
                   << '\n';
 }
 

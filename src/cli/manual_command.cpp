@@ -1,4 +1,5 @@
 #include "command.h"
+#include "common/file_names.h"
 #include "exit_codes.h"
 #include "failure.h"
 #include "offscreen_application.h"
@@ -58,11 +59,11 @@ void printPageNotes(const std::vector<PageNote> &notes)
     for (const PageNote &note : notes) {
         if (note.kind == PageNote::Kind::Encoding)
             std::cout << trf("{1}: read as {2} ({3})",
-                             {note.file.string(), note.encoding, encodingSourceText(note.source)})
+                             {utf8Name(note.file), note.encoding, encodingSourceText(note.source)})
                       << '\n';
         else
             std::cerr << trf("Note: {1} is {2}x{3} pixels; it went in as {4}x{5}, the width of the PSP's screen.",
-                             {note.file.string(), std::to_string(note.width), std::to_string(note.height),
+                             {utf8Name(note.file), std::to_string(note.width), std::to_string(note.height),
                               std::to_string(note.newWidth), std::to_string(note.newHeight)})
                       << '\n';
     }

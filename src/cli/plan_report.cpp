@@ -1,4 +1,5 @@
 #include "plan_report.h"
+#include "common/file_names.h"
 
 #include "catalog.h"
 #include "cli_texts.h"
@@ -62,7 +63,7 @@ std::string planNoticeText(const PlanNotice &notice)
                    {notice.found, notice.expected});
     case PlanNotice::Kind::LibCryptDoubt:
         return trf("Warning: the LibCrypt file {1}: {2}",
-                   {notice.path.string(), notice.libCryptWarning ? libCryptWarningText(*notice.libCryptWarning) : ""});
+                   {utf8Name(notice.path), notice.libCryptWarning ? libCryptWarningText(*notice.libCryptWarning) : ""});
     case PlanNotice::Kind::PastPspLimit:
         return trf("Warning: the disc needs {1} blocks; the PSP reads no more than {2} (80 minutes), so only "
                    "emulators will play the package to its end.",
@@ -74,7 +75,7 @@ std::string planNoticeText(const PlanNotice &notice)
     case PlanNotice::Kind::DatMatch:
         return trf("DAT: the dump matches \"{1}\"", {notice.found});
     case PlanNotice::Kind::DatNoMatch:
-        return trf("DAT: no game in {1} matches this dump", {notice.path.string()});
+        return trf("DAT: no game in {1} matches this dump", {utf8Name(notice.path)});
     case PlanNotice::Kind::TitleControls:
         return tr("Warning: control characters in the game title were replaced by spaces.");
     case PlanNotice::Kind::TitleCut:
@@ -102,10 +103,10 @@ std::string tracksReadText(const PlannedDisc &disc, std::size_t discCount)
     std::string text;
     switch (disc.trackSource) {
     case TrackSource::CueSheet:
-        text = trf("Tracks: {1}, from the cue sheet {2}", {count, disc.trackFile.string()});
+        text = trf("Tracks: {1}, from the cue sheet {2}", {count, utf8Name(disc.trackFile)});
         break;
     case TrackSource::ControlFile:
-        text = trf("Tracks: {1}, from the CCD file {2}", {count, disc.trackFile.string()});
+        text = trf("Tracks: {1}, from the CCD file {2}", {count, utf8Name(disc.trackFile)});
         break;
     case TrackSource::Container:
         text = trf("Tracks: {1}, from the CHD file", {count});

@@ -1,4 +1,5 @@
 #include "command.h"
+#include "common/file_names.h"
 #include "exit_codes.h"
 
 #include "catalog.h"
@@ -74,7 +75,7 @@ void addDiscFields(nlohmann::ordered_json &j, const PlannedDisc &planned, bool w
 {
     const DiscImage &disc = *planned.opened.disc;
     if (withInput)
-        j["input"] = planned.input.string();
+        j["input"] = utf8Name(planned.input);
     j["gameCode"] = planned.gameCode;
     j["codeFrom"] = sourceKey(planned.codeSource);
     j["sectorSize"] = planned.probe.cookedSectors ? 2048u : RAW_SECTOR_SIZE;
@@ -88,7 +89,7 @@ void addDiscFields(nlohmann::ordered_json &j, const PlannedDisc &planned, bool w
     const LibCrypt &lc = planned.libCrypt;
     j["libCrypt"] = {{"key", lc.present() ? nlohmann::ordered_json(libCryptKeyHex(lc.key)) : nullptr},
                      {"from", libCryptSourceKey(lc.source)},
-                     {"file", lc.file.empty() ? nullptr : nlohmann::ordered_json(lc.file.string())}};
+                     {"file", lc.file.empty() ? nullptr : nlohmann::ordered_json(utf8Name(lc.file))}};
 }
 
 void printJson(const BuildPlan &plan)
@@ -155,7 +156,7 @@ int runProbe(const ProbeOptions &o)
         return EXIT_OK;
     }
     for (const PlannedDisc &disc : p.discs) {
-        std::cout << trf("Disc {1}: {2}", {std::to_string(disc.number), disc.input.string()}) << '\n';
+        std::cout << trf("Disc {1}: {2}", {std::to_string(disc.number), utf8Name(disc.input)}) << '\n';
         std::cout << trf("Code:    {1}", {withSource(disc.gameCode, disc.codeSource)}) << '\n';
         printDisc(disc);
     }

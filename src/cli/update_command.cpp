@@ -1,4 +1,5 @@
 #include "asset_options.h"
+#include "common/file_names.h"
 #include "base_command.h"
 #include "command.h"
 #include "exit_codes.h"
@@ -36,7 +37,7 @@ struct UpdateOptions {
 /// layout this program does not patch. The package is named by its own name.
 std::string repackReasonText(const LoadedPackage &package, const AssetSlots &assets)
 {
-    const std::string name = package.path.filename().string();
+    const std::string name = utf8Name(package.path.filename());
     std::string grown;
     for (AssetSlot slot : grownAssets(package, assets))
         grown += (grown.empty() ? "" : ", ") + slotName(slot);

@@ -1,4 +1,5 @@
 #include "error_wording.h"
+#include "common/file_names.h"
 
 #include "disc/game_code.h"
 
@@ -40,7 +41,7 @@ std::string fill(std::string_view text, std::initializer_list<std::string> value
 /// The headline for what could not be created, by the file meant.
 Words cannotCreate(const std::filesystem::path &path)
 {
-    std::string name = path.filename().string();
+    std::string name = utf8Name(path.filename());
     for (char &c : name)
         c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
     if (name == "EBOOT.PBP")
@@ -505,7 +506,7 @@ std::string printableValue(std::string_view value)
 /// Where in a file: "PATH, line N", "PATH, sector N" or the path alone.
 std::string place(const Error &error, Tongue tongue)
 {
-    std::string where = error.path.string();
+    std::string where = utf8Name(error.path);
     const auto add = [&](Words words, std::uint64_t number) {
         const std::string part = fill(words.in(tongue), {std::to_string(number)});
         where = where.empty() ? part : where + ", " + part;
@@ -579,7 +580,7 @@ std::string noticeWords(const DiscNotice &notice, Tongue tongue)
                     "警告: CUE 文件中有无法识别的命令, 已跳过:"};
         break;
     }
-    std::string where = notice.path.string();
+    std::string where = utf8Name(notice.path);
     if (notice.line > 0)
         where = fill(Words{"{1}, line {2}", "{1}, 第 {2} 行"}.in(tongue), {where, std::to_string(notice.line)});
     Words words{"", ""};
@@ -791,18 +792,18 @@ std::string errorHeadline(const Error &error, Tongue tongue)
         words = {"EBOOT.PBP is damaged: a block does not inflate!", "EBOOT.PBP 已损坏: 一个数据块无法解压!"};
         break;
     case ErrorCode::NotRegularFile:
-        return fill(notAFile(error.fileType).in(tongue), {error.path.string()});
+        return fill(notAFile(error.fileType).in(tongue), {utf8Name(error.path)});
     case ErrorCode::TooManyDiscs:
         words = {"{1} discs; a package holds at most {2}!", "{1} 张光盘; 一个 EBOOT.PBP 最多包含 {2} 张!"};
         return fill(words.in(tongue), {error.found, error.expected});
     case ErrorCode::PlaylistNotAlone:
         return fill(Words{"A playlist must be the only input: {1}", "播放列表必须是唯一的输入: {1}"}.in(tongue),
-                    {error.path.string()});
+                    {utf8Name(error.path)});
     case ErrorCode::DiscListedTwice:
         return fill(
             Words{"Disc {1} is the same file as an earlier disc: {2}", "第 {1} 张光盘与前面的某张光盘是同一个文件: {2}"}
                 .in(tongue),
-            {std::to_string(error.disc), error.path.string()});
+            {std::to_string(error.disc), utf8Name(error.path)});
     case ErrorCode::EmptyTitle:
         words = {"The game title cannot be empty!", "游戏标题不能为空!"};
         break;
@@ -822,7 +823,7 @@ std::string errorReason(const Error &error, Tongue tongue)
         return gameCodeRule(tongue);
     std::string text;
     if (error.reason == Reason::System) {
-        text = error.path.string() + ": " + systemErrorWords(error.systemError, tongue);
+        text = utf8Name(error.path) + ": " + systemErrorWords(error.systemError, tongue);
     } else if (error.reason != Reason::None) {
         std::string why = fill(reasonWords(error.reason).in(tongue),
                                {printableValue(error.found), std::to_string(error.track),
@@ -837,13 +838,13 @@ std::string errorReason(const Error &error, Tongue tongue)
         text = where.empty() ? why : where + ": " + why;
     } else {
         // The code says what; the files say which.
-        text = error.path.string();
+        text = utf8Name(error.path);
         for (const auto &more : error.morePaths)
-            text += "\n" + more.string();
+            text += "\n" + utf8Name(more);
     }
     if (!error.keptAt.empty()) {
         const Words kept{"The old file is kept as {1}.", "旧文件保存为 {1}。"};
-        text += (text.empty() ? "" : "\n") + fill(kept.in(tongue), {error.keptAt.string()});
+        text += (text.empty() ? "" : "\n") + fill(kept.in(tongue), {utf8Name(error.keptAt)});
     }
     return text;
 }

@@ -1,4 +1,5 @@
 #include "disc/ccd_import.h"
+#include "common/file_names.h"
 
 #include "formats/bcd.h"
 #include "io/file.h"
@@ -41,11 +42,11 @@ std::optional<std::int64_t> entryStart(const IniFile &ccd, const std::string &se
 
 std::optional<std::filesystem::path> findCcdFor(const std::filesystem::path &image)
 {
-    const std::string text = image.string();
+    const std::string text = utf8Name(image);
     const std::string stem = text.substr(0, text.size() - std::min<std::size_t>(3, text.size()));
     std::error_code ec;
     for (const char *ending : {"ccd", "CCD"}) {
-        const std::filesystem::path candidate = stem + ending;
+        const std::filesystem::path candidate = pathFromUtf8(stem + ending);
         if (std::filesystem::is_regular_file(candidate, ec))
             return candidate;
     }

@@ -27,7 +27,7 @@ std::vector<std::filesystem::path> sameNameInAnyCase(const std::filesystem::path
     std::error_code ec;
     const std::string wanted = lowerAscii(name);
     for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        if (lowerAscii(it->path().filename().string()) == wanted && isRegularFile(it->path()))
+        if (lowerAscii(utf8Name(it->path().filename())) == wanted && isRegularFile(it->path()))
             found.push_back(it->path());
     }
     std::sort(found.begin(), found.end());
@@ -107,7 +107,7 @@ Result<ResolvedCueFile> lookUp(const std::filesystem::path &folder, const std::s
 {
     std::string portable = name;
     std::replace(portable.begin(), portable.end(), '\\', '/');
-    const std::filesystem::path wanted(portable);
+    const std::filesystem::path wanted = pathFromUtf8(portable);
     // "C:/Games/x.bin" from another system: only its last part means anything here.
     const bool foreignRoot = portable.size() > 1 && portable[1] == ':';
     const std::filesystem::path exact = foreignRoot ? folder / wanted.filename() : folder / wanted;
@@ -125,12 +125,12 @@ Result<ResolvedCueFile> lookUp(const std::filesystem::path &folder, const std::s
     std::filesystem::path lookIn = exact.parent_path();
     if (!std::filesystem::is_directory(lookIn, ec))
         lookIn = folder;
-    const auto found = sameNameInAnyCase(lookIn, wanted.filename().string());
+    const auto found = sameNameInAnyCase(lookIn, utf8Name(wanted.filename()));
     if (found.size() == 1)
         return ResolvedCueFile{found.front(), true};
     // The caller adds the sheet and the line.
     return cueSheetRefusal({}, 0, found.size() > 1 ? Reason::CueFileAmbiguous : Reason::CueFileNotFound, name, 0,
-                           lookIn.string());
+                           utf8Name(lookIn));
 }
 
 /// Opens what a FILE line names as the bytes it gives: an ECM file decoded,
@@ -199,9 +199,9 @@ Result<std::shared_ptr<CueSheetDisc>> CueSheetDisc::open(const std::filesystem::
         if (std::filesystem::equivalent(path, cue, ec))
             return cueSheetRefusal(cue, f.line, Reason::CueNamesItself);
         if (resolved.value().caseDiffers)
-            notices.push_back({DiscNotice::Kind::FileNameCaseDiffers, cue, f.line, 0, f.name, path.string()});
+            notices.push_back({DiscNotice::Kind::FileNameCaseDiffers, cue, f.line, 0, f.name, utf8Name(path)});
         if (resolved.value().ecmStandIn)
-            notices.push_back({DiscNotice::Kind::EcmStandsIn, cue, f.line, 0, f.name, path.string()});
+            notices.push_back({DiscNotice::Kind::EcmStandsIn, cue, f.line, 0, f.name, utf8Name(path)});
         OpenedFile opened;
         if (f.type == CueFileType::Wave) {
             auto file = File::openRead(path);
@@ -215,7 +215,7 @@ Result<std::shared_ptr<CueSheetDisc>> CueSheetDisc::open(const std::filesystem::
                 Error error = data.error();
                 error.path = cue;
                 error.line = f.line;
-                error.found = path.string();
+                error.found = utf8Name(path);
                 return error;
             }
             opened.file =
@@ -231,7 +231,7 @@ Result<std::shared_ptr<CueSheetDisc>> CueSheetDisc::open(const std::filesystem::
         }
         const std::uint64_t sectors = (opened.file->size() + RAW_SECTOR_SIZE - 1) / RAW_SECTOR_SIZE;
         if (sectors > UINT32_MAX / 2)
-            return cueSheetRefusal(cue, f.line, Reason::CueFileTooLarge, path.string());
+            return cueSheetRefusal(cue, f.line, Reason::CueFileTooLarge, utf8Name(path));
         opened.sectors = static_cast<std::uint32_t>(sectors);
         files.push_back(std::move(opened));
     }
@@ -306,7 +306,7 @@ CueSheetsNaming findCueSheetsNaming(const std::filesystem::path &image)
     CueSheetsNaming result;
     std::error_code ec;
     const std::filesystem::path folder = image.parent_path().empty() ? "." : image.parent_path();
-    const std::string imageName = lowerAscii(image.filename().string());
+    const std::string imageName = lowerAscii(utf8Name(image.filename()));
     std::vector<std::filesystem::path> cues;
     for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         if (lowerExtension(it->path()) == ".cue" && isRegularFile(it->path()))
@@ -328,7 +328,7 @@ CueSheetsNaming findCueSheetsNaming(const std::filesystem::path &image)
             std::string portable = f.name;
             std::replace(portable.begin(), portable.end(), '\\', '/');
             // An ECM image answers to the name of the file it stands for.
-            const std::string named = lowerAscii(std::filesystem::path(portable).filename().string());
+            const std::string named = lowerAscii(utf8Name(pathFromUtf8(portable).filename()));
             if (named != imageName && named + ".ecm" != imageName)
                 continue;
             auto path = resolveCueFileName(folder, f.name);
@@ -345,7 +345,7 @@ CueSheetsNaming findCueSheetsNaming(const std::filesystem::path &image)
         }
     }
     for (const auto &cue : describing) {
-        if (lowerAscii(cue.stem().string()) == lowerAscii(image.stem().string()))
+        if (lowerAscii(utf8Name(cue.stem())) == lowerAscii(utf8Name(image.stem())))
             result.describing = cue;
     }
     if (!result.describing && describing.size() == 1)

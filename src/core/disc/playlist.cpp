@@ -46,10 +46,10 @@ Result<std::vector<std::filesystem::path>> readPlaylist(const std::filesystem::p
         if (first == std::string::npos || entry[first] == '#')
             continue;
         entry = entry.substr(first, entry.find_last_not_of(" \t\r") - first + 1);
-        const std::filesystem::path path = folder / entry; // an absolute entry replaces the folder
+        const std::filesystem::path path = folder / pathFromUtf8(entry); // an absolute entry replaces the folder
         std::error_code ec;
         if (!std::filesystem::exists(path, ec))
-            return bad(playlist, Reason::PlaylistEntryMissing, line, path.string());
+            return bad(playlist, Reason::PlaylistEntryMissing, line, utf8Name(path));
         if (std::filesystem::equivalent(path, playlist, ec) || lowerExtension(path) == ".m3u")
             return bad(playlist, Reason::PlaylistListsPlaylist, line, entry);
         discs.push_back(path);

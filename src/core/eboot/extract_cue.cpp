@@ -1,4 +1,5 @@
 #include "eboot/extract_cue.h"
+#include "common/file_names.h"
 
 #include "eboot/disc_stream.h"
 #include "eboot/extract_eboot.h"
@@ -171,7 +172,7 @@ CueSetFiles cueSetFiles(const LoadedPackage &package, const std::filesystem::pat
     CueSetFiles files;
     files.disc = disc;
     files.cue = cue;
-    const std::string stem = cue.stem().string();
+    const std::string stem = utf8Name(cue.stem());
     if (disc < package.discs.size() && libCryptKeyOfWord(package.discs[disc].header.libCryptWord))
         files.sbi = cue.parent_path() / (stem + ".sbi");
     if (!split) {
@@ -208,7 +209,7 @@ std::string cueSheetText(const LoadedPackage &package, const CueSetFiles &files,
     for (std::size_t i = 0; i < toc.tracks.size(); ++i) {
         const DiscTrack &t = toc.tracks[i];
         if (i == 0 || split)
-            text += "FILE \"" + files.images[split ? i : 0].filename().string() + "\" BINARY\r\n";
+            text += "FILE \"" + utf8Name(files.images[split ? i : 0].filename()) + "\" BINARY\r\n";
         char number[8];
         std::snprintf(number, sizeof number, "%02u", t.number);
         const bool audio = t.type == TrackType::Audio;

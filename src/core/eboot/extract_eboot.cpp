@@ -1,4 +1,5 @@
 #include "eboot/extract_eboot.h"
+#include "common/file_names.h"
 
 #include "eboot/disc_stream.h"
 #include "formats/pbp.h"
@@ -224,8 +225,8 @@ ExtractOutcome writeAssetFiles(const AssetSlots &assets, const std::filesystem::
 std::filesystem::path discImagePath(const std::filesystem::path &image, std::size_t number)
 {
     std::filesystem::path named = image;
-    named.replace_filename(image.stem().string() + " (Disc " + std::to_string(number) + ")" +
-                           image.extension().string());
+    named.replace_filename(pathFromUtf8(utf8Name(image.stem()) + " (Disc " + std::to_string(number) + ")" +
+                                          utf8Name(image.extension())));
     return named;
 }
 

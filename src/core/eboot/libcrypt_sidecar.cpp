@@ -18,11 +18,11 @@ std::vector<std::filesystem::path> spellings(const std::filesystem::path &packag
 {
     const std::filesystem::path plain = sbiBesidePackage(package, disc, discCount);
     std::vector<std::filesystem::path> names{plain};
-    const std::string extension = package.extension().string();
+    const std::string extension = utf8Name(package.extension());
     const bool upper = extension.size() > 1 &&
                        std::none_of(extension.begin(), extension.end(), [](char c) { return c >= 'a' && c <= 'z'; });
     if (upper)
-        names.push_back(plain.parent_path() / (plain.stem().string() + ".SBI"));
+        names.push_back(plain.parent_path() / pathFromUtf8(utf8Name(plain.stem()) + ".SBI"));
     return names;
 }
 
@@ -33,7 +33,7 @@ std::vector<std::filesystem::path> filesNamedAnyCase(const std::filesystem::path
     const std::string wanted = lowerAscii(name);
     std::error_code ec;
     for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        if (lowerAscii(it->path().filename().string()) == wanted && it->is_regular_file(ec))
+        if (lowerAscii(utf8Name(it->path().filename())) == wanted && it->is_regular_file(ec))
             found.push_back(it->path());
     }
     std::sort(found.begin(), found.end());
@@ -44,7 +44,7 @@ std::vector<std::filesystem::path> filesNamedAnyCase(const std::filesystem::path
 
 std::filesystem::path sbiBesidePackage(const std::filesystem::path &package, std::size_t disc, std::size_t discCount)
 {
-    std::string name = package.stem().string();
+    std::string name = utf8Name(package.stem());
     if (discCount > 1)
         name += "_" + std::to_string(disc + 1);
     return package.parent_path() / (name + ".sbi");
@@ -55,7 +55,7 @@ std::optional<std::filesystem::path> findSbiBesidePackage(const std::filesystem:
 {
     const std::filesystem::path wanted = sbiBesidePackage(package, disc, discCount);
     const std::filesystem::path folder = package.has_parent_path() ? package.parent_path() : ".";
-    return fileNamedInFolder(folder, wanted.filename().string());
+    return fileNamedInFolder(folder, utf8Name(wanted.filename()));
 }
 
 SidecarPlan planSbiSidecars(const std::filesystem::path &package, const std::vector<const LibCrypt *> &discs)
@@ -66,7 +66,7 @@ SidecarPlan planSbiSidecars(const std::filesystem::path &package, const std::vec
     for (std::size_t i = 0; i < discs.size(); ++i) {
         const std::filesystem::path plain = sbiBesidePackage(package, i, discs.size());
         if (discs[i] == nullptr || !discs[i]->present()) {
-            for (auto &present : filesNamedAnyCase(folder, plain.filename().string()))
+            for (auto &present : filesNamedAnyCase(folder, utf8Name(plain.filename())))
                 plan.removals.push_back(std::move(present));
             continue;
         }

@@ -8,7 +8,7 @@ namespace ebf {
 
 std::filesystem::path outputFolder(const std::filesystem::path &base, std::string_view code)
 {
-    const std::filesystem::path folder = base / std::string(code);
+    const std::filesystem::path folder = base / pathFromUtf8(code);
     std::error_code ec;
     // A failure here is answered by the test below, not reported: the base
     // folder is the fallback.
@@ -21,9 +21,9 @@ std::filesystem::path outputFolder(const std::filesystem::path &base, std::strin
 MadeFolder::MadeFolder(const std::filesystem::path &base, std::string_view code)
 {
     std::error_code ec;
-    const bool existed = std::filesystem::is_directory(base / std::string(code), ec);
+    const bool existed = std::filesystem::is_directory(base / pathFromUtf8(code), ec);
     m_path = outputFolder(base, code);
-    m_made = !existed && m_path == base / std::string(code);
+    m_made = !existed && m_path == base / pathFromUtf8(code);
 }
 
 MadeFolder::MadeFolder(const std::filesystem::path &folder) : m_path(folder)
@@ -62,7 +62,7 @@ std::string folderForDisplay(const std::filesystem::path &folder)
     std::filesystem::path shown = std::filesystem::absolute(folder, ec);
     if (ec)
         shown = folder;
-    std::string text = shown.lexically_normal().string();
+    std::string text = utf8Name(shown.lexically_normal());
     if (text.empty() || text.back() != std::filesystem::path::preferred_separator)
         text += std::filesystem::path::preferred_separator;
     return text;
@@ -102,7 +102,7 @@ std::filesystem::path packagePathIn(const std::filesystem::path &base, std::stri
 {
     if (layout == OutputLayout::Flat)
         return base / flatPackageName(title, code);
-    return base / std::string(code) / "EBOOT.PBP";
+    return base / pathFromUtf8(code) / "EBOOT.PBP";
 }
 
 namespace {
@@ -112,7 +112,7 @@ std::optional<std::filesystem::path> folderNamed(const std::filesystem::path &fo
 {
     std::error_code ec;
     for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        if (lowerAscii(it->path().filename().string()) == name && it->is_directory(ec))
+        if (lowerAscii(utf8Name(it->path().filename())) == name && it->is_directory(ec))
             return it->path();
     }
     return std::nullopt;

@@ -1,4 +1,5 @@
 #include "eboot/update_eboot.h"
+#include "common/file_names.h"
 
 #include "disc/game_code.h"
 #include "disc/title.h"
@@ -220,7 +221,7 @@ Result<Recovery> prepareForUpdate(const std::filesystem::path &package)
     // rewrite that then completed: with a whole package under its name, it
     // is a full-size copy nobody asked for.
     std::error_code ec;
-    const std::filesystem::path old = package.string() + ".OLD";
+    const std::filesystem::path old = pathFromUtf8(utf8Name(package) + ".OLD");
     if (std::filesystem::is_regular_file(std::filesystem::symlink_status(old, ec))) {
         const bool sameFile = std::filesystem::equivalent(package, old, ec) && !ec;
         if (sameFile || loadEboot(package).ok())

@@ -190,6 +190,10 @@ private:
 
 Status commitAll(std::span<PendingFile> files, std::span<const std::filesystem::path> removals = {});
 
+/// Where the user's programs keep their data: $XDG_DATA_HOME, else
+/// ~/.local/share (Linux); %APPDATA% (Windows); "." when none is known.
+std::filesystem::path userDataFolder();
+
 /// Flushes the folder itself to the device, so that the names made or
 /// changed in it last through a power cut.
 Status syncFolder(const std::filesystem::path &folder);

@@ -1,4 +1,5 @@
 #include "io/journal.h"
+#include "common/file_names.h"
 
 #include "common/digest.h"
 #include "io/crash_point.h"
@@ -273,7 +274,7 @@ std::filesystem::path resolved(const std::filesystem::path &path)
 std::filesystem::path journalPathFor(const std::filesystem::path &file)
 {
     const std::filesystem::path real = resolved(file);
-    const std::string name = real.filename().string();
+    const std::string name = utf8Name(real.filename());
     std::string journal = "." + name + std::string(JOURNAL_SUFFIX);
     if (journal.size() > NAME_MAX_BYTES) {
         const Digest d = sha256(std::span(reinterpret_cast<const std::uint8_t *>(name.data()), name.size()));

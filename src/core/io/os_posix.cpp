@@ -2,6 +2,8 @@
 
 #include "io/os.h"
 
+#include "common/file_names.h"
+
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -327,6 +329,14 @@ void File::startWriteback(std::uint64_t position, std::uint64_t length) const
     (void)position;
     (void)length;
 #endif
+}
+
+std::filesystem::path userDataFolder()
+{
+    if (const char *data = std::getenv("XDG_DATA_HOME"); data != nullptr && data[0] == '/')
+        return pathFromUtf8(data);
+    const char *home = std::getenv("HOME");
+    return pathFromUtf8(home != nullptr ? home : ".") / ".local" / "share";
 }
 
 Status syncFolder(const std::filesystem::path &folder)

@@ -412,6 +412,12 @@ void File::startWriteback(std::uint64_t, std::uint64_t) const
     // Windows has no call that starts writing a range without waiting.
 }
 
+std::filesystem::path userDataFolder()
+{
+    const wchar_t *data = ::_wgetenv(L"APPDATA");
+    return data != nullptr && data[0] != 0 ? std::filesystem::path(data) : std::filesystem::path(".");
+}
+
 Status syncFolder(const std::filesystem::path &)
 {
     // A rename made with MOVEFILE_WRITE_THROUGH is on the device when it

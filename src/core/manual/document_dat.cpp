@@ -92,7 +92,7 @@ Result<ManualOutcome> buildDocumentDat(std::string_view written, const std::vect
         return Error{ErrorCode::NoPages, {}};
     // Looked up without making the game's folder: a page that fails below
     // leaves nothing. The commit refuses a file that appears meanwhile.
-    const std::filesystem::path existing = outputBase / code / "DOCUMENT.DAT";
+    const std::filesystem::path existing = outputBase / pathFromUtf8(code) / "DOCUMENT.DAT";
     std::error_code lookedUp;
     if (!replaceExisting && std::filesystem::exists(std::filesystem::symlink_status(existing, lookedUp)))
         return Error{ErrorCode::OutputExists, Reason::None, existing};

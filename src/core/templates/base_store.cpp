@@ -45,7 +45,7 @@ std::optional<std::filesystem::path> keysBeside(const std::filesystem::path &ebo
     std::error_code ec;
     const auto folder = eboot.parent_path().empty() ? std::filesystem::path(".") : eboot.parent_path();
     for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        if (lowerAscii(it->path().filename().string()) == "keys.bin" && it->is_regular_file(ec))
+        if (lowerAscii(utf8Name(it->path().filename())) == "keys.bin" && it->is_regular_file(ec))
             return it->path();
     }
     return std::nullopt;
@@ -135,10 +135,7 @@ Result<Base> readDonorPackage(const std::filesystem::path &eboot, const std::opt
 
 std::filesystem::path defaultBaseFolder()
 {
-    if (const char *data = std::getenv("XDG_DATA_HOME"); data != nullptr && data[0] == '/')
-        return std::filesystem::path(data) / "ebootforge" / "base";
-    const char *home = std::getenv("HOME");
-    return std::filesystem::path(home != nullptr ? home : ".") / ".local" / "share" / "ebootforge" / "base";
+    return userDataFolder() / "ebootforge" / "base";
 }
 
 Status storeBase(const std::filesystem::path &folder, const Base &base)

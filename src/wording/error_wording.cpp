@@ -634,8 +634,13 @@ std::string systemErrorWords(int systemError, Tongue tongue)
     case ENOSPC:
         words = {"no space left on the device", "设备上没有剩余空间"};
         break;
+#ifdef EDQUOT // no disk quotas on Windows
     case EDQUOT:
         words = {"the disk quota is used up", "磁盘配额已用完"};
+        break;
+#endif
+    case EBUSY:
+        words = {"the file is in use by another program", "文件正被其他程序使用"};
         break;
     case EROFS:
         words = {"the device is read-only", "设备是只读的"};

@@ -16,6 +16,15 @@
 namespace ebf {
 namespace {
 
+/// Skips a test that needs a limit of the program's file sizes or address
+/// space where the system has none, saying so.
+#define EBF_NEEDS_RESOURCE_LIMITS()                                                                                    \
+    do {                                                                                                               \
+        std::string why;                                                                                               \
+        if (!test::resourceLimitsSupported(&why))                                                                      \
+            GTEST_SKIP() << why;                                                                                       \
+    } while (false)
+
 test::CliLimits fullDiskAt(std::uint64_t bytes)
 {
     test::CliLimits limits;
@@ -58,6 +67,7 @@ protected:
 
 TEST_F(CliFaults, FullDiskDuringBuild)
 {
+    EBF_NEEDS_RESOURCE_LIMITS();
     const auto run =
         test::runCli({"build", path("big.bin"), "-o", path("out"), "-c", "SLES12345", "--force"}, fullDiskAt(4u << 20));
     EXPECT_EQ(run.status, 1);
@@ -72,6 +82,7 @@ TEST_F(CliFaults, FullDiskDuringBuild)
 
 TEST_F(CliFaults, FullDiskDuringRepack)
 {
+    EBF_NEEDS_RESOURCE_LIMITS();
     test::writeFile(m_dir / "huge.png", test::makePng(1024, 1024, 3));
     const auto run = test::runCli({"update", m_package.string(), "--pic1", path("huge.png"), "--yes"},
                                   fullDiskAt(m_before.size() + 1000));
@@ -83,6 +94,7 @@ TEST_F(CliFaults, FullDiskDuringRepack)
 
 TEST_F(CliFaults, FullDiskDuringExtraction)
 {
+    EBF_NEEDS_RESOURCE_LIMITS();
     const auto run = test::runCli(
         {"extract", m_package.string(), "-o", path("image.bin"), "--assets-dir", path("assets")}, fullDiskAt(50000));
     EXPECT_EQ(run.status, 1);
@@ -94,6 +106,7 @@ TEST_F(CliFaults, FullDiskDuringExtraction)
 
 TEST_F(CliFaults, FullDiskDuringManual)
 {
+    EBF_NEEDS_RESOURCE_LIMITS();
     test::writeFile(m_dir / "small.png", test::makePng(8, 8, 1));
     test::writeFile(m_dir / "large.png", test::randomBytes(3u << 20, 2));
     ASSERT_EQ(test::runCli({"manual", "-c", "SLES12345", "-o", path("out"), path("small.png")}).status, 0);
@@ -111,6 +124,7 @@ TEST_F(CliFaults, FullDiskDuringManual)
 
 TEST_F(CliFaults, TooLittleMemoryForTheWorkersEndsWithTheReasonAndLeavesNothing)
 {
+    EBF_NEEDS_RESOURCE_LIMITS();
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "the sanitizers reserve more address space than the limits tried here";
 #endif

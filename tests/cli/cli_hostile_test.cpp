@@ -1,15 +1,16 @@
+#include "test_data.h"
 #include "cli_runner.h"
 
 #include "disc_images.h"
 #include "iso_maker.h"
 #include "package_reader.h"
+#include "test_platform.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <functional>
-#include <sys/stat.h>
 
 namespace ebf {
 namespace {
@@ -175,7 +176,7 @@ TEST_P(CliPictureNoise, OnlyOurOwnMessageReachesTheTerminal)
 
 std::vector<std::uint8_t> firstHalf(const char *name)
 {
-    auto bytes = test::readFile(std::filesystem::path(EBF_TEST_DATA) / name);
+    auto bytes = test::readFile(test::dataFile(name));
     bytes.resize(bytes.size() / 2);
     return bytes;
 }
@@ -250,7 +251,7 @@ INSTANTIATE_TEST_SUITE_P(
         NotADisc{"fifo",
                  [](const std::filesystem::path &d) {
                      const auto fifo = d / "pipe.bin";
-                     EXPECT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+                     EXPECT_TRUE(test::makeNonFile(fifo));
                      return fifo.string();
                  },
                  "这是管道 (FIFO), 不是文件:", 1},

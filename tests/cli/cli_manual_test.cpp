@@ -1,3 +1,4 @@
+#include "test_data.h"
 #include "cli_runner.h"
 
 #include "package_reader.h"
@@ -75,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadManual{"noCode", {"@page.txt"}, 2, "--code"},
                       BadManual{"badColour", {"-c", "SLES12345", "--text-color", "red", "@page.txt"}, 2, "#RRGGBB"},
                       BadManual{"badPicture",
-                                {"-c", "SLES12345", "@page.txt", EBF_TEST_DATA "/png_inside.bmp"},
+                                {"-c", "SLES12345", "@page.txt", ebf::utf8Name(test::dataFile("png_inside.bmp"))},
                                 1,
                                 "png_inside.bmp"}),
     [](const auto &row) { return std::string(row.param.name); });

@@ -4,6 +4,7 @@
 #include "cue_sets.h"
 #include "iso_maker.h"
 #include "package_reader.h"
+#include "test_platform.h"
 #include "temp_dir.h"
 #include "test_discs.h"
 
@@ -11,7 +12,6 @@
 #include <nlohmann/json.hpp>
 
 #include <functional>
-#include <sys/stat.h>
 
 namespace ebf {
 namespace {
@@ -358,7 +358,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 "这是设备, 不是文件: /dev/zero"},
                       ProbeCase{"fifo",
                                 [](const std::filesystem::path &d) {
-                                    EXPECT_EQ(::mkfifo((d / "pipe.bin").c_str(), 0600), 0);
+                                    EXPECT_TRUE(test::makeNonFile(d / "pipe.bin"));
                                     return (d / "pipe.bin").string();
                                 },
                                 1, "这是管道 (FIFO), 不是文件: "},

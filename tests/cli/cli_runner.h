@@ -1,5 +1,6 @@
 #pragma once
 
+#include "test_data.h"
 #include "program_runner.h"
 
 #include <filesystem>
@@ -12,7 +13,7 @@ using CliRun = ProgramRun;
 using CliLimits = RunLimits;
 
 /// The small pictures and pages in tests/data.
-inline const std::filesystem::path DATA = EBF_TEST_DATA;
+inline const std::filesystem::path DATA = test::dataFolder();
 
 /// The line that ends a build made without official parts.
 inline const std::string NO_BASE_HINT =

@@ -1,3 +1,4 @@
+#include "test_data.h"
 #include "formats/block_codec.h"
 #include "formats/psiso.h"
 
@@ -154,7 +155,7 @@ TEST_P(DamagedStreamFile, FailsAsDamagedDataWhereLenientInflatersSucceed)
 {
     // Found by fuzzing: faster inflaters return bytes for these streams. A
     // damaged package must stop extraction, so the codec must refuse them.
-    const auto bytes = test::readFile(std::filesystem::path(EBF_TEST_DATA) / GetParam());
+    const auto bytes = test::readFile(test::dataFile(GetParam()));
     ASSERT_FALSE(bytes.empty());
     for (std::size_t expected : {std::size_t{0}, std::size_t{ISO_BLOCK_SIZE}}) {
         auto out = decompressBlock(bytes, expected);

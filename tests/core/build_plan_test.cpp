@@ -5,6 +5,7 @@
 
 #include "cue_sets.h"
 #include "iso_maker.h"
+#include "test_platform.h"
 #include "temp_dir.h"
 #include "test_discs.h"
 
@@ -15,7 +16,6 @@
 
 #include <cstdio>
 #include <functional>
-#include <sys/stat.h>
 
 namespace ebf {
 namespace {
@@ -355,7 +355,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   ErrorCode::ControlFileForSeveralDiscs, 0},
                       PlanRefusal{"secondDiscIsAFifo",
                                   [](const auto &d) {
-                                      EXPECT_EQ(::mkfifo((d / "2.bin").c_str(), 0600), 0);
+                                      EXPECT_TRUE(test::makeNonFile(d / "2.bin"));
                                       return PlanInput{{game(d, "1.bin", "SLES12345"), d / "2.bin"}};
                                   },
                                   ErrorCode::NotRegularFile, 2},

@@ -7,6 +7,7 @@
 #include "compressed_images.h"
 #include "cue_sets.h"
 #include "program_runner.h"
+#include "test_platform.h"
 #include "temp_dir.h"
 
 #include "error_wording.h"
@@ -15,7 +16,6 @@
 
 #include "error_print.h"
 
-#include <sys/resource.h>
 
 #include <cstdlib>
 #include <functional>
@@ -372,8 +372,7 @@ using NamedFiles = std::vector<std::pair<const char *, std::vector<std::uint8_t>
 /// `dir` was refused as a damaged CHD and nothing ran out of memory.
 int refusedUnderLimit(const std::filesystem::path &dir, const NamedFiles &files)
 {
-    const rlimit limit{512u << 20, 512u << 20};
-    if (setrlimit(RLIMIT_AS, &limit) != 0)
+    if (!test::limitAddressSpace(512u << 20))
         return 2;
     std::size_t refused = 0;
     for (const auto &[name, bytes] : files) {
@@ -391,6 +390,8 @@ TEST(HostileChd, IsRefusedWithinHalfAGigabyteOfAddressSpace)
 {
     if (!ADDRESS_SPACE_CAN_BE_LIMITED)
         GTEST_SKIP() << "address space cannot be limited under a sanitizer";
+    if (std::string why; !test::resourceLimitsSupported(&why))
+        GTEST_SKIP() << why;
     // Headers that would size maps or walks from their own claims.
     test::TempDir dir;
     const NamedFiles files{

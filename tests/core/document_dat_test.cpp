@@ -4,10 +4,13 @@
 #include "templates/template_set.h"
 
 #include "temp_dir.h"
+#include "test_data.h"
 
 #include <gtest/gtest.h>
 
-#include <iconv.h>
+#include <fstream>
+#include <iterator>
+
 
 #include "error_print.h"
 
@@ -251,20 +254,12 @@ TEST_P(PageTexts, AreDecodedInTheirEncodingOrRefused)
     EXPECT_EQ(text.value().source, c.source);
 }
 
-/// `utf8` in `encoding`, by the system's converter (not by the code tested).
-std::vector<std::uint8_t> encoded(const std::string &utf8, const char *encoding)
+/// A page's text encoded by the system's converter (not by the code
+/// tested), from tests/data.
+std::vector<std::uint8_t> encoded(const char *name)
 {
-    iconv_t cd = iconv_open(encoding, "UTF-8");
-    if (cd == reinterpret_cast<iconv_t>(-1))
-        return {};
-    std::vector<char> out(utf8.size() * 4);
-    char *in = const_cast<char *>(utf8.data());
-    std::size_t inLeft = utf8.size();
-    char *to = out.data();
-    std::size_t outLeft = out.size();
-    iconv(cd, &in, &inLeft, &to, &outLeft);
-    iconv_close(cd);
-    return std::vector<std::uint8_t>(out.data(), to);
+    std::ifstream in(ebf::test::dataFile(name), std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 const std::string SHIFT_JIS_TEXT = "日本語のテキストです。これはシフトJISで書かれた説明書のページです。";
@@ -279,9 +274,9 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"utf8WithBom", {0xEF, 0xBB, 0xBF, 'x'}, {}, "x", TextEncodingSource::ByteOrderMark},
         TextCase{"utf16le", {0xFF, 0xFE, 'U', 0, 'T', 0, 0x2D, 0x4E}, {}, "UT中", TextEncodingSource::ByteOrderMark},
         TextCase{"utf16be", {0xFE, 0xFF, 0, 'U', 0, 'T', 0x4E, 0x2D}, {}, "UT中", TextEncodingSource::ByteOrderMark},
-        TextCase{"gbk", encoded(GBK_TEXT, "GBK"), {}, GBK_TEXT, TextEncodingSource::Detected},
-        TextCase{"shiftJis", encoded(SHIFT_JIS_TEXT, "SHIFT_JIS"), {}, SHIFT_JIS_TEXT, TextEncodingSource::Detected},
-        TextCase{"latin1", encoded(LATIN1_TEXT, "ISO-8859-1"), {}, LATIN1_TEXT, TextEncodingSource::Detected},
+        TextCase{"gbk", encoded("page_gbk.txt"), {}, GBK_TEXT, TextEncodingSource::Detected},
+        TextCase{"shiftJis", encoded("page_shift_jis.txt"), {}, SHIFT_JIS_TEXT, TextEncodingSource::Detected},
+        TextCase{"latin1", encoded("page_latin1.txt"), {}, LATIN1_TEXT, TextEncodingSource::Detected},
         TextCase{"latin1Named",
                  {'c', 'a', 'f', 0xE9, ' ', 'n', 'a', 0xEF, 'v', 'e'},
                  "ISO-8859-1",

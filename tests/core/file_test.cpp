@@ -1,12 +1,11 @@
 #include "io/file.h"
 #include "io/write_behind.h"
 
+#include "test_platform.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 
@@ -110,13 +109,10 @@ TEST(PendingFile, TheFilesOfADeadRunAreRemovedAndThoseOfALiveOneKept)
 {
     test::TempDir dir;
     // A process that has ended, and one that runs (this test's parent).
-    const pid_t child = ::fork();
-    if (child == 0)
-        std::_Exit(0);
-    ASSERT_GT(child, 0);
-    ::waitpid(child, nullptr, 0);
+    const std::uint64_t child = test::endedProcessId();
+    ASSERT_GT(child, 0u);
     const std::string dead = ".ebf-" + std::to_string(child) + "-123.tmp";
-    const std::string alive = ".ebf-" + std::to_string(::getppid()) + "-123.tmp";
+    const std::string alive = ".ebf-" + std::to_string(test::otherLiveProcessId()) + "-123.tmp";
     const std::string other = ".ebf-" + std::to_string(child) + "x.tmp";
     const std::string deadToo = ".ebf-" + std::to_string(child) + "-1.tmp";
     for (const auto &name : {dead, alive, other, deadToo})

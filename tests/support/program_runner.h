@@ -23,12 +23,14 @@ struct RunLimits {
     /// Largest address space the program may have (RLIMIT_AS), in bytes:
     /// threads and memory it cannot have, as on a small machine.
     std::optional<std::uint64_t> addressSpaceLimit;
-    /// Kill the program with SIGKILL after this many milliseconds.
+    /// Kill the program with SIGKILL (on Windows: TerminateProcess, exit
+    /// status 137 as for SIGKILL) after this many milliseconds.
     std::optional<int> killAfterMs;
     /// Asked every few milliseconds while the program runs; once it holds,
-    /// the program gets SIGINT, as from Ctrl-C.
+    /// the program gets SIGINT, as from Ctrl-C (on Windows: Ctrl-Break to
+    /// its process group).
     std::function<bool()> interruptWhen;
-    /// The user's data folder (XDG_DATA_HOME), where official parts are
+    /// The user's data folder (XDG_DATA_HOME; APPDATA on Windows), where official parts are
     /// kept. By default one that does not exist: no run sees the parts a
     /// developer stored on this machine.
     std::string dataHome = "/nonexistent/ebf-test-data";
@@ -39,6 +41,11 @@ struct RunLimits {
     /// More variables for the run's environment, as NAME=value.
     std::vector<std::string> environment;
 };
+
+/// Whether runs on this system can have RunLimits::fileSizeLimit and
+/// addressSpaceLimit; when not, `why` says what the system lacks, for the
+/// skip message of a test that needs them.
+bool resourceLimitsSupported(std::string *why = nullptr);
 
 /// Runs `program` (a path, or a name looked up in PATH) with `args`, no
 /// shell involved, and waits for it.

@@ -2,16 +2,33 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <mutex>
+#include <random>
 #include <stdexcept>
 
 namespace ebf::test {
 
 TempDir::TempDir()
 {
-    std::string pattern = (std::filesystem::temp_directory_path() / "ebf-test-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr)
-        throw std::runtime_error("mkdtemp failed");
-    m_path = pattern;
+    // A fresh name made by hand: Windows has no mkdtemp.
+    static std::random_device seed;
+    static std::mt19937_64 random(seed());
+    static std::mutex guard;
+    const std::filesystem::path base = std::filesystem::temp_directory_path();
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::uint64_t n;
+        {
+            const std::lock_guard lock(guard);
+            n = random();
+        }
+        const std::filesystem::path candidate = base / ("ebf-test-" + std::to_string(n % 1000000000000u));
+        std::error_code ec;
+        if (std::filesystem::create_directory(candidate, ec)) {
+            m_path = candidate;
+            return;
+        }
+    }
+    throw std::runtime_error("no fresh temporary folder");
 }
 
 TempDir::~TempDir()

@@ -1,17 +1,21 @@
 // The system calls of the core on Linux (and other POSIX systems).
 
 #include "io/os.h"
+#include "io/local_time.h"
 
 #include "common/file_names.h"
+#include "io/text_encoding.h"
 
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <iconv.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 
 namespace ebf {
@@ -329,6 +333,41 @@ void File::startWriteback(std::uint64_t position, std::uint64_t length) const
     (void)position;
     (void)length;
 #endif
+}
+
+TextConversion convertToUtf8(std::span<const std::uint8_t> bytes, const std::string &encoding, std::string &out)
+{
+    const iconv_t cd = ::iconv_open("UTF-8", encoding.c_str());
+    if (cd == reinterpret_cast<iconv_t>(-1))
+        return TextConversion::UnknownEncoding;
+    const std::unique_ptr<void, int (*)(iconv_t)> closer(cd, ::iconv_close);
+    out.clear();
+    char *in = const_cast<char *>(reinterpret_cast<const char *>(bytes.data()));
+    std::size_t inLeft = bytes.size();
+    char buffer[4096];
+    while (inLeft > 0) {
+        char *outPtr = buffer;
+        std::size_t outLeft = sizeof buffer;
+        const std::size_t rc = ::iconv(cd, &in, &inLeft, &outPtr, &outLeft);
+        out.append(buffer, static_cast<std::size_t>(outPtr - buffer));
+        if (rc == static_cast<std::size_t>(-1) && errno != E2BIG)
+            return TextConversion::NotInEncoding;
+    }
+    // A character cut short at the very end.
+    char *outPtr = buffer;
+    std::size_t outLeft = sizeof buffer;
+    if (::iconv(cd, nullptr, nullptr, &outPtr, &outLeft) == static_cast<std::size_t>(-1))
+        return TextConversion::NotInEncoding;
+    out.append(buffer, static_cast<std::size_t>(outPtr - buffer));
+    return TextConversion::Done;
+}
+
+std::tm localTimeNow()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    (void)localtime_r(&now, &local);
+    return local;
 }
 
 std::filesystem::path userDataFolder()

@@ -4,12 +4,15 @@
 // (FILE_SHARE_DELETE), as a descriptor does on Linux.
 
 #include "io/os.h"
+#include "io/local_time.h"
 
 #include "common/file_names.h"
+#include "io/text_encoding.h"
 
 #include <windows.h>
 
 #include <array>
+#include <map>
 #include <cerrno>
 #include <string>
 
@@ -410,6 +413,118 @@ Status File::syncData() const
 void File::startWriteback(std::uint64_t, std::uint64_t) const
 {
     // Windows has no call that starts writing a range without waiting.
+}
+
+namespace {
+
+/// The Windows code page of an encoding's usual name; 0 for none.
+unsigned codePageOf(std::string name)
+{
+    name = upperAscii(std::move(name));
+    static const std::map<std::string, unsigned, std::less<>> PAGES = {
+        {"UTF-8", 65001},     {"UTF8", 65001},         {"SHIFT_JIS", 932},   {"SHIFT-JIS", 932},
+        {"SJIS", 932},        {"CP932", 932},          {"WINDOWS-31J", 932}, {"MS_KANJI", 932},
+        {"GBK", 936},         {"CP936", 936},          {"GB2312", 936},      {"EUC-CN", 936},
+        {"GB18030", 54936},   {"BIG5", 950},           {"CP950", 950},       {"BIG5-HKSCS", 950},
+        {"EUC-KR", 949},      {"CP949", 949},          {"UHC", 949},         {"EUC-JP", 20932},
+        {"KOI8-R", 20866},    {"KOI8-U", 21866},       {"ASCII", 20127},     {"US-ASCII", 20127},
+        {"CP437", 437},       {"IBM437", 437},         {"CP850", 850},       {"IBM850", 850},
+        {"MACINTOSH", 10000}, {"MAC", 10000},          {"TIS-620", 874},     {"CP874", 874},
+    };
+    if (const auto it = PAGES.find(name); it != PAGES.end())
+        return it->second;
+    for (const std::string_view prefix : {"WINDOWS-", "CP"}) {
+        if (name.starts_with(prefix) && name.size() == prefix.size() + 4 && name.substr(prefix.size(), 3) == "125")
+            return 1250u + static_cast<unsigned>(name.back() - '0');
+    }
+    if (name.starts_with("ISO-8859-") || name.starts_with("ISO8859-")) {
+        const std::string number = name.substr(name.find('9') + 2);
+        if (!number.empty() && number.size() <= 2 && number.find_first_not_of("0123456789") == std::string::npos)
+            return 28590u + static_cast<unsigned>(std::stoi(number));
+    }
+    return 0;
+}
+
+void appendUtf8(std::string &out, char32_t c)
+{
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+/// UTF-16 of either byte order, which no code page converts.
+TextConversion fromUtf16(std::span<const std::uint8_t> bytes, bool bigEndian, std::string &out)
+{
+    if (bytes.size() % 2 != 0)
+        return TextConversion::NotInEncoding;
+    out.clear();
+    const auto unit = [&](std::size_t i) -> char32_t {
+        return bigEndian ? static_cast<char32_t>(bytes[2 * i] << 8 | bytes[2 * i + 1])
+                         : static_cast<char32_t>(bytes[2 * i + 1] << 8 | bytes[2 * i]);
+    };
+    const std::size_t units = bytes.size() / 2;
+    for (std::size_t i = 0; i < units; ++i) {
+        char32_t c = unit(i);
+        if (c >= 0xD800 && c < 0xDC00) {
+            if (i + 1 == units || unit(i + 1) < 0xDC00 || unit(i + 1) >= 0xE000)
+                return TextConversion::NotInEncoding;
+            c = 0x10000 + ((c - 0xD800) << 10) + (unit(++i) - 0xDC00);
+        } else if (c >= 0xDC00 && c < 0xE000) {
+            return TextConversion::NotInEncoding;
+        }
+        appendUtf8(out, c);
+    }
+    return TextConversion::Done;
+}
+
+} // namespace
+
+TextConversion convertToUtf8(std::span<const std::uint8_t> bytes, const std::string &encoding, std::string &out)
+{
+    const std::string name = upperAscii(encoding);
+    if (name == "UTF-16LE" || name == "UTF-16")
+        return fromUtf16(bytes, false, out);
+    if (name == "UTF-16BE")
+        return fromUtf16(bytes, true, out);
+    const unsigned page = codePageOf(name);
+    if (page == 0 || !::IsValidCodePage(page))
+        return TextConversion::UnknownEncoding;
+    out.clear();
+    if (bytes.empty())
+        return TextConversion::Done;
+    if (bytes.size() > 0x7FFFFFFF)
+        return TextConversion::NotInEncoding;
+    const auto *in = reinterpret_cast<const char *>(bytes.data());
+    const int inLength = static_cast<int>(bytes.size());
+    const int units = ::MultiByteToWideChar(page, MB_ERR_INVALID_CHARS, in, inLength, nullptr, 0);
+    if (units <= 0)
+        return TextConversion::NotInEncoding;
+    std::wstring wide(static_cast<std::size_t>(units), L'\0');
+    ::MultiByteToWideChar(page, MB_ERR_INVALID_CHARS, in, inLength, wide.data(), units);
+    const int length = ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), units, nullptr, 0, nullptr, nullptr);
+    out.resize(static_cast<std::size_t>(length));
+    ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), units, out.data(), length, nullptr, nullptr);
+    return TextConversion::Done;
+}
+
+std::tm localTimeNow()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    (void)localtime_s(&local, &now);
+    return local;
 }
 
 std::filesystem::path userDataFolder()

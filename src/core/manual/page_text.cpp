@@ -2,34 +2,15 @@
 
 #include "common/file_names.h"
 #include "disc/title.h"
+#include "io/text_encoding.h"
 
 #include <uchardet.h>
 
-#include <cerrno>
-#include <iconv.h>
 #include <memory>
 
 namespace ebf {
 
 namespace {
-
-/// Owns an iconv descriptor.
-class Converter {
-public:
-    Converter(const char *to, const char *from) : m_cd(iconv_open(to, from)) {}
-    ~Converter()
-    {
-        if (ok())
-            iconv_close(m_cd);
-    }
-    Converter(const Converter &) = delete;
-    Converter &operator=(const Converter &) = delete;
-    bool ok() const { return m_cd != reinterpret_cast<iconv_t>(-1); }
-    iconv_t get() const { return m_cd; }
-
-private:
-    iconv_t m_cd;
-};
 
 Error badText(Reason why, std::string found = {})
 {
@@ -41,28 +22,16 @@ Error badText(Reason why, std::string found = {})
 /// `bytes` in `encoding` as UTF-8; every byte must belong to a character.
 Result<std::string> convert(std::span<const std::uint8_t> bytes, const std::string &encoding)
 {
-    Converter cd("UTF-8", encoding.c_str());
-    if (!cd.ok())
-        return badText(Reason::UnknownEncoding, encoding);
     std::string out;
-    char *in = const_cast<char *>(reinterpret_cast<const char *>(bytes.data()));
-    std::size_t inLeft = bytes.size();
-    char buffer[4096];
-    while (inLeft > 0) {
-        char *outPtr = buffer;
-        std::size_t outLeft = sizeof buffer;
-        const std::size_t rc = iconv(cd.get(), &in, &inLeft, &outPtr, &outLeft);
-        out.append(buffer, static_cast<std::size_t>(outPtr - buffer));
-        if (rc == static_cast<std::size_t>(-1) && errno != E2BIG)
-            return badText(Reason::PageNotInEncoding, encoding);
+    switch (convertToUtf8(bytes, encoding, out)) {
+    case TextConversion::Done:
+        return out;
+    case TextConversion::UnknownEncoding:
+        return badText(Reason::UnknownEncoding, encoding);
+    case TextConversion::NotInEncoding:
+        break;
     }
-    // A character cut short at the very end.
-    char *outPtr = buffer;
-    std::size_t outLeft = sizeof buffer;
-    if (iconv(cd.get(), nullptr, nullptr, &outPtr, &outLeft) == static_cast<std::size_t>(-1))
-        return badText(Reason::PageNotInEncoding, encoding);
-    out.append(buffer, static_cast<std::size_t>(outPtr - buffer));
-    return out;
+    return badText(Reason::PageNotInEncoding, encoding);
 }
 
 /// The detector's name for the encoding of `bytes`; empty when it cannot tell.

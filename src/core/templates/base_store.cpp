@@ -7,6 +7,7 @@
 #include "formats/pbp.h"
 #include "formats/startdat.h"
 #include "io/file.h"
+#include "io/local_time.h"
 
 #include <cerrno>
 
@@ -65,9 +66,7 @@ Result<std::array<std::uint8_t, KEYS_SIZE>> readKeys(const std::filesystem::path
 
 std::string today()
 {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
+    const std::tm local = localTimeNow();
     char text[16];
     std::strftime(text, sizeof text, "%Y-%m-%d", &local);
     return text;

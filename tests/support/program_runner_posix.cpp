@@ -25,6 +25,11 @@ std::string slurp(const std::string &path)
 }
 } // namespace
 
+bool resourceLimitsSupported(std::string *)
+{
+    return true;
+}
+
 ProgramRun runProgram(const std::string &program, const std::vector<std::string> &args, const RunLimits &limits)
 {
     char outName[] = "/tmp/ebf-cli-out-XXXXXX";

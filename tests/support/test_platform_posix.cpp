@@ -1,0 +1,42 @@
+#include "test_platform.h"
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+namespace ebf::test {
+
+bool makeNonFile(const std::filesystem::path &path)
+{
+    return ::mkfifo(path.c_str(), 0600) == 0;
+}
+
+std::uint64_t endedProcessId()
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        std::_Exit(0);
+    ::waitpid(child, nullptr, 0);
+    return static_cast<std::uint64_t>(child);
+}
+
+std::uint64_t otherLiveProcessId()
+{
+    return static_cast<std::uint64_t>(::getppid());
+}
+
+bool limitAddressSpace(std::uint64_t bytes)
+{
+    const rlimit limit{bytes, bytes};
+    return ::setrlimit(RLIMIT_AS, &limit) == 0;
+}
+
+std::string nullDevice()
+{
+    return "/dev/null";
+}
+
+} // namespace ebf::test

@@ -1,4 +1,5 @@
 #include "asset_options.h"
+#include "common/file_names.h"
 
 #include "catalog.h"
 #include "picture_import.h"
@@ -28,9 +29,9 @@ Status applyOne(const std::optional<std::string> &option, AssetSlot slot, bool f
         return {};
     }
     if (!isPicture(slot))
-        return slots.setFromFile(slot, *option);
+        return slots.setFromFile(slot, pathFromUtf8(*option));
     // Pictures become PNG whatever they were, as the package needs.
-    auto png = convertPictureToPng(*option);
+    auto png = convertPictureToPng(pathFromUtf8(*option));
     if (!png)
         return png.error();
     if (fit) {

@@ -51,7 +51,7 @@ void printBase(const Base &base, const std::filesystem::path &folder)
 
 int runImport(const BaseOptions &o)
 {
-    auto base = readDonorPackage(o.eboot, o.keys ? std::optional<std::filesystem::path>(*o.keys) : std::nullopt);
+    auto base = readDonorPackage(pathFromUtf8(o.eboot), o.keys ? std::optional(pathFromUtf8(*o.keys)) : std::nullopt);
     if (!base)
         return reportFailure(base.error());
     if (!base.value().record.knownTag)

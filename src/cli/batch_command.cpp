@@ -141,7 +141,7 @@ void printJson(const std::vector<BatchGame> &games, const std::vector<BatchGameO
 
 int runBatch(const BatchOptions &o)
 {
-    const std::vector<std::filesystem::path> inputs(o.inputs.begin(), o.inputs.end());
+    const std::vector<std::filesystem::path> inputs = pathsFromUtf8(o.inputs);
     if (Status st = o.compression.check(); !st)
         return reportFailure(st.error());
     const FoundGames found = findGameFiles(inputs, o.recursive);
@@ -156,7 +156,7 @@ int runBatch(const BatchOptions &o)
     if (!blobs)
         return reportBaseFailure(blobs.error(), o.base);
     BatchSettings settings;
-    settings.outputBase = o.output;
+    settings.outputBase = pathFromUtf8(o.output);
     settings.compression = o.compression.setting();
     settings.jobs = o.compression.jobs;
     settings.blobs = std::move(blobs).value();

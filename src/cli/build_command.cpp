@@ -50,11 +50,11 @@ BuildOverrides overridesOf(const BuildOptions &o)
     overrides.gameCode = o.code;
     overrides.noAuto = o.noAuto;
     if (o.ccd)
-        overrides.open.controlFile = *o.ccd;
+        overrides.open.controlFile = pathFromUtf8(*o.ccd);
     overrides.open.ignoreControlFile = o.noCcd;
     overrides.open.acceptAnyBytes = o.force;
     if (o.dat)
-        overrides.dat = *o.dat;
+        overrides.dat = pathFromUtf8(*o.dat);
     // The option's check let only keys through.
     for (const std::string &key : o.libCryptKeys)
         overrides.libCryptKeys.push_back(parseLibCryptKey(key));
@@ -64,13 +64,13 @@ BuildOverrides overridesOf(const BuildOptions &o)
 int runBuild(const BuildOptions &o)
 {
     NullProgress silent;
-    auto plan = planBuild(std::vector<std::filesystem::path>(o.images.begin(), o.images.end()), overridesOf(o), silent);
+    auto plan = planBuild(pathsFromUtf8(o.images), overridesOf(o), silent);
     if (!plan)
         return reportPlanFailure(plan.error());
     printPlanNotices(plan.value());
 
     BuildRequest request = plan.value().request();
-    request.outputBase = o.output;
+    request.outputBase = pathFromUtf8(o.output);
     request.layout = o.layout;
     request.assets = AssetSlots::defaults();
     if (Status st = applyAssetOptions(o.assets, request.assets); !st)

@@ -51,19 +51,19 @@ int runExtract(const ExtractOptions &o)
         std::cerr << tr("-o IMAGE is needed (or --cue)") << '\n';
         return EXIT_USAGE;
     }
-    auto loaded = loadEboot(o.package);
+    auto loaded = loadEboot(pathFromUtf8(o.package));
     if (!loaded)
         return reportFailure(loaded.error());
     warnAboutPictures(loaded.value());
 
     ExtractionRequest request;
-    request.target = o.image;
+    request.target = pathFromUtf8(o.image);
     request.cue = o.cue;
     request.split = o.split;
     if (o.disc)
         request.disc = static_cast<std::size_t>(*o.disc);
     if (o.assetsDir)
-        request.assetsFolder = *o.assetsDir;
+        request.assetsFolder = pathFromUtf8(*o.assetsDir);
     auto plan = planExtraction(loaded.value(), request);
     if (!plan) {
         if (plan.error().code == ErrorCode::InvalidArgument && o.disc) {

@@ -252,7 +252,7 @@ void printText(const LoadedPackage &p)
 
 int runInfo(const InfoOptions &o)
 {
-    auto loaded = loadEboot(o.package);
+    auto loaded = loadEboot(pathFromUtf8(o.package));
     if (!loaded)
         return o.json ? reportFailureAsJson(loaded.error()) : reportFailure(loaded.error());
     warnAboutPictures(loaded.value());

@@ -2,6 +2,7 @@
 #include "command.h"
 #include "exit_codes.h"
 #include "failure.h"
+#include "platform.h"
 
 #include "common/fault.h"
 #include "io/crash_point.h"
@@ -45,8 +46,18 @@ void hintAtFilesNamedLikeOptions(int argc, char **argv)
 
 } // namespace
 
-int main(int argc, char **argv)
+int main(int systemArgc, char **systemArgv)
 {
+    ebf::cli::prepareConsole();
+    // Every argument as UTF-8 from here on, whatever the system passed.
+    std::vector<std::string> arguments = ebf::cli::utf8Arguments(systemArgc, systemArgv);
+    std::vector<char *> pointers;
+    for (std::string &argument : arguments)
+        pointers.push_back(argument.data());
+    pointers.push_back(nullptr);
+    const int argc = static_cast<int>(arguments.size());
+    char **argv = pointers.data();
+
     // The steps at which a test may cut a write off (EBOOTFORGE_CRASH_AT).
     if (ebf::crashPointListRequested()) {
         for (const std::string_view name : ebf::crashPointNames())

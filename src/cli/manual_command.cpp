@@ -93,21 +93,21 @@ int runManual(const ManualOptions &o)
     // readable before anything is written.
     for (const std::string &page : o.files) {
         std::error_code ec;
-        if (std::filesystem::is_directory(page, ec)) {
-            Error error{ErrorCode::NotRegularFile, Reason::None, page};
+        if (std::filesystem::is_directory(pathFromUtf8(page), ec)) {
+            Error error{ErrorCode::NotRegularFile, Reason::None, pathFromUtf8(page)};
             error.fileType = FileType::Folder;
             return reportFailure(error);
         }
-        auto opened = File::openRead(page);
+        auto opened = File::openRead(pathFromUtf8(page));
         if (!opened)
             return reportFailure(opened.error());
     }
     // Text pages are drawn with fonts.
     const OffscreenApplication app;
 
-    std::vector<std::filesystem::path> pages(o.files.begin(), o.files.end());
+    std::vector<std::filesystem::path> pages = pathsFromUtf8(o.files);
     RenderingPageProducer producer(styleFrom(o), o.encoding);
-    auto outcome = buildDocumentDat(o.code, pages, o.output, producer, o.force);
+    auto outcome = buildDocumentDat(o.code, pages, pathFromUtf8(o.output), producer, o.force);
     if (!outcome)
         return reportFailure(outcome.error());
     printPageNotes(outcome.value().notes);

@@ -1,5 +1,7 @@
 #include "offscreen_application.h"
 
+#include "platform.h"
+
 namespace ebf::cli {
 
 namespace {
@@ -8,7 +10,7 @@ namespace {
 int &offscreenFirst(int &argc)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+        qputenv("QT_QPA_PLATFORM", drawingPlatform());
     return argc;
 }
 

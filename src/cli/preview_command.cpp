@@ -40,7 +40,7 @@ int runPreview(const PreviewOptions &o)
     AssetSlots slots = AssetSlots::defaults();
     std::string title = "Playstation Game";
     if (o.package) {
-        auto loaded = loadEboot(*o.package);
+        auto loaded = loadEboot(pathFromUtf8(*o.package));
         if (!loaded)
             return reportFailure(loaded.error());
         slots = loaded.value().assets;
@@ -55,10 +55,10 @@ int runPreview(const PreviewOptions &o)
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
     if (!QImageWriter(&buffer, "png").write(renderPspPreview(slots, title)))
-        return reportFailure(Error{ErrorCode::BadPicture, Reason::PictureEncode, o.output});
+        return reportFailure(Error{ErrorCode::BadPicture, Reason::PictureEncode, pathFromUtf8(o.output)});
     const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t *>(png.constData()),
                                               static_cast<std::size_t>(png.size()));
-    if (Status st = writeFileAtomically(o.output, bytes, ErrorCode::CannotCreate); !st)
+    if (Status st = writeFileAtomically(pathFromUtf8(o.output), bytes, ErrorCode::CannotCreate); !st)
         return reportFailure(st.error());
     std::cout << trf("The preview was written: {1}", {o.output}) << '\n';
     return EXIT_OK;

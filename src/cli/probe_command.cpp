@@ -136,7 +136,7 @@ int runProbe(const ProbeOptions &o)
     BuildOverrides overrides;
     overrides.open.acceptAnyBytes = o.force;
     NullProgress silent;
-    auto plan = planBuild(std::vector<std::filesystem::path>(o.inputs.begin(), o.inputs.end()), overrides, silent);
+    auto plan = planBuild(pathsFromUtf8(o.inputs), overrides, silent);
     if (!plan)
         return reportPlanFailure(plan.error());
     printPlanNotices(plan.value());

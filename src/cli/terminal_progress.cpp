@@ -1,40 +1,19 @@
 #include "terminal_progress.h"
 
+#include "platform.h"
+
 #include <atomic>
-#include <csignal>
 #include <cstdio>
-#include <unistd.h>
 
 namespace ebf::cli {
 
 namespace {
 
-volatile std::sig_atomic_t g_interrupted = 0;
-
-extern "C" void onInterrupt(int)
-{
-    g_interrupted = 1;
-}
-
 constexpr int BAR_WIDTH = 40;
 
 } // namespace
 
-void installInterruptHandler()
-{
-    struct sigaction action {};
-    action.sa_handler = onInterrupt;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
-}
-
-bool interrupted()
-{
-    return g_interrupted != 0;
-}
-
-TerminalProgress::TerminalProgress(bool quiet) : m_enabled(!quiet && ::isatty(STDERR_FILENO) == 1) {}
+TerminalProgress::TerminalProgress(bool quiet) : m_enabled(!quiet && stderrIsTerminal()) {}
 
 TerminalProgress::~TerminalProgress()
 {

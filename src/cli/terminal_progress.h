@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/progress.h"
+#include "platform.h"
 
 #include <cstdint>
 
@@ -29,11 +30,5 @@ private:
     std::uint64_t m_maximum = 0;
     int m_lastPermille = -1;
 };
-
-/// Makes SIGINT and SIGTERM set a flag that TerminalProgress reports as a
-/// cancellation, so a long operation can remove its temporary files.
-void installInterruptHandler();
-/// True once SIGINT or SIGTERM arrived.
-bool interrupted();
 
 } // namespace ebf::cli

@@ -56,9 +56,9 @@ int runUpdate(const UpdateOptions &o)
     if (const auto stop = checkTitleOption(title))
         return *stop;
     // An update of it that was cut off is rolled back before it is read.
-    if (auto prepared = prepareForUpdate(o.package); !prepared)
+    if (auto prepared = prepareForUpdate(pathFromUtf8(o.package)); !prepared)
         return reportFailure(prepared.error());
-    auto loaded = loadEboot(o.package);
+    auto loaded = loadEboot(pathFromUtf8(o.package));
     if (!loaded)
         return reportFailure(loaded.error());
     const LoadedPackage &package = loaded.value();
@@ -93,7 +93,7 @@ int runUpdate(const UpdateOptions &o)
     request.blobs = std::move(blobs).value();
     // keys.bin goes beside the package unless a base folder is named.
     const std::filesystem::path keysFolder =
-        o.output ? outputFolder(*o.output, request.gameCode) : std::filesystem::absolute(o.package).parent_path();
+        o.output ? outputFolder(pathFromUtf8(*o.output), request.gameCode) : std::filesystem::absolute(pathFromUtf8(o.package)).parent_path();
     installInterruptHandler();
     TerminalProgress progress(o.quiet);
     auto repacked = repackEboot(package, request, keysFolder, progress);
@@ -106,7 +106,7 @@ int runUpdate(const UpdateOptions &o)
                   << '\n';
     else
         reportKeys(repacked.value().keysFile, repacked.value().keys);
-    std::cout << repackSuccessText(o.package, keysFolder) << '\n';
+    std::cout << repackSuccessText(pathFromUtf8(o.package), keysFolder) << '\n';
     return EXIT_OK;
 }
 

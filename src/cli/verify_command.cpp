@@ -1,4 +1,5 @@
 #include "catalog.h"
+#include "common/file_names.h"
 #include "cli_texts.h"
 #include "command.h"
 #include "exit_codes.h"
@@ -212,12 +213,12 @@ std::vector<std::string> datLines(const std::optional<DatMatch> &m, const std::v
 
 int runVerify(const VerifyOptions &o)
 {
-    auto loaded = loadEboot(o.package);
+    auto loaded = loadEboot(pathFromUtf8(o.package));
     if (!loaded)
         return o.json ? reportFailureAsJson(loaded.error(), {{"sound", false}}) : reportFailure(loaded.error());
     std::optional<DatFile> dat;
     if (o.dat) {
-        auto read = readDatFile(*o.dat);
+        auto read = readDatFile(pathFromUtf8(*o.dat));
         if (!read)
             return reportFailure(read.error());
         dat = std::move(read).value();

@@ -226,6 +226,8 @@ std::string discWithCcd(const std::filesystem::path &dir, const std::string &ccd
 
 TEST_P(CliNotADisc, RefusedWithTheReasonAndNothingWritten)
 {
+    if (std::string_view(GetParam().name) == "fifo" && !test::fifosExist())
+        GTEST_SKIP() << "no FIFOs on this system";
     std::string input = GetParam().make(m_dir.path());
     if (input.empty())
         input = m_dir.path().string();

@@ -1,4 +1,5 @@
 #include "cli_runner.h"
+#include "test_platform.h"
 
 #include "assets/asset_slots.h"
 
@@ -206,6 +207,8 @@ class CliExtractOntoThePackage : public CliPackage, public ::testing::WithParamI
 
 TEST_P(CliExtractOntoThePackage, IsRefusedEvenWithForce)
 {
+    if (!test::symlinksCanBeMade())
+        GTEST_SKIP() << "this system lets no test make symbolic links";
     const std::string how = GetParam();
     std::string target = m_package;
     if (how == "link") {

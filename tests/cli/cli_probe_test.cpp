@@ -320,6 +320,8 @@ protected:
 
 TEST_P(CliProbeAsBuild, AnswersWhatBuildWouldWithoutBlocking)
 {
+    if (std::string_view(GetParam().name) == "fifo" && !test::fifosExist())
+        GTEST_SKIP() << "no FIFOs on this system";
     const std::string input = GetParam().make(m_dir.path());
     const auto probe = test::runCli({"probe", input});
     EXPECT_EQ(probe.status, GetParam().status) << probe.err;

@@ -1,4 +1,5 @@
 #include "eboot/batch.h"
+#include "test_platform.h"
 #include "cue_sets.h"
 
 #include "iso_maker.h"
@@ -56,6 +57,8 @@ std::vector<std::string> namesOf(const std::vector<std::filesystem::path> &files
 
 TEST(FindGameFiles, LinksToFoldersAreNotFollowedAndPlaylistsTakeTheirDiscsFromSubfolders)
 {
+    if (!test::symlinksCanBeMade())
+        GTEST_SKIP() << "this system lets no test make symbolic links";
     test::TempDir dir;
     test::writeFile(dir / "A.BIN", test::makeGameDisc("SLUS00001", "FIRST"));
     std::filesystem::create_directories(dir / "discs");

@@ -301,6 +301,8 @@ protected:
 
 TEST_P(BuildPlanRefusals, NameWhatIsWrong)
 {
+    if (std::string_view(GetParam().name).ends_with("Fifo") && !test::fifosExist())
+        GTEST_SKIP() << "no FIFOs on this system";
     const PlanInput input = GetParam().make(m_dir.path());
     NullProgress silent;
     auto plan = planBuild(input.inputs, input.overrides, silent);

@@ -1,4 +1,6 @@
 #include "disc/chd_disc.h"
+#include "common/file_names.h"
+#include "fixture_tools.h"
 #include "disc/chd_file.h"
 #include "disc/ecm_file.h"
 #include "disc/open_disc.h"
@@ -66,7 +68,8 @@ TEST_P(ChdCodecs, SectorsTracksAndPackageEqualTheSourceSet)
     ASSERT_EQ(failure, "");
     if (std::string(GetParam().codecs) == "cdfl") {
         // The audio went through FLAC, not stored as it was.
-        const auto info = test::runProgram("chdman", {"info", "-v", "-i", chd.string()});
+        const auto info =
+            test::fixtureTool("chdman", {"info", "-v", "-i", utf8Name(chd)}, "chdman info -v", {chd}, {});
         EXPECT_NE(info.out.find("%  CD FLAC"), std::string::npos) << info.out;
     }
     auto opened = openDisc(chd);

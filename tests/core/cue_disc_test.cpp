@@ -1,3 +1,5 @@
+#include "common/file_names.h"
+#include "io/file.h"
 #include "disc/cue_disc.h"
 #include "disc/disc_probe.h"
 #include "disc/open_disc.h"
@@ -136,7 +138,10 @@ TEST(CueSheetDisc, NamesInAnotherCaseOrWithForeignFoldersAreFound)
     EXPECT_EQ(opened.value().notices[1].kind, DiscNotice::Kind::FileNameCaseDiffers);
     EXPECT_EQ(readAll(*opened.value().disc), test::dataTrack(40));
 
-    // Two files that differ only in case: no guessing.
+    // Two files that differ only in case: no guessing. (A folder that
+    // finds names in any case holds only one of them.)
+    if (folderIgnoresCase(dir.path()))
+        return;
     test::writeFile(dir / "GAME.bin", test::dataTrack(40));
     auto twice = openDisc(dir / "game.cue");
     ASSERT_FALSE(twice.ok());
@@ -182,8 +187,11 @@ TEST_P(CueSetRefusal, NamesTheCueSheetAndTheLine)
     EXPECT_EQ(opened.error().code, ErrorCode::BadCueSheet);
     const std::string error = GetParam().error;
     std::string expected = cue.string() + (error.starts_with("line ") ? ", " : ": ") + error;
-    if (const auto at = expected.find("{dir}"); at != std::string::npos)
-        expected.replace(at, 5, m_dir.path().string());
+    // "{dir}/" stands for the folder and the system's separator.
+    if (const auto at = expected.find("{dir}/"); at != std::string::npos)
+        expected.replace(at, 6, ebf::utf8Name(m_dir.path() / ""));
+    else if (const auto bare = expected.find("{dir}"); bare != std::string::npos)
+        expected.replace(bare, 5, ebf::utf8Name(m_dir.path()));
     EXPECT_EQ(errorReason(opened.error(), Tongue::English), expected);
 }
 

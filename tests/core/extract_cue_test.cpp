@@ -1,4 +1,6 @@
 #include "disc/open_disc.h"
+#include "common/file_names.h"
+#include "fixture_tools.h"
 #include "eboot/build_eboot.h"
 #include "eboot/extract_cue.h"
 #include "eboot/extraction_plan.h"
@@ -81,15 +83,20 @@ TEST_F(ExtractCue, OneFileHoldsExactlyTheSectorsAndTheCueItsTracks)
     const LoadedPackage p = packageOf(set.cue);
     ASSERT_TRUE(extract(p, m_dir / "back" / "Game.cue", false, false).ok());
     EXPECT_EQ(test::readFile(m_dir / "back" / "Game.bin"), set.disc); // no block padding
-    auto reopened = openDisc(m_dir / "back" / "Game.cue");
-    ASSERT_TRUE(reopened.ok()) << reopened.error();
-    EXPECT_EQ(reopened.value().disc->tracks(), set.tracks);
+    {
+        // Closed again before the files are replaced: Windows replaces no
+        // file that is open.
+        auto reopened = openDisc(m_dir / "back" / "Game.cue");
+        ASSERT_TRUE(reopened.ok()) << reopened.error();
+        EXPECT_EQ(reopened.value().disc->tracks(), set.tracks);
+    }
 
     // A second time: refused unless replacing, and the package itself never.
     const Status again = extract(p, m_dir / "back" / "Game.cue", false, false);
     ASSERT_FALSE(again.ok());
     EXPECT_EQ(again.error().code, ErrorCode::OutputExists);
-    EXPECT_TRUE(extract(p, m_dir / "back" / "Game.cue", false, true).ok());
+    const Status replaced = extract(p, m_dir / "back" / "Game.cue", false, true);
+    EXPECT_TRUE(replaced.ok()) << replaced.error();
     const auto onPackage = p.path.parent_path() / "EBOOT.cue";
     std::filesystem::rename(p.path, p.path.parent_path() / "EBOOT.bin");
     LoadedPackage moved = p;
@@ -165,8 +172,11 @@ TEST_F(ExtractCue, ASecondReaderCutsTheSameTracks)
     // bchunk writes each track from its INDEX 01 to the next track's
     // first index (its pregap, INDEX 00, belongs to neither): data raw with
     // -r, audio as it is stored.
-    const auto run = test::runProgram("bchunk", {"-r", (m_dir / "back" / "Game.bin").string(),
-                                                 (m_dir / "back" / "Game.cue").string(), (m_dir / "track").string()});
+    const auto run = test::fixtureTool(
+        "bchunk", {"-r", utf8Name(m_dir / "back" / "Game.bin"), utf8Name(m_dir / "back" / "Game.cue"),
+                   utf8Name(m_dir / "track")},
+        "bchunk -r", {m_dir / "back" / "Game.bin", m_dir / "back" / "Game.cue"},
+        {m_dir / "track01.iso", m_dir / "track02.cdr", m_dir / "track03.cdr"});
     ASSERT_EQ(run.status, 0) << "bchunk (installed by ./test.sh): " << run.out << run.err;
     const char *names[] = {"track01.iso", "track02.cdr", "track03.cdr"};
     for (std::size_t t = 0; t < set.tracks.size(); ++t) {

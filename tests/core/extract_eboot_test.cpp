@@ -1,4 +1,5 @@
 #include "eboot/extract_eboot.h"
+#include "test_platform.h"
 #include "formats/block_codec.h"
 #include "formats/byte_order.h"
 #include "formats/psiso.h"
@@ -155,6 +156,8 @@ INSTANTIATE_TEST_SUITE_P(Faults, ExtractChecksum,
 
 TEST_F(ExtractEboot, OutputThatIsThePackageIsRefusedBeforeAnythingIsWritten)
 {
+    if (!test::symlinksCanBeMade())
+        GTEST_SKIP() << "this system lets no test make symbolic links";
     const auto path = build(test::mixedImage(2 * ISO_BLOCK_SIZE, 3), fullAssets());
     const LoadedPackage p = load(path);
     const auto before = test::readFile(path);

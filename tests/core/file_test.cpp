@@ -98,8 +98,13 @@ TEST(PendingFile, DroppedWithoutCommitLeavesNothing)
         ASSERT_TRUE(pending.ok());
         ASSERT_TRUE(pending.value().file().writeAt(0, std::vector<std::uint8_t>(1000, 5)).ok());
         PendingFile moved = std::move(pending).value();
-        // Nothing shows while it is written: a run killed now leaves nothing.
-        EXPECT_EQ(test::listFolder(dir.path()), std::vector<std::string>{"EBOOT.PBP"});
+        // Nothing shows while it is written: a run killed now leaves
+        // nothing. Windows has no file without a name: there it is one the
+        // system removes if the process dies.
+        auto names = test::listFolder(dir.path());
+        if (names.size() == 2 && names[0].starts_with(".ebf-") && test::pendingFilesHaveNames())
+            names.erase(names.begin());
+        EXPECT_EQ(names, std::vector<std::string>{"EBOOT.PBP"});
     }
     EXPECT_EQ(test::listFolder(dir.path()), std::vector<std::string>{"EBOOT.PBP"});
     EXPECT_EQ(test::readFile(target), (std::vector<std::uint8_t>{1, 2, 3}));
@@ -108,7 +113,7 @@ TEST(PendingFile, DroppedWithoutCommitLeavesNothing)
 TEST(PendingFile, TheFilesOfADeadRunAreRemovedAndThoseOfALiveOneKept)
 {
     test::TempDir dir;
-    // A process that has ended, and one that runs (this test's parent).
+    // A process that has ended, and another one that runs.
     const std::uint64_t child = test::endedProcessId();
     ASSERT_GT(child, 0u);
     const std::string dead = ".ebf-" + std::to_string(child) + "-123.tmp";
@@ -123,8 +128,9 @@ TEST(PendingFile, TheFilesOfADeadRunAreRemovedAndThoseOfALiveOneKept)
     EXPECT_EQ(std::count(names.begin(), names.end(), dead), 0);
     EXPECT_EQ(std::count(names.begin(), names.end(), alive), 1);
     EXPECT_EQ(std::count(names.begin(), names.end(), other), 1);
-    // The name tells nothing of the file it stood for: every leftover of a dead run goes.
-    EXPECT_EQ(names.size(), 2u);
+    // The name tells nothing of the file it stood for: every leftover of a
+    // dead run goes. (Where a pending file has a name, its own stays too.)
+    EXPECT_EQ(names.size(), test::pendingFilesHaveNames() ? 3u : 2u);
 }
 
 /// Pending files for `names` in `folder`, file n holding the byte n + 10.

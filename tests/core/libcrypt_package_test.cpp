@@ -1,4 +1,5 @@
 #include "eboot/build_plan.h"
+#include "io/file.h"
 #include "eboot/extract_cue.h"
 #include "eboot/libcrypt_sidecar.h"
 #include "eboot/load_eboot.h"
@@ -16,6 +17,16 @@
 
 namespace ebf {
 namespace {
+
+/// The two names of a side file in `folder`; only the one spelled ".sbi"
+/// where the folder finds names in any case and the two are one file.
+std::vector<std::filesystem::path> bothSpellings(const std::filesystem::path &folder, const char *first,
+                                                 const char *second)
+{
+    if (folderIgnoresCase(folder))
+        return {folder / (std::string_view(first).ends_with(".sbi") ? first : second)};
+    return {folder / first, folder / second};
+}
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -65,8 +76,7 @@ TEST_F(LibCryptPackage, AnSbiBesideTheCueGoesIntoTheHeaderBesideThePackageAndBac
     EXPECT_EQ(wordBytes(p.value(), 0), (Bytes{0x9A, 0x4B, 0xD0, 0x72}));
     // Emulators get the user's records as they were.
     // Under both names emulators look for, in a folder that tells them apart.
-    ASSERT_EQ(outcome.sbiFiles.written, (std::vector<std::filesystem::path>{outcome.outputFolder / "EBOOT.sbi",
-                                                                            outcome.outputFolder / "EBOOT.SBI"}));
+    ASSERT_EQ(outcome.sbiFiles.written, bothSpellings(outcome.outputFolder, "EBOOT.sbi", "EBOOT.SBI"));
     EXPECT_EQ(test::readFile(outcome.outputFolder / "EBOOT.sbi"), test::readFile(outcome.outputFolder / "EBOOT.SBI"));
     EXPECT_EQ(test::readFile(outcome.outputFolder / "EBOOT.sbi"), sbi);
 
@@ -128,8 +138,7 @@ TEST_F(LibCryptPackage, ATypedKeyWinsAndNoneStopsTheSearch)
     EXPECT_TRUE(outcome.sbiFiles.written.empty());
     // The side files of the package replaced go with it: an emulator would
     // apply their key to a package that has none.
-    EXPECT_EQ(outcome.sbiFiles.removed, (std::vector<std::filesystem::path>{outcome.outputFolder / "EBOOT.SBI",
-                                                                            outcome.outputFolder / "EBOOT.sbi"}));
+    EXPECT_EQ(outcome.sbiFiles.removed, bothSpellings(outcome.outputFolder, "EBOOT.SBI", "EBOOT.sbi"));
     EXPECT_EQ(test::listFolder(outcome.outputFolder), (std::vector<std::string>{"EBOOT.PBP", "keys.bin"}));
 }
 
@@ -143,8 +152,7 @@ TEST_F(LibCryptPackage, AKeyOnTheSecondDiscOnlyIsThatDiscs)
     ASSERT_EQ(p.discs.size(), 2u);
     EXPECT_EQ(wordBytes(p, 0), (Bytes{0, 0, 0, 0}));
     EXPECT_EQ(wordBytes(p, 1), (Bytes{0x9A, 0x4B, 0xD0, 0x72}));
-    EXPECT_EQ(outcome.sbiFiles.written, (std::vector<std::filesystem::path>{outcome.outputFolder / "EBOOT_2.sbi",
-                                                                            outcome.outputFolder / "EBOOT_2.SBI"}));
+    EXPECT_EQ(outcome.sbiFiles.written, bothSpellings(outcome.outputFolder, "EBOOT_2.sbi", "EBOOT_2.SBI"));
     EXPECT_FALSE(std::filesystem::exists(outcome.outputFolder / "EBOOT_1.sbi"));
     EXPECT_EQ(findSbiBesidePackage(p.path, 1, 2), outcome.outputFolder / "EBOOT_2.sbi");
 }

@@ -1,4 +1,5 @@
 #include "eboot/extract_eboot.h"
+#include "test_platform.h"
 #include "eboot/update_eboot.h"
 #include "formats/byte_order.h"
 #include "formats/param_sfo.h"
@@ -177,6 +178,8 @@ TEST_F(UpdateEboot, RepackWithLargerIconKeepsEveryBlock)
 
 TEST_F(UpdateEboot, UpdatesThroughALinkWriteIntoTheLinkedPackage)
 {
+    if (!test::symlinksCanBeMade())
+        GTEST_SKIP() << "this system lets no test make symbolic links";
     const std::filesystem::path link = m_dir / "linked" / "EBOOT.PBP";
     std::filesystem::create_directories(link.parent_path());
     std::filesystem::create_symlink(m_path, link);

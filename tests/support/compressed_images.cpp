@@ -3,7 +3,8 @@
 #include "disc/disc_image.h"
 #include "formats/cd_sector.h"
 
-#include "program_runner.h"
+#include "common/file_names.h"
+#include "fixture_tools.h"
 
 #include <algorithm>
 
@@ -12,12 +13,29 @@ namespace ebf::test {
 std::string makeChd(const std::filesystem::path &cue, const std::filesystem::path &chd, const std::string &codecs,
                     std::uint32_t hunkBytes)
 {
-    std::vector<std::string> args{"createcd", "-i", cue.string(), "-o", chd.string(), "-f"};
-    if (!codecs.empty())
+    std::vector<std::string> args{"createcd", "-i", utf8Name(cue), "-o", utf8Name(chd), "-f"};
+    std::string label = "chdman createcd";
+    if (!codecs.empty()) {
         args.insert(args.end(), {"-c", codecs});
-    if (hunkBytes != 0)
+        label += " -c " + codecs;
+    }
+    if (hunkBytes != 0) {
         args.insert(args.end(), {"-hs", std::to_string(hunkBytes)});
-    const ProgramRun run = runProgram("chdman", args);
+        label += " -hs " + std::to_string(hunkBytes);
+    }
+    // The sheet and the files beside it that it may name.
+    std::vector<std::filesystem::path> inputs{cue};
+    std::vector<std::filesystem::path> beside;
+    for (const auto &entry : std::filesystem::directory_iterator(cue.parent_path())) {
+        if (entry.is_regular_file() && entry.path() != cue && lowerExtension(entry.path()) != ".chd")
+            beside.push_back(entry.path());
+    }
+    std::sort(beside.begin(), beside.end());
+    for (const auto &file : beside) {
+        label += " " + utf8Name(file.filename());
+        inputs.push_back(file);
+    }
+    const ProgramRun run = fixtureTool("chdman", args, label, inputs, {chd});
     if (run.status == 0 && std::filesystem::exists(chd))
         return {};
     return "chdman (installed by ./test.sh) exited with " + std::to_string(run.status) + ": " + run.out + run.err;

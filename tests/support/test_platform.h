@@ -6,9 +6,11 @@
 
 namespace ebf::test {
 
-/// Makes at `path` something that is no regular file and that a reader
-/// must refuse: a FIFO (POSIX), a folder on Windows, whose named pipes
-/// live outside the file system. False when it cannot be made.
+/// Whether named pipes live in the file system (POSIX FIFOs; Windows keeps
+/// them apart).
+bool fifosExist();
+
+/// Makes a FIFO at `path`; false where that cannot be.
 bool makeNonFile(const std::filesystem::path &path);
 
 /// The id of a process that has ended, and of one that runs and is not
@@ -19,6 +21,16 @@ std::uint64_t otherLiveProcessId();
 /// Limits this process's address space to `bytes`; false where the system
 /// has no such limit.
 bool limitAddressSpace(std::uint64_t bytes);
+
+/// Whether a file being written has a name before it is committed
+/// (Windows: a hidden one the system removes when the process dies).
+bool pendingFilesHaveNames();
+
+/// Whether the system lets a test make symbolic links.
+bool symlinksCanBeMade();
+
+/// Whether the Linux programs that make fixtures (chdman, bchunk) run here.
+bool linuxToolsRunHere();
 
 /// The device that reads as nothing ("/dev/null", "NUL").
 std::string nullDevice();

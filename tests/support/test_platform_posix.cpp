@@ -9,6 +9,11 @@
 
 namespace ebf::test {
 
+bool fifosExist()
+{
+    return true;
+}
+
 bool makeNonFile(const std::filesystem::path &path)
 {
     return ::mkfifo(path.c_str(), 0600) == 0;
@@ -32,6 +37,21 @@ bool limitAddressSpace(std::uint64_t bytes)
 {
     const rlimit limit{bytes, bytes};
     return ::setrlimit(RLIMIT_AS, &limit) == 0;
+}
+
+bool pendingFilesHaveNames()
+{
+    return false;
+}
+
+bool symlinksCanBeMade()
+{
+    return true;
+}
+
+bool linuxToolsRunHere()
+{
+    return true;
 }
 
 std::string nullDevice()

@@ -2,14 +2,18 @@
 
 #include <windows.h>
 
-#include <tlhelp32.h>
+#include <string>
 
 namespace ebf::test {
 
-bool makeNonFile(const std::filesystem::path &path)
+bool fifosExist()
 {
-    std::error_code ec;
-    return std::filesystem::create_directory(path, ec);
+    return false;
+}
+
+bool makeNonFile(const std::filesystem::path &)
+{
+    return false;
 }
 
 std::uint64_t endedProcessId()
@@ -30,22 +34,66 @@ std::uint64_t endedProcessId()
     return process.dwProcessId;
 }
 
+namespace {
+
+/// This test program again, started suspended: a process that surely runs
+/// while the tests do, ended when they end.
+struct SuspendedChild {
+    PROCESS_INFORMATION process{};
+    SuspendedChild()
+    {
+        wchar_t self[MAX_PATH];
+        ::GetModuleFileNameW(nullptr, self, MAX_PATH);
+        std::wstring commandLine = L"\"" + std::wstring(self) + L"\" --gtest_filter=-*";
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        ::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr, nullptr,
+                         &startup, &process);
+    }
+    ~SuspendedChild()
+    {
+        if (process.hProcess != nullptr) {
+            ::TerminateProcess(process.hProcess, 0);
+            ::CloseHandle(process.hThread);
+            ::CloseHandle(process.hProcess);
+        }
+    }
+    SuspendedChild(const SuspendedChild &) = delete;
+    SuspendedChild &operator=(const SuspendedChild &) = delete;
+};
+
+} // namespace
+
 std::uint64_t otherLiveProcessId()
 {
-    const DWORD self = ::GetCurrentProcessId();
-    const HANDLE snapshot = ::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-    PROCESSENTRY32W entry{};
-    entry.dwSize = sizeof entry;
-    DWORD parent = 0;
-    for (BOOL more = ::Process32FirstW(snapshot, &entry); more; more = ::Process32NextW(snapshot, &entry)) {
-        if (entry.th32ProcessID == self)
-            parent = entry.th32ParentProcessID;
-    }
-    ::CloseHandle(snapshot);
-    return parent;
+    static SuspendedChild child;
+    return child.process.dwProcessId;
 }
 
 bool limitAddressSpace(std::uint64_t)
+{
+    return false;
+}
+
+bool pendingFilesHaveNames()
+{
+    return true;
+}
+
+bool symlinksCanBeMade()
+{
+    // Windows gives the right to users in developer mode or with
+    // administrator rights only; Wine not at all.
+    const std::filesystem::path probe = std::filesystem::temp_directory_path() / "ebf-symlink-probe";
+    std::error_code ec;
+    std::filesystem::remove(probe, ec);
+    std::filesystem::create_symlink("target", probe, ec);
+    const bool made = !ec;
+    std::filesystem::remove(probe, ec);
+    return made;
+}
+
+bool linuxToolsRunHere()
 {
     return false;
 }

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ebf {
 
@@ -33,6 +34,15 @@ inline std::string upperAscii(std::string text)
 inline std::filesystem::path pathFromUtf8(std::string_view utf8)
 {
     return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+/// pathFromUtf8 of each of `texts`.
+inline std::vector<std::filesystem::path> pathsFromUtf8(const std::vector<std::string> &texts)
+{
+    std::vector<std::filesystem::path> paths;
+    for (const std::string &text : texts)
+        paths.push_back(pathFromUtf8(text));
+    return paths;
 }
 
 /// The UTF-8 text of `path`, for showing it, comparing names or writing it

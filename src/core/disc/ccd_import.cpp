@@ -48,7 +48,7 @@ std::optional<std::filesystem::path> findCcdFor(const std::filesystem::path &ima
     for (const char *ending : {"ccd", "CCD"}) {
         const std::filesystem::path candidate = pathFromUtf8(stem + ending);
         if (std::filesystem::is_regular_file(candidate, ec))
-            return candidate;
+            return spelledAsOnDisk(candidate);
     }
     return std::nullopt;
 }

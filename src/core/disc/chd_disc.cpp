@@ -1,5 +1,7 @@
 #include "disc/chd_disc.h"
 
+#include "common/object_pool.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cassert>
@@ -92,18 +94,22 @@ public:
     const ChdFile &file() const { return *m_file; }
 
 private:
-    /// The hunk that holds frame `frame`, decoded into this thread's cache,
-    /// and where the frame begins in it.
-    Result<std::pair<const std::vector<std::uint8_t> *, std::size_t>> frameInHunk(std::uint64_t frame) const;
+    /// The hunk that holds frame `frame`, decoded into `cache` unless it
+    /// holds it already, and where the frame begins in it.
+    Result<std::pair<const std::vector<std::uint8_t> *, std::size_t>> frameInHunk(HunkCache &cache,
+                                                                                  std::uint64_t frame) const;
 
     std::filesystem::path m_path;
     std::unique_ptr<ChdFile> m_file;
-    std::uint64_t m_id; ///< tells this file's hunks apart in the threads' caches
+    std::uint64_t m_id; ///< tells this file's hunks apart in the caches
+    /// A decoded hunk and its decoders for each reader at work: the threads
+    /// that read one after the other mostly read on in the hunk they left.
+    mutable ObjectPool<HunkCache> m_caches;
 };
 
-Result<std::pair<const std::vector<std::uint8_t> *, std::size_t>> ChdFrames::frameInHunk(std::uint64_t frame) const
+Result<std::pair<const std::vector<std::uint8_t> *, std::size_t>> ChdFrames::frameInHunk(HunkCache &cache,
+                                                                                          std::uint64_t frame) const
 {
-    thread_local HunkCache cache;
     const std::uint32_t framesPerHunk = m_file->hunkBytes() / CHD_CD_FRAME_SIZE;
     const auto hunk = static_cast<std::uint32_t>(frame / framesPerHunk);
     if (cache.owner != m_id || cache.hunk != hunk) {
@@ -124,11 +130,12 @@ Result<std::pair<const std::vector<std::uint8_t> *, std::size_t>> ChdFrames::fra
 
 Status ChdFrames::readAt(std::uint64_t position, std::span<std::uint8_t> out) const
 {
+    const auto cache = m_caches.take();
     std::size_t done = 0;
     while (done < out.size()) {
         const std::uint64_t frame = (position + done) / RAW_SECTOR_SIZE;
         const auto within = static_cast<std::size_t>((position + done) % RAW_SECTOR_SIZE);
-        auto at = frameInHunk(frame);
+        auto at = frameInHunk(*cache, frame);
         if (!at)
             return at.error();
         const auto &[bytes, start] = at.value();
@@ -142,7 +149,8 @@ Status ChdFrames::readAt(std::uint64_t position, std::span<std::uint8_t> out) co
 
 Status ChdFrames::readSubcode(std::uint64_t frame, std::span<std::uint8_t, CHD_CD_SUBCODE_SIZE> out) const
 {
-    auto at = frameInHunk(frame);
+    const auto cache = m_caches.take();
+    auto at = frameInHunk(*cache, frame);
     if (!at)
         return at.error();
     const auto &[bytes, start] = at.value();

@@ -111,8 +111,13 @@ Result<ResolvedCueFile> lookUp(const std::filesystem::path &folder, const std::s
     // "C:/Games/x.bin" from another system: only its last part means anything here.
     const bool foreignRoot = portable.size() > 1 && portable[1] == ':';
     const std::filesystem::path exact = foreignRoot ? folder / wanted.filename() : folder / wanted;
-    if (isRegularFile(exact))
-        return ResolvedCueFile{exact};
+    if (isRegularFile(exact)) {
+        // A folder that finds names in any case opens it, but the sheet
+        // still names it wrongly for one that does not.
+        std::filesystem::path spelled = spelledAsOnDisk(exact);
+        const bool differs = spelled.filename() != exact.filename();
+        return ResolvedCueFile{std::move(spelled), differs};
+    }
     // A folder, a device or a FIFO under that name is named as such: the
     // user looks for a file that is there, only of the wrong kind.
     if (const auto type = fileTypeAt(exact); type && *type != FileType::Regular) {

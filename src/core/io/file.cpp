@@ -435,7 +435,7 @@ std::optional<std::filesystem::path> fileNamedInFolder(const std::filesystem::pa
     std::error_code ec;
     // The exact name first: on a folder of many files it needs no listing.
     if (std::filesystem::is_regular_file(folder / pathFromUtf8(name), ec))
-        return folder / pathFromUtf8(name);
+        return spelledAsOnDisk(folder / pathFromUtf8(name));
     for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
         if (lowerAscii(utf8Name(it->path().filename())) == wanted && it->is_regular_file(ec))
             return it->path();

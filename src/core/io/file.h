@@ -190,6 +190,12 @@ private:
 
 Status commitAll(std::span<PendingFile> files, std::span<const std::filesystem::path> removals = {});
 
+/// `path` with its last part spelled as the folder holds it: on a folder
+/// that finds names in any case (Windows, FAT), "game.bin" may open the
+/// file "Game.BIN". `path` itself when nothing is there, or where names
+/// are found only as spelled.
+std::filesystem::path spelledAsOnDisk(const std::filesystem::path &path);
+
 /// Where the user's programs keep their data: $XDG_DATA_HOME, else
 /// ~/.local/share (Linux); %APPDATA% (Windows); "." when none is known.
 std::filesystem::path userDataFolder();

@@ -362,6 +362,31 @@ TextConversion convertToUtf8(std::span<const std::uint8_t> bytes, const std::str
     return TextConversion::Done;
 }
 
+std::filesystem::path spelledAsOnDisk(const std::filesystem::path &path)
+{
+    // A name found on Linux is spelled as asked; a case-insensitive mount
+    // (vfat, exFAT) is where it may differ, and there the listing tells.
+    std::error_code ec;
+    const std::filesystem::path folder = path.parent_path().empty() ? std::filesystem::path(".") : path.parent_path();
+    if (std::filesystem::exists(folder / path.filename(), ec)) {
+        const std::string wanted = utf8Name(path.filename());
+        bool exact = false;
+        std::filesystem::path other;
+        for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+            const std::string name = utf8Name(it->path().filename());
+            if (name == wanted) {
+                exact = true;
+                break;
+            }
+            if (other.empty() && lowerAscii(name) == lowerAscii(wanted))
+                other = it->path().filename();
+        }
+        if (!exact && !other.empty())
+            return path.parent_path() / other;
+    }
+    return path;
+}
+
 std::tm localTimeNow()
 {
     const std::time_t now = std::time(nullptr);

@@ -498,7 +498,11 @@ TextConversion convertToUtf8(std::span<const std::uint8_t> bytes, const std::str
         return fromUtf16(bytes, false, out);
     if (name == "UTF-16BE")
         return fromUtf16(bytes, true, out);
-    const unsigned page = codePageOf(name);
+    unsigned page = codePageOf(name);
+    // Where the system lacks GB18030 (Wine), GBK reads every two-byte
+    // character of it, which is all that Chinese text files hold.
+    if (page == 54936 && !::IsValidCodePage(page))
+        page = 936;
     if (page == 0 || !::IsValidCodePage(page))
         return TextConversion::UnknownEncoding;
     out.clear();
@@ -517,6 +521,16 @@ TextConversion convertToUtf8(std::span<const std::uint8_t> bytes, const std::str
     out.resize(static_cast<std::size_t>(length));
     ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), units, out.data(), length, nullptr, nullptr);
     return TextConversion::Done;
+}
+
+std::filesystem::path spelledAsOnDisk(const std::filesystem::path &path)
+{
+    WIN32_FIND_DATAW found{};
+    const HANDLE search = ::FindFirstFileW(systemPath(path).c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return path;
+    ::FindClose(search);
+    return path.parent_path() / std::filesystem::path(found.cFileName);
 }
 
 std::tm localTimeNow()

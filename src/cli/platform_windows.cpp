@@ -1,0 +1,86 @@
+#include "platform.h"
+
+#include <windows.h>
+
+#include <shellapi.h>
+
+#include <atomic>
+#include <cstdio>
+#include <io.h>
+
+namespace ebf::cli {
+
+namespace {
+
+std::atomic<bool> g_interrupted{false};
+
+BOOL WINAPI onConsoleEvent(DWORD event)
+{
+    switch (event) {
+    case CTRL_C_EVENT:
+    case CTRL_BREAK_EVENT:
+    case CTRL_CLOSE_EVENT:
+        // The job notices, stops, and removes what it began; the system
+        // waits for that after a close (up to its own time limit).
+        g_interrupted = true;
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
+std::string utf8(const wchar_t *text)
+{
+    const int length = ::WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+    if (length <= 1)
+        return {};
+    std::string out(static_cast<std::size_t>(length - 1), '\0');
+    ::WideCharToMultiByte(CP_UTF8, 0, text, -1, out.data(), length, nullptr, nullptr);
+    return out;
+}
+
+} // namespace
+
+std::vector<std::string> utf8Arguments(int argc, char **argv)
+{
+    int count = 0;
+    wchar_t **wide = ::CommandLineToArgvW(::GetCommandLineW(), &count);
+    if (wide == nullptr)
+        return std::vector<std::string>(argv, argv + argc);
+    std::vector<std::string> out;
+    for (int i = 0; i < count; ++i)
+        out.push_back(utf8(wide[i]));
+    ::LocalFree(wide);
+    return out;
+}
+
+void prepareConsole()
+{
+    // The program writes UTF-8; a console shows it as such only when told.
+    // (Into a file or a pipe the bytes go as they are.)
+    ::SetConsoleOutputCP(CP_UTF8);
+    // "\r" redraws the progress bar; escape sequences are not used.
+    std::setvbuf(stderr, nullptr, _IONBF, 0);
+}
+
+bool stderrIsTerminal()
+{
+    return ::_isatty(::_fileno(stderr)) != 0;
+}
+
+void installInterruptHandler()
+{
+    ::SetConsoleCtrlHandler(onConsoleEvent, TRUE);
+}
+
+bool interrupted()
+{
+    return g_interrupted;
+}
+
+const char *drawingPlatform()
+{
+    return "windows";
+}
+
+} // namespace ebf::cli

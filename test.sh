@@ -7,6 +7,8 @@
 # for a short while.
 #   EBF_SKIP_SANITIZERS=1  skips the sanitizer passes
 #   EBF_FUZZ_SECONDS=N     seconds per fuzz target (default 15; 0 skips)
+#   EBF_SKIP_WINDOWS=1     skips the Windows stage (the cross build and its
+#                          tests under Wine)
 set -euo pipefail
 cd "$(dirname "$0")"
 export QT_QPA_PLATFORM=offscreen
@@ -24,6 +26,11 @@ trap 'printf "%s\n" "== time by stage" "${stage_times[@]}" "total $SECONDS s" >&
 
 source scripts/deps.sh
 stage "dependencies" ebf_install_deps test
+
+# What chdman and bchunk make for the tests is kept here for the Windows
+# tests, which start no Linux program.
+export EBF_FIXTURE_DIR=$PWD/build/fixtures
+mkdir -p "$EBF_FIXTURE_DIR"
 
 stage "configure" cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 stage "build" cmake --build build -j "$jobs"
@@ -48,4 +55,35 @@ fi
 fuzz_seconds=${EBF_FUZZ_SECONDS:-15}
 if [ "$fuzz_seconds" != "0" ]; then
   stage "fuzz (build and run)" fuzz/run.sh "$fuzz_seconds"
+fi
+
+# Windows: the core, the command line and their tests cross-built with
+# MinGW-w64 against the prefix that scripts/windows/build.sh makes from
+# Debian's source packages (kept outside the clone), run under Wine.
+windows_tests() {
+  local prefix
+  prefix=$(scripts/windows/build.sh --print-prefix)
+  if [ -n "$prefix" ]; then
+    echo "windows prefix: cached ($prefix)"
+  else
+    echo "windows prefix: building (about an hour on two cores)"
+    scripts/windows/build.sh --prefix-only
+    prefix=$(scripts/windows/build.sh --print-prefix)
+  fi
+  scripts/windows/build_ebootforge.sh "$prefix" >/dev/null
+  # A Wine prefix of the stage's own, copied from the ready one, and one
+  # wineserver for every run in it.
+  rm -rf build-windows/wine
+  cp -a "$prefix/wine" build-windows/wine
+  export WINEPREFIX=$PWD/build-windows/wine WINEDEBUG=-all
+  wineserver -f -p &
+  local server=$!
+  local status=0
+  ctest --test-dir build-windows --output-on-failure -j "$jobs" || status=$?
+  wineserver -k || true
+  wait "$server" || true
+  return "$status"
+}
+if [ "${EBF_SKIP_WINDOWS:-0}" != "1" ]; then
+  stage "windows (build and tests)" windows_tests
 fi

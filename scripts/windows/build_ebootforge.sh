@@ -24,6 +24,7 @@ cmake -S "$EBF_WIN_REPO" -B "$out" -G Ninja \
   -DCMAKE_PREFIX_PATH="${paths//:/;}" \
   -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
   -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache \
+  -DCMAKE_CROSSCOMPILING_EMULATOR="$EBF_WIN_REPO/tests/windows/wine_run.sh" \
   -DEBF_WINDOWS_PREFIX="$prefix" "$@" >&2
 cmake --build "$out" -j "${EBF_JOBS:-$(nproc)}" >&2
 "$EBF_WIN_HERE/deploy_dlls.sh" "$out/bin" "$paths"

@@ -1,3 +1,4 @@
+#include "common/file_names.h"
 #include "cli_runner.h"
 
 #include "disc_images.h"
@@ -34,6 +35,21 @@ std::string replaceAll(std::string text, const std::string &from, const std::str
     return text;
 }
 
+/// `text` with the folder `dir` written "$DIR", and the paths under it
+/// with "/" between their parts whatever the system's separator: the
+/// recorded texts serve every system.
+std::string inFolder(std::string text, const std::string &dir)
+{
+    text = replaceAll(std::move(text), dir, "$DIR");
+    for (std::size_t at = text.find("$DIR"); at != std::string::npos; at = text.find("$DIR", at + 4)) {
+        for (std::size_t i = at + 4; i < text.size() && text[i] != ' ' && text[i] != '\n' && text[i] != '"'; ++i) {
+            if (text[i] == '\\')
+                text[i] = '/';
+        }
+    }
+    return text;
+}
+
 std::string readText(const std::filesystem::path &path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -57,15 +73,13 @@ protected:
 TEST_P(CliGolden, PrintsExactlyTheRecordedText)
 {
     const auto &[c, language] = GetParam();
-    const std::string dir = m_dir.path().string();
-    // The shell only changes into the folder; the program gets the arguments as they are.
-    std::vector<std::string> args{"-c", "cd \"$0\" && exec \"$@\"", dir, EBF_CLI};
-    args.insert(args.end(), c.args.begin(), c.args.end());
+    const std::string dir = utf8Name(m_dir.path());
     test::CliLimits limits;
     limits.lang = std::string(language) == std::string("zh") ? "zh_CN.UTF-8" : "en_US.UTF-8";
-    const auto run = test::runProgram("/bin/sh", args, limits);
-    const std::string got = "exit " + std::to_string(run.status) + "\n--- stdout\n" + replaceAll(run.out, dir, "$DIR") +
-                            "--- stderr\n" + replaceAll(run.err, dir, "$DIR");
+    limits.workingFolder = m_dir.path();
+    const auto run = test::runCli(c.args, limits);
+    const std::string got = "exit " + std::to_string(run.status) + "\n--- stdout\n" + inFolder(run.out, dir) +
+                            "--- stderr\n" + inFolder(run.err, dir);
     const auto file = GOLDEN / (std::string(c.name) + "_" + language + ".txt");
     if (std::getenv("EBF_UPDATE_GOLDEN") != nullptr) {
         std::ofstream(file, std::ios::binary) << got;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -38,6 +39,8 @@ struct RunLimits {
     /// command line speaks. Chinese, the program's first language, unless a
     /// test asks for another.
     std::string lang = "zh_CN.UTF-8";
+    /// The folder the program starts in; empty: this one's.
+    std::filesystem::path workingFolder;
     /// More variables for the run's environment, as NAME=value.
     std::vector<std::string> environment;
 };

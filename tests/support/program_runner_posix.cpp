@@ -63,6 +63,8 @@ ProgramRun runProgram(const std::string &program, const std::vector<std::string>
             const rlimit limit{*limits.addressSpaceLimit, *limits.addressSpaceLimit};
             ::setrlimit(RLIMIT_AS, &limit);
         }
+        if (!limits.workingFolder.empty() && ::chdir(limits.workingFolder.c_str()) != 0)
+            ::_exit(127);
         ::setenv("XDG_DATA_HOME", limits.dataHome.c_str(), 1);
         ::unsetenv("LC_ALL");
         ::unsetenv("LC_MESSAGES");

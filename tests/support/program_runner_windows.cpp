@@ -133,9 +133,10 @@ ProgramRun runProgram(const std::string &program, const std::vector<std::string>
     startup.hStdError = err;
     PROCESS_INFORMATION process{};
     // A process group of its own, so that a Ctrl-Break reaches it alone.
+    const std::wstring folder = limits.workingFolder.wstring();
     const BOOL started = ::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE,
                                           CREATE_UNICODE_ENVIRONMENT | CREATE_NEW_PROCESS_GROUP, environment.data(),
-                                          nullptr, &startup, &process);
+                                          folder.empty() ? nullptr : folder.c_str(), &startup, &process);
     ::CloseHandle(out);
     ::CloseHandle(err);
     if (in != INVALID_HANDLE_VALUE)

@@ -1,4 +1,5 @@
 #include "catalog.h"
+#include "program_runner.h"
 
 #include <gtest/gtest.h>
 
@@ -103,10 +104,7 @@ TEST_P(CliLanguage, TheFirstSetVariableDecides)
 {
     const EnvironmentCase c = GetParam();
     for (const auto &[name, value] : {std::pair{"LC_ALL", c.lcAll}, {"LC_MESSAGES", c.lcMessages}, {"LANG", c.lang}}) {
-        if (value != nullptr)
-            ::setenv(name, value, 1);
-        else
-            ::unsetenv(name);
+        test::setEnvironmentVariable(name, value);
     }
     EXPECT_EQ(languageFromEnvironment(), c.expected);
 }

@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <csignal>
 #include <functional>
 #include <map>
 #include <regex>
@@ -302,7 +301,7 @@ TEST_P(CrashPoints, LeaveEveryFileOldOrNewAndTheJobRunsAgain)
     const Snapshot old = snapshot(cut.path());
     for (const auto *dir : {&reference, &cut}) {
         if (!j.cutOffBefore.empty()) {
-            ASSERT_EQ(run(dir->path(), j.args(dir->path()), j.cutOffBefore).status, 128 + SIGKILL);
+            ASSERT_EQ(run(dir->path(), j.args(dir->path()), j.cutOffBefore).status, test::KILLED_STATUS);
         }
     }
     const auto done = run(reference.path(), j.args(reference.path()));
@@ -310,7 +309,7 @@ TEST_P(CrashPoints, LeaveEveryFileOldOrNewAndTheJobRunsAgain)
     const Snapshot fresh = snapshot(reference.path());
 
     const auto killed = run(cut.path(), j.args(cut.path()), row.point);
-    ASSERT_EQ(killed.status, 128 + SIGKILL) << "the job never reached " << row.point << ":\n" << killed.err;
+    ASSERT_EQ(killed.status, test::KILLED_STATUS) << "the job never reached " << row.point << ":\n" << killed.err;
 
     // Every file the job writes is old or new, byte for byte; its own
     // temporaries may lie about, hidden, for the next run to remove.
@@ -342,7 +341,7 @@ TEST_P(CrashPoints, LeaveEveryFileOldOrNewAndTheJobRunsAgain)
         const auto report = nlohmann::json::parse(verify.out);
         EXPECT_EQ(report["sound"], false);
         EXPECT_EQ(report["error"]["kind"], "interruptedUpdate");
-        ASSERT_EQ(run(cut.path(), j.args(cut.path()), "rollback-done").status, 128 + SIGKILL);
+        ASSERT_EQ(run(cut.path(), j.args(cut.path()), "rollback-done").status, test::KILLED_STATUS);
         EXPECT_EQ(test::readFile(package), old.at("out/SLES12345/EBOOT.PBP"));
     }
 

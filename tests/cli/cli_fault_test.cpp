@@ -183,7 +183,7 @@ TEST_F(CliFaults, KilledBuildLeavesTheEarlierPackage)
     test::writeFile(m_dir / "huge.bin", test::asDiscImage(test::randomBytes(120u << 20, 8)));
     const auto run = test::runCli(
         {"build", path("huge.bin"), "-o", path("out"), "-c", "SLES12345", "-j", "1", "--force"}, killedAfterMs(300));
-    EXPECT_EQ(run.status, 128 + SIGKILL);
+    EXPECT_EQ(run.status, test::KILLED_STATUS);
     // The package's name still holds the earlier, complete package, and
     // the killed run left no file of its own behind.
     EXPECT_EQ(test::readFile(m_package), m_before);
@@ -201,7 +201,7 @@ TEST_F(CliFaults, AKilledExtractionLeavesNothing)
         const auto run = test::runCli({"extract", (m_dir / "big" / "SLES12345" / "EBOOT.PBP").string(), "--cue",
                                        "--split", "-o", path("back/g.cue"), "-j", "1"},
                                       killedAfterMs(ms));
-        EXPECT_EQ(run.status, 128 + SIGKILL) << "after " << ms << " ms";
+        EXPECT_EQ(run.status, test::KILLED_STATUS) << "after " << ms << " ms";
         EXPECT_TRUE(test::listFolder(m_dir / "back").empty()) << "after " << ms << " ms";
     }
 }

@@ -9,6 +9,13 @@
 
 namespace ebf::test {
 
+/// The status of a run that was killed (SIGKILL; on Windows the status
+/// TerminateProcess is given, the same number).
+inline constexpr int KILLED_STATUS = 128 + 9;
+
+/// Sets (or with no value removes) a variable of this process's environment.
+void setEnvironmentVariable(const char *name, const char *value);
+
 /// What a run of a program printed and returned.
 struct ProgramRun {
     int status = -1; ///< the exit status, 128 + the signal when killed, 127 when it could not start

@@ -25,6 +25,14 @@ std::string slurp(const std::string &path)
 }
 } // namespace
 
+void setEnvironmentVariable(const char *name, const char *value)
+{
+    if (value != nullptr)
+        ::setenv(name, value, 1);
+    else
+        ::unsetenv(name);
+}
+
 bool resourceLimitsSupported(std::string *)
 {
     return true;

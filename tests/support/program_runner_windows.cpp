@@ -88,6 +88,11 @@ std::string slurp(const std::filesystem::path &path)
 
 } // namespace
 
+void setEnvironmentVariable(const char *name, const char *value)
+{
+    ::_putenv_s(name, value != nullptr ? value : "");
+}
+
 bool resourceLimitsSupported(std::string *why)
 {
     if (why != nullptr)

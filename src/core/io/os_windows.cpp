@@ -254,7 +254,8 @@ int keepPending(File &file, const std::filesystem::path &, bool &)
 
 void terminateNow()
 {
-    ::TerminateProcess(::GetCurrentProcess(), 9);
+    // The status a run killed by SIGKILL has on Linux (128 + 9).
+    ::TerminateProcess(::GetCurrentProcess(), 137);
     std::abort();
 }
 

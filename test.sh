@@ -80,6 +80,9 @@ windows_tests() {
   local server=$!
   local status=0
   ctest --test-dir build-windows --output-on-failure -j "$jobs" || status=$?
+  # The same discs built by both command lines: byte for byte the same.
+  tests/windows/identity.sh build/bin/ebootforge-cli build-windows/bin/ebootforge-cli.exe \
+    build/bin/make_identity_discs build-windows/identity || status=$?
   wineserver -k || true
   wait "$server" || true
   return "$status"

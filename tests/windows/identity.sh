@@ -21,9 +21,18 @@ row() { # name input code options...: builds on both sides and compares
   shift 3
   local codeArgs=()
   [ -n "$code" ] && codeArgs=(-c "$code")
-  "$linux" build "$input" -o "$work/linux/$name" "${codeArgs[@]}" --lang en -q "$@" >/dev/null
-  win build "$(winpath "$input")" -o "$(winpath "$work/windows/$name")" "${codeArgs[@]}" --lang en -q "$@" >/dev/null
-  if diff -r "$work/linux/$name" "$work/windows/$name" >/dev/null; then
+  "$linux" build "$input" -o "$work/linux/$name" "${codeArgs[@]}" --lang en -q "$@" >/dev/null 2>&1
+  win build "$(winpath "$input")" -o "$(winpath "$work/windows/$name")" "${codeArgs[@]}" --lang en -q "$@" >/dev/null 2>&1
+  # A folder that tells names apart in case gets the .sbi under both
+  # spellings emulators look for; Windows has one name for both.
+  local ignore=()
+  while IFS= read -r upper; do
+    local lower=${upper%.SBI}.sbi
+    if cmp -s "$upper" "$lower" && [ -f "${lower/$work\/linux/$work/windows}" ]; then
+      ignore+=(-x "$(basename "$upper")")
+    fi
+  done < <(find "$work/linux/$name" -name '*.SBI')
+  if diff -r "${ignore[@]}" "$work/linux/$name" "$work/windows/$name" >/dev/null; then
     printf '%-24s same\n' "$name"
   else
     printf '%-24s DIFFERENT\n' "$name"
@@ -51,7 +60,7 @@ for name in cue-one-file cue-per-track; do
   mkdir -p "$work/back/$name"
   win extract "$(winpath "$package")" --cue --split -o "$(winpath "$work/back/$name/Game.cue")" -q --lang en >/dev/null
   source=$d/$([ "$name" = cue-one-file ] && echo onefile || echo pertrack)
-  if cmp -s <(find "$source" -name '*.bin' | sort | xargs cat) <(find "$work/back/$name" -name '*.bin' | sort | xargs cat); then
+  if cmp -s <(find "$source" -name '*.bin' -print0 | sort -z | xargs -0 cat) <(find "$work/back/$name" -name '*.bin' -print0 | sort -z | xargs -0 cat); then
     printf '%-24s extracted whole\n' "$name"
   else
     printf '%-24s EXTRACTED DIFFERENTLY\n' "$name"
@@ -68,12 +77,16 @@ done
 
 # A disc in a folder of Chinese and Japanese names, with a Chinese title.
 folder=$(find "$d/unicode" -mindepth 1 -maxdepth 1 -type d)
-image=$(find "$folder" -name '*.bin')
-win build "$(winpath "$image")" -o "$(winpath "$folder/out")" -t "中文标题" --lang en -q >/dev/null
+image=$(find "$folder" -maxdepth 1 -name '*.bin')
+win build "$(winpath "$image")" -o "$(winpath "$folder/out")" -t "中文标题" --lang en -q >/dev/null 2>&1 || echo "unicode-folder: the build failed"
 package=$(find "$folder/out" -name EBOOT.PBP)
-win verify "$(winpath "$package")" --lang en >/dev/null
+# verify agrees with Linux's verdict on the same package.
+linuxVerdict=0 windowsVerdict=0
+"$linux" verify "$package" --lang en >/dev/null 2>&1 || linuxVerdict=$?
+win verify "$(winpath "$package")" --lang en >/dev/null 2>&1 || windowsVerdict=$?
 win extract "$(winpath "$package")" -o "$(winpath "$folder/back.bin")" -q --lang en >/dev/null
-if cmp -s "$image" "$folder/back.bin" && "$linux" info "$package" --lang en | grep -q "中文标题"; then
+if [ "$linuxVerdict" = "$windowsVerdict" ] && cmp -s "$image" "$folder/back.bin" &&
+  "$linux" info "$package" --lang en | grep -q "中文标题"; then
   printf '%-24s built, verified, extracted\n' "unicode-folder"
 else
   printf '%-24s FAILED\n' "unicode-folder"

@@ -17,12 +17,14 @@ find_dll() {
   done
 }
 
-# Qt's windows platform plugin and the styles, when Qt is in the prefix.
+# Qt's windows platform plugin, the styles and the picture formats (JPEG,
+# ICO), when Qt is in the prefix.
 for p in "${prefixes[@]}"; do
   if [ -f "$p/plugins/platforms/qwindows.dll" ]; then
-    mkdir -p "$folder/platforms" "$folder/styles"
+    mkdir -p "$folder/platforms" "$folder/styles" "$folder/imageformats"
     cp -u "$p/plugins/platforms/qwindows.dll" "$folder/platforms/"
     cp -u "$p"/plugins/styles/*.dll "$folder/styles/" 2>/dev/null || true
+    cp -u "$p"/plugins/imageformats/*.dll "$folder/imageformats/" 2>/dev/null || true
   fi
 done
 

@@ -72,6 +72,9 @@ int main(int systemArgc, char **systemArgv)
 
     CLI::App app{tr("ebootforge-cli: turn PS1 disc images into EBOOT.PBP packages"), "ebootforge-cli"};
     app.require_subcommand(1);
+    // "/name" is a path on every system, never an option (the library's
+    // default on Windows reads it as one).
+    app.allow_windows_style_options(false);
     // --lang may come after the command too.
     app.fallthrough();
     // The help's headings in the chosen language; options and commands made

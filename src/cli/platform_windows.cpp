@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <fcntl.h>
 #include <io.h>
 
 namespace ebf::cli {
@@ -59,6 +60,10 @@ void prepareConsole()
     // The program writes UTF-8; a console shows it as such only when told.
     // (Into a file or a pipe the bytes go as they are.)
     ::SetConsoleOutputCP(CP_UTF8);
+    // Lines end in "\n" as on Linux: what goes into a file or a pipe is the
+    // same on both systems, and a console shows it the same.
+    ::_setmode(::_fileno(stdout), _O_BINARY);
+    ::_setmode(::_fileno(stderr), _O_BINARY);
     // "\r" redraws the progress bar; escape sequences are not used.
     std::setvbuf(stderr, nullptr, _IONBF, 0);
 }

@@ -1,3 +1,4 @@
+#include "common/file_names.h"
 #include "cli_runner.h"
 
 #include "eboot/build_eboot.h"
@@ -36,7 +37,7 @@ TEST_F(CliBuild, WritesPackageAndKeysIntoTheCodeFolder)
 {
     const auto run = test::runCli({"build", path("game.bin"), "-o", path("out"), "-c", "SLES12345", "-t", "星之旅途"});
     ASSERT_EQ(run.status, 0) << run.err;
-    const std::string folder = (std::filesystem::canonical(m_dir / "out") / "SLES12345").string() + "/";
+    const std::string folder = utf8Name(std::filesystem::canonical(m_dir / "out") / "SLES12345" / "");
     EXPECT_EQ(run.out, "音轨: 未读取 (没有 .cue 或 .ccd): 一条数据轨\nEBOOT.PBP 和 keys.bin 创建于 " + folder +
                            ", 复制到记忆棒进行游戏!\n");
     EXPECT_EQ(run.err, PARTIAL_SECTOR + test::NO_BASE_HINT); // not a terminal: no progress bar

@@ -1,3 +1,4 @@
+#include "common/file_names.h"
 #include "cli_runner.h"
 
 #include "cue_sets.h"
@@ -35,7 +36,9 @@ Snapshot snapshot(const std::filesystem::path &folder)
                                                         std::regex("\"imported\": \"[^\"]*\""), "\"imported\": \"\"");
             bytes.assign(text.begin(), text.end());
         }
-        files[std::filesystem::relative(entry.path(), folder).string()] = std::move(bytes);
+        // Named with "/" between the parts on every system.
+        const std::u8string name = std::filesystem::relative(entry.path(), folder).generic_u8string();
+        files[std::string(name.begin(), name.end())] = std::move(bytes);
     }
     return files;
 }
@@ -81,10 +84,17 @@ test::CliRun run(const std::filesystem::path &dir, const std::vector<std::string
 /// What `info` says of a package, but where its sections lie.
 nlohmann::json packageSummary(const std::filesystem::path &dir, const std::filesystem::path &package)
 {
-    const auto info = run(dir, {"info", package.string(), "--json"});
+    const auto info = run(dir, {"info", utf8Name(package), "--json"});
     EXPECT_EQ(info.status, 0) << info.err;
     // Files beside it are named by where they lie, which differs between the two folders.
-    nlohmann::json j = nlohmann::json::parse(std::regex_replace(info.out, std::regex(dir.string()), "DIR"));
+    // The folder as JSON writes it (a Windows path's "\\" escaped), replaced
+    // as text: a path is no pattern.
+    std::string text = info.out;
+    const std::string quoted = nlohmann::json(utf8Name(dir)).dump();
+    const std::string inJson = quoted.substr(1, quoted.size() - 2);
+    for (std::size_t at = text.find(inJson); at != std::string::npos; at = text.find(inJson, at + 3))
+        text.replace(at, inJson.size(), "DIR");
+    nlohmann::json j = nlohmann::json::parse(text);
     j.erase("path");
     for (auto &section : j["sections"])
         section.erase("offset");

@@ -38,12 +38,6 @@ void writeText(const std::filesystem::path &path, const std::string &text)
     writeFile(path, std::vector<std::uint8_t>(text.begin(), text.end()));
 }
 
-std::string readText(const std::filesystem::path &path)
-{
-    const auto bytes = readFile(path);
-    return {bytes.begin(), bytes.end()};
-}
-
 } // namespace
 
 ProgramRun fixtureTool(const std::string &program, const std::vector<std::string> &args, const std::string &label,

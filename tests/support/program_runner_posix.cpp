@@ -1,5 +1,7 @@
 #include "program_runner.h"
 
+#include "temp_dir.h"
+
 #include <csignal>
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -8,22 +10,11 @@
 
 #include <cstdio>
 #include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 extern char **environ;
 
 namespace ebf::test {
-
-namespace {
-std::string slurp(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-} // namespace
 
 void setEnvironmentVariable(const char *name, const char *value)
 {
@@ -106,8 +97,8 @@ ProgramRun runProgram(const std::string &program, const std::vector<std::string>
 
     ProgramRun run;
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    run.out = slurp(outName);
-    run.err = slurp(errName);
+    run.out = readText(outName);
+    run.err = readText(errName);
     std::remove(outName);
     std::remove(errName);
     return run;

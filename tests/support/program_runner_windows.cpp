@@ -1,6 +1,7 @@
 #include "program_runner.h"
 
 #include "common/file_names.h"
+#include "temp_dir.h"
 
 #include <windows.h>
 
@@ -8,7 +9,6 @@
 #include <chrono>
 #include <fstream>
 #include <map>
-#include <sstream>
 #include <stdexcept>
 #include <thread>
 
@@ -76,14 +76,6 @@ HANDLE inheritableFile(const std::wstring &path, DWORD access, DWORD disposition
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
     return ::CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, &inherit,
                          disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
-}
-
-std::string slurp(const std::filesystem::path &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
 }
 
 } // namespace
@@ -170,8 +162,8 @@ ProgramRun runProgram(const std::string &program, const std::vector<std::string>
         ::CloseHandle(process.hProcess);
         run.status = static_cast<int>(code);
     }
-    run.out = slurp(outName);
-    run.err = slurp(errName);
+    run.out = readText(outName);
+    run.err = readText(errName);
     std::error_code ignored;
     std::filesystem::remove(outName, ignored);
     std::filesystem::remove(errName, ignored);

@@ -24,6 +24,8 @@ private:
 };
 
 std::vector<std::uint8_t> readFile(const std::filesystem::path &path);
+/// The whole file at `path` as text; empty when it cannot be read.
+std::string readText(const std::filesystem::path &path);
 void writeFile(const std::filesystem::path &path, const std::vector<std::uint8_t> &bytes);
 
 /// Names of the entries of `folder`, sorted.

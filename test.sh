@@ -78,6 +78,11 @@ windows_tests() {
   export WINEPREFIX=$PWD/build-windows/wine WINEDEBUG=-all
   wineserver -f -p &
   local server=$!
+  # Wine's own services start with the prefix's first program and keep its
+  # output open as long as the server runs: started here, they hold
+  # /dev/null instead of the pipe of the first test, which CTest would wait
+  # on for ever.
+  wine wineboot </dev/null >/dev/null 2>&1 || true
   local status=0
   ctest --test-dir build-windows --output-on-failure -j "$jobs" || status=$?
   # The same discs built by both command lines: byte for byte the same.

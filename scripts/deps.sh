@@ -17,7 +17,7 @@ EBF_PACKAGES=(
 
 # Only the tests run these: a second reader of the cue sheets extraction
 # writes, and the maker of the CHD fixtures.
-EBF_TEST_PACKAGES=(bchunk mame-tools)
+EBF_TEST_PACKAGES=(bchunk mame-tools desktop-file-utils shared-mime-info)
 
 # The cross build for Windows (scripts/windows/build.sh) and its tests under
 # Wine; dpkg-dev unpacks Debian's source packages.

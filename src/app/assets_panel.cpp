@@ -38,10 +38,7 @@ AssetsPanel::AssetsPanel(Ui::MainWindow &ui, Dialogs &dialogs, QWidget *window)
     connect(m_ui.BtnSndRemove, &QPushButton::clicked, this, &AssetsPanel::removeSound);
     connect(m_ui.TxtTitle, &QLineEdit::textChanged, this, &AssetsPanel::showPreview);
     // The picture buttons have nothing to set on the disc tab.
-    connect(m_ui.PicPage, &QTabWidget::currentChanged, this, [this] {
-        m_ui.BtnPic->setEnabled(pageTakesPictures());
-        m_ui.BtnPicRemove->setEnabled(pageTakesPictures());
-    });
+    connect(m_ui.PicPage, &QTabWidget::currentChanged, this, [this] { setEditable(m_editable); });
 }
 
 void AssetsPanel::reset()
@@ -125,6 +122,7 @@ std::optional<AssetSlot> AssetsPanel::slotAt(QPoint point) const
 
 void AssetsPanel::setEditable(bool editable)
 {
+    m_editable = editable;
     for (QWidget *w : std::initializer_list<QWidget *>{m_ui.BtnIcon, m_ui.BtnIconRemove, m_ui.BtnPic, m_ui.BtnPicRemove,
                                                        m_ui.BtnPmf, m_ui.BtnSnd, m_ui.BtnSndRemove, m_ui.BtnPmfRemove})
         w->setEnabled(editable);

@@ -64,6 +64,8 @@ private:
     Dialogs &m_dialogs;
     QWidget *m_window;
     AssetSlots m_slots;
+    /// False while a job runs: it has its own copy of the pictures.
+    bool m_editable = true;
 };
 
 } // namespace ebf

@@ -2,6 +2,7 @@
 #include "common/file_names.h"
 
 #include "output_choice.h"
+#include "program_settings.h"
 
 #include "dialogs.h"
 #include "dropped_files.h"
@@ -41,8 +42,9 @@ BatchWindow::BatchWindow(Dialogs &dialogs, std::function<std::optional<BatchSett
     : QDialog(parent), m_dialogs(dialogs), m_settings(std::move(settings))
 {
     m_ui.setupUi(this);
-    m_output = new OutputChoice(m_ui.TxtBatchOutput, m_ui.BtnBatchOutput, m_ui.BatchLayoutBox, m_dialogs, this,
-                                std::move(defaultOutput));
+    m_output =
+        new OutputChoice({ebf::settings::BATCH_OUTPUT_FOLDER, ebf::settings::BATCH_OUTPUT_LAYOUT}, m_ui.TxtBatchOutput,
+                         m_ui.BtnBatchOutput, m_ui.BatchLayoutBox, m_dialogs, this, std::move(defaultOutput));
     setAcceptDrops(true);
     m_ui.TableGames->horizontalHeader()->setSectionResizeMode(FileColumn, QHeaderView::Stretch);
     for (Column column : {TitleColumn, CodeColumn, SizeColumn})

@@ -8,11 +8,20 @@
 #include "disc/cue_disc.h"
 #include "disc/playlist.h"
 
+#include <QTabWidget>
+
 namespace ebf {
 
 DiscPanel::DiscPanel(Ui::MainWindow &ui, Dialogs &dialogs, QWidget *window)
-    : QObject(window), m_ui(ui), m_dialogs(dialogs), m_window(window)
+    : QObject(window), m_ui(ui), m_dialogs(dialogs), m_window(window), m_planner(new LatestTask(this))
 {
+    connect(m_planner, &LatestTask::runningChanged, this, [this] {
+        showStatus();
+        emit readinessChanged();
+    });
+    // The warnings follow the fields: a typed code ends the default's.
+    connect(m_ui.TxtTitle, &QLineEdit::textChanged, this, &DiscPanel::showNotices);
+    connect(m_ui.TxtCode, &QLineEdit::textChanged, this, &DiscPanel::showNotices);
     connect(m_ui.BtnSel, &QPushButton::clicked, this, &DiscPanel::chooseInput);
     connect(m_ui.BtnDiscAdd, &QPushButton::clicked, this, &DiscPanel::addDiscs);
     connect(m_ui.BtnDiscUp, &QPushButton::clicked, this, [this] { moveDisc(-1); });
@@ -35,12 +44,17 @@ std::vector<std::filesystem::path> DiscPanel::discPaths() const
     return paths;
 }
 
-void DiscPanel::setPlan(std::shared_ptr<const BuildPlan> plan)
+bool DiscPanel::canStart() const
 {
-    m_plan = std::move(plan);
-    // The list shows each disc's LibCrypt key, which the plan found.
-    showDiscs();
-    showStatus();
+    if (m_loaded)
+        return true;
+    return !m_discs.isEmpty() && m_plan && !isPlanning();
+}
+
+void DiscPanel::setCompressionOff(bool off)
+{
+    m_compressionOff = off;
+    showNotices();
 }
 
 void DiscPanel::setBaseHint(bool visible)
@@ -51,7 +65,23 @@ void DiscPanel::setBaseHint(bool visible)
 
 void DiscPanel::setEditable(bool editable)
 {
-    m_ui.BtnSel->setEnabled(editable);
+    // A running job has its own copy of all of these; changing them now
+    // would change nothing it writes.
+    for (QWidget *w : std::initializer_list<QWidget *>{m_ui.BtnSel, m_ui.TxtTitle, m_ui.TxtCode, m_ui.CheckAuto})
+        w->setEnabled(editable);
+    // The compression controls come back as they were before the job.
+    const std::array<QWidget *, 3> compression{m_ui.CheckComp, m_ui.TxtComp, m_ui.UDComp};
+    if (m_editable && !editable) {
+        for (std::size_t n = 0; n < compression.size(); ++n) {
+            m_compressionEnabled[n] = compression[n]->isEnabled();
+            compression[n]->setEnabled(false);
+        }
+    } else if (!m_editable && editable) {
+        for (std::size_t n = 0; n < compression.size(); ++n)
+            compression[n]->setEnabled(m_compressionEnabled[n]);
+    }
+    m_editable = editable;
+    showDiscs();
 }
 
 void DiscPanel::retranslate()
@@ -59,6 +89,7 @@ void DiscPanel::retranslate()
     showSourceKind();
     showDiscs();
     showStatus();
+    showNotices();
 }
 
 void DiscPanel::showSourceKind()
@@ -67,6 +98,11 @@ void DiscPanel::showSourceKind()
     m_ui.BtnGO->setText(eboot ? Texts::update() : Texts::build());
     m_ui.BtnExt->setVisible(eboot);
     m_ui.BtnVerify->setVisible(eboot);
+    // Locked by a running job, they come back as the job's end finds them.
+    if (!m_editable) {
+        m_compressionEnabled.fill(!eboot);
+        return;
+    }
     m_ui.CheckComp->setEnabled(!eboot);
     m_ui.TxtComp->setEnabled(!eboot);
     m_ui.UDComp->setEnabled(!eboot);
@@ -121,7 +157,6 @@ void DiscPanel::useDiscs(const QStringList &discs, const QString &shown)
     m_ui.BtnGO->setVisible(true);
     m_loaded.reset();
     showSourceKind();
-    showDiscs();
     planChosenDiscs();
 }
 
@@ -138,9 +173,16 @@ void DiscPanel::openPackage(const QString &path)
     m_ui.TxtSel->setToolTip(path);
     m_ui.BtnGO->setVisible(true);
     m_loaded = std::move(loaded).value();
+    // A plan of discs chosen before is of no use to the package.
+    m_planner->discard();
+    m_plan.reset();
+    m_refusal.reset();
+    emit inputChosen();
     showSourceKind();
     showDiscs();
     showStatus();
+    showNotices();
+    emit readinessChanged();
     m_ui.TxtCode->setText(QString::fromStdString(m_loaded->gameCode));
     m_ui.TxtTitle->setText(QString::fromStdString(m_loaded->title));
     emit packageOpened(*m_loaded);
@@ -149,40 +191,88 @@ void DiscPanel::openPackage(const QString &path)
 void DiscPanel::planChosenDiscs(bool fillFields)
 {
     BuildOverrides overrides;
-    overrides.noAuto = !m_ui.CheckAuto->isChecked() || !fillFields;
+    // Title and code are read whenever the box says so; what the user typed
+    // over them is laid on the plan when the build starts (renamePlan).
+    overrides.noAuto = !m_ui.CheckAuto->isChecked();
     overrides.libCryptKeys = m_keys;
-    NullProgress silent;
-    auto plan = planBuild(discPaths(), overrides, silent);
-    setPlan(nullptr);
-    // Said when the discs are chosen, not only when the build is asked for.
-    if (!plan) {
-        reportFailure(m_dialogs, m_window, plan.error());
+    m_plan.reset();
+    m_refusal.reset();
+    emit inputChosen();
+    auto planned = std::make_shared<std::optional<Result<BuildPlan>>>();
+    m_planner->run(
+        [paths = discPaths(), overrides, planned] {
+            NullProgress silent;
+            *planned = planBuild(paths, overrides, silent);
+        },
+        [this, planned, fillFields](const std::optional<Error> &fault) {
+            takePlan(fault ? Result<BuildPlan>(*fault) : std::move(**planned), fillFields);
+        });
+    showDiscs();
+    showNotices();
+}
+
+void DiscPanel::takePlan(Result<BuildPlan> planned, bool fillFields)
+{
+    if (!planned) {
+        m_refusal = planned.error();
+        showDiscs();
+        showNotices();
+        emit readinessChanged();
+        // Said when the discs are chosen, not only when the build is asked for.
+        reportFailure(m_dialogs, m_window, planned.error());
         return;
     }
     if (fillFields && m_ui.CheckAuto->isChecked()) {
-        m_ui.TxtTitle->setText(QString::fromStdString(plan.value().title));
-        m_ui.TxtCode->setText(QString::fromStdString(plan.value().gameCode));
+        m_ui.TxtTitle->setText(QString::fromStdString(planned.value().title));
+        m_ui.TxtCode->setText(QString::fromStdString(planned.value().gameCode));
     }
-    setPlan(std::make_shared<const BuildPlan>(std::move(plan).value()));
-    if (!fillFields)
-        return;
-    // The code field is the user's to mend: what filled it is said at once.
-    QStringList warnings;
-    for (const PlanNotice &notice : m_plan->notices) {
-        if (notice.kind == PlanNotice::Kind::CodeDefaulted && notice.disc == 1)
-            warnings << Texts::planNotice(notice);
+    m_plan = std::make_shared<const BuildPlan>(std::move(planned).value());
+    // The list shows each disc's LibCrypt key, which the plan found.
+    showDiscs();
+    showStatus();
+    showNotices();
+    emit readinessChanged();
+    // Newly chosen discs with something to say: the warnings come into sight.
+    if (fillFields && m_ui.ListNotices->count() > 0)
+        m_ui.PicPage->setCurrentWidget(m_ui.DiscSheet);
+}
+
+void DiscPanel::showNotices()
+{
+    m_ui.ListNotices->clear();
+    QStringList lines;
+    if (m_plan && !sourceIsEboot()) {
+        // As the build would see the fields now; a field it would refuse
+        // leaves the plan's own warnings, and the refusal comes on starting.
+        const std::string title = m_ui.TxtTitle->text().toStdString();
+        const std::string code = m_ui.TxtCode->text().toStdString();
+        auto renamed = renamePlan(*m_plan, title, code, !m_ui.CheckAuto->isChecked());
+        const BuildPlan &shown = renamed ? renamed.value() : *m_plan;
+        for (const PlanNotice &notice : shown.notices)
+            lines << Texts::planNoticeOfDisc(notice, shown.discs.size());
     }
-    if (!warnings.isEmpty())
-        m_dialogs.message(m_window, Texts::captionWarning(), warnings.join(QStringLiteral("\n")));
+    if (m_compressionOff && !sourceIsEboot() && !m_discs.isEmpty())
+        lines << Texts::storedBlocksWarning();
+    for (const QString &line : lines) {
+        auto *item = new QListWidgetItem(line, m_ui.ListNotices);
+        item->setToolTip(line);
+    }
+    m_ui.LabelNotices->setVisible(!lines.isEmpty());
+    m_ui.ListNotices->setVisible(!lines.isEmpty());
+    showStatus();
 }
 
 void DiscPanel::showStatus()
 {
     QStringList parts;
+    if (isPlanning() && !sourceIsEboot())
+        parts << Texts::readingDiscs();
     if (m_plan && !sourceIsEboot()) {
         for (const PlannedDisc &disc : m_plan->discs)
             parts << Texts::tracksRead(disc, m_plan->discs.size());
     }
+    if (const int warnings = m_ui.ListNotices->count(); warnings > 0)
+        parts << Texts::warningsBesideDiscs(warnings);
     if (m_baseHintVisible)
         parts << Texts::noBaseStatus();
     m_ui.TxtStatus->setText(parts.join(QStringLiteral("  ·  ")));
@@ -206,14 +296,25 @@ void DiscPanel::showDiscs()
             // The plan may be of other discs for a moment, while the list changes.
             const auto i = static_cast<std::size_t>(n);
             const bool planned = m_plan && i < m_plan->discs.size() && m_plan->discs[i].input == toPath(m_discs[n]);
-            m_ui.ListDiscs->addItem(
-                planned ? line.arg(n + 1).arg(m_discs[n]).arg(Texts::libCrypt(m_plan->discs[i].libCrypt))
-                        : QStringLiteral("%1: %2").arg(n + 1).arg(m_discs[n]));
+            // A refusal of one disc of several names it; any other concerns them all.
+            const bool refused = m_refusal && (m_refusal->disc == 0 || m_refusal->disc == i + 1);
+            if (refused) {
+                const QString reason = Texts::error(*m_refusal);
+                auto *item = new QListWidgetItem(
+                    line.arg(n + 1).arg(m_discs[n]).arg(Texts::cannotBuild(reason.section(QLatin1Char('\n'), 0, 0))),
+                    m_ui.ListDiscs);
+                item->setForeground(Qt::red);
+                item->setToolTip(reason);
+            } else {
+                m_ui.ListDiscs->addItem(
+                    planned ? line.arg(n + 1).arg(m_discs[n]).arg(Texts::libCrypt(m_plan->discs[i].libCrypt))
+                            : QStringLiteral("%1: %2").arg(n + 1).arg(m_discs[n]));
+            }
         }
     }
     if (selected >= 0 && selected < m_ui.ListDiscs->count())
         m_ui.ListDiscs->setCurrentRow(selected);
-    const bool editable = !sourceIsEboot();
+    const bool editable = !sourceIsEboot() && m_editable;
     for (QPushButton *button : {m_ui.BtnDiscAdd, m_ui.BtnDiscUp, m_ui.BtnDiscDown, m_ui.BtnDiscRemove, m_ui.BtnDiscKey})
         button->setEnabled(editable);
     m_ui.TxtDiscCount->setText(Texts::discCount(m_ui.ListDiscs->count()));

@@ -2,11 +2,13 @@
 
 #include "eboot/build_plan.h"
 #include "eboot/load_eboot.h"
+#include "latest_task.h"
 #include "ui_main_window.h"
 
 #include <QObject>
 #include <QStringList>
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -18,10 +20,12 @@ namespace ebf {
 class Dialogs;
 
 /// The main window's input: the chosen disc images (or the package being
-/// edited), the disc list, title and code, and the status line that says
-/// where the tracks come from. Plans the chosen discs through the core as
-/// soon as they are chosen, so a refusal is said at once. Works on widgets
-/// of the window's form; owned by the window.
+/// edited), the disc list with the warnings of its plan, title and code,
+/// and the status line that says where the tracks come from. Plans the
+/// chosen discs through the core on a thread of its own as soon as they
+/// are chosen, so a refusal or a warning is said before any build; that
+/// plan is the one the build runs. Works on widgets of the window's form;
+/// owned by the window.
 class DiscPanel : public QObject {
     Q_OBJECT
 public:
@@ -36,8 +40,16 @@ public:
     const QStringList &discs() const { return m_discs; }
     /// The chosen discs as paths, in order.
     std::vector<std::filesystem::path> discPaths() const;
-    /// Keeps `plan` (the one a build runs) for the status line.
-    void setPlan(std::shared_ptr<const BuildPlan> plan);
+    /// The plan of the chosen discs, as the disc list shows it; nullptr
+    /// while they are read, when they were refused, or for a package.
+    std::shared_ptr<const BuildPlan> plan() const { return m_plan; }
+    /// Whether the chosen discs are being read for their plan.
+    bool isPlanning() const { return m_planner->isRunning(); }
+    /// Whether the start button may start: a package is loaded, or the
+    /// chosen discs are planned and none was refused.
+    bool canStart() const;
+    /// Says before any build that blocks will be stored undeflated.
+    void setCompressionOff(bool off);
     /// Shows, or stops showing, the hint that a build used the stand-in parts.
     void setBaseHint(bool visible);
     /// Enables or disables choosing another input.
@@ -68,6 +80,10 @@ public:
 signals:
     /// A package was opened for editing; its pictures are to be shown.
     void packageOpened(const LoadedPackage &package);
+    /// Another input was chosen: what the last job showed is over.
+    void inputChosen();
+    /// canStart() may have changed.
+    void readinessChanged();
 
 private:
     void openPackage(const QString &path);
@@ -76,8 +92,11 @@ private:
     /// `fillFields` and "自动检测", title and code fill their fields and a
     /// defaulted code is warned of; a disc list edited later keeps them.
     void planChosenDiscs(bool fillFields = true);
+    void takePlan(Result<BuildPlan> planned, bool fillFields);
     void showDiscs();
     void showStatus();
+    /// The warnings the build would give, as the fields now are.
+    void showNotices();
 
     Ui::MainWindow &m_ui;
     Dialogs &m_dialogs;
@@ -89,6 +108,13 @@ private:
     QStringList m_discs;
     /// One per disc of m_discs: the LibCrypt key typed for it, if any.
     std::vector<std::optional<std::uint16_t>> m_keys;
+    /// Why the chosen discs cannot be built, when they cannot.
+    std::optional<Error> m_refusal;
+    LatestTask *m_planner;
+    bool m_editable = true;
+    /// CheckComp, TxtComp, UDComp as they were when a job locked them.
+    std::array<bool, 3> m_compressionEnabled{};
+    bool m_compressionOff = false;
     bool m_baseHintVisible = false;
 };
 

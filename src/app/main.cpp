@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QLoggingCategory>
+#include <QTimer>
 
 int main(int argc, char **argv)
 {
@@ -16,6 +17,10 @@ int main(int argc, char **argv)
     app.setDialogs(&dialogs);
     ebf::MainWindow window(dialogs, QCoreApplication::applicationDirPath());
     window.show();
+    // Qt has taken its own options out of the arguments; the rest are files.
+    const QStringList files = app.arguments().mid(1);
+    if (!files.isEmpty())
+        QTimer::singleShot(0, &window, [&window, files] { window.openArguments(files); });
     // Ended by the system (a logout, kill): the window closes as when the
     // user closes it, so a running job stops and removes what it began.
     ebf::StopSignals stopSignals;

@@ -24,6 +24,7 @@
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QMimeData>
+#include <QScreen>
 #include <QStandardPaths>
 
 namespace ebf {
@@ -48,8 +49,8 @@ MainWindow::MainWindow(Dialogs &dialogs, QString programFolder, QWidget *parent)
 
     m_discs = new DiscPanel(m_ui, m_dialogs, this);
     m_assets = new AssetsPanel(m_ui, m_dialogs, this);
-    m_output = new OutputChoice(m_ui.TxtOutput, m_ui.BtnOutput, m_ui.LayoutBox, m_dialogs, this,
-                                [this] { return defaultOutputBase(); });
+    m_output = new OutputChoice({settings::OUTPUT_FOLDER, settings::OUTPUT_LAYOUT}, m_ui.TxtOutput, m_ui.BtnOutput,
+                                m_ui.LayoutBox, m_dialogs, this, [this] { return defaultOutputBase(); });
     m_operations = new OperationsController(
         m_ui, m_dialogs, this, *m_discs, *m_assets, [this] { return outputBase(); },
         [this] { return m_output->layout(); });
@@ -57,6 +58,8 @@ MainWindow::MainWindow(Dialogs &dialogs, QString programFolder, QWidget *parent)
     connect(m_discs, &DiscPanel::packageOpened, m_assets,
             [this](const LoadedPackage &package) { m_assets->showPackageAssets(package.assets); });
     connect(m_operations, &OperationsController::busyChanged, this, &MainWindow::setBusy);
+    connect(m_discs, &DiscPanel::readinessChanged, this, [this] { setBusy(isBusy()); });
+    connect(m_discs, &DiscPanel::inputChosen, m_operations, &OperationsController::resetProgress);
     connect(m_ui.LangBox, &QComboBox::activated, this, [this](int index) {
         const auto chosen = static_cast<Language>(m_ui.LangBox->itemData(index).toInt());
         storeLanguage(chosen);
@@ -72,6 +75,7 @@ MainWindow::MainWindow(Dialogs &dialogs, QString programFolder, QWidget *parent)
     m_assets->reset();
     retranslate();
     restoreSettings();
+    setBusy(false);
 }
 
 MainWindow::~MainWindow()
@@ -105,6 +109,11 @@ bool MainWindow::isBusy() const
     return m_operations->isBusy();
 }
 
+bool MainWindow::isPlanning() const
+{
+    return m_discs->isPlanning();
+}
+
 void MainWindow::removeIcon()
 {
     m_assets->removeIcon();
@@ -132,6 +141,7 @@ void MainWindow::setBusy(bool busy)
     // While a job runs, nothing may start another one or change its inputs.
     m_discs->setEditable(!busy);
     m_assets->setEditable(!busy);
+    m_ui.BtnGO->setEnabled(!busy && m_discs->canStart());
     m_ui.BtnMake->setEnabled(!busy);
     m_ui.BtnBatch->setEnabled(!busy);
     m_ui.BtnCancel->setEnabled(busy);
@@ -146,8 +156,36 @@ void MainWindow::restoreSettings()
     ProgramSettings settings;
     m_operations->restoreSettings();
     if (!restoreGeometry(settings.value(settings::MAIN_GEOMETRY).toByteArray()))
-        resize(sizeHint());
+        fitToScreen();
     m_ui.LangBox->setCurrentIndex(m_ui.LangBox->findData(static_cast<int>(storedLanguage())));
+}
+
+void MainWindow::fitToScreen()
+{
+    const QScreen *on = screen();
+    if (on == nullptr) {
+        resize(sizeHint());
+        return;
+    }
+    // The frame the system adds is known only once shown; until then a
+    // title bar's worth is kept free. Laptops at 125 % leave little height.
+    const QRect room = on->availableGeometry();
+    const QSize frame = isVisible() ? frameGeometry().size() - geometry().size() : QSize(16, 40);
+    const QSize fits = sizeHint().boundedTo(room.size() - frame).expandedTo(minimumSizeHint());
+    resize(fits);
+    const QSize whole = fits + frame;
+    move(room.x() + std::max(0, (room.width() - whole.width()) / 2),
+         room.y() + std::max(0, (room.height() - whole.height()) / 2));
+}
+
+void MainWindow::openArguments(const QStringList &arguments)
+{
+    // What a file manager's "Open with" or a drop on the program hands over:
+    // names relative to the folder the program was started in.
+    QStringList paths;
+    for (const QString &argument : arguments)
+        paths << QFileInfo(argument).absoluteFilePath();
+    openDropped(paths);
 }
 
 void MainWindow::retranslate()

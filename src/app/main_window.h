@@ -41,6 +41,8 @@ public:
     /// The discs a build would pack, in order.
     const QStringList &discs() const;
     bool isBusy() const;
+    /// Whether the chosen discs are still being read for their plan.
+    bool isPlanning() const;
     ManualWindow &manualWindow() { return *m_manual; }
     BatchWindow &batchWindow() { return *m_batch; }
     /// The folder in which game-code folders (or the flat layout's
@@ -54,6 +56,12 @@ public:
     /// several discs become the game's disc list; a picture dropped on
     /// `slot` goes there.
     void openDropped(const QStringList &paths, std::optional<AssetSlot> slot = std::nullopt);
+    /// Opens the files named on the program's command line (relative to
+    /// the working folder) as if dropped on the window.
+    void openArguments(const QStringList &arguments);
+    /// Sizes the window to its contents within the screen's available
+    /// area (never below its minimum) and centres it there.
+    void fitToScreen();
 
 protected:
     void closeEvent(QCloseEvent *event) override;

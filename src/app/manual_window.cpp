@@ -8,6 +8,7 @@
 #include "window_texts.h"
 
 #include "common/file_names.h"
+#include "disc/game_code.h"
 #include "eboot/output_folder.h"
 #include "manual_pages.h"
 
@@ -28,15 +29,18 @@ ManualWindow::ManualWindow(Dialogs &dialogs, std::function<QString()> gameCode,
     m_ui.setupUi(this);
     setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setAcceptDrops(true);
-    if (!restoreGeometry(ProgramSettings().value(settings::MANUAL_GEOMETRY).toByteArray()))
-        resize(sizeHint());
     QFont bold = font();
     bold.setBold(true);
     m_ui.BtnGO->setFont(bold);
-    // The encodings old text files come in; the names are iconv's.
+    // The encodings old text files come in; the names are iconv's. The box
+    // grows with its longest name in either language.
+    m_ui.EncodingBox->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     m_ui.EncodingBox->addItem(Texts::encodingFromEachFile(), QString());
     for (const char *name : {"UTF-8", "GBK", "BIG5", "SHIFT_JIS", "EUC-KR", "ISO-8859-1", "WINDOWS-1252", "UTF-16LE"})
         m_ui.EncodingBox->addItem(QString::fromLatin1(name), QString::fromLatin1(name));
+    // Sized once everything it shows is in it.
+    if (!restoreGeometry(ProgramSettings().value(settings::MANUAL_GEOMETRY).toByteArray()))
+        resize(sizeHint());
 
     connect(m_ui.BtnPic, &QPushButton::clicked, this, &ManualWindow::addPages);
     connect(m_ui.BtnRem, &QPushButton::clicked, this, &ManualWindow::removePages);
@@ -79,6 +83,17 @@ void ManualWindow::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     showStyle();
+    showTarget();
+}
+
+void ManualWindow::showTarget()
+{
+    // The manual belongs to one game: the one the main window names now.
+    // Only named: the folder is made when the manual is written.
+    const std::string code = normalizeGameCode(m_gameCode().toStdString());
+    m_ui.TxtTarget->setText(Texts::manualTarget(
+        QString::fromStdString(code),
+        packagePathIn(m_outputBase(), code, {}, OutputLayout::PspFolders).parent_path() / "DOCUMENT.DAT"));
 }
 
 void ManualWindow::hideEvent(QHideEvent *event)
@@ -92,6 +107,7 @@ void ManualWindow::changeEvent(QEvent *event)
     if (event->type() == QEvent::LanguageChange) {
         m_ui.retranslateUi(this);
         m_ui.EncodingBox->setItemText(0, Texts::encodingFromEachFile());
+        showTarget();
     }
     QDialog::changeEvent(event);
 }

@@ -59,6 +59,8 @@ private:
     Ui::ManualWindow m_ui;
     Dialogs &m_dialogs;
     std::function<QString()> m_gameCode;
+    /// Names the game code and the file the manual is written to.
+    void showTarget();
     std::function<std::filesystem::path()> m_outputBase;
     TextPageStyle m_style = TextPageStyle::defaults();
 };

@@ -49,13 +49,44 @@ OperationsController::OperationsController(Ui::MainWindow &ui, Dialogs &dialogs,
     connect(&m_jobs, &JobRunner::rangeChanged, m_ui.ConvPer,
             [this](int maximum) { m_ui.ConvPer->setRange(0, maximum); });
     connect(&m_jobs, &JobRunner::positionChanged, m_ui.ConvPer, &QProgressBar::setValue);
-    connect(&m_jobs, &JobRunner::faulted, this, &OperationsController::reportError);
+    connect(&m_jobs, &JobRunner::faulted, this, [this](const Error &error) { endJob(&error, {}); });
     connect(&m_jobs, &JobRunner::busyChanged, this, [this](bool busy) {
         // While a job runs, nothing may start another one.
-        for (QWidget *w : {m_ui.BtnGO, m_ui.BtnExt, m_ui.BtnVerify, m_ui.BtnBase})
+        for (QWidget *w : {m_ui.BtnExt, m_ui.BtnVerify, m_ui.BtnBase})
             w->setEnabled(!busy);
+        if (busy)
+            resetProgress();
         emit busyChanged(busy);
     });
+}
+
+void OperationsController::resetProgress()
+{
+    m_ui.ConvPer->setRange(0, 100);
+    m_ui.ConvPer->setValue(0);
+    m_ui.ConvPer->setTextVisible(false);
+}
+
+void OperationsController::endJob(const Error *error, const std::filesystem::path &kept)
+{
+    // The bar keeps saying how the job ended until another input is chosen.
+    QString word = Texts::jobDone();
+    if (error && error->code == ErrorCode::Cancelled)
+        word = Texts::jobCancelled();
+    else if (error)
+        word = Texts::jobFailed();
+    if (!error)
+        m_ui.ConvPer->setValue(m_ui.ConvPer->maximum());
+    m_ui.ConvPer->setFormat(word);
+    m_ui.ConvPer->setTextVisible(true);
+    if (!error)
+        return;
+    if (error->code == ErrorCode::Cancelled) {
+        m_dialogs.message(m_window, Texts::jobCancelled(),
+                          kept.empty() ? Texts::cancelledNothingWritten() : Texts::cancelledOldKept(kept));
+        return;
+    }
+    reportFailure(m_dialogs, m_window, *error);
 }
 
 OperationsController::~OperationsController()
@@ -66,9 +97,6 @@ OperationsController::~OperationsController()
 
 void OperationsController::reportError(const Error &error)
 {
-    // The user stopped it: nothing went wrong, and nothing is left of it.
-    if (error.code == ErrorCode::Cancelled)
-        return;
     reportFailure(m_dialogs, m_window, error);
 }
 
@@ -86,6 +114,7 @@ void OperationsController::toggleCompression()
 {
     const bool on = m_ui.CheckComp->isChecked();
     m_compress = on;
+    m_discs.setCompressionOff(!on);
     ProgramSettings().setValue(settings::COMPRESS, on);
     m_ui.TxtComp->setEnabled(on);
     m_ui.UDComp->setEnabled(on);
@@ -162,12 +191,12 @@ void OperationsController::importOfficialParts()
 
 void OperationsController::startBuild()
 {
-    BuildOverrides overrides;
-    overrides.title = m_ui.TxtTitle->text().toStdString();
-    overrides.gameCode = m_ui.TxtCode->text().toStdString();
-    overrides.libCryptKeys = m_discs.libCryptKeys();
-    NullProgress silent;
-    auto plan = planBuild(m_discs.discPaths(), overrides, silent);
+    // The plan made when the discs were chosen, with the fields as they are now.
+    const std::shared_ptr<const BuildPlan> chosen = m_discs.plan();
+    if (!chosen)
+        return;
+    auto plan = renamePlan(*chosen, m_ui.TxtTitle->text().toStdString(), m_ui.TxtCode->text().toStdString(),
+                           !m_ui.CheckAuto->isChecked());
     if (!plan) {
         reportError(plan.error());
         return;
@@ -180,6 +209,7 @@ void OperationsController::startBuild()
     request.outputBase = m_outputBase();
     request.layout = m_layout();
     request.assets = m_assets.assets();
+    std::filesystem::path kept;
     if (const auto existing = existingPackage(request.outputBase, request.gameCode, request.title, request.layout)) {
         const auto answer =
             m_dialogs.message(m_window, Texts::captionWarning(),
@@ -188,37 +218,34 @@ void OperationsController::startBuild()
         if (answer != QMessageBox::Yes)
             return;
         request.replaceExisting = true;
+        kept = existing->path;
     }
-    // Whether any block went in uncompressed; the box may change while the build runs.
-    auto storedBlocks = std::make_shared<std::atomic<bool>>(false);
-    request.compression = [this, storedBlocks] {
-        const CompressionSetting setting{m_compress.load(), m_level.load()};
-        if (!setting.enabled)
-            storedBlocks->store(true);
-        return setting;
-    };
-    QStringList notes;
-    for (const PlanNotice &notice : plan.value().notices)
-        notes << Texts::planNotice(notice);
-    m_discs.setPlan(std::make_shared<const BuildPlan>(std::move(plan).value()));
+    // What the build stores is what was set when it started; the controls
+    // stay locked while it runs.
+    const CompressionSetting setting{m_compress.load(), m_level.load()};
+    request.compression = [setting] { return setting; };
 
     auto result = std::make_shared<std::optional<Result<BuildOutcome>>>();
     const bool standIns = !request.blobs;
     m_jobs.start([request, result](ProgressSink &progress) { *result = buildEboot(request, progress); },
-                 [this, result, notes, storedBlocks, standIns] {
+                 [this, result, standIns, kept] {
                      const Result<BuildOutcome> &outcome = **result;
                      if (!outcome) {
-                         reportError(outcome.error());
+                         endJob(&outcome.error(), kept);
                          return;
                      }
+                     endJob(nullptr, {});
                      QString text = outcome.value().keysFile == KeysFile::NotInLayout
                                         ? Texts::flatBuildSuccess(outcome.value().package)
                                         : Texts::buildSuccess(outcome.value().outputFolder);
                      m_builtPackage = outcome.value().package;
                      m_ui.BtnVerify->setVisible(true);
-                     QStringList all = notes;
-                     if (storedBlocks->load())
-                         all << Texts::storedBlocksWarning();
+                     // The plan's warnings were in sight before the build;
+                     // here only what the build itself found.
+                     QStringList all;
+                     if (outcome.value().rawBlocks > 0)
+                         all << Texts::storedBlocksWarning() + QLatin1Char(' ') +
+                                    Texts::rawBlocks(outcome.value().rawBlocks);
                      if (outcome.value().keysFile == KeysFile::NoKeys)
                          all << Texts::baseWithoutKeys();
                      if (outcome.value().keysFile == KeysFile::KeptExisting)
@@ -290,12 +317,13 @@ void OperationsController::startRepack(const UpdateRequest &request)
     auto result = std::make_shared<std::optional<Result<RepackOutcome>>>();
     m_jobs.start([package, request = withParts, keysFolder,
                   result](ProgressSink &progress) { *result = repackEboot(package, request, keysFolder, progress); },
-                 [this, result, keysFolder] {
+                 [this, result, keysFolder, kept = package.path] {
                      const Result<RepackOutcome> &outcome = **result;
                      if (!outcome) {
-                         reportError(outcome.error());
+                         endJob(&outcome.error(), kept);
                          return;
                      }
+                     endJob(nullptr, {});
                      // Further updates and extractions work on the new layout.
                      m_discs.setLoadedPackage(outcome.value().reloaded);
                      m_dialogs.message(m_window, Texts::captionSuccess(),
@@ -338,9 +366,10 @@ void OperationsController::extractDiscs()
                  [this, result] {
                      const Result<ExtractOutcome> &outcome = **result;
                      if (!outcome) {
-                         reportError(outcome.error());
+                         endJob(&outcome.error(), {});
                          return;
                      }
+                     endJob(nullptr, {});
                      QString text = Texts::extractSuccess();
                      for (const AssetWriteFailure &failure : outcome.value().assetFailures)
                          text += QStringLiteral("\n") + Texts::cannotWriteAsset(failure.path);
@@ -364,9 +393,10 @@ void OperationsController::verifyPackage()
                  [this, result] {
                      const Result<Verification> &outcome = **result;
                      if (!outcome) {
-                         reportError(outcome.error());
+                         endJob(&outcome.error(), {});
                          return;
                      }
+                     endJob(nullptr, {});
                      const bool sound = outcome.value().sound();
                      m_dialogs.message(m_window, sound ? Texts::captionSuccess() : Texts::captionWarning(),
                                        verificationText(outcome.value()));

@@ -71,7 +71,16 @@ private:
     /// damaged store is reported and gives an error.
     Result<std::optional<PackageBlobs>> officialParts();
     void reportError(const Error &error);
+    /// Shows how a job ended: on the progress bar, and for a failure or a
+    /// cancellation in a box; `kept` is the package a cancelled job left as
+    /// it was (empty: it wrote nothing).
+    void endJob(const Error *error, const std::filesystem::path &kept);
 
+public:
+    /// Empties the progress bar: what it said is about an earlier input.
+    void resetProgress();
+
+private:
     Ui::MainWindow &m_ui;
     Dialogs &m_dialogs;
     QWidget *m_window;
@@ -82,7 +91,7 @@ private:
     std::filesystem::path m_builtPackage; ///< the last package built, for verifying it
     bool m_baseHintShown = false;         ///< said once a session
     JobRunner m_jobs;
-    // Read by the building thread before every block.
+    // The window's choice; a job takes a copy when it starts.
     std::atomic<bool> m_compress{true};
     std::atomic<int> m_level{DEFAULT_COMPRESSION_LEVEL};
 };

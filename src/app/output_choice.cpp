@@ -12,15 +12,15 @@
 
 namespace ebf {
 
-OutputChoice::OutputChoice(QLineEdit *folder, QPushButton *browse, QComboBox *layout, Dialogs &dialogs, QWidget *window,
-                           std::function<std::filesystem::path()> fallback)
-    : QObject(window), m_folder(folder), m_layout(layout), m_dialogs(dialogs), m_window(window),
+OutputChoice::OutputChoice(OutputKeys keys, QLineEdit *folder, QPushButton *browse, QComboBox *layout, Dialogs &dialogs,
+                           QWidget *window, std::function<std::filesystem::path()> fallback)
+    : QObject(window), m_keys(keys), m_folder(folder), m_layout(layout), m_dialogs(dialogs), m_window(window),
       m_fallback(std::move(fallback))
 {
     retranslate();
     ProgramSettings settings;
-    m_folder->setText(settings.value(settings::OUTPUT_FOLDER).toString());
-    m_layout->setCurrentIndex(settings.value(settings::OUTPUT_LAYOUT).toString() == QStringLiteral("flat") ? 1 : 0);
+    m_folder->setText(settings.value(m_keys.folder).toString());
+    m_layout->setCurrentIndex(settings.value(m_keys.layout).toString() == QStringLiteral("flat") ? 1 : 0);
     m_folder->setPlaceholderText(QString::fromStdString(utf8Name(m_fallback())));
     connect(browse, &QPushButton::clicked, this, &OutputChoice::browse);
     connect(m_folder, &QLineEdit::editingFinished, this, &OutputChoice::remember);
@@ -60,9 +60,8 @@ void OutputChoice::browse()
 void OutputChoice::remember()
 {
     ProgramSettings settings;
-    settings.setValue(settings::OUTPUT_FOLDER, m_folder->text().trimmed());
-    settings.setValue(settings::OUTPUT_LAYOUT,
-                      layout() == OutputLayout::Flat ? QStringLiteral("flat") : QStringLiteral("psp"));
+    settings.setValue(m_keys.folder, m_folder->text().trimmed());
+    settings.setValue(m_keys.layout, layout() == OutputLayout::Flat ? QStringLiteral("flat") : QStringLiteral("psp"));
 }
 
 } // namespace ebf

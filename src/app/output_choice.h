@@ -17,17 +17,23 @@ namespace ebf {
 
 class Dialogs;
 
+/// The settings keys under which one window remembers its choice.
+struct OutputKeys {
+    const char *folder;
+    const char *layout;
+};
+
 /// Where a window's packages go and how they are laid out: a folder field
 /// with its "浏览…" button and a layout box, both remembered in the
-/// settings (the main and the batch window share them). Works on widgets of
-/// the window's form.
+/// settings under the window's own `keys`: a choice made in one window
+/// does not move another's. Works on widgets of the window's form.
 class OutputChoice : public QObject {
     Q_OBJECT
 public:
     /// The widgets, the dialogs and `window` outlive the choice; `fallback`
     /// gives the folder used while the field is empty.
-    OutputChoice(QLineEdit *folder, QPushButton *browse, QComboBox *layout, Dialogs &dialogs, QWidget *window,
-                 std::function<std::filesystem::path()> fallback);
+    OutputChoice(OutputKeys keys, QLineEdit *folder, QPushButton *browse, QComboBox *layout, Dialogs &dialogs,
+                 QWidget *window, std::function<std::filesystem::path()> fallback);
 
     /// The folder packages go to: the field's (a memory stick's root means
     /// its PSP/GAME, packageBaseFor), else the fallback.
@@ -41,6 +47,7 @@ public:
 private:
     void remember();
 
+    OutputKeys m_keys;
     QLineEdit *m_folder;
     QComboBox *m_layout;
     Dialogs &m_dialogs;

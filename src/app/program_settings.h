@@ -25,6 +25,9 @@ inline constexpr const char *MAIN_GEOMETRY = "windows/main";
 inline constexpr const char *MANUAL_GEOMETRY = "windows/manual";
 inline constexpr const char *OUTPUT_FOLDER = "output/folder"; ///< empty: beside the program, or the documents
 inline constexpr const char *OUTPUT_LAYOUT = "output/layout"; ///< "psp" or "flat"
+/// The batch window's own, as the main window's.
+inline constexpr const char *BATCH_OUTPUT_FOLDER = "batch/folder";
+inline constexpr const char *BATCH_OUTPUT_LAYOUT = "batch/layout";
 } // namespace settings
 
 } // namespace ebf

@@ -250,8 +250,14 @@ QString Texts::storedLibCrypt(std::optional<std::uint32_t> key)
 QString Texts::libCryptWarning(const LibCryptWarning &warning)
 {
     switch (warning.kind) {
-    case LibCryptWarning::Kind::OneSectorOfPair:
-        return tr("密钥位 %1 的扇区对中只有一个扇区被修改").arg(warning.bit);
+    case LibCryptWarning::Kind::OneSectorOfPair: {
+        QStringList bits;
+        for (unsigned bit : warning.bits)
+            bits << QString::number(bit);
+        return (warning.bits.size() == 1 ? tr("密钥位 %1 的扇区对中只有一个扇区被修改")
+                                         : tr("密钥位 %1 的每个扇区对中都只有一个扇区被修改"))
+            .arg(bits.join(QStringLiteral(", ")));
+    }
     case LibCryptWarning::Kind::SpareDisagrees:
         return tr("第 9 分钟的副本给出密钥 %1, 第 3 分钟的扇区给出 %2")
             .arg(fromUtf8(warning.found), fromUtf8(warning.expected));
@@ -474,6 +480,71 @@ QString Texts::tooManyDiscs()
 QString Texts::storedBlocksWarning()
 {
     return tr("警告: 不压缩的块无法被基于 PCSX 的模拟器读取, 且有报告称这样的 EBOOT.PBP 在 PSP 上会卡死。");
+}
+
+QString Texts::rawBlocks(std::uint32_t count)
+{
+    return tr("此次有 %1 个块未压缩保存。").arg(count);
+}
+
+QString Texts::readingDiscs()
+{
+    return tr("正在读取光盘…");
+}
+
+QString Texts::warningsBesideDiscs(int count)
+{
+    return tr("%1 条警告, 见“光盘”页").arg(count);
+}
+
+QString Texts::ofDisc(std::size_t disc, const QString &text)
+{
+    return tr("第 %1 张光盘: %2").arg(disc).arg(text);
+}
+
+QString Texts::planNoticeOfDisc(const PlanNotice &notice, std::size_t discCount)
+{
+    const QString text = planNotice(notice);
+    // These name a further disc themselves.
+    const bool named =
+        notice.disc > 1 && (notice.kind == PlanNotice::Kind::Disc || notice.kind == PlanNotice::Kind::CodeDefaulted ||
+                            notice.kind == PlanNotice::Kind::DifferentGames);
+    return discCount > 1 && notice.disc > 0 && !named ? ofDisc(notice.disc, text) : text;
+}
+
+QString Texts::cannotBuild(const QString &reason)
+{
+    return tr("无法转换: %1").arg(reason);
+}
+
+QString Texts::manualTarget(const QString &code, const std::filesystem::path &file)
+{
+    return tr("游戏ID: %1 (取自主窗口)\n写入: %2").arg(code, path(file));
+}
+
+QString Texts::jobDone()
+{
+    return tr("完成");
+}
+
+QString Texts::jobFailed()
+{
+    return tr("失败");
+}
+
+QString Texts::jobCancelled()
+{
+    return tr("已取消");
+}
+
+QString Texts::cancelledNothingWritten()
+{
+    return tr("已取消: 没有写入任何文件。");
+}
+
+QString Texts::cancelledOldKept(const std::filesystem::path &kept)
+{
+    return tr("已取消: 原来的 %1 保持不变, 没有写入其他文件。").arg(path(kept));
 }
 
 QString Texts::baseDamagedAdvice()

@@ -114,6 +114,28 @@ public:
     static QString discCount(int count);
     static QString tooManyDiscs();
     static QString storedBlocksWarning();
+    /// How many blocks a build stored undeflated, after storedBlocksWarning.
+    static QString rawBlocks(std::uint32_t count);
+    /// The status line while the chosen discs are read.
+    static QString readingDiscs();
+    /// The status line's pointer to the warnings beside the disc list.
+    static QString warningsBesideDiscs(int count);
+    /// `text` of a notice of disc `disc` of a game of several discs.
+    static QString ofDisc(std::size_t disc, const QString &text);
+    /// A plan notice as the warnings list shows it: with its disc when the
+    /// game has several and the notice does not name it already.
+    static QString planNoticeOfDisc(const PlanNotice &notice, std::size_t discCount);
+    /// The disc list's mark of a disc that cannot be built, `reason` its first line.
+    static QString cannotBuild(const QString &reason);
+    /// The manual window's line naming the game `code` it writes `file` for.
+    static QString manualTarget(const QString &code, const std::filesystem::path &file);
+    /// The progress bar's word for how the last job ended.
+    static QString jobDone();
+    static QString jobFailed();
+    static QString jobCancelled();
+    /// What a cancelled job left: nothing, or the package `kept` as it was.
+    static QString cancelledNothingWritten();
+    static QString cancelledOldKept(const std::filesystem::path &kept);
 
     static QString baseDamagedAdvice();
     static QString baseWithoutKeys();

@@ -51,6 +51,7 @@ inline constexpr CatalogEntry CATALOG[] = {
     {"LibCrypt key {1}, from the subchannel file {2}", "LibCrypt 密钥 {1}, 来自子通道文件 {2}"},
     {"LibCrypt key {1}, from the subcode in {2}", "LibCrypt 密钥 {1}, 来自 {2} 中的子码"},
     {"only one sector of the pair of key bit {1} is modified", "密钥位 {1} 的扇区对中只有一个扇区被修改"},
+    {"only one sector of each pair of key bits {1} is modified", "密钥位 {1} 的每个扇区对中都只有一个扇区被修改"},
     {"the copy on minute 9 gives the key {1}, the sectors on minute 3 {2}",
      "第 9 分钟的副本给出密钥 {1}, 第 3 分钟的扇区给出 {2}"},
     {"the key sets {1} bits; the keys of real discs set 8", "密钥有 {1} 个置位; 真实光盘的密钥有 8 个"},

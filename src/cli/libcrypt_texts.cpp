@@ -85,8 +85,13 @@ std::string_view libCryptWarningKey(LibCryptWarning::Kind kind)
 std::string libCryptWarningText(const LibCryptWarning &warning)
 {
     switch (warning.kind) {
-    case LibCryptWarning::Kind::OneSectorOfPair:
-        return trf("only one sector of the pair of key bit {1} is modified", {std::to_string(warning.bit)});
+    case LibCryptWarning::Kind::OneSectorOfPair: {
+        std::string bits;
+        for (unsigned bit : warning.bits)
+            bits += (bits.empty() ? "" : ", ") + std::to_string(bit);
+        return warning.bits.size() == 1 ? trf("only one sector of the pair of key bit {1} is modified", {bits})
+                                        : trf("only one sector of each pair of key bits {1} is modified", {bits});
+    }
     case LibCryptWarning::Kind::SpareDisagrees:
         return trf("the copy on minute 9 gives the key {1}, the sectors on minute 3 {2}",
                    {warning.found, warning.expected});

@@ -2,6 +2,7 @@
 // signals, cancelling waits for the job, a fault becomes the job's error.
 // Also run under the thread checker.
 #include "job_runner.h"
+#include "latest_task.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -13,6 +14,7 @@
 
 using ebf::Error;
 using ebf::JobRunner;
+using ebf::LatestTask;
 using ebf::ProgressSink;
 
 Q_DECLARE_METATYPE(ebf::Error)
@@ -24,6 +26,8 @@ private slots:
     void cancelAndWaitStopsTheJobWithoutItsCallback();
     void aThrowingJobIsReportedAsItsFault();
     void destroyingTheRunnerMidJobWaitsForIt();
+    void onlyTheLatestTaskAnswers();
+    void destroyingTheLatestTaskWaitsForEveryRun();
 };
 
 void JobRunnerTest::progressArrivesInOrderAndFinishedRunsOnTheWindowsThread()
@@ -125,6 +129,63 @@ void JobRunnerTest::destroyingTheRunnerMidJobWaitsForIt()
     QVERIFY(ended);
     QCoreApplication::processEvents();
     QVERIFY(!callback);
+}
+
+void JobRunnerTest::onlyTheLatestTaskAnswers()
+{
+    LatestTask task;
+    QSignalSpy running(&task, &LatestTask::runningChanged);
+    std::atomic<bool> release{false};
+    std::vector<int> answers;
+    std::optional<Error> lastFault;
+    task.run(
+        [&] {
+            while (!release)
+                std::this_thread::yield();
+        },
+        [&](const std::optional<Error> &) { answers.push_back(1); });
+    // Chosen again while the first still reads: only this one answers.
+    task.run([] { throw std::bad_alloc(); },
+             [&](const std::optional<Error> &fault) {
+                 answers.push_back(2);
+                 lastFault = fault;
+             });
+    QVERIFY(task.isRunning());
+    QTRY_COMPARE_WITH_TIMEOUT(static_cast<int>(answers.size()), 1, 20000);
+    QVERIFY(!task.isRunning());
+    release = true;
+    QTest::qWait(100);
+    QCoreApplication::processEvents();
+    QCOMPARE(answers, std::vector<int>{2});
+    QVERIFY(lastFault.has_value());
+    QCOMPARE(lastFault->reason, ebf::Reason::OutOfMemory);
+    // One start and one end, however many runs overlapped.
+    QCOMPARE(running.count(), 2);
+
+    task.run([] {}, [&](const std::optional<Error> &) { answers.push_back(3); });
+    task.discard();
+    QVERIFY(!task.isRunning());
+    QTest::qWait(100);
+    QCOMPARE(answers, std::vector<int>{2});
+}
+
+void JobRunnerTest::destroyingTheLatestTaskWaitsForEveryRun()
+{
+    std::atomic<int> ended{0};
+    bool answered = false;
+    {
+        LatestTask task;
+        for (int n = 0; n < 3; ++n)
+            task.run(
+                [&] {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+                    ++ended;
+                },
+                [&](const std::optional<Error> &) { answered = true; });
+    }
+    QCOMPARE(ended.load(), 3);
+    QCoreApplication::processEvents();
+    QVERIFY(!answered);
 }
 
 QTEST_GUILESS_MAIN(JobRunnerTest)

@@ -19,6 +19,7 @@
 #include "disc_images.h"
 #include "donor_package.h"
 #include "iso_maker.h"
+#include "libcrypt_files.h"
 #include "package_reader.h"
 #include "png_maker.h"
 #include "temp_dir.h"
@@ -30,6 +31,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -37,6 +39,7 @@
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QSettings>
 #include <QSpinBox>
 #include <QStandardPaths>
@@ -52,6 +55,16 @@ namespace {
 std::vector<std::uint8_t> copy(std::span<const std::uint8_t> s)
 {
     return {s.begin(), s.end()};
+}
+
+/// The first sector of every pair the example key sets: each pair half listed.
+std::vector<std::uint32_t> firstSectorsOfExampleKey()
+{
+    std::vector<std::uint32_t> frames = test::framesOfKey(test::EXAMPLE_KEY);
+    std::vector<std::uint32_t> firsts;
+    for (std::size_t n = 0; n < frames.size(); n += 2)
+        firsts.push_back(std::min(frames[n], frames[n + 1]));
+    return firsts;
 }
 
 QString q(const std::filesystem::path &p)
@@ -76,10 +89,27 @@ private:
             qFatal("no control %s", name);
         return w;
     }
+    /// Waits until the chosen discs are read: their plan fills the window.
+    void settle() { QTRY_VERIFY_WITH_TIMEOUT(!m_window->isPlanning(), 30000); }
     void choose(const std::filesystem::path &path)
     {
         m_dialogs->openAnswers.enqueue(q(path));
         QTest::mouseClick(child<QPushButton>("BtnSel"), Qt::LeftButton);
+        settle();
+    }
+    void click(const char *button)
+    {
+        QTest::mouseClick(child<QPushButton>(button), Qt::LeftButton);
+        settle();
+    }
+    /// The warnings the window shows before a build.
+    QStringList notices()
+    {
+        QStringList lines;
+        auto *list = child<QListWidget>("ListNotices");
+        for (int n = 0; n < list->count(); ++n)
+            lines << list->item(n)->text();
+        return lines;
     }
     void start()
     {
@@ -121,7 +151,9 @@ private:
         QStringList paths;
         for (const auto &file : files)
             paths << q(file);
-        return test::dropFiles(m_window.get(), paths, at);
+        const bool taken = test::dropFiles(m_window.get(), paths, at);
+        settle();
+        return taken;
     }
     /// The centre of a child in window coordinates.
     QPoint centreOf(const char *name)
@@ -219,18 +251,102 @@ private slots:
         const auto big = *m_dir / "BIG.BIN";
         test::writeFile(big, test::mixedDiscImage(48u << 20, 3));
         choose(big);
-        m_dialogs->shown.clear(); // what choosing it said of its code
+        m_dialogs->shown.clear();
         QVERIFY(!child<QPushButton>("BtnCancel")->isEnabled());
         QTest::mouseClick(child<QPushButton>("BtnGO"), Qt::LeftButton);
         QVERIFY(m_window->isBusy());
         QVERIFY(child<QPushButton>("BtnCancel")->isEnabled());
+        // What the running build depends on cannot change under it, on any tab.
+        for (int page = 0; page < child<QTabWidget>("PicPage")->count(); ++page) {
+            child<QTabWidget>("PicPage")->setCurrentIndex(page);
+            for (const char *name :
+                 {"BtnGO",      "BtnSel",    "TxtTitle",      "TxtCode",   "CheckAuto",    "CheckComp",
+                  "UDComp",     "TxtComp",   "BtnDiscAdd",    "BtnDiscUp", "BtnDiscDown",  "BtnDiscRemove",
+                  "BtnDiscKey", "BtnIcon",   "BtnIconRemove", "BtnPic",    "BtnPicRemove", "BtnPmf",
+                  "BtnSnd",     "TxtOutput", "BtnOutput",     "LayoutBox", "BtnMake",      "BtnBatch"})
+                QVERIFY2(!child<QWidget>(name)->isEnabled(), name);
+        }
+        child<QTabWidget>("PicPage")->setCurrentIndex(0);
         QTest::mouseClick(child<QPushButton>("BtnCancel"), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(!m_window->isBusy(), 30000);
-        // No package, no temporary file, no game folder; no error box; the window goes on.
+        // No package, no temporary file, no game folder; the end is said.
         QVERIFY(test::listFolder(out()).empty());
-        QVERIFY(m_dialogs->shown.isEmpty());
+        QCOMPARE(m_dialogs->shown.size(), 1);
+        QCOMPARE(m_dialogs->last().caption, QString("已取消"));
+        QCOMPARE(m_dialogs->last().text, QString("已取消: 没有写入任何文件。"));
+        auto *bar = child<QProgressBar>("ConvPer");
+        QVERIFY(bar->isTextVisible());
+        QCOMPARE(bar->text(), QString("已取消"));
         QVERIFY(!child<QPushButton>("BtnCancel")->isEnabled());
+        for (const char *name : {"BtnGO", "BtnSel", "TxtTitle", "TxtCode", "BtnDiscAdd", "BtnIcon", "BtnPic",
+                                 "TxtOutput", "LayoutBox", "CheckComp"})
+            QVERIFY2(child<QWidget>(name)->isEnabled(), name);
+
+        // Replacing a package and cancelling keeps the old one, and says so.
+        start();
+        const auto package = out() / child<QLineEdit>("TxtCode")->text().toStdString() / "EBOOT.PBP";
+        const auto before = test::readFile(package);
+        QCOMPARE(bar->text(), QString("完成"));
+        QCOMPARE(bar->value(), bar->maximum());
+        m_dialogs->questionAnswers.enqueue(QMessageBox::Yes);
+        QTest::mouseClick(child<QPushButton>("BtnGO"), Qt::LeftButton);
+        QVERIFY(m_window->isBusy());
+        QTest::mouseClick(child<QPushButton>("BtnCancel"), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_window->isBusy(), 30000);
+        QVERIFY2(m_dialogs->last().text.contains("保持不变"), qPrintable(m_dialogs->last().text));
+        QVERIFY(m_dialogs->last().text.contains("EBOOT.PBP"));
+        QVERIFY(test::readFile(package) == before);
+
+        // The next input starts with an empty bar.
+        choose(disc());
+        QVERIFY(!bar->isTextVisible());
+        QCOMPARE(bar->value(), 0);
+    }
+
+    void aDiscThatCannotBeBuiltIsMarkedAndCannotStart()
+    {
+        const auto game = disc();
+        test::writeFile(*m_dir / "GAME.sbi", std::vector<std::uint8_t>{'S', 'B', 'I', 0, 1, 2});
+        choose(game);
+        // Said at once, and kept in sight on the disc's line.
+        QCOMPARE(m_dialogs->last().caption, QString("错误"));
+        auto *list = child<QListWidget>("ListDiscs");
+        QCOMPARE(list->count(), 1);
+        QVERIFY2(list->item(0)->text().contains("无法转换"), qPrintable(list->item(0)->text()));
+        QVERIFY(list->item(0)->toolTip().contains("GAME.sbi"));
+        QVERIFY(child<QPushButton>("BtnGO")->isVisible());
+        QVERIFY(!child<QPushButton>("BtnGO")->isEnabled());
+
+        // Mended beside it and chosen again, it builds.
+        std::filesystem::remove(*m_dir / "GAME.sbi");
+        choose(game);
+        QVERIFY(!list->item(0)->text().contains("无法转换"));
         QVERIFY(child<QPushButton>("BtnGO")->isEnabled());
+    }
+
+    void warningsAreShownBeforeTheBuildAndNotRepeatedAfter()
+    {
+        // An .sbi that lists only the first sector of every pair: one doubt, every bit in it.
+        const auto game = disc();
+        test::writeFile(*m_dir / "GAME.sbi", test::sbiOf(firstSectorsOfExampleKey()));
+        child<QTabWidget>("PicPage")->setCurrentIndex(0);
+        choose(game);
+        const QStringList lines = notices();
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines.front().contains("GAME.sbi"), qPrintable(lines.front()));
+        QVERIFY2(lines.front().contains("0, 1, 6, 7, 8, 10, 13, 15"), qPrintable(lines.front()));
+        // In sight: the disc page comes up, and the status line points to it.
+        QCOMPARE(child<QTabWidget>("PicPage")->currentWidget()->objectName(), QString("DiscSheet"));
+        QVERIFY(child<QLabel>("TxtStatus")->text().contains("1 条警告"));
+
+        // Compression off: the raw blocks are warned of before, and counted after.
+        QTest::mouseClick(child<QCheckBox>("CheckComp"), Qt::LeftButton);
+        QCOMPARE(notices().size(), 2);
+        QVERIFY(notices().last().contains("不压缩的块"));
+        start();
+        QCOMPARE(m_dialogs->last().caption, QString("成功"));
+        QVERIFY2(!m_dialogs->last().text.contains("GAME.sbi:"), qPrintable(m_dialogs->last().text));
+        QVERIFY2(m_dialogs->last().text.contains("个块未压缩保存"), qPrintable(m_dialogs->last().text));
     }
 
     void startState()
@@ -311,9 +427,15 @@ private slots:
         test::writeFile(*m_dir / "NOCODE.BIN", test::makeDiscImage(layout));
         choose(*m_dir / "NOCODE.BIN");
         QCOMPARE(child<QLineEdit>("TxtCode")->text(), QString("SCUS94476"));
-        QCOMPARE(m_dialogs->last().caption, QString("警告"));
-        QVERIFY2(m_dialogs->last().text.contains("cdrom:\\PSX.EXE;1"), qPrintable(m_dialogs->last().text));
-        QVERIFY2(m_dialogs->last().text.contains("游戏代码框"), qPrintable(m_dialogs->last().text));
+        QCOMPARE(notices().size(), 1);
+        QVERIFY2(notices().front().contains("cdrom:\\PSX.EXE;1"), qPrintable(notices().front()));
+        QVERIFY2(notices().front().contains("游戏代码框"), qPrintable(notices().front()));
+        // A code typed over the default ends the warning.
+        child<QLineEdit>("TxtCode")->setText("SLUS00001");
+        QVERIFY(notices().isEmpty());
+        QVERIFY(!child<QListWidget>("ListNotices")->isVisibleTo(m_window.get()));
+        child<QLineEdit>("TxtCode")->setText("SCUS94476");
+        QCOMPARE(notices().size(), 1);
         // The build goes ahead under the default code.
         start();
         QVERIFY(std::filesystem::exists(out() / "SCUS94476" / "EBOOT.PBP"));
@@ -449,12 +571,12 @@ private slots:
 
         const auto third = disc("THREE.BIN");
         m_dialogs->openManyAnswers.enqueue(QStringList{q(third)});
-        QTest::mouseClick(child<QPushButton>("BtnDiscAdd"), Qt::LeftButton);
+        click("BtnDiscAdd");
         QCOMPARE(list->count(), 3);
         list->setCurrentRow(2);
-        QTest::mouseClick(child<QPushButton>("BtnDiscUp"), Qt::LeftButton);
+        click("BtnDiscUp");
         QVERIFY(list->item(1)->text().contains("THREE.BIN"));
-        QTest::mouseClick(child<QPushButton>("BtnDiscRemove"), Qt::LeftButton);
+        click("BtnDiscRemove");
         QCOMPARE(list->count(), 2);
         QVERIFY(list->item(1)->text().contains("game.cue"));
         QVERIFY(list->item(1)->text().contains("LibCrypt: 无"));
@@ -462,11 +584,11 @@ private slots:
         // The second disc's LibCrypt key, typed: a wrong one is refused and changes nothing.
         list->setCurrentRow(1);
         m_dialogs->textAnswers.enqueue(QString("A5C"));
-        QTest::mouseClick(child<QPushButton>("BtnDiscKey"), Qt::LeftButton);
+        click("BtnDiscKey");
         QVERIFY(m_dialogs->last().text.contains("A5C"));
         QVERIFY(list->item(1)->text().contains("LibCrypt: 无"));
         m_dialogs->textAnswers.enqueue(QString("a5c3"));
-        QTest::mouseClick(child<QPushButton>("BtnDiscKey"), Qt::LeftButton);
+        click("BtnDiscKey");
         QVERIFY(list->item(1)->text().contains("A5C3"));
         QVERIFY(list->item(0)->text().contains("LibCrypt: 无"));
 
@@ -491,7 +613,7 @@ private slots:
     void showsAndWordsThePlanOfEveryDisc()
     {
         // The second disc boots PSX.EXE: it shares the game's code, and the
-        // window says so after the build, as the command line does.
+        // window says so before the build, beside the disc list.
         const auto first = disc("ONE.BIN");
         test::DiscLayout layout;
         layout.systemCnf = "BOOT = cdrom:\\PSX.EXE;1\r\n";
@@ -500,11 +622,12 @@ private slots:
         choose(m_dir->path() / "game.m3u");
         const QString status = child<QLabel>("TxtStatus")->text();
         QVERIFY2(status.contains("第 2 张光盘: 音轨: 未读取 (没有 .cue 或 .ccd): 一条数据轨"), qPrintable(status));
+        const QString warning = "警告: 第 2 张光盘启动的文件 \"cdrom:\\PSX.EXE;1\" "
+                                "中没有有效的游戏代码; 它以游戏的代码 SLES12345 保存。";
+        QCOMPARE(notices(), QStringList{warning});
         start();
         QCOMPARE(m_dialogs->last().caption, QString("成功"));
-        QVERIFY2(m_dialogs->last().text.contains("警告: 第 2 张光盘启动的文件 \"cdrom:\\PSX.EXE;1\" "
-                                                 "中没有有效的游戏代码; 它以游戏的代码 SLES12345 保存。"),
-                 qPrintable(m_dialogs->last().text));
+        QVERIFY2(!m_dialogs->last().text.contains(warning), qPrintable(m_dialogs->last().text));
         auto loaded = ebf::loadEboot(out() / "SLES12345" / "EBOOT.PBP");
         QVERIFY(loaded.ok());
         QCOMPARE(QString::fromStdString(loaded.value().discs[1].header.gameCode()), QString("SLES12345"));
@@ -918,6 +1041,78 @@ private slots:
         const QStringList faults = test::layoutFaults(&manual);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
         applyLanguage(Language::Chinese);
+    }
+
+    void windowFitsTheScreen_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::newRow("Chinese") << static_cast<int>(Language::Chinese);
+        QTest::newRow("English") << static_cast<int>(Language::English);
+    }
+    void windowFitsTheScreen()
+    {
+        QFETCH(int, language);
+        applyLanguage(static_cast<Language>(language));
+        // A window on a machine where it never ran: sized to the screen.
+        m_window.reset();
+        m_window = std::make_unique<MainWindow>(*m_dialogs, q(out()));
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        const QRect room = m_window->screen()->availableGeometry();
+        const QRect frame = m_window->frameGeometry();
+        QVERIFY2(room.contains(frame), qPrintable(QStringLiteral("%1x%2+%3+%4 in %5x%6 at scale %7")
+                                                      .arg(frame.width())
+                                                      .arg(frame.height())
+                                                      .arg(frame.x())
+                                                      .arg(frame.y())
+                                                      .arg(room.width())
+                                                      .arg(room.height())
+                                                      .arg(m_window->devicePixelRatio())));
+        // Smaller still is allowed: the user may make it so.
+        const QSize frameExtra = frame.size() - m_window->size();
+        QVERIFY(m_window->minimumSizeHint().height() + frameExtra.height() <= room.height());
+        QVERIFY(m_window->minimumSizeHint().width() + frameExtra.width() <= room.width());
+
+        // With every button in sight, and with the warnings beside the discs.
+        for (int pass = 0; pass < 2; ++pass) {
+            if (pass == 0) {
+                choose(package());
+            } else {
+                test::DiscLayout layout;
+                layout.systemCnf = "BOOT = cdrom:\\PSX.EXE;1\r\n";
+                test::writeFile(*m_dir / "NOCODE.BIN", test::makeDiscImage(layout));
+                test::writeFile(*m_dir / "NOCODE.sbi", test::sbiOf(firstSectorsOfExampleKey()));
+                choose(*m_dir / "NOCODE.BIN");
+                QCOMPARE(notices().size(), 2);
+            }
+            auto *tabs = child<QTabWidget>("PicPage");
+            for (int page = 0; page < tabs->count(); ++page) {
+                tabs->setCurrentIndex(page);
+                QCoreApplication::processEvents();
+                const QStringList faults = test::layoutFaults(m_window.get(), test::Room::Preferred);
+                QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("page %1: ").arg(page) + faults.join('\n')));
+            }
+        }
+        applyLanguage(Language::Chinese);
+    }
+
+    void filesOnTheCommandLineAreOpened()
+    {
+        // Names relative to the folder the program started in, as a file manager gives them.
+        const auto one = disc("ONE.BIN");
+        const auto two = disc("TWO.BIN");
+        const QString before = QDir::currentPath();
+        QDir::setCurrent(q(m_dir->path()));
+        m_window->openArguments({QStringLiteral("ONE.BIN"), QStringLiteral("TWO.BIN")});
+        settle();
+        QDir::setCurrent(before);
+        QCOMPARE(m_window->discs(), (QStringList{q(one), q(two)}));
+        QVERIFY(child<QPushButton>("BtnGO")->isEnabled());
+        QCOMPARE(child<QLineEdit>("TxtTitle")->text(), QString("MISTY VALLEY"));
+
+        m_window->openArguments({q(package())});
+        settle();
+        QVERIFY(m_window->sourceIsEboot());
     }
 
     void texts_data()

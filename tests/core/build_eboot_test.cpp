@@ -146,13 +146,21 @@ TEST_F(BuildFixture, UncompressedBlockAreaIsTheImageItself)
     const auto expected = storedBlocks(image);
     ASSERT_GE(file.size(), 30240u + 1048576u + expected.size());
     EXPECT_TRUE(std::equal(expected.begin(), expected.end(), file.begin() + 30240 + 1048576));
+    EXPECT_EQ(outcome.value().rawBlocks, outcome.value().blockCount);
 }
 
 TEST_F(BuildFixture, IncompressibleBlockStoredRawAndZeroBlockDeflated)
 {
     auto image = test::randomBytes(ISO_BLOCK_SIZE);
     image.resize(2 * ISO_BLOCK_SIZE, 0);
-    const auto p = buildAndParse(request(image));
+    NullProgress progress;
+    auto outcome = buildEboot(request(image), progress);
+    ASSERT_TRUE(outcome.ok());
+    // Only the random block: the zeros and the silent tail deflate.
+    EXPECT_EQ(outcome.value().rawBlocks, 1u);
+    BuildRequest again = request(image);
+    again.replaceExisting = true;
+    const auto p = buildAndParse(again);
     ASSERT_EQ(p.index.size(), 12u);
     EXPECT_EQ(p.index[0].second, ISO_BLOCK_SIZE);
     EXPECT_LT(p.index[1].second, 100u);

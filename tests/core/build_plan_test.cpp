@@ -5,9 +5,9 @@
 
 #include "cue_sets.h"
 #include "iso_maker.h"
-#include "test_platform.h"
 #include "temp_dir.h"
 #include "test_discs.h"
+#include "test_platform.h"
 
 #include <gtest/gtest.h>
 
@@ -469,6 +469,48 @@ TEST(BuildPlan, TheRefusedCodeIsKeptAsTyped)
     auto plan = planBuild({game(dir.path(), "a.bin", "SLES12345")}, overrides, silent);
     ASSERT_FALSE(plan.ok());
     EXPECT_EQ(plan.error().found, "slus 1234");
+}
+
+TEST(BuildPlan, RenamingKeepsWhatIsUnchangedAndChecksWhatIsTyped)
+{
+    test::TempDir dir;
+    NullProgress silent;
+    // Disc 2 has no code of its own and shares the game's.
+    auto plan = planBuild({disc(dir.path(), "1.bin", booting("cdrom:\\PSX.EXE;1")),
+                           disc(dir.path(), "2.bin", booting("cdrom:\\PSX.EXE;1"))},
+                          {}, silent);
+    ASSERT_TRUE(plan.ok()) << plan.error();
+    const auto defaulted = [](const BuildPlan &p) {
+        return std::count_if(p.notices.begin(), p.notices.end(),
+                             [](const PlanNotice &n) { return n.kind == Kind::CodeDefaulted; });
+    };
+    ASSERT_EQ(defaulted(plan.value()), 2);
+
+    // The fields as the plan filled them: nothing changes, the warning stays.
+    auto same = renamePlan(plan.value(), plan.value().title, plan.value().gameCode, false);
+    ASSERT_TRUE(same.ok());
+    EXPECT_EQ(same.value().codeSource, ValueSource::Default);
+    EXPECT_EQ(defaulted(same.value()), 2);
+
+    // A code typed in: disc 1 takes it as the user's, disc 2 shares it.
+    auto typed = renamePlan(plan.value(), "Misty\tValley", "slus-007.07", false);
+    ASSERT_TRUE(typed.ok()) << typed.error();
+    EXPECT_EQ(typed.value().gameCode, "SLUS00707");
+    EXPECT_EQ(typed.value().codeSource, ValueSource::Option);
+    EXPECT_EQ(typed.value().discs[1].gameCode, "SLUS00707");
+    EXPECT_EQ(typed.value().titleSource, ValueSource::Option);
+    ASSERT_EQ(defaulted(typed.value()), 1);
+    EXPECT_EQ(typed.value().request().moreDiscs.at(0).gameCode, "SLUS00707");
+    EXPECT_TRUE(std::any_of(typed.value().notices.begin(), typed.value().notices.end(),
+                            [](const PlanNotice &n) { return n.kind == Kind::TitleControls; }));
+
+    auto blank = renamePlan(plan.value(), "   ", "SLUS00707", false);
+    ASSERT_FALSE(blank.ok());
+    EXPECT_EQ(blank.error().code, ErrorCode::EmptyTitle);
+    auto wrong = renamePlan(plan.value(), "Title", "slus 1234", false);
+    ASSERT_FALSE(wrong.ok());
+    EXPECT_EQ(wrong.error().code, ErrorCode::InvalidGameCode);
+    EXPECT_EQ(wrong.error().found, "slus 1234");
 }
 
 struct CodeSpelling {

@@ -153,6 +153,22 @@ INSTANTIATE_TEST_SUITE_P(
                  {LibCryptWarning::Kind::SpareDisagrees}}),
     [](const auto &row) { return std::string(row.param.name); });
 
+TEST(LibCryptKey, HalfPairsAreOneDoubtListingEveryBit)
+{
+    std::vector<LibCryptWarning> warnings;
+    const std::vector<std::uint32_t> frames = firstSectorsOnly();
+    EXPECT_EQ(libCryptKeyOf(frames, warnings), EXAMPLE_KEY);
+    std::vector<unsigned> setBits;
+    for (unsigned bit = 0; bit < 16; ++bit)
+        if (EXAMPLE_KEY & (1u << bit))
+            setBits.push_back(bit);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings.front().kind, LibCryptWarning::Kind::OneSectorOfPair);
+    std::vector<unsigned> listed = warnings.front().bits;
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(listed, setBits);
+}
+
 TEST(LibCryptKey, AnLsdGivesTheSameKey)
 {
     test::TempDir dir;

@@ -177,6 +177,7 @@ Result<BuildOutcome> buildEboot(const BuildRequest &request, ProgressSink &progr
         startDat = static_cast<std::uint32_t>(position - psar + PSISO_HEADER_SIZE + image.value().storedBytes);
         outcome.blockCount += image.value().blockCount;
         outcome.storedBytes += image.value().storedBytes;
+        outcome.rawBlocks += image.value().rawBlocks;
         blocksDone += image.value().blockCount;
         position = align16(image.value().end);
     }

@@ -88,6 +88,7 @@ struct BuildOutcome {
     std::uint32_t blockCount = 0;              ///< of every disc
     std::uint64_t imageSize = 0;               ///< of every disc
     std::uint64_t storedBytes = 0;             ///< of every disc
+    std::uint32_t rawBlocks = 0;               ///< of every disc: blocks stored undeflated
     SidecarOutcome sbiFiles = {};              ///< the .sbi beside the package of each protected disc
 };
 

@@ -67,6 +67,50 @@ void setTitle(BuildPlan &plan, const std::string &given, ValueSource source)
         plan.notices.push_back({PlanNotice::Kind::TitleCut, 0, std::nullopt, std::nullopt, title.text});
 }
 
+/// The codes of the plan's discs, with their notices: `code` (valid) for
+/// the game, else disc 1's own, else the default; each further disc keeps
+/// its own valid code or shares the game's. Earlier code notices go.
+void setCodes(BuildPlan &plan, const std::optional<std::string> &code, bool noAuto)
+{
+    std::erase_if(plan.notices, [](const PlanNotice &n) {
+        return n.kind == PlanNotice::Kind::CodeDefaulted || n.kind == PlanNotice::Kind::DifferentGames;
+    });
+    PlannedDisc &first = plan.discs.front();
+    if (code) {
+        plan.gameCode = *code;
+        plan.codeSource = ValueSource::Option;
+    } else if (!noAuto && first.probe.gameCode && isValidGameCode(*first.probe.gameCode)) {
+        plan.gameCode = *first.probe.gameCode;
+        plan.codeSource = ValueSource::Disc;
+    } else {
+        plan.gameCode = DEFAULT_GAME_CODE;
+        plan.codeSource = ValueSource::Default;
+        // Asked not to read the disc, the user knows the default is used.
+        if (!noAuto)
+            plan.notices.push_back({PlanNotice::Kind::CodeDefaulted, 1, std::nullopt, first.probe.bootFile,
+                                    first.probe.gameCode.value_or(""), plan.gameCode});
+    }
+    first.gameCode = plan.gameCode;
+    first.codeSource = plan.codeSource;
+
+    for (std::size_t n = 1; n < plan.discs.size(); ++n) {
+        PlannedDisc &disc = plan.discs[n];
+        if (!noAuto && disc.probe.gameCode && isValidGameCode(*disc.probe.gameCode)) {
+            disc.gameCode = *disc.probe.gameCode;
+            disc.codeSource = ValueSource::Disc;
+            if (!codesOfOneGame(plan.gameCode, disc.gameCode))
+                plan.notices.push_back({PlanNotice::Kind::DifferentGames, n + 1, std::nullopt, std::nullopt,
+                                        disc.gameCode, plan.gameCode});
+        } else {
+            disc.gameCode = plan.gameCode;
+            disc.codeSource = ValueSource::Game;
+            if (!noAuto)
+                plan.notices.push_back({PlanNotice::Kind::CodeDefaulted, n + 1, std::nullopt, disc.probe.bootFile,
+                                        disc.probe.gameCode.value_or(""), plan.gameCode});
+        }
+    }
+}
+
 Status matchWithDat(BuildPlan &plan, const std::filesystem::path &datPath, bool titleGiven, ProgressSink &progress)
 {
     auto dat = readDatFile(datPath);
@@ -219,53 +263,44 @@ Result<BuildPlan> planBuild(const std::vector<std::filesystem::path> &inputs, co
         plan.discs.push_back(std::move(disc));
     }
 
-    PlannedDisc &first = plan.discs.front();
     if (overrides.title)
         setTitle(plan, *overrides.title, ValueSource::Option);
-    else if (!overrides.noAuto && first.probe.title)
-        setTitle(plan, *first.probe.title, ValueSource::Disc);
+    else if (!overrides.noAuto && plan.discs.front().probe.title)
+        setTitle(plan, *plan.discs.front().probe.title, ValueSource::Disc);
     else
         setTitle(plan, std::string(DEFAULT_TITLE), ValueSource::Default);
-
-    if (code) {
-        plan.gameCode = *code;
-        plan.codeSource = ValueSource::Option;
-    } else if (!overrides.noAuto && first.probe.gameCode && isValidGameCode(*first.probe.gameCode)) {
-        plan.gameCode = *first.probe.gameCode;
-        plan.codeSource = ValueSource::Disc;
-    } else {
-        plan.gameCode = DEFAULT_GAME_CODE;
-        plan.codeSource = ValueSource::Default;
-        // Asked not to read the disc, the user knows the default is used.
-        if (!overrides.noAuto)
-            plan.notices.push_back({PlanNotice::Kind::CodeDefaulted, 1, std::nullopt, first.probe.bootFile,
-                                    first.probe.gameCode.value_or(""), plan.gameCode});
-    }
-    first.gameCode = plan.gameCode;
-    first.codeSource = plan.codeSource;
-
-    for (std::size_t n = 1; n < count; ++n) {
-        PlannedDisc &disc = plan.discs[n];
-        if (!overrides.noAuto && disc.probe.gameCode && isValidGameCode(*disc.probe.gameCode)) {
-            disc.gameCode = *disc.probe.gameCode;
-            disc.codeSource = ValueSource::Disc;
-            if (!codesOfOneGame(plan.gameCode, disc.gameCode))
-                plan.notices.push_back({PlanNotice::Kind::DifferentGames, n + 1, std::nullopt, std::nullopt,
-                                        disc.gameCode, plan.gameCode});
-        } else {
-            disc.gameCode = plan.gameCode;
-            disc.codeSource = ValueSource::Game;
-            if (!overrides.noAuto)
-                plan.notices.push_back({PlanNotice::Kind::CodeDefaulted, n + 1, std::nullopt, disc.probe.bootFile,
-                                        disc.probe.gameCode.value_or(""), plan.gameCode});
-        }
-    }
+    setCodes(plan, code, overrides.noAuto);
 
     if (overrides.dat) {
         if (Status st = matchWithDat(plan, *overrides.dat, overrides.title.has_value(), progress); !st)
             return st.error();
     }
     return plan;
+}
+
+Result<BuildPlan> renamePlan(const BuildPlan &plan, const std::string &title, const std::string &gameCode, bool noAuto)
+{
+    assert(!plan.discs.empty());
+    const std::string code = normalizeGameCode(gameCode);
+    if (!isValidGameCode(code)) {
+        Error error{ErrorCode::InvalidGameCode, {}};
+        error.found = gameCode;
+        return error;
+    }
+    if (normalizeTitle(title).blank())
+        return Error{ErrorCode::EmptyTitle, {}};
+    BuildPlan renamed = plan;
+    // What the user left as the plan showed it keeps where it came from,
+    // and its notices: a defaulted code is still the default.
+    if (title != plan.title) {
+        std::erase_if(renamed.notices, [](const PlanNotice &n) {
+            return n.kind == PlanNotice::Kind::TitleControls || n.kind == PlanNotice::Kind::TitleCut;
+        });
+        setTitle(renamed, title, ValueSource::Option);
+    }
+    if (code != plan.gameCode)
+        setCodes(renamed, code, noAuto);
+    return renamed;
 }
 
 BuildRequest BuildPlan::request() const

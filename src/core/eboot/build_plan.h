@@ -155,6 +155,13 @@ struct BuildPlan {
 Result<BuildPlan> planBuild(const std::vector<std::filesystem::path> &inputs, const BuildOverrides &overrides,
                             ProgressSink &progress);
 
+/// `plan` with the title and code the user settled on after seeing it (a
+/// window's fields), without reading a disc again: what is unchanged keeps
+/// its source and notices; what changed is taken as planBuild takes
+/// options, with the same notices (`noAuto` as planned). Fails with
+/// EmptyTitle, or InvalidGameCode (`found` the code as typed).
+Result<BuildPlan> renamePlan(const BuildPlan &plan, const std::string &title, const std::string &gameCode, bool noAuto);
+
 /// The discs `inputs` name: the playlist's entries, or the inputs
 /// themselves; PlaylistNotAlone, BadPlaylist, TooManyDiscs or
 /// DiscListedTwice otherwise. Reads nothing but the playlist.

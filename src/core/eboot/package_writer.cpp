@@ -156,6 +156,7 @@ Result<PsisoImageInfo> writePsisoImage(File &out, std::uint64_t base, PsisoHeade
     progress.setRange(blocks);
     const std::uint64_t blockArea = base + PSISO_HEADER_SIZE;
     std::uint64_t stored = 0;
+    std::uint32_t rawBlocks = 0;
 
     // Reading and writing stay in block order on this thread; deflating,
     // the costly part, runs on every core. A few batches per worker are in
@@ -239,6 +240,8 @@ Result<PsisoImageInfo> writePsisoImage(File &out, std::uint64_t base, PsisoHeade
         for (std::size_t k = 0; k < batch.count; ++k) {
             header.index[batch.first + k] = {static_cast<std::uint32_t>(stored), batch.lengths[k], batch.checksums[k]};
             stored += batch.lengths[k];
+            if (batch.lengths[k] == ISO_BLOCK_SIZE)
+                ++rawBlocks;
         }
         writeBehind.wroteUpTo(blockArea + stored);
         return {};
@@ -265,12 +268,12 @@ Result<PsisoImageInfo> writePsisoImage(File &out, std::uint64_t base, PsisoHeade
     if (Status st = out.writeAt(base, headerBytes); !st)
         return st.error();
     if (tail == nullptr)
-        return PsisoImageInfo{static_cast<std::uint32_t>(blocks), stored, blockArea + stored};
+        return PsisoImageInfo{static_cast<std::uint32_t>(blocks), stored, blockArea + stored, rawBlocks};
 
     auto end = writeStartDatTail(out, blockArea + stored, tail->warning, tail->pgd);
     if (!end)
         return end.error();
-    return PsisoImageInfo{static_cast<std::uint32_t>(blocks), stored, end.value()};
+    return PsisoImageInfo{static_cast<std::uint32_t>(blocks), stored, end.value(), rawBlocks};
 }
 
 } // namespace ebf

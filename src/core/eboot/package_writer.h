@@ -60,6 +60,9 @@ struct PsisoImageInfo {
     std::uint32_t blockCount = 0;
     std::uint64_t storedBytes = 0; ///< sum of the stored block lengths
     std::uint64_t end = 0;         ///< file position after the PGD block
+    /// Blocks stored as they are: compression was off for them, or
+    /// deflating saved nothing. Some emulators cannot read such blocks.
+    std::uint32_t rawBlocks = 0;
 };
 
 /// Writes one PSISOIMG0000 image at file position `base`: `header` (title,

@@ -103,7 +103,8 @@ QImage icon0(const QString &latin)
     return img;
 }
 
-QImage pic0(const QString &latin, const QString &cjk)
+/// `subtitle` in the package's language, in `face`.
+QImage pic0(const QString &latin, const QString &face, const QString &subtitle)
 {
     QImage img = canvas(310, 180);
     QPainter p(&img);
@@ -112,8 +113,8 @@ QImage pic0(const QString &latin, const QString &cjk)
     p.setFont(font(latin, 34, QFont::Bold));
     p.drawText(QRectF(10, 40, 290, 50), Qt::AlignLeft | Qt::AlignVCenter, "ebootforge");
     p.fillRect(QRectF(12, 96, 120, 3), ACCENT);
-    p.setFont(font(cjk, 16));
-    p.drawText(QRectF(12, 106, 290, 30), Qt::AlignLeft | Qt::AlignVCenter, QString::fromUtf8("PS1 游戏 · 记忆棒版"));
+    p.setFont(font(face, 16));
+    p.drawText(QRectF(12, 106, 290, 30), Qt::AlignLeft | Qt::AlignVCenter, subtitle);
     return img;
 }
 
@@ -127,32 +128,31 @@ QImage pic1()
     return img;
 }
 
-QImage warning(const QString &cjk)
+/// The health warning's words in one language.
+struct WarningText {
+    QString heading;
+    QString body;
+    QString footer;
+};
+
+QImage warning(const QString &face, const WarningText &text)
 {
     QImage img = canvas(480, 272);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
     p.fillRect(img.rect(), QColor(0x10, 0x14, 0x18));
     p.setPen(QColor(0xff, 0xd1, 0x66));
-    p.setFont(font(cjk, 20, QFont::Bold));
-    p.drawText(QRectF(0, 22, 480, 30), Qt::AlignHCenter | Qt::AlignVCenter, QString::fromUtf8("健康与安全警告"));
+    p.setFont(font(face, 20, QFont::Bold));
+    p.drawText(QRectF(0, 22, 480, 30), Qt::AlignHCenter | Qt::AlignVCenter, text.heading);
     p.fillRect(QRectF(190, 56, 100, 2), QColor(0xff, 0xd1, 0x66));
     p.setPen(QColor(0xe6, 0xe9, 0xec));
-    p.setFont(font(cjk, 13));
-    const QString body = QString::fromUtf8(
-        "游戏前请阅读说明书中的健康与安全注意事项。\n"
-        "请在明亮的环境中游戏，并与屏幕保持适当距离。\n"
-        "每游戏一小时，请休息十至十五分钟。\n"
-        "如感到疲劳、头晕、恶心、眼睛不适或手部疼痛，请立即停止游戏；\n"
-        "症状持续时请咨询医生。\n"
-        "极少数人在受到闪烁光线刺激时可能发生癫痫等症状，\n"
-        "如有相关病史，请在游戏前咨询医生。");
+    p.setFont(font(face, 13));
     QTextOption option(Qt::AlignHCenter);
     option.setWrapMode(QTextOption::WordWrap);
-    p.drawText(QRectF(24, 72, 432, 170), body, option);
+    p.drawText(QRectF(24, 72, 432, 170), text.body, option);
     p.setPen(QColor(0x8d, 0x9c, 0xab));
-    p.setFont(font(cjk, 11));
-    p.drawText(QRectF(0, 244, 480, 20), Qt::AlignHCenter | Qt::AlignVCenter, QString::fromUtf8("按任意键继续"));
+    p.setFont(font(face, 11));
+    p.drawText(QRectF(0, 244, 480, 20), Qt::AlignHCenter | Qt::AlignVCenter, text.footer);
     return img;
 }
 
@@ -197,9 +197,32 @@ int main(int argc, char **argv)
     if (!QFontDatabase::families().contains(cjk))
         std::fprintf(stderr, "warning: font %s is missing; Chinese text falls back\n", qPrintable(cjk));
     bool ok = save(icon0(latin), out.filePath("default_icon0.png"));
-    ok = save(pic0(latin, cjk), out.filePath("default_pic0.png")) && ok;
+    // One PIC0 and one warning per language a package can be built in.
+    const WarningText chinese{QString::fromUtf8("健康与安全警告"),
+                              QString::fromUtf8("游戏前请阅读说明书中的健康与安全注意事项。\n"
+                                                "请在明亮的环境中游戏，并与屏幕保持适当距离。\n"
+                                                "每游戏一小时，请休息十至十五分钟。\n"
+                                                "如感到疲劳、头晕、恶心、眼睛不适或手部疼痛，请立即停止游戏；\n"
+                                                "症状持续时请咨询医生。\n"
+                                                "极少数人在受到闪烁光线刺激时可能发生癫痫等症状，\n"
+                                                "如有相关病史，请在游戏前咨询医生。"),
+                              QString::fromUtf8("按任意键继续")};
+    const WarningText english{QStringLiteral("Health and Safety Warning"),
+                              QStringLiteral("Read the health and safety notes in the manual before you play.\n"
+                                             "Play in a well-lit room, at a comfortable distance from the screen.\n"
+                                             "Rest for 10 to 15 minutes after every hour of play.\n"
+                                             "Stop at once if you feel tired, dizzy or sick, or your eyes or hands "
+                                             "hurt; see a doctor if it goes on.\n"
+                                             "A few people may have seizures when exposed to flashing lights; "
+                                             "if you have a history of them, consult a doctor before playing."),
+                              QStringLiteral("Press any button to continue")};
+    ok = save(pic0(latin, cjk, QString::fromUtf8("PS1 游戏 · 记忆棒版")), out.filePath("default_pic0.png")) && ok;
+    ok = save(pic0(latin, latin, QStringLiteral("PS1 game · memory stick edition")),
+              out.filePath("default_pic0_en.png")) &&
+         ok;
     ok = save(pic1(), out.filePath("default_pic1.png")) && ok;
-    ok = save(warning(cjk), out.filePath("default_warning.png")) && ok;
+    ok = save(warning(cjk, chinese), out.filePath("default_warning.png")) && ok;
+    ok = save(warning(latin, english), out.filePath("default_warning_en.png")) && ok;
     ok = save(appIcon(), iconFolder.filePath("ebootforge.png")) && ok;
     return ok ? 0 : 1;
 }

@@ -1,5 +1,7 @@
 #include "assets_panel.h"
 
+#include "language.h"
+
 #include "dialogs.h"
 #include "local_path.h"
 #include "program_settings.h"
@@ -41,9 +43,33 @@ AssetsPanel::AssetsPanel(Ui::MainWindow &ui, Dialogs &dialogs, QWidget *window)
     connect(m_ui.PicPage, &QTabWidget::currentChanged, this, [this] { setEditable(m_editable); });
 }
 
+namespace {
+
+/// The pictures of a new package speak the window's language.
+PictureLanguage windowPictureLanguage()
+{
+    return effectiveLanguage(currentLanguage()) == Language::English ? PictureLanguage::English
+                                                                     : PictureLanguage::Chinese;
+}
+
+} // namespace
+
+void AssetsPanel::retranslate()
+{
+    showWholeFiles();
+    // A loaded package's pictures are its own, whatever they say.
+    if (m_packageAssets)
+        return;
+    m_slots.speak(windowPictureLanguage());
+    showSlot(AssetSlot::Pic0);
+    showPng(m_ui.ImgWarn, m_slots.warning);
+    showPreview();
+}
+
 void AssetsPanel::reset()
 {
-    m_slots = AssetSlots::defaults();
+    m_packageAssets = false;
+    m_slots = AssetSlots::defaults(windowPictureLanguage());
     for (AssetSlot slot : {AssetSlot::Icon0, AssetSlot::Pic1, AssetSlot::Warning, AssetSlot::Pic0})
         showSlot(slot);
     showWholeFiles();
@@ -51,6 +77,7 @@ void AssetsPanel::reset()
 
 void AssetsPanel::showPackageAssets(const AssetSlots &assets)
 {
+    m_packageAssets = true;
     m_slots = assets;
     showSlot(AssetSlot::Icon0);
     showSlot(AssetSlot::Pic0);

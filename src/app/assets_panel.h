@@ -40,6 +40,9 @@ public:
     /// Enables or disables every button that changes a slot.
     void setEditable(bool editable);
     /// Words the whole-file slots' state in the current language.
+    /// Words the panel in the current language; the default PIC0 and
+    /// warning of a new package follow it.
+    void retranslate();
     void showWholeFiles();
 
     void chooseIcon();
@@ -66,6 +69,8 @@ private:
     AssetSlots m_slots;
     /// False while a job runs: it has its own copy of the pictures.
     bool m_editable = true;
+    /// The slots hold a loaded package's pictures, not a new one's.
+    bool m_packageAssets = false;
 };
 
 } // namespace ebf

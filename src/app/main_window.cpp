@@ -194,7 +194,7 @@ void MainWindow::retranslate()
     m_output->retranslate();
     setWindowTitle(QStringLiteral("ebootforge %1").arg(QStringLiteral(EBF_VERSION)));
     m_ui.LangBox->setItemText(0, tr("自动"));
-    m_assets->showWholeFiles();
+    m_assets->retranslate();
     m_discs->retranslate();
 }
 

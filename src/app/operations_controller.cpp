@@ -4,6 +4,7 @@
 #include "assets_panel.h"
 #include "dialogs.h"
 #include "disc_panel.h"
+#include "language.h"
 #include "local_path.h"
 #include "program_settings.h"
 #include "verification_text.h"
@@ -412,6 +413,8 @@ std::optional<BatchSettings> OperationsController::batchSettings()
     settings.outputBase = m_outputBase();
     settings.layout = m_layout();
     settings.compression = {m_compress.load(), m_level.load()};
+    settings.pictureLanguage =
+        effectiveLanguage(currentLanguage()) == Language::English ? PictureLanguage::English : PictureLanguage::Chinese;
     settings.blobs = std::move(blobs).value();
     return settings;
 }

@@ -46,4 +46,12 @@ std::vector<AssetSlot> unfittedPictures(const AssetOptions &options, const Asset
 /// Tells on stderr of each picture that is not its slot's size.
 void warnOfUnfittedPictures(const AssetOptions &options, const AssetSlots &slots);
 
+/// The language of the default pictures: the one the command line speaks
+/// (--lang, else the locale).
+PictureLanguage pictureLanguage();
+
+/// The line naming the language of the default PIC0 and warning in
+/// `slots`; empty when the user gave both.
+std::string defaultPicturesText(const AssetSlots &slots);
+
 } // namespace ebf::cli

@@ -1,8 +1,9 @@
+#include "asset_options.h"
 #include "base_command.h"
-#include "common/file_names.h"
 #include "catalog.h"
 #include "cli_texts.h"
 #include "command.h"
+#include "common/file_names.h"
 #include "exit_codes.h"
 #include "failure.h"
 #include "layout_option.h"
@@ -94,7 +95,6 @@ std::string detailOf(const std::vector<BatchGame> &games, std::size_t n, const B
     return {};
 }
 
-
 void printTable(const std::vector<BatchGame> &games, const std::vector<BatchGameOutcome> &outcomes)
 {
     std::vector<std::vector<std::string>> cells{{tr("input"), tr("code"), tr("title"), tr("size"), tr("result")}};
@@ -162,6 +162,7 @@ int runBatch(const BatchOptions &o)
     settings.blobs = std::move(blobs).value();
     settings.replaceExisting = o.force;
     settings.layout = o.layout;
+    settings.pictureLanguage = pictureLanguage();
 
     std::vector<BatchGame> games;
     for (const auto &file : files)

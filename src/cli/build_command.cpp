@@ -1,9 +1,9 @@
 #include "asset_options.h"
-#include "common/file_names.h"
 #include "base_command.h"
 #include "catalog.h"
 #include "cli_texts.h"
 #include "command.h"
+#include "common/file_names.h"
 #include "exit_codes.h"
 #include "failure.h"
 #include "layout_option.h"
@@ -72,7 +72,7 @@ int runBuild(const BuildOptions &o)
     BuildRequest request = plan.value().request();
     request.outputBase = pathFromUtf8(o.output);
     request.layout = o.layout;
-    request.assets = AssetSlots::defaults();
+    request.assets = AssetSlots::defaults(pictureLanguage());
     if (Status st = applyAssetOptions(o.assets, request.assets); !st)
         return reportFailure(st.error());
     warnOfUnfittedPictures(o.assets, request.assets);
@@ -108,6 +108,8 @@ int runBuild(const BuildOptions &o)
         std::cerr << trf("The package there was replaced; the keys file beside it was kept: {1}",
                          {utf8Name(outcome.value().keys)})
                   << '\n';
+    if (const std::string pictures = defaultPicturesText(request.assets); !pictures.empty())
+        std::cout << pictures << '\n';
     std::cout << builtText(o.layout, outcome.value().outputFolder, outcome.value().package) << '\n';
     if (!request.blobs)
         std::cerr << noBaseHint() << '\n';

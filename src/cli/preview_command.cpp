@@ -37,7 +37,7 @@ int runPreview(const PreviewOptions &o)
 
     // A package's pictures and title, or the defaults a build would give;
     // the options change them as they change a build's.
-    AssetSlots slots = AssetSlots::defaults();
+    AssetSlots slots = AssetSlots::defaults(pictureLanguage());
     std::string title = "Playstation Game";
     if (o.package) {
         auto loaded = loadEboot(pathFromUtf8(*o.package));

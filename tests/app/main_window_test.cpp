@@ -801,6 +801,22 @@ private slots:
         QVERIFY(test::readFile(pkg) == before);
     }
 
+    void defaultPicturesFollowTheWindowsLanguage()
+    {
+        QVERIFY(m_window->assetSlots() == AssetSlots::defaults(PictureLanguage::Chinese));
+        applyLanguage(Language::English);
+        QCoreApplication::processEvents();
+        QVERIFY(m_window->assetSlots() == AssetSlots::defaults(PictureLanguage::English));
+        // A loaded package keeps the pictures it has, in any language.
+        choose(package(AssetSlots::defaults(PictureLanguage::Chinese)));
+        applyLanguage(Language::Chinese);
+        QCoreApplication::processEvents();
+        applyLanguage(Language::English);
+        QCoreApplication::processEvents();
+        QVERIFY(m_window->assetSlots().pic0 == AssetSlots::defaults(PictureLanguage::Chinese).pic0);
+        applyLanguage(Language::Chinese);
+    }
+
     void buildEqualsTheCommandLine()
     {
         const auto image = disc();
@@ -813,7 +829,9 @@ private slots:
         QCOMPARE(child<QProgressBar>("ConvPer")->value(), child<QProgressBar>("ConvPer")->maximum());
 
         QProcess cli;
-        cli.start(EBF_CLI, {"build", q(image), "-o", q(*m_dir / "cli"), "-t", "雾之谷 Misty Valley", "-q"});
+        // The window speaks Chinese: its default pictures are the Chinese ones.
+        cli.start(EBF_CLI,
+                  {"build", q(image), "-o", q(*m_dir / "cli"), "-t", "雾之谷 Misty Valley", "-q", "--lang", "zh"});
         QVERIFY(cli.waitForFinished(30000));
         QCOMPARE(cli.exitCode(), 0);
         QVERIFY(test::readFile(out() / "SLES12345" / "EBOOT.PBP") ==

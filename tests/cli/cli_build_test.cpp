@@ -1,5 +1,5 @@
-#include "common/file_names.h"
 #include "cli_runner.h"
+#include "common/file_names.h"
 
 #include "eboot/build_eboot.h"
 #include "templates/template_set.h"
@@ -38,8 +38,8 @@ TEST_F(CliBuild, WritesPackageAndKeysIntoTheCodeFolder)
     const auto run = test::runCli({"build", path("game.bin"), "-o", path("out"), "-c", "SLES12345", "-t", "星之旅途"});
     ASSERT_EQ(run.status, 0) << run.err;
     const std::string folder = utf8Name(std::filesystem::canonical(m_dir / "out") / "SLES12345" / "");
-    EXPECT_EQ(run.out, "音轨: 未读取 (没有 .cue 或 .ccd): 一条数据轨\nEBOOT.PBP 和 keys.bin 创建于 " + folder +
-                           ", 复制到记忆棒进行游戏!\n");
+    EXPECT_EQ(run.out, "音轨: 未读取 (没有 .cue 或 .ccd): 一条数据轨\n默认图片: 中文\nEBOOT.PBP 和 keys.bin 创建于 " +
+                           folder + ", 复制到记忆棒进行游戏!\n");
     EXPECT_EQ(run.err, PARTIAL_SECTOR + test::NO_BASE_HINT); // not a terminal: no progress bar
     const auto p = test::parsePackage(test::readFile(m_dir / "out" / "SLES12345" / "EBOOT.PBP"));
     EXPECT_EQ(p.sfoTitle, "星之旅途");
@@ -144,6 +144,16 @@ TEST_F(CliBuild, AssetFilesGoIntoTheirSections)
     // Slots without an option keep the default pictures.
     const auto pic0 = TemplateSet::defaultPic0();
     EXPECT_EQ(p.sections[2], std::vector<std::uint8_t>(pic0.begin(), pic0.end()));
+
+    // In English the default pictures speak English, and the report says which.
+    const auto english = test::runCli({"build", path("game.bin"), "-o", path("en"), "--lang", "en"});
+    ASSERT_EQ(english.status, 0) << english.err;
+    EXPECT_NE(english.out.find("Default pictures: English\n"), std::string::npos) << english.out;
+    const auto e = test::parsePackage(test::readFile(m_dir / "en" / "SCUS94476" / "EBOOT.PBP"));
+    const auto pic0En = TemplateSet::defaultPic0(PictureLanguage::English);
+    const auto warningEn = TemplateSet::defaultWarning(PictureLanguage::English);
+    EXPECT_EQ(e.sections[2], std::vector<std::uint8_t>(pic0En.begin(), pic0En.end()));
+    EXPECT_EQ(e.warning, std::vector<std::uint8_t>(warningEn.begin(), warningEn.end()));
 
     const auto none = test::runCli({"build", path("game.bin"), "-o", path("out"), "--force", "--icon0", "none",
                                     "--pic0", "none", "--pic1", "none", "--warning", "none"});

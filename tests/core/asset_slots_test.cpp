@@ -51,7 +51,9 @@ TEST(AssetSlots, DefaultPicturesAreRgbaPngsOfTheirSizes)
     } cases[] = {{TemplateSet::defaultIcon0(), 144, 80},
                  {TemplateSet::defaultPic0(), 310, 180},
                  {TemplateSet::defaultPic1(), 480, 272},
-                 {TemplateSet::defaultWarning(), 480, 272}};
+                 {TemplateSet::defaultWarning(), 480, 272},
+                 {TemplateSet::defaultPic0(PictureLanguage::English), 310, 180},
+                 {TemplateSet::defaultWarning(PictureLanguage::English), 480, 272}};
     for (const auto &c : cases) {
         ASSERT_TRUE(isDecodablePng(c.png));
         const PngShape s = shapeOf(c.png);
@@ -60,6 +62,24 @@ TEST(AssetSlots, DefaultPicturesAreRgbaPngsOfTheirSizes)
         EXPECT_EQ(s.bitDepth, 8);
         EXPECT_EQ(s.colourType, 6); // RGBA
     }
+}
+
+TEST(AssetSlots, DefaultPicturesSpeakThePackagesLanguageAndTheUsersStay)
+{
+    const AssetSlots chinese = AssetSlots::defaults(PictureLanguage::Chinese);
+    const AssetSlots english = AssetSlots::defaults(PictureLanguage::English);
+    EXPECT_NE(english.pic0, chinese.pic0);
+    EXPECT_NE(english.warning, chinese.warning);
+    EXPECT_EQ(english.icon0, chinese.icon0);
+    EXPECT_EQ(english.pic1, chinese.pic1);
+
+    AssetSlots slots = chinese;
+    slots.speak(PictureLanguage::English);
+    EXPECT_TRUE(slots == english);
+    slots.pic0 = {9, 9, 9}; // the user's own
+    slots.speak(PictureLanguage::Chinese);
+    EXPECT_EQ(slots.pic0, (std::vector<std::uint8_t>{9, 9, 9}));
+    EXPECT_EQ(slots.warning, chinese.warning);
 }
 
 class ClearSlot : public ::testing::TestWithParam<AssetSlot> {};

@@ -194,6 +194,10 @@
         <source>PSP 预览</source>
         <translation>PSP Preview</translation>
     </message>
+    <message>
+        <source>转换前的警告:</source>
+        <translation>Warnings before converting:</translation>
+    </message>
 </context>
 <context>
     <name>ManualWindow</name>
@@ -715,6 +719,52 @@ Leave it empty to read it from the .sbi, .lsd or .sub beside the disc (or a CHD&
     <message>
         <source>%1x%2 像素</source>
         <translation>%1x%2 pixels</translation>
+    </message>
+    <message>
+        <source>密钥位 %1 的每个扇区对中都只有一个扇区被修改</source>
+        <translation>only one sector of each pair of key bits %1 is modified</translation>
+    </message>
+    <message>
+        <source>此次有 %1 个块未压缩保存。</source>
+        <translation>This build stored %1 blocks uncompressed.</translation>
+    </message>
+    <message>
+        <source>正在读取光盘…</source>
+        <translation>Reading the discs…</translation>
+    </message>
+    <message>
+        <source>%1 条警告, 见“光盘”页</source>
+        <translation>%1 warning(s), see the “Discs” tab</translation>
+    </message>
+    <message>
+        <source>无法转换: %1</source>
+        <translation>cannot be converted: %1</translation>
+    </message>
+    <message>
+        <source>游戏ID: %1 (取自主窗口)
+写入: %2</source>
+        <translation>Game ID: %1 (from the main window)
+Written to: %2</translation>
+    </message>
+    <message>
+        <source>完成</source>
+        <translation>Done</translation>
+    </message>
+    <message>
+        <source>失败</source>
+        <translation>Failed</translation>
+    </message>
+    <message>
+        <source>已取消</source>
+        <translation>Cancelled</translation>
+    </message>
+    <message>
+        <source>已取消: 没有写入任何文件。</source>
+        <translation>Cancelled: no file was written.</translation>
+    </message>
+    <message>
+        <source>已取消: 原来的 %1 保持不变, 没有写入其他文件。</source>
+        <translation>Cancelled: the earlier %1 is unchanged; no other file was written.</translation>
     </message>
 </context>
 <context>

@@ -21,14 +21,27 @@ AssetSlots AssetSlots::withoutAssets()
     return slots;
 }
 
-AssetSlots AssetSlots::defaults()
+AssetSlots AssetSlots::defaults(PictureLanguage language)
 {
     AssetSlots slots;
     slots.icon0 = copyOf(TemplateSet::defaultIcon0());
     slots.pic1 = copyOf(TemplateSet::defaultPic1());
-    slots.warning = copyOf(TemplateSet::defaultWarning());
-    slots.pic0 = copyOf(TemplateSet::defaultPic0());
+    slots.warning = copyOf(TemplateSet::defaultWarning(language));
+    slots.pic0 = copyOf(TemplateSet::defaultPic0(language));
     return slots;
+}
+
+void AssetSlots::speak(PictureLanguage language)
+{
+    const auto isDefault = [](const std::vector<std::uint8_t> &picture, std::span<const std::uint8_t> of) {
+        return std::equal(picture.begin(), picture.end(), of.begin(), of.end());
+    };
+    for (PictureLanguage other : {PictureLanguage::Chinese, PictureLanguage::English}) {
+        if (isDefault(pic0, TemplateSet::defaultPic0(other)))
+            pic0 = copyOf(TemplateSet::defaultPic0(language));
+        if (isDefault(warning, TemplateSet::defaultWarning(other)))
+            warning = copyOf(TemplateSet::defaultWarning(language));
+    }
 }
 
 std::vector<std::uint8_t> &AssetSlots::operator[](AssetSlot slot)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/result.h"
+#include "templates/template_set.h"
 
 #include <array>
 #include <cstdint>
@@ -30,8 +31,12 @@ struct AssetSlots {
     /// Slots with no assets at all: the marker in `icon0`, the rest empty.
     static AssetSlots withoutAssets();
     /// The start state of a new package: the default icon, PIC0, PIC1 and
-    /// warning pictures (copies), no ICON1, no SND0.
-    static AssetSlots defaults();
+    /// warning pictures (copies; PIC0 and the warning in `language`), no
+    /// ICON1, no SND0.
+    static AssetSlots defaults(PictureLanguage language = PictureLanguage::Chinese);
+    /// Replaces a default PIC0 or warning of another language by the one in
+    /// `language`; pictures the user gave stay.
+    void speak(PictureLanguage language);
 
     std::vector<std::uint8_t> &operator[](AssetSlot slot);
     const std::vector<std::uint8_t> &operator[](AssetSlot slot) const;

@@ -190,7 +190,7 @@ Result<BuildOutcome> buildBatchGame(const BatchGame &game, const BatchSettings &
     BuildRequest request = plan.value().request();
     request.outputBase = settings.outputBase;
     request.layout = settings.layout;
-    request.assets = AssetSlots::defaults();
+    request.assets = AssetSlots::defaults(settings.pictureLanguage);
     request.compression = [setting = settings.compression] { return setting; };
     request.jobs = settings.jobs;
     request.blobs = settings.blobs;

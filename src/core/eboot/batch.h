@@ -68,6 +68,8 @@ struct BatchSettings {
     /// A game whose folder already holds an EBOOT.PBP replaces it (keeping
     /// the keys there); otherwise it fails with OutputExists.
     bool replaceExisting = false;
+    /// The language of the default PIC0 and warning every game gets.
+    PictureLanguage pictureLanguage = PictureLanguage::Chinese;
 };
 
 /// What became of one game of a batch.

@@ -32,6 +32,10 @@ extern const unsigned char default_pic1_data[];
 extern const std::size_t default_pic1_size;
 extern const unsigned char default_warning_data[];
 extern const std::size_t default_warning_size;
+extern const unsigned char default_pic0_en_data[];
+extern const std::size_t default_pic0_en_size;
+extern const unsigned char default_warning_en_data[];
+extern const std::size_t default_warning_en_size;
 } // namespace ebf::embedded
 
 namespace ebf {
@@ -99,8 +103,10 @@ std::span<const std::uint8_t> TemplateSet::defaultIcon0()
     return bytes(embedded::default_icon0_data, embedded::default_icon0_size);
 }
 
-std::span<const std::uint8_t> TemplateSet::defaultPic0()
+std::span<const std::uint8_t> TemplateSet::defaultPic0(PictureLanguage language)
 {
+    if (language == PictureLanguage::English)
+        return bytes(embedded::default_pic0_en_data, embedded::default_pic0_en_size);
     return bytes(embedded::default_pic0_data, embedded::default_pic0_size);
 }
 
@@ -109,8 +115,10 @@ std::span<const std::uint8_t> TemplateSet::defaultPic1()
     return bytes(embedded::default_pic1_data, embedded::default_pic1_size);
 }
 
-std::span<const std::uint8_t> TemplateSet::defaultWarning()
+std::span<const std::uint8_t> TemplateSet::defaultWarning(PictureLanguage language)
 {
+    if (language == PictureLanguage::English)
+        return bytes(embedded::default_warning_en_data, embedded::default_warning_en_size);
     return bytes(embedded::default_warning_data, embedded::default_warning_size);
 }
 

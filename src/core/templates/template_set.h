@@ -6,6 +6,9 @@
 
 namespace ebf {
 
+/// The language of the text in the default pictures.
+enum class PictureLanguage { Chinese, English };
+
 /// The blobs every package is made from, compiled into the program. The
 /// spans point at read-only data that lives as long as the program; writers
 /// patch their own copies, so nothing a build does reaches the next one.
@@ -29,11 +32,13 @@ public:
     static std::span<const std::uint8_t> emptyIconMarker();
 
     /// The pictures a new package starts with: 8-bit RGBA PNG files of
-    /// 144 x 80, 310 x 180, 480 x 272 and 480 x 272 pixels.
+    /// 144 x 80, 310 x 180, 480 x 272 and 480 x 272 pixels. PIC0 and the
+    /// warning carry text, drawn once per language (never at run time, so
+    /// packages stay the same from build to build).
     static std::span<const std::uint8_t> defaultIcon0();
-    static std::span<const std::uint8_t> defaultPic0();
+    static std::span<const std::uint8_t> defaultPic0(PictureLanguage language = PictureLanguage::Chinese);
     static std::span<const std::uint8_t> defaultPic1();
-    static std::span<const std::uint8_t> defaultWarning();
+    static std::span<const std::uint8_t> defaultWarning(PictureLanguage language = PictureLanguage::Chinese);
 };
 
 /// True when the PARAM.SFO in a 984-byte package head has the layout this

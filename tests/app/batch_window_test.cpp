@@ -15,9 +15,13 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
+#include <QStyle>
 #include <QTableWidget>
 #include <QTest>
 
@@ -165,6 +169,13 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!batch().isBusy(), 60000);
         QCOMPARE(test::listFolder(collection), std::vector<std::string>{"SINGLE GAME [SLUS00001].pbp"});
         QVERIFY(test::listFolder(out()).empty());
+        // The main window keeps its own destination, now and after a restart.
+        QVERIFY(m_main->findChild<QLineEdit *>("TxtOutput")->text().isEmpty());
+        m_main.reset();
+        m_main = std::make_unique<MainWindow>(*m_dialogs, q(out()));
+        QVERIFY(m_main->findChild<QLineEdit *>("TxtOutput")->text().isEmpty());
+        QCOMPARE(m_main->findChild<QComboBox *>("LayoutBox")->currentIndex(), 0);
+        QCOMPARE(child<QLineEdit>("TxtBatchOutput")->text(), q(collection));
     }
 
     void aPackageThereIsReplacedOnlyWhenTheUserSaysSo()
@@ -236,8 +247,20 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!batch().isBusy(), 60000);
         QVERIFY2(cell(0, 4).startsWith("This is not a PS1 disc image!"), qPrintable(cell(0, 4)));
         QCoreApplication::processEvents();
-        const QStringList faults = test::layoutFaults(&batch());
+        QStringList faults = test::layoutFaults(&batch());
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+        for (const Language language : {Language::English, Language::Chinese}) {
+            applyLanguage(language);
+            QCoreApplication::processEvents();
+            // Every column's heading whole, with the header's margins, the empty ones too.
+            QHeaderView *header = table()->horizontalHeader();
+            const int margins = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+            for (int column = 0; column < table()->columnCount(); ++column) {
+                const QString heading = table()->horizontalHeaderItem(column)->text();
+                QVERIFY2(header->sectionSize(column) >= header->fontMetrics().horizontalAdvance(heading) + margins,
+                         qPrintable(heading));
+            }
+        }
         applyLanguage(Language::Chinese);
         QCoreApplication::processEvents();
     }

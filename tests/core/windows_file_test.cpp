@@ -4,6 +4,7 @@
 #include "common/file_names.h"
 #include "io/file.h"
 
+#include "error_print.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -72,12 +73,16 @@ TEST(WindowsFiles, ADeviceNameIsNoDiscImage)
     test::TempDir dir;
     for (const char *name : {"CON", "NUL", "con.bin", "COM1"}) {
         auto opened = File::openRead(dir / name);
-        // Windows opens the device and names it; Wine finds nothing there.
+        // Windows opens the device and names it; Wine finds nothing there,
+        // or (a serial port it maps to a missing or busy device) cannot open
+        // it. Never is a device read as a disc.
         ASSERT_FALSE(opened.ok()) << name;
-        if (opened.error().code == ErrorCode::NotRegularFile)
+        const ErrorCode code = opened.error().code;
+        if (code == ErrorCode::NotRegularFile)
             EXPECT_EQ(opened.error().fileType, FileType::Device) << name;
         else
-            EXPECT_EQ(opened.error().code, ErrorCode::SourceNotFound) << name;
+            EXPECT_TRUE(code == ErrorCode::SourceNotFound || code == ErrorCode::CannotOpen)
+                << name << ": " << opened.error();
     }
 }
 

@@ -89,6 +89,13 @@ private:
             qFatal("no control %s", name);
         return w;
     }
+    /// The rows of a test run once in each language.
+    static void addLanguageRows()
+    {
+        QTest::addColumn<int>("language");
+        QTest::newRow("Chinese") << static_cast<int>(Language::Chinese);
+        QTest::newRow("English") << static_cast<int>(Language::English);
+    }
     /// Waits until the chosen discs are read: their plan fills the window.
     void settle() { QTRY_VERIFY_WITH_TIMEOUT(!m_window->isPlanning(), 30000); }
     void choose(const std::filesystem::path &path)
@@ -1017,12 +1024,7 @@ private slots:
         QVERIFY(m_dialogs->shown.isEmpty());
     }
 
-    void layoutLeavesNothingOverlappingOrCut_data()
-    {
-        QTest::addColumn<int>("language");
-        QTest::newRow("Chinese") << static_cast<int>(Language::Chinese);
-        QTest::newRow("English") << static_cast<int>(Language::English);
-    }
+    void layoutLeavesNothingOverlappingOrCut_data() { addLanguageRows(); }
     void layoutLeavesNothingOverlappingOrCut()
     {
         QFETCH(int, language);
@@ -1061,12 +1063,7 @@ private slots:
         applyLanguage(Language::Chinese);
     }
 
-    void windowFitsTheScreen_data()
-    {
-        QTest::addColumn<int>("language");
-        QTest::newRow("Chinese") << static_cast<int>(Language::Chinese);
-        QTest::newRow("English") << static_cast<int>(Language::English);
-    }
+    void windowFitsTheScreen_data() { addLanguageRows(); }
     void windowFitsTheScreen()
     {
         QFETCH(int, language);

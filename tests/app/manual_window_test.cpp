@@ -254,6 +254,34 @@ private slots:
                  QStringList({"/first.png", "/pages/cover.PNG", "/pages/story.txt", "/pages/map.jpg"}));
     }
 
+    void opensAtASizeThatCutsNothingAndNamesItsGame()
+    {
+        // A window on a machine where it never ran, in each language: its
+        // first size shows every text whole, the encoding box's longest too.
+        manual().hide();
+        m_main->findChild<QLineEdit *>("TxtCode")->setText("slps01234");
+        for (const Language language : {Language::Chinese, Language::English}) {
+            applyLanguage(language);
+            m_main.reset();
+            QSettings(QSettings::IniFormat, QSettings::UserScope, "ebootforge", "ebootforge").remove("windows/manual");
+            m_main = std::make_unique<MainWindow>(*m_dialogs, q(m_dir->path()));
+            m_main->findChild<QLineEdit *>("TxtCode")->setText("slps01234");
+            manual().show();
+            QCoreApplication::processEvents();
+            const QStringList faults = test::layoutFaults(&manual(), test::Room::Preferred);
+            QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+            auto *encoding = child<QComboBox>("EncodingBox");
+            QVERIFY(encoding->width() >= encoding->fontMetrics().horizontalAdvance(encoding->itemText(0)));
+            // The code it writes for, as stored, and where the file goes; nothing is made yet.
+            const QString target = child<QLabel>("TxtTarget")->text();
+            QVERIFY2(target.contains("SLPS01234"), qPrintable(target));
+            QVERIFY2(target.contains(q(m_dir->path() / "SLPS01234" / "DOCUMENT.DAT")), qPrintable(target));
+            QVERIFY(!std::filesystem::exists(m_dir->path() / "SLPS01234"));
+            manual().hide();
+        }
+        applyLanguage(Language::Chinese);
+    }
+
     void layoutAndLanguage()
     {
         applyLanguage(Language::English);

@@ -1,3 +1,4 @@
+// The window program's calls to the system: how it is asked to end.
 #include "stop_signals.h"
 
 #include <QSocketNotifier>

@@ -56,6 +56,8 @@ public:
     void verifyPackage();
     /// Asks for an official PS1 EBOOT.PBP and stores its DATA.PSP and KEYS.BIN.
     void importOfficialParts();
+    /// Empties the progress bar: what it said is about an earlier input.
+    void resetProgress();
 
 signals:
     /// A job started or ended.
@@ -76,11 +78,6 @@ private:
     /// it was (empty: it wrote nothing).
     void endJob(const Error *error, const std::filesystem::path &kept);
 
-public:
-    /// Empties the progress bar: what it said is about an earlier input.
-    void resetProgress();
-
-private:
     Ui::MainWindow &m_ui;
     Dialogs &m_dialogs;
     QWidget *m_window;

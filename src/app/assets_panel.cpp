@@ -43,17 +43,6 @@ AssetsPanel::AssetsPanel(Ui::MainWindow &ui, Dialogs &dialogs, QWidget *window)
     connect(m_ui.PicPage, &QTabWidget::currentChanged, this, [this] { setEditable(m_editable); });
 }
 
-namespace {
-
-/// The pictures of a new package speak the window's language.
-PictureLanguage windowPictureLanguage()
-{
-    return effectiveLanguage(currentLanguage()) == Language::English ? PictureLanguage::English
-                                                                     : PictureLanguage::Chinese;
-}
-
-} // namespace
-
 void AssetsPanel::retranslate()
 {
     showWholeFiles();

@@ -74,4 +74,10 @@ void storeLanguage(Language language)
                                                                                    : QStringLiteral("automatic"));
 }
 
+PictureLanguage windowPictureLanguage()
+{
+    return effectiveLanguage(currentLanguage()) == Language::English ? PictureLanguage::English
+                                                                     : PictureLanguage::Chinese;
+}
+
 } // namespace ebf

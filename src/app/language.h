@@ -1,5 +1,7 @@
 #pragma once
 
+#include "templates/template_set.h"
+
 #include <QLocale>
 #include <QString>
 
@@ -19,6 +21,9 @@ void applyLanguage(Language language);
 
 /// The language the program was last told to speak.
 Language currentLanguage();
+
+/// The language of a new package's default pictures: the windows' own.
+PictureLanguage windowPictureLanguage();
 
 /// The language stored in the settings (Automatic when none is).
 Language storedLanguage();

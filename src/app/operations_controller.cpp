@@ -413,8 +413,7 @@ std::optional<BatchSettings> OperationsController::batchSettings()
     settings.outputBase = m_outputBase();
     settings.layout = m_layout();
     settings.compression = {m_compress.load(), m_level.load()};
-    settings.pictureLanguage =
-        effectiveLanguage(currentLanguage()) == Language::English ? PictureLanguage::English : PictureLanguage::Chinese;
+    settings.pictureLanguage = windowPictureLanguage();
     settings.blobs = std::move(blobs).value();
     return settings;
 }

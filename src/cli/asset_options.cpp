@@ -125,16 +125,10 @@ PictureLanguage pictureLanguage()
 
 std::string defaultPicturesText(const AssetSlots &slots)
 {
-    for (PictureLanguage spoken : {PictureLanguage::Chinese, PictureLanguage::English}) {
-        const auto pic0 = TemplateSet::defaultPic0(spoken);
-        const auto warning = TemplateSet::defaultWarning(spoken);
-        const bool defaultPic0 = std::equal(slots.pic0.begin(), slots.pic0.end(), pic0.begin(), pic0.end());
-        const bool defaultWarning =
-            std::equal(slots.warning.begin(), slots.warning.end(), warning.begin(), warning.end());
-        if (defaultPic0 || defaultWarning)
-            return trf("Default pictures: {1}", {spoken == PictureLanguage::Chinese ? tr("Chinese") : tr("English")});
-    }
-    return {};
+    const std::optional<PictureLanguage> spoken = slots.defaultPicturesLanguage();
+    if (!spoken)
+        return {};
+    return trf("Default pictures: {1}", {*spoken == PictureLanguage::Chinese ? tr("Chinese") : tr("English")});
 }
 
 } // namespace ebf::cli

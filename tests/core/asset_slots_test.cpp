@@ -73,6 +73,7 @@ TEST(AssetSlots, DefaultPicturesSpeakThePackagesLanguageAndTheUsersStay)
     EXPECT_EQ(english.icon0, chinese.icon0);
     EXPECT_EQ(english.pic1, chinese.pic1);
 
+    EXPECT_EQ(english.defaultPicturesLanguage(), PictureLanguage::English);
     AssetSlots slots = chinese;
     slots.speak(PictureLanguage::English);
     EXPECT_TRUE(slots == english);
@@ -80,6 +81,8 @@ TEST(AssetSlots, DefaultPicturesSpeakThePackagesLanguageAndTheUsersStay)
     slots.speak(PictureLanguage::Chinese);
     EXPECT_EQ(slots.pic0, (std::vector<std::uint8_t>{9, 9, 9}));
     EXPECT_EQ(slots.warning, chinese.warning);
+    slots.warning = {8};
+    EXPECT_EQ(slots.defaultPicturesLanguage(), std::nullopt);
 }
 
 class ClearSlot : public ::testing::TestWithParam<AssetSlot> {};

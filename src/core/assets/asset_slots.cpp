@@ -31,17 +31,35 @@ AssetSlots AssetSlots::defaults(PictureLanguage language)
     return slots;
 }
 
+namespace {
+
+bool isPicture(const std::vector<std::uint8_t> &picture, std::span<const std::uint8_t> of)
+{
+    return std::equal(picture.begin(), picture.end(), of.begin(), of.end());
+}
+
+constexpr PictureLanguage PICTURE_LANGUAGES[] = {PictureLanguage::Chinese, PictureLanguage::English};
+
+} // namespace
+
 void AssetSlots::speak(PictureLanguage language)
 {
-    const auto isDefault = [](const std::vector<std::uint8_t> &picture, std::span<const std::uint8_t> of) {
-        return std::equal(picture.begin(), picture.end(), of.begin(), of.end());
-    };
-    for (PictureLanguage other : {PictureLanguage::Chinese, PictureLanguage::English}) {
-        if (isDefault(pic0, TemplateSet::defaultPic0(other)))
+    for (PictureLanguage other : PICTURE_LANGUAGES) {
+        if (isPicture(pic0, TemplateSet::defaultPic0(other)))
             pic0 = copyOf(TemplateSet::defaultPic0(language));
-        if (isDefault(warning, TemplateSet::defaultWarning(other)))
+        if (isPicture(warning, TemplateSet::defaultWarning(other)))
             warning = copyOf(TemplateSet::defaultWarning(language));
     }
+}
+
+std::optional<PictureLanguage> AssetSlots::defaultPicturesLanguage() const
+{
+    for (PictureLanguage spoken : PICTURE_LANGUAGES) {
+        if (isPicture(pic0, TemplateSet::defaultPic0(spoken)) ||
+            isPicture(warning, TemplateSet::defaultWarning(spoken)))
+            return spoken;
+    }
+    return std::nullopt;
 }
 
 std::vector<std::uint8_t> &AssetSlots::operator[](AssetSlot slot)

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <vector>
 
 namespace ebf {
@@ -37,6 +38,9 @@ struct AssetSlots {
     /// Replaces a default PIC0 or warning of another language by the one in
     /// `language`; pictures the user gave stay.
     void speak(PictureLanguage language);
+    /// The language of the default PIC0 or warning these slots hold;
+    /// nullopt when the user gave both.
+    std::optional<PictureLanguage> defaultPicturesLanguage() const;
 
     std::vector<std::uint8_t> &operator[](AssetSlot slot);
     const std::vector<std::uint8_t> &operator[](AssetSlot slot) const;

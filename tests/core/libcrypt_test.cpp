@@ -86,6 +86,21 @@ std::vector<std::uint32_t> firstSectorsOnly()
     return frames;
 }
 
+/// A .sbi listing `listed`, the sectors of `spoilt` with their spoilt Q and
+/// the others with the Q they were pressed with.
+Bytes sbiWithPressed(const std::vector<std::uint32_t> &listed, const std::vector<std::uint32_t> &spoilt)
+{
+    Bytes sbi{'S', 'B', 'I', 0};
+    for (std::uint32_t frame : listed) {
+        const Msf t = framesToMsf(frame);
+        sbi.insert(sbi.end(), {t.minute, t.second, t.frame, SBI_TYPE_WHOLE_Q});
+        const bool modified = std::find(spoilt.begin(), spoilt.end(), frame) != spoilt.end();
+        const SubchannelQData q = modified ? modifiedQ(frame) : dataTrackQ(frame - 150);
+        sbi.insert(sbi.end(), q.begin(), q.end());
+    }
+    return sbi;
+}
+
 class LibCryptLists : public ::testing::TestWithParam<ListCase> {};
 
 TEST_P(LibCryptLists, GiveTheirKeyWithTheWarningsDue)
@@ -137,6 +152,19 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  EXAMPLE_KEY,
                  {LibCryptWarning::Kind::OneSectorOfPair}},
+        // Every sector of the pairs, as some tools list them: the
+        // unmodified ones, listed as pressed, are no key bits.
+        ListCase{"everyPairSectorTheUnmodifiedAsPressed",
+                 [] { return sbiWithPressed(framesOfKey(0xFFFF), framesOfKey(EXAMPLE_KEY)); }, EXAMPLE_KEY, {}},
+        // A sector whose CRC alone was spoilt lists as pressed too, and a
+        // .sbi keeps no CRC: such records count while setting them aside
+        // would leave no key of eight bits.
+        ListCase{"theKeysSectorsAsPressed", [] { return sbiWithPressed(framesOfKey(EXAMPLE_KEY), {}); },
+                 EXAMPLE_KEY, {}},
+        ListCase{"everyPairSectorAsPressed",
+                 [] { return sbiWithPressed(framesOfKey(0xFFFF), {}); },
+                 0xFFFF,
+                 {LibCryptWarning::Kind::NotEightBits}},
         ListCase{"sevenPairs",
                  [] { return sbiOf(framesOfKey(EXAMPLE_KEY & ~0x0001)); },
                  EXAMPLE_KEY & ~0x0001,
@@ -188,6 +216,31 @@ TEST(LibCryptKey, AnLsdGivesTheSameKey)
     EXPECT_EQ(found.value().source, LibCryptSource::Lsd);
     // What the .sbi beside a package lists: the sectors with the LSD's own Q.
     EXPECT_EQ(libCryptRecords(found.value()).front().q, modifiedQ(14105));
+}
+
+TEST(LibCryptKey, AnLsdListingUnmodifiedSectorsCountsOnlyThoseWhoseCrcFails)
+{
+    test::TempDir dir;
+    const std::vector<std::uint32_t> spoilt = framesOfKey(EXAMPLE_KEY);
+    Bytes lsd;
+    for (std::uint32_t frame : framesOfKey(0xFFFF)) {
+        const Msf t = framesToMsf(frame);
+        const bool modified = std::find(spoilt.begin(), spoilt.end(), frame) != spoilt.end();
+        // Schema 3: a sector may keep its times and lose only its CRC.
+        const SubchannelQData q = dataTrackQ(frame - 150);
+        const std::uint16_t crc = subchannelQCrc(q) ^ (modified ? 0x0080 : 0);
+        lsd.insert(lsd.end(), {t.minute, t.second, t.frame});
+        lsd.insert(lsd.end(), q.begin(), q.end());
+        lsd.insert(lsd.end(), {static_cast<std::uint8_t>(crc >> 8), static_cast<std::uint8_t>(crc)});
+    }
+    test::writeFile(dir / "Game.lsd", lsd);
+    auto found = libCryptFromList(dir / "Game.lsd");
+    ASSERT_TRUE(found.ok()) << found.error();
+    EXPECT_EQ(found.value().key, EXAMPLE_KEY);
+    EXPECT_TRUE(found.value().warnings.empty());
+    // The .sbi beside a package lists only the modified sectors: emulators
+    // take every listed sector as modified.
+    EXPECT_EQ(libCryptRecords(found.value()).size(), spoilt.size());
 }
 
 struct BadListCase {

@@ -144,6 +144,9 @@ Result<std::vector<SubchannelRecord>> parseLsd(std::span<const std::uint8_t> byt
             return frame.error();
         SubchannelRecord r{frame.value(), SBI_TYPE_WHOLE_Q, {}};
         std::copy_n(record.begin() + 3, SUBCHANNEL_Q_DATA_SIZE, r.q.begin());
+        SubchannelQ whole{};
+        std::copy_n(record.begin() + 3, SUBCHANNEL_Q_SIZE, whole.begin());
+        r.crcHolds = subchannelQValid(whole);
         records.push_back(r);
     }
     return records;

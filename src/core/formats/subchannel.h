@@ -75,6 +75,9 @@ struct SubchannelRecord {
     /// Type 1: Q0-Q9 as listed; types 2 and 3: the sector's pressed Q with
     /// the listed bytes put in their place.
     SubchannelQData q{};
+    /// Of a .lsd record: Q10-Q11 hold the CRC of its Q0-Q9, so a drive
+    /// reads the sector as pressed. A .sbi keeps no CRC: false.
+    bool crcHolds = false;
     bool operator==(const SubchannelRecord &) const = default;
 };
 
@@ -84,8 +87,8 @@ struct SubchannelRecord {
 /// the type), SubchannelBcd (`found` the time's bytes in hex).
 Result<std::vector<SubchannelRecord>> parseSbi(std::span<const std::uint8_t> bytes);
 
-/// The records of a .lsd file's bytes (each of type 1, its CRC dropped);
-/// fails as parseSbi does, bar the signature and the type.
+/// The records of a .lsd file's bytes (each of type 1, its CRC checked
+/// into `crcHolds`); fails as parseSbi does, bar the signature and the type.
 Result<std::vector<SubchannelRecord>> parseLsd(std::span<const std::uint8_t> bytes);
 
 /// A .sbi file of type-1 records, the only type every emulator reads.

@@ -289,7 +289,7 @@ void DiscPanel::showDiscs()
             const PsisoHeader &header = m_loaded->discs[n].header;
             m_ui.ListDiscs->addItem(line.arg(n + 1)
                                         .arg(QString::fromStdString(header.gameCode()))
-                                        .arg(Texts::storedLibCrypt(libCryptKeyOfWord(header.libCryptWord))));
+                                        .arg(Texts::storedLibCrypt(header.libCryptWord)));
         }
     } else {
         for (int n = 0; n < m_discs.size(); ++n) {

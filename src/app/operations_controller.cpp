@@ -374,6 +374,10 @@ void OperationsController::extractDiscs()
                      QString text = Texts::extractSuccess();
                      for (const AssetWriteFailure &failure : outcome.value().assetFailures)
                          text += QStringLiteral("\n") + Texts::cannotWriteAsset(failure.path);
+                     if (!outcome.value().silentTailMissing.empty())
+                         text += QStringLiteral("\n") + Texts::silentTailMissing();
+                     if (!outcome.value().libCryptWordDamaged.empty())
+                         text += QStringLiteral("\n") + Texts::libCryptWordDamaged();
                      m_dialogs.message(m_window, Texts::captionSuccess(), text);
                  });
 }

@@ -56,17 +56,50 @@ QString verificationText(const Verification &v)
     QStringList tracks;
     std::uint64_t blocks = 0;
     bool unrecorded = false;
+    if (v.keysMissing)
+        problems << QCoreApplication::translate("VerificationText", "EBOOT.PBP 旁缺少 %1")
+                        .arg(QString::fromStdString(utf8Name(v.keysMissing->filename())));
     for (std::size_t d = 0; d < v.discs.size(); ++d) {
         const DiscVerification &disc = v.discs[d];
         blocks += disc.blocks;
         unrecorded = unrecorded || (disc.blocks > 0 && disc.inspection.blocksWithChecksum == 0);
         const QString prefix =
             v.discs.size() > 1 ? QCoreApplication::translate("VerificationText", "光盘 %1: ").arg(d + 1) : QString();
-        if (disc.tocDisagrees)
-            problems << prefix +
-                            QCoreApplication::translate("VerificationText", "TOC 记录 %1 个扇区, 但存有 %2 个数据块")
-                                .arg(disc.tocSectors.value_or(0))
-                                .arg(disc.blocks);
+        if (disc.tocDisagrees()) {
+            const IndexAgainstToc &index = *disc.index;
+            if (!index.lacksBlocks())
+                problems << prefix + QCoreApplication::translate(
+                                         "VerificationText", "索引存有 %1 个数据块, 但 TOC 记录的 %2 个扇区只需 %3 个")
+                                         .arg(index.storedBlocks)
+                                         .arg(index.discSectors)
+                                         .arg(index.neededBlocks);
+            else if (index.discSectorsMissing() == 0)
+                problems << prefix + QCoreApplication::translate(
+                                         "VerificationText",
+                                         "索引只存有 TOC 所需 %2 个数据块中的 %1 个: 光盘 %3 个扇区之后的静音尾部缺失")
+                                         .arg(index.storedBlocks)
+                                         .arg(index.neededBlocks)
+                                         .arg(index.discSectors);
+            else
+                problems << prefix + QCoreApplication::translate(
+                                         "VerificationText",
+                                         "索引只存有 TOC 所需 %2 个数据块中的 %1 个: 光盘的扇区 %3-%4 缺失")
+                                         .arg(index.storedBlocks)
+                                         .arg(index.neededBlocks)
+                                         .arg(index.firstMissingSector())
+                                         .arg(index.discSectors - 1);
+        }
+        if (disc.libCryptWordDamaged)
+            problems
+                << prefix +
+                       QCoreApplication::translate("VerificationText", "头部的 LibCrypt 字 %1 不含密钥: 已损坏")
+                           .arg(QStringLiteral("%1").arg(*disc.libCryptWordDamaged, 8, 16, QLatin1Char('0')).toUpper());
+        if (disc.sbiMissing())
+            problems << prefix + QCoreApplication::translate("VerificationText",
+                                                             "EBOOT.PBP 含 LibCrypt 密钥 %1, 但旁边没有 %2: "
+                                                             "电脑模拟器将不带保护运行游戏")
+                                     .arg(*disc.libCryptKey, 4, 16, QLatin1Char('0'))
+                                     .arg(QString::fromStdString(utf8Name(disc.sbiExpected.filename())));
         for (TocFault fault : disc.tocFaults)
             problems << prefix + tocFaultText(fault);
         if (disc.shorterThanVolume())

@@ -6,6 +6,7 @@
 
 #include "disc/game_code.h"
 #include "eboot/output_folder.h"
+#include "formats/psiso.h"
 
 #include <QStringList>
 
@@ -242,9 +243,23 @@ QString Texts::libCrypt(const LibCrypt &protection)
     return tr("LibCrypt 密钥 %1, 按指定").arg(key);
 }
 
-QString Texts::storedLibCrypt(std::optional<std::uint32_t> key)
+QString Texts::storedLibCrypt(std::uint32_t word)
 {
+    if (libCryptWordHoldsNoKey(word))
+        return tr("LibCrypt: 已损坏 (%1 不含密钥)")
+            .arg(QStringLiteral("%1").arg(word, 8, 16, QLatin1Char('0')).toUpper());
+    const auto key = libCryptKeyOfWord(word);
     return key ? tr("LibCrypt 密钥 %1").arg(keyHex(*key)) : tr("LibCrypt: 无");
+}
+
+QString Texts::silentTailMissing()
+{
+    return tr("注意: EBOOT.PBP 的索引缺少光盘之后的静音尾部; 光盘本身完整, 已写出。");
+}
+
+QString Texts::libCryptWordDamaged()
+{
+    return tr("警告: EBOOT.PBP 的 LibCrypt 密钥字不含密钥 (已损坏): 未写出 .sbi, 光盘将不带保护运行。");
 }
 
 QString Texts::libCryptWarning(const LibCryptWarning &warning)

@@ -74,8 +74,13 @@ public:
     static QString flatBuildSuccess(const std::filesystem::path &package);
     /// A disc's LibCrypt key and where it came from, for the disc list.
     static QString libCrypt(const LibCrypt &protection);
-    /// A key a package stores (nullopt: none), for the disc list.
-    static QString storedLibCrypt(std::optional<std::uint32_t> key);
+    /// The key a package stores in its key word (none, a key, or a word
+    /// that holds none), for the disc list.
+    static QString storedLibCrypt(std::uint32_t word);
+    /// After an extraction: a package whose index lacks the silent tail.
+    static QString silentTailMissing();
+    /// After an extraction: a package whose LibCrypt word holds no key.
+    static QString libCryptWordDamaged();
     /// One line saying what is doubtful about a key.
     static QString libCryptWarning(const LibCryptWarning &warning);
     /// What became of the .sbi files for PC emulators; empty when nothing did.

@@ -493,6 +493,8 @@ std::string_view reasonKey(Reason reason)
         return "unexpectedFault";
     case Reason::IndexEntryDamaged:
         return "indexEntryDamaged";
+    case Reason::IndexLacksDiscSectors:
+        return "indexLacksDiscSectors";
     case Reason::TocDamaged:
         return "tocDamaged";
     case Reason::SubchannelNoSignature:
@@ -587,6 +589,21 @@ std::string baseWithoutKeys()
 std::string notPngWarning(std::string_view section)
 {
     return trf("Warning: {1} is not a PNG picture; the PSP will not show it.", {std::string(section)});
+}
+
+std::string indexAgainstTocText(const IndexAgainstToc &index)
+{
+    const std::string stored = std::to_string(index.storedBlocks);
+    const std::string needed = std::to_string(index.neededBlocks);
+    if (!index.lacksBlocks())
+        return trf("the index holds {1} blocks, but the {2} sectors the TOC counts fill {3}",
+                   {stored, std::to_string(index.discSectors), needed});
+    if (index.discSectorsMissing() == 0)
+        return trf("the index holds {1} of the {2} blocks the TOC counts: the silent tail after the disc's {3} "
+                   "sectors is missing",
+                   {stored, needed, std::to_string(index.discSectors)});
+    return trf("the index holds {1} of the {2} blocks the TOC counts: sectors {3}-{4} of the disc are missing",
+               {stored, needed, std::to_string(index.firstMissingSector()), std::to_string(index.discSectors - 1)});
 }
 
 } // namespace ebf::cli

@@ -2,6 +2,7 @@
 
 #include "common/result.h"
 #include "disc/disc_image.h"
+#include "eboot/load_eboot.h"
 #include "formats/toc.h"
 
 #include <filesystem>
@@ -31,6 +32,10 @@ std::string_view reasonKey(Reason reason);
 std::string_view tocFaultKey(TocFault fault);
 /// One line saying what the TOC fault is, in the chosen language.
 std::string tocFaultText(TocFault fault);
+
+/// How a disc's index and its TOC disagree (`index` lacks blocks or holds
+/// some past the TOC's sectors), as what is missing or extra.
+std::string indexAgainstTocText(const IndexAgainstToc &index);
 
 /// A notice from opening a disc: the headline for its kind, then its detail.
 std::string noticeText(const DiscNotice &notice);

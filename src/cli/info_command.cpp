@@ -1,12 +1,14 @@
 #include "cli_texts.h"
-#include "common/file_names.h"
 #include "command.h"
+#include "common/file_names.h"
 #include "exit_codes.h"
 #include "failure.h"
 #include "libcrypt_texts.h"
 
 #include "catalog.h"
+#include "eboot/libcrypt_sidecar.h"
 #include "eboot/load_eboot.h"
+#include "eboot/verify_eboot.h"
 #include "formats/pbp.h"
 
 #include <CLI/CLI.hpp>
@@ -109,27 +111,44 @@ double ratioOf(const LoadedDisc &d)
 
 /// The key disc `n` stores, and the .sbi that emulators find beside the package.
 struct LibCryptRow {
-    std::optional<std::uint32_t> key;
+    std::optional<std::uint16_t> key;
+    /// The key word as stored, when it holds no key.
+    std::optional<std::uint32_t> damagedWord;
     std::optional<std::filesystem::path> sbi;
+    std::filesystem::path sbiExpected; ///< where the .sbi belongs
 };
 
 LibCryptRow libCryptRow(const LoadedPackage &p, std::size_t n)
 {
-    return {libCryptKeyOfWord(p.discs[n].header.libCryptWord), findSbiBesidePackage(p.path, n, p.discs.size())};
+    const std::uint32_t word = p.discs[n].header.libCryptWord;
+    LibCryptRow row{libCryptKeyOfWord(word), std::nullopt, findSbiBesidePackage(p.path, n, p.discs.size()),
+                    sbiBesidePackage(p.path, n, p.discs.size())};
+    if (libCryptWordHoldsNoKey(word))
+        row.damagedWord = word;
+    return row;
 }
 
 nlohmann::ordered_json libCryptJson(const LoadedPackage &p, std::size_t n)
 {
     const LibCryptRow row = libCryptRow(p, n);
     return {{"key", row.key ? nlohmann::ordered_json(libCryptKeyHex(*row.key)) : nullptr},
-            {"sbi", row.sbi ? nlohmann::ordered_json(row.sbi->string()) : nullptr}};
+            {"sbi", row.sbi ? nlohmann::ordered_json(utf8Name(*row.sbi)) : nullptr},
+            {"damagedWord", row.damagedWord ? nlohmann::ordered_json(libCryptKeyHex(*row.damagedWord)) : nullptr},
+            {"sbiMissing", row.key && !row.sbi}};
 }
 
 std::string libCryptLine(const LoadedPackage &p, std::size_t n)
 {
     const LibCryptRow row = libCryptRow(p, n);
+    if (row.damagedWord)
+        return trf("libcrypt: the word {1} holds no key: it is damaged", {libCryptKeyHex(*row.damagedWord)});
     const std::string key = row.key ? libCryptKeyHex(*row.key) : tr("none");
-    return row.sbi ? trf("libcrypt: {1}; for emulators: {2}", {key, row.sbi->string()}) : trf("libcrypt: {1}", {key});
+    if (row.sbi)
+        return trf("libcrypt: {1}; for emulators: {2}", {key, utf8Name(*row.sbi)});
+    if (row.key)
+        return trf("libcrypt: {1}; for emulators: none ({2} is missing beside the package)",
+                   {key, utf8Name(row.sbiExpected.filename())});
+    return trf("libcrypt: {1}", {key});
 }
 
 std::vector<std::string_view> tocFaultKeys(const LoadedDisc &disc)
@@ -150,6 +169,8 @@ void printJson(const LoadedPackage &p)
     j["title"] = p.title;
     j["gameCode"] = p.gameCode;
     j["systemLayout"] = p.systemLayout;
+    const auto keys = keysMissingBeside(p.path);
+    j["keysMissing"] = keys ? nlohmann::ordered_json(utf8Name(*keys)) : nullptr;
     nlohmann::ordered_json sections;
     for (const SectionRow &row : sectionRows(p))
         sections[row.name] = {{"offset", row.offset}, {"length", row.length}, {"present", row.present}};
@@ -218,7 +239,12 @@ void printText(const LoadedPackage &p)
                               {std::to_string(damaged.size()), std::to_string(damaged.front())}));
         for (TocFault fault : p.discs[n].disc.faults)
             line(prefix + tocFaultText(fault));
+        const auto index = indexAgainstToc(p.discs[n]);
+        if (index && (index->lacksBlocks() || index->holdsSurplus()))
+            line(prefix + indexAgainstTocText(*index));
     }
+    if (const auto keys = keysMissingBeside(p.path))
+        line(trf("{1} is missing beside the package", {utf8Name(*keys)}));
     if (first.disc.sectorCount)
         line(trf("sectors:  {1}", {std::to_string(*first.disc.sectorCount)}));
     else

@@ -1,7 +1,7 @@
 #include "catalog.h"
-#include "common/file_names.h"
 #include "cli_texts.h"
 #include "command.h"
+#include "common/file_names.h"
 #include "exit_codes.h"
 #include "failure.h"
 #include "libcrypt_texts.h"
@@ -100,13 +100,30 @@ std::string_view faultKey(SectorFault fault)
 nlohmann::ordered_json findingsJson(const Verification &v)
 {
     nlohmann::ordered_json findings = nlohmann::ordered_json::array();
+    if (v.keysMissing)
+        findings.push_back({{"kind", "keysMissing"}, {"keys", utf8Name(*v.keysMissing)}});
     for (std::size_t d = 0; d < v.discs.size(); ++d) {
         const DiscVerification &disc = v.discs[d];
-        if (disc.tocDisagrees)
-            findings.push_back({{"kind", "tocDisagrees"},
+        if (disc.tocDisagrees()) {
+            const IndexAgainstToc &index = *disc.index;
+            nlohmann::ordered_json f{{"kind", index.lacksBlocks() ? "indexLacksBlocks" : "blocksPastToc"},
+                                     {"disc", d + 1},
+                                     {"storedBlocks", index.storedBlocks},
+                                     {"neededBlocks", index.neededBlocks},
+                                     {"discSectors", index.discSectors}};
+            if (index.lacksBlocks())
+                f["discSectorsMissing"] = index.discSectorsMissing();
+            findings.push_back(f);
+        }
+        if (disc.libCryptWordDamaged)
+            findings.push_back({{"kind", "libCryptWordDamaged"},
                                 {"disc", d + 1},
-                                {"tocSectors", disc.tocSectors.value_or(0)},
-                                {"blocks", disc.blocks}});
+                                {"word", libCryptKeyHex(*disc.libCryptWordDamaged)}});
+        if (disc.sbiMissing())
+            findings.push_back({{"kind", "sbiMissing"},
+                                {"disc", d + 1},
+                                {"packageKey", libCryptKeyHex(*disc.libCryptKey)},
+                                {"sbi", utf8Name(disc.sbiExpected)}});
         for (TocFault fault : disc.tocFaults)
             findings.push_back({{"kind", "tocFault"}, {"disc", d + 1}, {"fault", tocFaultKey(fault)}});
         if (disc.shorterThanVolume())
@@ -115,7 +132,7 @@ nlohmann::ordered_json findingsJson(const Verification &v)
                                 {"dataSectors", disc.firstDataTrackSectors},
                                 {"volumeSectors", disc.volumeSectors.value_or(0)}});
         if (disc.sbiDisagrees()) {
-            nlohmann::ordered_json f{{"kind", "sbiDisagrees"}, {"disc", d + 1}, {"sbi", disc.sbi->string()}};
+            nlohmann::ordered_json f{{"kind", "sbiDisagrees"}, {"disc", d + 1}, {"sbi", utf8Name(*disc.sbi)}};
             f["packageKey"] = disc.libCryptKey ? nlohmann::ordered_json(libCryptKeyHex(*disc.libCryptKey)) : nullptr;
             f["sbiKey"] = disc.sbiKey ? nlohmann::ordered_json(libCryptKeyHex(*disc.sbiKey)) : nullptr;
             if (disc.sbiError)
@@ -146,12 +163,20 @@ nlohmann::ordered_json findingsJson(const Verification &v)
 std::vector<std::string> problemLines(const Verification &v)
 {
     std::vector<std::string> lines;
+    if (v.keysMissing)
+        lines.push_back(trf("{1} is missing beside the package", {utf8Name(*v.keysMissing)}));
     for (std::size_t d = 0; d < v.discs.size(); ++d) {
         const DiscVerification &disc = v.discs[d];
         const std::string prefix = v.discs.size() > 1 ? trf("disc {1}: ", {std::to_string(d + 1)}) : "";
-        if (disc.tocDisagrees)
-            lines.push_back(prefix + trf("the TOC counts {1} sectors, {2} blocks are stored",
-                                         {std::to_string(disc.tocSectors.value_or(0)), std::to_string(disc.blocks)}));
+        if (disc.tocDisagrees())
+            lines.push_back(prefix + indexAgainstTocText(*disc.index));
+        if (disc.libCryptWordDamaged)
+            lines.push_back(prefix + trf("the header's LibCrypt word {1} holds no key: it is damaged",
+                                         {libCryptKeyHex(*disc.libCryptWordDamaged)}));
+        if (disc.sbiMissing())
+            lines.push_back(prefix + trf("the package has the LibCrypt key {1}, but no {2} lies beside it: PC "
+                                         "emulators would run the game unprotected",
+                                         {libCryptKeyHex(*disc.libCryptKey), utf8Name(disc.sbiExpected.filename())}));
         for (TocFault fault : disc.tocFaults)
             lines.push_back(prefix + tocFaultText(fault));
         if (disc.shorterThanVolume())
@@ -162,10 +187,10 @@ std::vector<std::string> problemLines(const Verification &v)
         if (disc.sbiDisagrees()) {
             if (disc.sbiError)
                 lines.push_back(prefix + trf("{1} beside the package cannot be read: {2}",
-                                             {disc.sbi->string(), reasonText(*disc.sbiError)}));
+                                             {utf8Name(*disc.sbi), reasonText(*disc.sbiError)}));
             else
                 lines.push_back(prefix + trf("{1} beside the package gives the LibCrypt key {2}, the package {3}",
-                                             {disc.sbi->string(), libCryptKeyHex(disc.sbiKey.value_or(0)),
+                                             {utf8Name(*disc.sbi), libCryptKeyHex(disc.sbiKey.value_or(0)),
                                               disc.libCryptKey ? libCryptKeyHex(*disc.libCryptKey) : tr("none")}));
         }
         for (const BlockFinding &b : disc.inspection.blocks) {

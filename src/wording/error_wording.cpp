@@ -429,6 +429,9 @@ Words reasonWords(Reason reason)
         return {"unexpected fault: {1}", "意外故障: {1}"};
     case Reason::IndexEntryDamaged:
         return {"its index entry is damaged", "其索引项已损坏"};
+    case Reason::IndexLacksDiscSectors:
+        return {"its index ends at sector {1} of the {3} its table of contents counts: the rest of the disc is missing",
+                "其索引止于扇区 {1}, 但目录 (TOC) 记录了 {3} 个扇区: 光盘的其余部分缺失"};
     case Reason::TocDamaged:
         return {"its table of contents contradicts itself or its blocks", "其目录 (TOC) 自相矛盾或与数据块不符"};
     case Reason::SubchannelNoSignature:
@@ -451,8 +454,7 @@ Words reasonWords(Reason reason)
     case Reason::UnknownEncoding:
         return {"no encoding is called {1}", "没有名为 {1} 的编码"};
     case Reason::JournalDamaged:
-        return {"the update's journal is damaged or cut short; it was not applied",
-                "更新日志已损坏或不完整, 未予应用"};
+        return {"the update's journal is damaged or cut short; it was not applied", "更新日志已损坏或不完整, 未予应用"};
     case Reason::JournalOtherFile:
         return {"the update's journal was written for another file of this name; it was not applied",
                 "更新日志属于同名的另一个文件, 未予应用"};

@@ -724,11 +724,20 @@ private slots:
             m_window->close();
             closed = true;
         });
+        // The signal comes with the build's first progress, not after a
+        // delay: on a fast machine the whole build can end within one.
+        auto *bar = child<QProgressBar>("ConvPer");
+        bool raised = false;
+        connect(bar, &QProgressBar::valueChanged, m_window.get(), [&](int value) {
+            if (value > 0 && !raised) {
+                raised = true;
+                ::raise(SIGTERM);
+            }
+        });
         QTest::mouseClick(child<QPushButton>("BtnGO"), Qt::LeftButton);
         QVERIFY(m_window->isBusy());
-        QTest::qWait(50);
-        ::raise(SIGTERM);
         QTRY_VERIFY_WITH_TIMEOUT(closed, 30000);
+        QVERIFY(raised);
         QVERIFY(!m_window->isBusy());
         // The game folder the build made went with it; nothing hidden stayed.
         QVERIFY(!std::filesystem::exists(out() / "SCUS94476"));

@@ -12,9 +12,9 @@
 #include "png_maker.h"
 #include "temp_dir.h"
 
+#include "common/digest.h"
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
-#include "common/digest.h"
 #include <zlib.h>
 
 namespace ebf {
@@ -303,6 +303,44 @@ TEST_F(CliPackage, ExtractChecksTheAssetsFolderBeforeTheImage)
 
 namespace ebf {
 namespace {
+
+TEST(CliVerify, ALostSilentTailAndAMissingKeysFileAreNamedAndTheDiscStillExtracts)
+{
+    test::TempDir dir;
+    std::vector<std::uint8_t> disc = test::dataTrack(64);
+    for (std::size_t s = 0; s < 64; ++s)
+        completeCdSector(std::span(disc).subspan(s * RAW_SECTOR_SIZE, RAW_SECTOR_SIZE));
+    test::writeFile(dir / "game.bin", disc);
+    ASSERT_EQ(test::runCli({"build", (dir / "game.bin").string(), "-o", (dir / "out").string(), "-q"}).status, 0);
+    const auto folder = dir / "out" / "SLUS01234";
+    const auto package = folder / "EBOOT.PBP";
+    // 64 sectors and the 150 of the tail fill 14 blocks; the disc's own, 4.
+    auto bytes = test::readFile(package);
+    const std::size_t index = test::u32At(bytes, 0x24) + 0x4000;
+    std::fill_n(bytes.begin() + static_cast<std::ptrdiff_t>(index + 4 * 32), 10 * 32, 0);
+    test::writeFile(package, bytes);
+    std::filesystem::remove(folder / "keys.bin");
+
+    const auto verified = test::runCli({"verify", package.string(), "--json"});
+    EXPECT_EQ(verified.status, 1);
+    const auto json = nlohmann::json::parse(verified.out);
+    EXPECT_EQ(json["sound"], false);
+    ASSERT_EQ(json["findings"].size(), 2u) << json.dump();
+    EXPECT_EQ(json["findings"][0]["kind"], "keysMissing");
+    EXPECT_EQ(json["findings"][1], nlohmann::json::parse(R"({"kind": "indexLacksBlocks", "disc": 1,
+        "storedBlocks": 4, "neededBlocks": 14, "discSectors": 64, "discSectorsMissing": 0})"));
+    const auto text = test::runCli({"verify", package.string(), "-q", "--lang", "en"});
+    EXPECT_NE(text.out.find("the index holds 4 of the 14 blocks the TOC counts: the silent tail after the disc's 64 "
+                            "sectors is missing"),
+              std::string::npos)
+        << text.out;
+
+    const auto extracted =
+        test::runCli({"extract", package.string(), "--cue", "-o", (dir / "x.cue").string(), "-q", "--lang", "en"});
+    EXPECT_EQ(extracted.status, 0) << extracted.err;
+    EXPECT_NE(extracted.err.find("lacks the silent tail"), std::string::npos) << extracted.err;
+    EXPECT_EQ(test::readFile(dir / "x.bin"), disc);
+}
 
 TEST(CliVerify, SoundPackagePassesAndDamageIsNamedOneLineEach)
 {

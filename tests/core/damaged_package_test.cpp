@@ -75,7 +75,8 @@ std::function<void(std::vector<std::uint8_t> &, std::size_t, std::uint32_t)> def
     };
 }
 
-class Damaged : public ::testing::TestWithParam<DamageCase> {
+/// A package of a data track and an audio track, built fresh for each test.
+class BuiltPackage : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -94,6 +95,8 @@ protected:
     test::TempDir m_dir;
     std::filesystem::path m_package;
 };
+
+class Damaged : public BuiltPackage, public ::testing::WithParamInterface<DamageCase> {};
 
 TEST_P(Damaged, VerifyNamesTheFaultAndExtractRefuses)
 {
@@ -141,6 +144,69 @@ TEST_P(Damaged, VerifyNamesTheFaultAndExtractRefuses)
         EXPECT_FALSE(std::filesystem::exists(m_dir / "x.bin")) << "cue " << cue;
     }
 }
+
+struct IndexCutCase {
+    const char *name;
+    /// Entries zeroed from the end, counted from the first block the
+    /// disc's own sectors do not reach (0: just the silent tail's blocks).
+    int intoTheDisc;
+};
+
+class IndexCut : public BuiltPackage, public ::testing::WithParamInterface<IndexCutCase> {};
+
+// A package whose last index entries are zeroed: verify says what is
+// missing, extraction writes a whole disc or refuses, never a shorter one.
+TEST_P(IndexCut, OneVerdictForVerifyAndExtraction)
+{
+    const LoadedPackage sound = loadEboot(m_package).value();
+    const std::uint32_t blocks = sound.discs[0].header.blockCount();
+    const std::uint32_t discSectors = sound.discs[0].disc.sectorCount.value();
+    ASSERT_EQ(sound.discs[0].disc.form, TocForm::SilentTail);
+    const std::uint32_t discBlocks = (discSectors + SECTORS_PER_BLOCK - 1) / SECTORS_PER_BLOCK;
+    ASSERT_LT(discBlocks, blocks); // the tail fills blocks of its own
+    const std::uint32_t keep = discBlocks - static_cast<std::uint32_t>(GetParam().intoTheDisc);
+    auto bytes = test::readFile(m_package);
+    std::fill_n(bytes.begin() + static_cast<std::ptrdiff_t>(entryAt(sound.offsets.dataPsar, keep)),
+                (blocks - keep) * ISO_INDEX_ENTRY_SIZE, 0);
+    test::writeFile(m_package, bytes);
+
+    const LoadedPackage loaded = loadEboot(m_package).value();
+    NullProgress progress;
+    auto v = verifyEboot(loaded, progress, 2);
+    ASSERT_TRUE(v.ok()) << v.error();
+    EXPECT_FALSE(v.value().sound());
+    const DiscVerification &d = v.value().discs[0];
+    ASSERT_TRUE(d.index);
+    EXPECT_TRUE(d.index->lacksBlocks());
+    EXPECT_EQ(d.index->storedBlocks, keep);
+    EXPECT_EQ(d.index->neededBlocks, blocks);
+    const bool discCut = GetParam().intoTheDisc > 0;
+    EXPECT_EQ(d.index->discSectorsMissing(), discCut ? discSectors - keep * SECTORS_PER_BLOCK : 0u);
+
+    ExtractionRequest request;
+    request.target = m_dir / "x.cue";
+    request.cue = true;
+    auto plan = planExtraction(loaded, request);
+    if (discCut) {
+        ASSERT_FALSE(plan.ok());
+        EXPECT_EQ(plan.error().code, ErrorCode::BadPackage);
+        EXPECT_EQ(plan.error().reason, Reason::IndexLacksDiscSectors);
+        EXPECT_EQ(plan.error().found, std::to_string(keep * SECTORS_PER_BLOCK));
+        EXPECT_EQ(plan.error().expected, std::to_string(discSectors));
+        EXPECT_FALSE(std::filesystem::exists(m_dir / "x.bin"));
+        return;
+    }
+    ASSERT_TRUE(plan.ok()) << plan.error();
+    auto outcome = runExtraction(loaded, plan.value(), false, progress, 2);
+    ASSERT_TRUE(outcome.ok()) << outcome.error();
+    EXPECT_EQ(outcome.value().silentTailMissing, (std::vector<std::size_t>{0}));
+    EXPECT_EQ(std::filesystem::file_size(m_dir / "x.bin"), std::uint64_t{discSectors} * RAW_SECTOR_SIZE);
+}
+
+INSTANTIATE_TEST_SUITE_P(Packages, IndexCut,
+                         ::testing::Values(IndexCutCase{"silentTailLost", 0}, IndexCutCase{"discCut", 1},
+                                           IndexCutCase{"halfTheDiscCut", 4}),
+                         [](const auto &row) { return std::string(row.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(Packages, Damaged,
                          ::testing::Values(DamageCase{"zeroedRunOfEntries",

@@ -1,10 +1,11 @@
 #include "eboot/build_plan.h"
-#include "io/file.h"
 #include "eboot/extract_cue.h"
+#include "eboot/extraction_plan.h"
 #include "eboot/libcrypt_sidecar.h"
 #include "eboot/load_eboot.h"
 #include "eboot/verify_eboot.h"
 #include "formats/psiso.h"
+#include "io/file.h"
 
 #include "cue_sets.h"
 #include "iso_maker.h"
@@ -140,6 +141,85 @@ TEST_F(LibCryptPackage, ATypedKeyWinsAndNoneStopsTheSearch)
     // apply their key to a package that has none.
     EXPECT_EQ(outcome.sbiFiles.removed, bothSpellings(outcome.outputFolder, "EBOOT.SBI", "EBOOT.sbi"));
     EXPECT_EQ(test::listFolder(outcome.outputFolder), (std::vector<std::string>{"EBOOT.PBP", "keys.bin"}));
+}
+
+TEST_F(LibCryptPackage, VerifySaysWhatIsMissingBesideThePackage)
+{
+    std::filesystem::create_directories(m_dir / "in");
+    const test::CueSet set = test::oneDataTrackSet(m_dir / "in");
+    BuildOverrides typed;
+    typed.libCryptKeys = {test::EXAMPLE_KEY};
+    const BuildOutcome outcome = build({set.cue}, typed);
+    const auto verify = [&](const std::filesystem::path &package) {
+        NullProgress progress;
+        auto verified = verifyEboot(loadEboot(package).value(), progress);
+        EXPECT_TRUE(verified.ok());
+        return verified.ok() ? verified.value() : Verification{};
+    };
+    // The fixture's sectors carry no EDC, so the package is never sound;
+    // only what lies beside it is asked here.
+    Verification v = verify(outcome.package);
+    EXPECT_FALSE(v.discs.front().sbiMissing());
+    EXPECT_FALSE(v.keysMissing);
+
+    for (const auto &sbi : bothSpellings(outcome.outputFolder, "EBOOT.SBI", "EBOOT.sbi"))
+        std::filesystem::remove(sbi);
+    v = verify(outcome.package);
+    EXPECT_TRUE(v.discs.front().sbiMissing());
+    EXPECT_EQ(v.discs.front().sbiExpected, outcome.outputFolder / "EBOOT.sbi");
+    EXPECT_FALSE(v.keysMissing);
+
+    std::filesystem::remove(outcome.outputFolder / "keys.bin");
+    v = verify(outcome.package);
+    EXPECT_EQ(v.keysMissing, outcome.outputFolder / "keys.bin");
+
+    // Emulator collections keep packages under their own names, without
+    // keys.bin; the .sbi is named after the package.
+    std::filesystem::create_directories(m_dir / "flat");
+    const auto flat = m_dir / "flat" / "Game [SLES12345].pbp";
+    std::filesystem::copy_file(outcome.package, flat);
+    v = verify(flat);
+    EXPECT_FALSE(v.keysMissing);
+    EXPECT_EQ(v.discs.front().sbiExpected, m_dir / "flat" / "Game [SLES12345].sbi");
+    test::writeFile(m_dir / "flat" / "Game [SLES12345].sbi", test::sbiOf(test::framesOfKey(test::EXAMPLE_KEY)));
+    EXPECT_FALSE(verify(flat).discs.front().sbiMissing());
+}
+
+TEST_F(LibCryptPackage, AKeyWordThatHoldsNoKeyIsDamageAndExtractsWithoutAnSbi)
+{
+    std::filesystem::create_directories(m_dir / "in");
+    const test::CueSet set = test::oneDataTrackSet(m_dir / "in");
+    BuildOverrides typed;
+    typed.libCryptKeys = {test::EXAMPLE_KEY};
+    const BuildOutcome outcome = build({set.cue}, typed);
+    LoadedPackage before = loadEboot(outcome.package).value();
+    Bytes file = test::readFile(outcome.package);
+    constexpr std::uint32_t WORD = 0x12345678; // XOR the mask leaves more than 16 bits
+    static_assert((WORD ^ LIBCRYPT_WORD_MASK) > 0xFFFF);
+    const std::size_t at = before.offsets.dataPsar + before.discs[0].section + PSISO_LIBCRYPT_FIELD;
+    for (std::size_t i = 0; i < 4; ++i)
+        file[at + i] = static_cast<std::uint8_t>(WORD >> (8 * i));
+    test::writeFile(outcome.package, file);
+
+    const LoadedPackage package = loadEboot(outcome.package).value();
+    EXPECT_FALSE(libCryptKeyOfWord(package.discs[0].header.libCryptWord));
+    NullProgress progress;
+    auto verified = verifyEboot(package, progress);
+    ASSERT_TRUE(verified.ok());
+    EXPECT_EQ(verified.value().discs.front().libCryptWordDamaged, WORD);
+    EXPECT_FALSE(verified.value().sound());
+
+    ExtractionRequest request;
+    request.target = m_dir / "ex" / "game.cue";
+    request.cue = true;
+    auto plan = planExtraction(package, request);
+    ASSERT_TRUE(plan.ok()) << plan.error();
+    EXPECT_FALSE(plan.value().cueSets.front().sbi);
+    auto extracted = runExtraction(package, plan.value(), false, progress);
+    ASSERT_TRUE(extracted.ok()) << extracted.error();
+    EXPECT_EQ(extracted.value().libCryptWordDamaged, (std::vector<std::size_t>{0}));
+    EXPECT_FALSE(std::filesystem::exists(m_dir / "ex" / "game.sbi"));
+    EXPECT_TRUE(std::filesystem::exists(m_dir / "ex" / "game.cue"));
 }
 
 TEST_F(LibCryptPackage, AKeyOnTheSecondDiscOnlyIsThatDiscs)

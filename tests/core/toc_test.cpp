@@ -224,16 +224,18 @@ TEST(TocDecoder, APackageOfEarlierVersionsKeepsItsReading)
     EXPECT_TRUE(toc.faults.empty());
 }
 
-TEST(TocDecoder, AMarkedLeadOutPastTheBlocksIsAFault)
+TEST(TocDecoder, AMarkedLeadOutPastTheBlocksStillCountsTheDisc)
 {
     auto toc = encodeToc(std::vector<DiscTrack>{DiscTrack{}}, 2000);
     ASSERT_TRUE(toc.ok());
     // The disc's own sectors are there, the tail is not: still whole.
     EXPECT_EQ(decodeToc(toc.value(), 2000).sectorCount, 2000u);
+    // Both of its times say where the disc ends: what the blocks lack is
+    // the index's to report, and the TOC is sound.
     const DecodedToc cut = decodeToc(toc.value(), 1984);
     EXPECT_EQ(cut.form, TocForm::SilentTail);
-    EXPECT_FALSE(cut.sectorCount.has_value());
-    EXPECT_EQ(cut.faults, std::vector<TocFault>{TocFault::LeadOutPastBlocks});
+    EXPECT_EQ(cut.sectorCount, 2000u);
+    EXPECT_TRUE(cut.faults.empty());
 }
 
 TEST(TocDecoder, UnreadableEntriesGiveOneDataTrack)

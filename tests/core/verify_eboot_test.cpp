@@ -11,8 +11,8 @@
 
 #include <gtest/gtest.h>
 
-#include "error_print.h"
 #include "common/digest.h"
+#include "error_print.h"
 
 #include <functional>
 
@@ -107,7 +107,7 @@ TEST_F(VerifyEboot, FindsTheOneBadSectorAndHashesTracksAsTheirFiles)
     ASSERT_TRUE(v.ok()) << v.error();
     ASSERT_EQ(v.value().discs.size(), 1u);
     const DiscVerification &d = v.value().discs[0];
-    EXPECT_FALSE(d.tocDisagrees);
+    EXPECT_FALSE(d.tocDisagrees());
     EXPECT_TRUE(d.inspection.blocks.empty());
     EXPECT_EQ(d.inspection.blocksWithChecksum, d.blocks);
     // Sector 120 of the set is no sector at all; audio is never checked.

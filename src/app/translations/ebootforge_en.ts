@@ -766,6 +766,18 @@ Written to: %2</translation>
         <source>已取消: 原来的 %1 保持不变, 没有写入其他文件。</source>
         <translation>Cancelled: the earlier %1 is unchanged; no other file was written.</translation>
     </message>
+    <message>
+        <source>LibCrypt: 已损坏 (%1 不含密钥)</source>
+        <translation>LibCrypt: damaged (%1 holds no key)</translation>
+    </message>
+    <message>
+        <source>注意: EBOOT.PBP 的索引缺少光盘之后的静音尾部; 光盘本身完整, 已写出。</source>
+        <translation>Note: the package&apos;s index lacks the silent tail after the disc; the disc itself is whole and was written.</translation>
+    </message>
+    <message>
+        <source>警告: EBOOT.PBP 的 LibCrypt 密钥字不含密钥 (已损坏): 未写出 .sbi, 光盘将不带保护运行。</source>
+        <translation>Warning: the package&apos;s LibCrypt word holds no key (it is damaged): no .sbi was written, and the disc plays unprotected.</translation>
+    </message>
 </context>
 <context>
     <name>VerificationText</name>
@@ -792,10 +804,6 @@ Written to: %2</translation>
     <message>
         <source>光盘 %1: </source>
         <translation>Disc %1: </translation>
-    </message>
-    <message>
-        <source>TOC 记录 %1 个扇区, 但存有 %2 个数据块</source>
-        <translation>the TOC records %1 sectors, but %2 blocks are stored</translation>
     </message>
     <message>
         <source>数据块 %1 已损坏 (与校验和不符)</source>
@@ -870,6 +878,30 @@ Written to: %2</translation>
     <message>
         <source>EBOOT.PBP 旁的 %1 给出的 LibCrypt 密钥与 EBOOT.PBP 中的不同: %2, EBOOT.PBP 中为 %3</source>
         <translation>%1 beside the EBOOT.PBP gives another LibCrypt key than the EBOOT.PBP: %2, the EBOOT.PBP %3</translation>
+    </message>
+    <message>
+        <source>EBOOT.PBP 旁缺少 %1</source>
+        <translation>%1 is missing beside the package</translation>
+    </message>
+    <message>
+        <source>索引存有 %1 个数据块, 但 TOC 记录的 %2 个扇区只需 %3 个</source>
+        <translation>the index holds %1 blocks, but the %2 sectors the TOC counts fill %3</translation>
+    </message>
+    <message>
+        <source>索引只存有 TOC 所需 %2 个数据块中的 %1 个: 光盘 %3 个扇区之后的静音尾部缺失</source>
+        <translation>the index holds %1 of the %2 blocks the TOC counts: the silent tail after the disc&apos;s %3 sectors is missing</translation>
+    </message>
+    <message>
+        <source>索引只存有 TOC 所需 %2 个数据块中的 %1 个: 光盘的扇区 %3-%4 缺失</source>
+        <translation>the index holds %1 of the %2 blocks the TOC counts: sectors %3-%4 of the disc are missing</translation>
+    </message>
+    <message>
+        <source>头部的 LibCrypt 字 %1 不含密钥: 已损坏</source>
+        <translation>the header&apos;s LibCrypt word %1 holds no key: it is damaged</translation>
+    </message>
+    <message>
+        <source>EBOOT.PBP 含 LibCrypt 密钥 %1, 但旁边没有 %2: 电脑模拟器将不带保护运行游戏</source>
+        <translation>the package has the LibCrypt key %1, but no %2 lies beside it: PC emulators would run the game unprotected</translation>
     </message>
 </context>
 <context>

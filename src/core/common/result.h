@@ -231,6 +231,7 @@ enum class Reason {
     OutOfMemory,                ///< memory ran out
     UnexpectedFault,            ///< a fault the program did not expect; `found` its description, if any
     IndexEntryDamaged,          ///< the block's index entry is zeroed or out of order
+    IndexLacksDiscSectors,      ///< the index ends at sector `found` of the `expected` the disc's TOC counts
     TocDamaged,                 ///< a package's table of contents contradicts itself or its blocks
     SubchannelNoSignature,      ///< an .sbi without its "SBI" signature
     SubchannelCut,              ///< a record cut short: `found` bytes left of `expected`

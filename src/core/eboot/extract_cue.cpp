@@ -229,10 +229,10 @@ std::vector<SubchannelRecord> libCryptRecordsOf(const LoadedPackage &package, st
     if (disc >= package.discs.size())
         return {};
     const auto key = libCryptKeyOfWord(package.discs[disc].header.libCryptWord);
-    if (!key || *key > 0xFFFF)
+    if (!key)
         return {};
     LibCrypt protection;
-    protection.key = static_cast<std::uint16_t>(*key);
+    protection.key = *key;
     // The user's own records, Q bytes and spare copies included, when the
     // file beside the package still fits the key.
     if (auto sbi = findSbiBesidePackage(package.path, disc, package.discs.size())) {

@@ -25,6 +25,10 @@ struct ExtractOutcome {
     std::uint64_t imageBytes = 0;
     std::vector<std::filesystem::path> assetsWritten;
     std::vector<AssetWriteFailure> assetFailures; ///< reported, the others still written
+    /// As the plan found them (ExtractionPlan): discs (from 0) whose index
+    /// lacks only the silent tail, and those whose LibCrypt word holds no key.
+    std::vector<std::size_t> silentTailMissing;
+    std::vector<std::size_t> libCryptWordDamaged;
 };
 
 /// A disc of a package and the file it is extracted to.

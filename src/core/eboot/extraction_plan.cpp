@@ -72,6 +72,25 @@ Result<ExtractionPlan> planExtraction(const LoadedPackage &package, const Extrac
     }
 
     ExtractionPlan plan;
+    for (std::size_t n = 0; n < package.discs.size(); ++n) {
+        if (disc && *disc != n)
+            continue;
+        // What the index lacks of the disc itself cannot be written; a
+        // lost silent tail is no part of the disc, and extraction never
+        // writes it.
+        if (const auto index = indexAgainstToc(package.discs[n]); index && index->lacksBlocks()) {
+            if (index->discSectorsMissing() > 0) {
+                Error error{ErrorCode::BadPackage, Reason::IndexLacksDiscSectors, package.path};
+                error.found = std::to_string(index->firstMissingSector());
+                error.expected = std::to_string(index->discSectors);
+                error.disc = package.discs.size() > 1 ? n + 1 : 0;
+                return error;
+            }
+            plan.silentTailMissing.push_back(n);
+        }
+        if (libCryptWordHoldsNoKey(package.discs[n].header.libCryptWord))
+            plan.libCryptWordDamaged.push_back(n);
+    }
     plan.cue = request.cue;
     plan.assets = package.assets;
     std::filesystem::path target = request.target;
@@ -133,6 +152,11 @@ Result<ExtractOutcome> runExtraction(const LoadedPackage &package, const Extract
         removeFolders(plan.foldersToMake);
         return error;
     };
+    const auto withNotes = [&plan](ExtractOutcome outcome) {
+        outcome.silentTailMissing = plan.silentTailMissing;
+        outcome.libCryptWordDamaged = plan.libCryptWordDamaged;
+        return outcome;
+    };
     if (plan.cue) {
         auto pictures = pendingAssetFiles(plan.assets, plan.assetsFolder);
         if (!pictures)
@@ -144,12 +168,12 @@ Result<ExtractOutcome> runExtraction(const LoadedPackage &package, const Extract
                 extractCueSets(package, plan.cueSets, replaceExisting, progress, jobs, std::move(pictures).value());
             !st)
             return failed(st.error());
-        return outcome;
+        return withNotes(std::move(outcome));
     }
     auto outcome = extractDiscImages(package, plan.assets, plan.images, plan.assetsFolder, progress, jobs);
     if (!outcome)
         return failed(outcome.error());
-    return outcome;
+    return withNotes(std::move(outcome).value());
 }
 
 } // namespace ebf

@@ -42,12 +42,21 @@ struct ExtractionPlan {
     std::vector<std::filesystem::path> files;         ///< everything written, images first
     std::vector<std::filesystem::path> existing;      ///< of `files`, those that exist now
     std::vector<std::filesystem::path> foldersToMake; ///< missing folders the files go into
+    /// Discs (from 0) whose index lacks the silent tail the TOC counts after
+    /// the disc: the disc itself is whole and extracts, the package is not.
+    std::vector<std::size_t> silentTailMissing;
+    /// Discs (from 0) whose LibCrypt key word holds no key: extracted
+    /// without an .sbi, the key lost.
+    std::vector<std::size_t> libCryptWordDamaged;
 };
 
 /// Plans the extraction of `package` as `request` asks. Refuses before
 /// anything is written: InvalidArgument (a `disc` the package does not
-/// hold, `split` without `cue`, no target for a raw image) and
-/// OutputIsSource (a file that would replace the package).
+/// hold, `split` without `cue`, no target for a raw image),
+/// OutputIsSource (a file that would replace the package) and BadPackage
+/// (a TOC that contradicts itself, TocDamaged; an index that lacks sectors
+/// of the disc, IndexLacksDiscSectors, `found` the first, `expected` the
+/// disc's count).
 Result<ExtractionPlan> planExtraction(const LoadedPackage &package, const ExtractionRequest &request);
 
 /// Carries out `plan`: makes its folders, writes every image or set, then

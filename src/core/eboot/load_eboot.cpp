@@ -164,4 +164,28 @@ Result<LoadedPackage> loadEboot(const std::filesystem::path &path)
     return p;
 }
 
+std::uint64_t IndexAgainstToc::firstMissingSector() const
+{
+    return std::uint64_t{storedBlocks} * SECTORS_PER_BLOCK;
+}
+
+std::uint64_t IndexAgainstToc::discSectorsMissing() const
+{
+    return discSectors > firstMissingSector() ? discSectors - firstMissingSector() : 0;
+}
+
+std::optional<IndexAgainstToc> indexAgainstToc(const LoadedDisc &disc)
+{
+    if (!disc.disc.sectorCount)
+        return std::nullopt;
+    IndexAgainstToc against;
+    against.storedBlocks = disc.header.blockCount();
+    against.discSectors = *disc.disc.sectorCount;
+    // The silent tail is stored as part of the blocks.
+    const std::uint64_t counted =
+        std::uint64_t{against.discSectors} + (disc.disc.form == TocForm::SilentTail ? TOC_SILENT_TAIL_SECTORS : 0);
+    against.neededBlocks = static_cast<std::uint32_t>((counted + SECTORS_PER_BLOCK - 1) / SECTORS_PER_BLOCK);
+    return against;
+}
+
 } // namespace ebf

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,29 @@ struct LoadedDisc {
     PsisoHeader header;        ///< the section's header as read
     DecodedToc disc;           ///< the tracks and sector count the TOC gives
 };
+
+/// The blocks a disc's index stores against the sectors its TOC counts
+/// (the silent tail after the disc included): what the index lacks, or
+/// what it holds past them.
+struct IndexAgainstToc {
+    std::uint32_t storedBlocks = 0;
+    std::uint32_t neededBlocks = 0; ///< the blocks the counted sectors fill
+    std::uint32_t discSectors = 0;  ///< the TOC's count, without the silent tail
+
+    /// The index ends before the sectors the TOC counts do.
+    bool lacksBlocks() const { return storedBlocks < neededBlocks; }
+    /// Whole blocks stored past the counted sectors.
+    bool holdsSurplus() const { return storedBlocks > neededBlocks; }
+    /// The first sector the stored blocks do not hold.
+    std::uint64_t firstMissingSector() const;
+    /// Of the sectors missing, those of the disc itself rather than its
+    /// silent tail: a disc extracted from such an index would be cut short.
+    std::uint64_t discSectorsMissing() const;
+    bool operator==(const IndexAgainstToc &) const = default;
+};
+
+/// `disc`'s index against its TOC; nullopt when the TOC counts no sectors.
+std::optional<IndexAgainstToc> indexAgainstToc(const LoadedDisc &disc);
 
 /// Everything read back from a package.
 struct LoadedPackage {

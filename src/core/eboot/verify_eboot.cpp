@@ -1,5 +1,6 @@
 #include "eboot/verify_eboot.h"
 
+#include "common/file_names.h"
 #include "disc/disc_probe.h"
 #include "eboot/extract_cue.h"
 #include "eboot/libcrypt_sidecar.h"
@@ -28,35 +29,40 @@ bool DiscVerification::shorterThanVolume() const
     return volumeSectors && std::uint64_t{firstDataTrackSectors} + TOC_TWO_SECONDS < *volumeSectors;
 }
 
+std::optional<std::filesystem::path> keysMissingBeside(const std::filesystem::path &package)
+{
+    if (lowerAscii(utf8Name(package.filename())) != "eboot.pbp")
+        return std::nullopt;
+    if (fileNamedInFolder(package.parent_path(), "keys.bin"))
+        return std::nullopt;
+    return package.parent_path() / "keys.bin";
+}
+
 Result<Verification> verifyEboot(const LoadedPackage &package, ProgressSink &progress, unsigned jobs)
 {
     auto source = File::openRead(package.path);
     if (!source)
         return source.error();
     Verification result;
+    result.keysMissing = keysMissingBeside(package.path);
     for (std::size_t disc = 0; disc < package.discs.size(); ++disc) {
         DiscVerification v;
         const LoadedDisc *loaded = &package.discs[disc];
         const DecodedToc &toc = loaded->disc;
         v.blocks = loaded->header.blockCount();
         v.tocForm = toc.form;
-        v.tocSectors = toc.sectorCount;
+        v.index = indexAgainstToc(*loaded);
         v.tocFaults = toc.faults;
         v.libCryptKey = libCryptKeyOfWord(loaded->header.libCryptWord);
+        if (libCryptWordHoldsNoKey(loaded->header.libCryptWord))
+            v.libCryptWordDamaged = loaded->header.libCryptWord;
         v.sbi = findSbiBesidePackage(package.path, disc, package.discs.size());
+        v.sbiExpected = sbiBesidePackage(package.path, disc, package.discs.size());
         if (v.sbi) {
             if (auto read = libCryptFromList(*v.sbi))
                 v.sbiKey = read.value().key;
             else
                 v.sbiError = read.error();
-        }
-        constexpr std::uint32_t PER_BLOCK = ISO_BLOCK_SIZE / RAW_SECTOR_SIZE;
-        if (toc.sectorCount) {
-            // The silent tail is stored as part of the blocks.
-            const std::uint64_t stored =
-                *toc.sectorCount + (toc.form == TocForm::SilentTail ? TOC_SILENT_TAIL_SECTORS : 0);
-            v.tocDisagrees = stored > std::uint64_t{v.blocks} * PER_BLOCK ||
-                             (v.blocks > 0 && stored <= std::uint64_t{v.blocks - 1} * PER_BLOCK);
         }
 
         const std::vector<TrackSpan> spans = trackSpans(package, disc);

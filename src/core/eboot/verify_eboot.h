@@ -18,10 +18,11 @@ namespace ebf {
 struct DiscVerification {
     std::uint32_t blocks = 0;
     TocForm tocForm = TocForm::Empty;
-    /// The TOC's sector count does not fit the stored blocks (more sectors
-    /// than they hold, or a whole block more than it needs).
-    bool tocDisagrees = false;
-    std::optional<std::uint32_t> tocSectors;
+    /// The stored blocks against the sectors the TOC counts; none when it
+    /// counts none.
+    std::optional<IndexAgainstToc> index;
+    /// The index lacks blocks the TOC counts, or holds whole blocks past them.
+    bool tocDisagrees() const { return index && (index->lacksBlocks() || index->holdsSurplus()); }
     /// Where the TOC contradicts itself or the stored blocks.
     std::vector<TocFault> tocFaults;
     DiscInspection inspection; ///< damaged blocks, faulty data sectors, checksums seen
@@ -36,39 +37,55 @@ struct DiscVerification {
     /// short before it was packed); a 2-second gap is allowed, as building does.
     bool shorterThanVolume() const;
 
-    /// The LibCrypt key the disc's header stores; nullopt: none.
-    std::optional<std::uint32_t> libCryptKey;
+    /// The LibCrypt key the disc's header stores; nullopt: none, or a word
+    /// that holds no key.
+    std::optional<std::uint16_t> libCryptKey;
+    /// The header's key word as stored, when it holds no 16-bit key
+    /// (damage, or another tool's): neither the PSP nor extraction can use it.
+    std::optional<std::uint32_t> libCryptWordDamaged;
     /// The .sbi that emulators find beside the package for this disc.
     std::optional<std::filesystem::path> sbi;
+    /// Where this disc's .sbi belongs beside the package.
+    std::filesystem::path sbiExpected;
     /// What that file says: its key, or why it cannot be read.
     std::optional<std::uint16_t> sbiKey;
     std::optional<Error> sbiError;
     /// The .sbi beside the package cannot be read, or gives another key
     /// than the package holds: emulators and the PSP would see different
     /// protections.
-    bool sbiDisagrees() const
-    {
-        return sbi && (sbiError || std::uint32_t{sbiKey.value_or(0)} != libCryptKey.value_or(0));
-    }
+    bool sbiDisagrees() const { return sbi && (sbiError || sbiKey.value_or(0) != libCryptKey.value_or(0)); }
+    /// The disc has a key and no .sbi lies beside the package: PC emulators
+    /// would run it unprotected, and the game would fail its check.
+    bool sbiMissing() const { return libCryptKey && !sbi; }
 
     bool sound() const
     {
-        return !tocDisagrees && tocFaults.empty() && !shorterThanVolume() && !sbiDisagrees() &&
-               inspection.blocks.empty() && inspection.sectors.empty();
+        return !tocDisagrees() && tocFaults.empty() && !shorterThanVolume() && !sbiDisagrees() && !sbiMissing() &&
+               !libCryptWordDamaged && inspection.blocks.empty() && inspection.sectors.empty();
     }
 };
 
 /// What verifying found on a package.
 struct Verification {
     std::vector<DiscVerification> discs;
+    /// A package named as the PSP wants it (EBOOT.PBP) without keys.bin
+    /// beside it: the keys.bin that should be there.
+    std::optional<std::filesystem::path> keysMissing;
     bool sound() const
     {
+        if (keysMissing)
+            return false;
         for (const DiscVerification &d : discs)
             if (!d.sound())
                 return false;
         return true;
     }
 };
+
+/// The keys.bin a package named EBOOT.PBP (in any case) needs beside it,
+/// when none lies there in any case of its name; nullopt for a package of
+/// another name (the flat layout, which emulators load without it).
+std::optional<std::filesystem::path> keysMissingBeside(const std::filesystem::path &package);
 
 /// Neighbouring sectors with the same fault, reported as one problem.
 struct SectorRun {

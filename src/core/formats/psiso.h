@@ -119,13 +119,20 @@ constexpr std::uint32_t libCryptWord(std::uint16_t key)
     return key == 0 ? 0 : key ^ LIBCRYPT_WORD_MASK;
 }
 
-/// The key a stored word holds: nullopt for no key; a value above 0xFFFF
-/// is a word no 16-bit key gives (another tool's, or damage).
-constexpr std::optional<std::uint32_t> libCryptKeyOfWord(std::uint32_t word)
+/// Whether a stored word is one that no 16-bit key gives (damage, or
+/// another tool's): neither no key nor a key.
+constexpr bool libCryptWordHoldsNoKey(std::uint32_t word)
 {
-    if (word == 0 || word == LIBCRYPT_WORD_MASK)
+    return word != 0 && word != LIBCRYPT_WORD_MASK && (word ^ LIBCRYPT_WORD_MASK) > 0xFFFF;
+}
+
+/// The key a stored word holds: nullopt for no key, and for a word that
+/// holds none (libCryptWordHoldsNoKey).
+constexpr std::optional<std::uint16_t> libCryptKeyOfWord(std::uint32_t word)
+{
+    if (word == 0 || word == LIBCRYPT_WORD_MASK || libCryptWordHoldsNoKey(word))
         return std::nullopt;
-    return word ^ LIBCRYPT_WORD_MASK;
+    return static_cast<std::uint16_t>(word ^ LIBCRYPT_WORD_MASK);
 }
 
 /// Writes the 11-byte DiscTag of `code` (no NUL).

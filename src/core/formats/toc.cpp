@@ -130,10 +130,10 @@ DecodedToc decodeToc(std::span<const TocEntry> entries, std::uint64_t storedSect
     if (markedEnd) {
         toc.form = TocForm::SilentTail;
         // The tail only serves other readers; the disc is whole without it.
-        if (*markedEnd <= stored)
-            toc.sectorCount = *markedEnd;
-        else
-            toc.faults.push_back(TocFault::LeadOutPastBlocks);
+        // Both times agree, so the disc's end is known even past the stored
+        // blocks: then the index lacks blocks, which is the index's fault
+        // (indexAgainstToc), not the TOC's.
+        toc.sectorCount = *markedEnd;
     } else if (leadOut) {
         // A real disc's lead-out counts the 2-second lead-in. Stored blocks
         // are padded by fewer than 16 sectors, so a lead-out past them can

@@ -92,8 +92,9 @@ struct DecodedToc {
 /// stored in `storedSectors` sectors (16 per block). An empty or unreadable
 /// TOC gives one data track over all stored sectors. A lead-out beyond the
 /// stored sectors is taken as absolute time, as a real disc's TOC has it.
-/// A marked lead-out (SilentTail) gives the disc's sectors from bytes 3-5;
-/// the silent tail after them is no part of the disc.
+/// A marked lead-out (SilentTail) gives the disc's sectors from bytes 3-5,
+/// also when the stored sectors do not reach them; the silent tail after
+/// them is no part of the disc.
 DecodedToc decodeToc(std::span<const TocEntry> entries, std::uint64_t storedSectors);
 
 /// The TOC records of a 1 MiB header, up to the first all-zero one.

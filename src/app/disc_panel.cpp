@@ -7,6 +7,7 @@
 #include "common/file_names.h"
 #include "disc/cue_disc.h"
 #include "disc/playlist.h"
+#include "eboot/update_eboot.h"
 
 #include <QTabWidget>
 
@@ -163,6 +164,17 @@ void DiscPanel::useDiscs(const QStringList &discs, const QString &shown)
 void DiscPanel::openPackage(const QString &path)
 {
     auto loaded = loadEboot(toPath(path));
+    // Reading never writes; putting back what a cut-off update changed is
+    // the user's choice, as running the update again would be.
+    if (!loaded && loaded.error().code == ErrorCode::InterruptedUpdate &&
+        m_dialogs.message(m_window, Texts::captionWarning(), Texts::interruptedUpdateQuestion(path),
+                          QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes) {
+        if (auto prepared = prepareForUpdate(toPath(path)); !prepared) {
+            reportFailure(m_dialogs, m_window, prepared.error());
+            return;
+        }
+        loaded = loadEboot(toPath(path));
+    }
     if (!loaded) {
         // The window stays as it was: nothing may work on a package that
         // could not be read.

@@ -252,6 +252,11 @@ QString Texts::storedLibCrypt(std::uint32_t word)
     return key ? tr("LibCrypt 密钥 %1").arg(keyHex(*key)) : tr("LibCrypt: 无");
 }
 
+QString Texts::interruptedUpdateQuestion(const QString &package)
+{
+    return tr("%1 的一次修改被中断了。\n现在修复它吗? (没有写完的修改会被撤销)").arg(package);
+}
+
 QString Texts::silentTailMissing()
 {
     return tr("注意: EBOOT.PBP 的索引缺少光盘之后的静音尾部; 光盘本身完整, 已写出。");

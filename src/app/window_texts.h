@@ -103,6 +103,8 @@ public:
     static QString extractSuccess();
     static QString cannotWriteAsset(const std::filesystem::path &path);
     static QString replaceFilesQuestion(const QString &files);
+    /// Asked on opening a package whose update in place was cut off.
+    static QString interruptedUpdateQuestion(const QString &package);
     /// Whether to replace the package a build would take the place of,
     /// named by its title and code (empty when it does not load).
     static QString replacePackageQuestion(const std::filesystem::path &package, const std::string &title,

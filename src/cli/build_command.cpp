@@ -102,6 +102,13 @@ int runBuild(const BuildOptions &o)
         if (disc.libCrypt.present())
             std::cout << libCryptText(disc.libCrypt, disc.number, plan.value().discs.size()) << '\n';
     }
+    // Loud or noisy audio may not deflate at any level: such blocks are
+    // stored as they are, which these emulators fail as they do at level 0.
+    if (setting.enabled && outcome.value().rawBlocks > 0)
+        std::cerr << trf("Warning: {1} blocks did not deflate and were stored uncompressed: emulators built on PCSX "
+                         "cannot read them.",
+                         {std::to_string(outcome.value().rawBlocks)})
+                  << '\n';
     reportSbiFiles(outcome.value().sbiFiles);
     reportKeys(outcome.value().keysFile, outcome.value().keys);
     if (outcome.value().keysFile == KeysFile::KeptExisting)

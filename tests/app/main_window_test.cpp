@@ -855,6 +855,35 @@ private slots:
         QVERIFY(test::readFile(out() / "SLES12345" / "keys.bin").size() == 16);
     }
 
+    void aPackageWhoseUpdateWasCutOffIsRepairedOnlyWhenTheUserSaysSo()
+    {
+        const auto path = package();
+        const auto before = test::readFile(path);
+        test::writeFile(*m_dir / "icon.png", test::makePng(16, 16, 3));
+        QProcess cli;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("EBOOTFORGE_CRASH_AT", "update-half-written");
+        cli.setProcessEnvironment(env);
+        cli.start(EBF_CLI, {"update", q(path), "--icon0", q(*m_dir / "icon.png"), "-t", "New"});
+        QVERIFY(cli.waitForFinished(30000));
+        QCOMPARE(cli.exitStatus(), QProcess::CrashExit);
+        const auto journal = path.parent_path() / ".EBOOT.PBP.ebf-journal";
+        QVERIFY(std::filesystem::exists(journal));
+
+        // Asked, and told no: the file stays as the kill left it, unread.
+        m_dialogs->questionAnswers.enqueue(QMessageBox::No);
+        choose(path);
+        QVERIFY(std::filesystem::exists(journal));
+        QVERIFY(child<QLabel>("TxtSel")->text() != q(path));
+        QVERIFY(m_dialogs->last().text.contains("中断"));
+
+        m_dialogs->questionAnswers.enqueue(QMessageBox::Yes);
+        choose(path);
+        QVERIFY(!std::filesystem::exists(journal));
+        QVERIFY(test::readFile(path) == before);
+        QCOMPARE(child<QLineEdit>("TxtTitle")->text(), QString("雾之谷"));
+    }
+
     void loadFillsFieldsAndSlots()
     {
         AssetSlots assets = AssetSlots::defaults();

@@ -125,6 +125,24 @@ TEST_F(CliBuild, CompressedBuildSaysNothingOfStoredBlocks)
     EXPECT_EQ(run.err, PARTIAL_SECTOR + test::NO_BASE_HINT);
 }
 
+TEST_F(CliBuild, BlocksThatDoNotDeflateAreCountedAtAnyLevel)
+{
+    // Noise deflates at no level: those blocks are stored as they are.
+    test::writeFile(m_dir / "noise.bin", test::asDiscImage(test::randomBytes(4 * 37632, 5)));
+    const auto run = test::runCli({"build", path("noise.bin"), "-o", path("out"), "-l", "9", "--lang", "en"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const auto p = test::parsePackage(test::readFile(m_dir / "out" / "SCUS94476" / "EBOOT.PBP"));
+    std::size_t raw = 0;
+    for (const auto &entry : p.index)
+        raw += entry.second == 37632u ? 1 : 0;
+    ASSERT_GT(raw, 0u);
+    EXPECT_NE(run.err.find("Warning: " + std::to_string(raw) +
+                           " blocks did not deflate and were stored uncompressed: emulators built on PCSX cannot "
+                           "read them."),
+              std::string::npos)
+        << run.err;
+}
+
 TEST_F(CliBuild, AssetFilesGoIntoTheirSections)
 {
     const auto icon = test::makePng(144, 80, 1);

@@ -4,9 +4,9 @@
 #include "cue_sets.h"
 #include "iso_maker.h"
 #include "package_reader.h"
-#include "test_platform.h"
 #include "temp_dir.h"
 #include "test_discs.h"
+#include "test_platform.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -103,8 +103,14 @@ TEST_F(CliDetect, CueSheetBuildsWithItsTracksAndATrackFileIsRefused)
 
     const auto run = test::runCli({"build", set.cue.string(), "-o", path("out")});
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.err, test::NO_BASE_HINT);
     const auto p = package("SLUS01234");
+    // The fixture's audio tracks are noise, which deflates at no level.
+    std::size_t raw = 0;
+    for (const auto &entry : p.index)
+        raw += entry.second == 37632u ? 1 : 0;
+    ASSERT_GT(raw, 0u);
+    EXPECT_EQ(run.err, "警告: 有 " + std::to_string(raw) +
+                           " 个块无法压缩, 已不压缩保存: 基于 PCSX 的模拟器无法读取这些块。\n" + test::NO_BASE_HINT);
     EXPECT_EQ(p.sfoTitle, "CUE GAME");
     auto expected = test::storedBlocks(set.disc);
     EXPECT_EQ(p.image, expected);

@@ -778,6 +778,12 @@ Written to: %2</translation>
         <source>警告: EBOOT.PBP 的 LibCrypt 密钥字不含密钥 (已损坏): 未写出 .sbi, 光盘将不带保护运行。</source>
         <translation>Warning: the package&apos;s LibCrypt word holds no key (it is damaged): no .sbi was written, and the disc plays unprotected.</translation>
     </message>
+    <message>
+        <source>%1 的一次修改被中断了。
+现在修复它吗? (没有写完的修改会被撤销)</source>
+        <translation>An update of %1 was cut off.
+Repair it now? (An update not fully written is undone.)</translation>
+    </message>
 </context>
 <context>
     <name>VerificationText</name>

@@ -164,6 +164,8 @@ void BatchWindow::showResult(int row)
         result = defaultCode ? Texts::batchBuiltUnderDefaultCode() : Texts::batchBuilt();
         if (outcome.keysFile == KeysFile::KeptExisting)
             result += QStringLiteral(" ") + Texts::batchKeptKeys();
+        if (outcome.rawBlocks > 0)
+            result += QStringLiteral(" ") + Texts::rawBlocks(outcome.rawBlocks);
         break;
     case BatchGameOutcome::Kind::Failed:
         result = Texts::batchFailed(headline(*outcome.error));

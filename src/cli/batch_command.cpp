@@ -88,11 +88,18 @@ std::string detailOf(const std::vector<BatchGame> &games, std::size_t n, const B
         return trf("the same code as {1}", {utf8Name(games[*outcome.sameCodeAs].input)});
     if (outcome.kind == Kind::Failed)
         return firstLine(errorText(*outcome.error));
+    std::vector<std::string> details;
     if (outcome.kind == Kind::Built && outcome.keysFile == KeysFile::KeptExisting)
-        return tr("replaced the package there; its keys.bin was kept");
+        details.push_back(tr("replaced the package there; its keys.bin was kept"));
     if (outcome.kind == Kind::Built && games[n].codeSource == ValueSource::Default)
-        return tr("the disc gives no valid code; the default code was used");
-    return {};
+        details.push_back(tr("the disc gives no valid code; the default code was used"));
+    if (outcome.kind == Kind::Built && outcome.rawBlocks > 0)
+        details.push_back(trf("{1} blocks stored uncompressed, which emulators built on PCSX cannot read",
+                              {std::to_string(outcome.rawBlocks)}));
+    std::string joined;
+    for (const std::string &d : details)
+        joined += (joined.empty() ? "" : "; ") + d;
+    return joined;
 }
 
 void printTable(const std::vector<BatchGame> &games, const std::vector<BatchGameOutcome> &outcomes)
@@ -132,6 +139,7 @@ void printJson(const std::vector<BatchGame> &games, const std::vector<BatchGameO
                         {"size", outcome.kind == Kind::Built ? nlohmann::ordered_json(outcome.packageSize) : nullptr},
                         {"codeFrom", game.codeSource == ValueSource::Default ? "default" : "disc"},
                         {"result", outcomeKey(outcome.kind)},
+                        {"rawBlocks", outcome.rawBlocks},
                         {"detail", detailOf(games, n, outcome)}});
         if (outcome.error)
             list.back()["error"] = errorJson(*outcome.error);

@@ -197,6 +197,8 @@ inline constexpr CatalogEntry CATALOG[] = {
     {"the package has the LibCrypt key {1}, but no {2} lies beside it: PC emulators would run the game unprotected",
      "EBOOT.PBP 含 LibCrypt 密钥 {1}, 但旁边没有 {2}: 电脑模拟器将不带保护运行游戏"},
     {"{1} is missing beside the package", "EBOOT.PBP 旁缺少 {1}"},
+    {"{1} blocks stored uncompressed, which emulators built on PCSX cannot read",
+     "{1} 个块未压缩保存, 基于 PCSX 的模拟器无法读取"},
     {"Warning: {1} blocks did not deflate and were stored uncompressed: emulators built on PCSX cannot read them.",
      "警告: 有 {1} 个块无法压缩, 已不压缩保存: 基于 PCSX 的模拟器无法读取这些块。"},
     {"Note: the package's index lacks the silent tail after the disc; the disc itself is whole and was written.",

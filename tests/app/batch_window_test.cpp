@@ -137,7 +137,16 @@ private slots:
         QCOMPARE(pair.value().discs.size(), std::size_t{2});
         QVERIFY2(cell(0, 4).startsWith("失败: 这不是 PS1 光盘镜像!"), qPrintable(cell(0, 4)));
         for (int row = 1; row < 5; ++row) {
-            QCOMPARE(cell(row, 4), QString("已生成"));
+            // Noise in a game's audio deflates at no level: the row counts
+            // the blocks stored as they were.
+            const auto built = loadEboot(out() / cell(row, 2).toUpper().toStdString() / "EBOOT.PBP");
+            QVERIFY(built.ok());
+            long long raw = 0;
+            for (const LoadedDisc &disc : built.value().discs)
+                raw += std::count_if(disc.header.index.begin(), disc.header.index.end(),
+                                     [](const IsoIndexEntry &entry) { return entry.length == ISO_BLOCK_SIZE; });
+            QCOMPARE(cell(row, 4),
+                     raw == 0 ? QString("已生成") : QString("已生成 此次有 %1 个块未压缩保存。").arg(raw));
             QVERIFY(cell(row, 3).toULongLong() > 0);
         }
         QCOMPARE(m_dialogs->last().text, QString("4 个游戏已生成, 1 个未生成。"));

@@ -215,6 +215,7 @@ std::vector<BatchGameOutcome> runBatch(const std::vector<BatchGame> &games, cons
         } else if (auto built = buildBatchGame(games[n], settings, progress)) {
             outcome.kind = BatchGameOutcome::Kind::Built;
             outcome.keysFile = built.value().keysFile;
+            outcome.rawBlocks = built.value().rawBlocks;
             std::error_code ec;
             outcome.packageSize = std::filesystem::file_size(built.value().package, ec);
         } else if (built.error().code == ErrorCode::Cancelled) {

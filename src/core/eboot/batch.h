@@ -86,6 +86,8 @@ struct BatchGameOutcome {
     std::optional<std::size_t> sameCodeAs;
     /// Built: whether keys.bin was written or one already there was kept.
     KeysFile keysFile = KeysFile::NoKeys;
+    /// Built: the blocks stored undeflated (BuildOutcome::rawBlocks).
+    std::uint32_t rawBlocks = 0;
 };
 
 /// Told of each game as the batch reaches it and as it ends; called on the

@@ -139,7 +139,7 @@ void DiscPanel::openInput(const QString &path)
     // the cue sheet that describes the whole disc.
     if (lowerExtension(toPath(path)) != ".cue") {
         if (const auto set = findCueSheetsNaming(toPath(path)).setOf) {
-            const QString cue = QString::fromStdString(set->string());
+            const QString cue = QString::fromStdString(utf8Name(*set));
             const auto answer = m_dialogs.message(m_window, Texts::captionWarning(), Texts::partOfDiscSet(cue),
                                                   QMessageBox::Yes | QMessageBox::No);
             if (answer == QMessageBox::Yes)

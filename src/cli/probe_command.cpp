@@ -67,7 +67,7 @@ std::string sourceText(ValueSource source)
 
 nlohmann::ordered_json pathOrNull(const std::optional<std::filesystem::path> &path)
 {
-    return path ? nlohmann::ordered_json(path->string()) : nullptr;
+    return path ? nlohmann::ordered_json(utf8Name(*path)) : nullptr;
 }
 
 /// Adds what `planned` is to `j`; the input's path only with `withInput`.
@@ -118,9 +118,9 @@ void printDisc(const PlannedDisc &planned)
                      {std::to_string(disc.sectorCount()), planned.probe.cookedSectors ? "2048" : "2352"})
               << '\n';
     const auto &ccd = planned.opened.controlFile;
-    std::cout << "CCD:     " << (ccd ? ccd->string() : tr("(none)")) << '\n';
+    std::cout << "CCD:     " << (ccd ? utf8Name(*ccd) : tr("(none)")) << '\n';
     if (planned.opened.cueSheet)
-        std::cout << "CUE:     " << planned.opened.cueSheet->string() << '\n';
+        std::cout << "CUE:     " << utf8Name(*planned.opened.cueSheet) << '\n';
     std::cout << trf("Tracks:  {1}", {std::to_string(disc.tracks().size())}) << '\n';
     for (const DiscTrack &t : disc.tracks())
         std::cout << trf("  {1}: {2}, sector {3}",

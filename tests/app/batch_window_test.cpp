@@ -1,4 +1,5 @@
 #include "batch_window.h"
+#include "common/file_names.h"
 #include "drop_events.h"
 #include "fake_dialogs.h"
 #include "language.h"
@@ -139,7 +140,7 @@ private slots:
         for (int row = 1; row < 5; ++row) {
             // Noise in a game's audio deflates at no level: the row counts
             // the blocks stored as they were.
-            const auto built = loadEboot(out() / cell(row, 2).toUpper().toStdString() / "EBOOT.PBP");
+            const auto built = loadEboot(out() / pathFromUtf8(cell(row, 2).toUpper().toStdString()) / "EBOOT.PBP");
             QVERIFY(built.ok());
             long long raw = 0;
             for (const LoadedDisc &disc : built.value().discs)

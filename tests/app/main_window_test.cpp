@@ -1,3 +1,4 @@
+#include "common/file_names.h"
 #include "fake_dialogs.h"
 #include "main_window.h"
 #include "manual_window.h"
@@ -291,7 +292,7 @@ private slots:
 
         // Replacing a package and cancelling keeps the old one, and says so.
         start();
-        const auto package = out() / child<QLineEdit>("TxtCode")->text().toStdString() / "EBOOT.PBP";
+        const auto package = out() / pathFromUtf8(child<QLineEdit>("TxtCode")->text().toStdString()) / "EBOOT.PBP";
         const auto before = test::readFile(package);
         QCOMPARE(bar->text(), QString("完成"));
         QCOMPARE(bar->value(), bar->maximum());
@@ -402,7 +403,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(bool, eboot);
         const auto source = package();
-        const auto path = m_dir->path() / name.toStdString();
+        const auto path = m_dir->path() / pathFromUtf8(name.toStdString());
         std::filesystem::copy_file(source, path);
         choose(path);
         QCOMPARE(m_window->sourceIsEboot(), eboot);
@@ -781,7 +782,7 @@ private slots:
         auto reference = [&](int level) {
             BuildRequest r;
             r.disc = test::rawDisc(image);
-            r.outputBase = *m_dir / ("level" + std::to_string(level));
+            r.outputBase = *m_dir / pathFromUtf8("level" + std::to_string(level));
             r.title = "Playstation Game";
             r.gameCode = "SCUS94476";
             r.assets = AssetSlots::defaults();
@@ -998,8 +999,9 @@ private slots:
         chooseSplit();
         QCOMPARE(m_dialogs->last().text, QString("镜像文件解压完毕!"));
         for (int t = 1; t <= 3; ++t)
-            QVERIFY(test::readFile(*m_dir / "back" / ("Game (Track 0" + std::to_string(t) + ").bin")) ==
-                    test::readFile(*m_dir / "set" / ("Game (Europe) (Track " + std::to_string(t) + ").bin")));
+            QVERIFY(
+                test::readFile(*m_dir / "back" / pathFromUtf8("Game (Track 0" + std::to_string(t) + ").bin")) ==
+                test::readFile(*m_dir / "set" / pathFromUtf8("Game (Europe) (Track " + std::to_string(t) + ").bin")));
         QVERIFY(std::filesystem::exists(*m_dir / "back" / "Game.cue"));
     }
 

@@ -1,4 +1,5 @@
 #include "cli_runner.h"
+#include "common/file_names.h"
 
 #include "eboot/load_eboot.h"
 
@@ -110,7 +111,8 @@ TEST_F(CliBatch, AFolderOfGamesGivesAPackageEachAndATable)
     for (const auto &game : json) {
         if (game["result"] == "built") {
             EXPECT_EQ(game["size"].get<std::uint64_t>(),
-                      std::filesystem::file_size(m_dir / "again" / game["code"].get<std::string>() / "EBOOT.PBP"));
+                      std::filesystem::file_size(m_dir / "again" / pathFromUtf8(game["code"].get<std::string>()) /
+                                                 "EBOOT.PBP"));
         }
     }
 }

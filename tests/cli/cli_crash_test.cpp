@@ -1,5 +1,5 @@
-#include "common/file_names.h"
 #include "cli_runner.h"
+#include "common/file_names.h"
 
 #include "cue_sets.h"
 #include "donor_package.h"
@@ -67,7 +67,7 @@ struct CrashRow {
 
 std::string at(const std::filesystem::path &dir, const std::string &name)
 {
-    return (dir / name).string();
+    return (dir / pathFromUtf8(name)).string();
 }
 
 test::CliRun run(const std::filesystem::path &dir, const std::vector<std::string> &args,
@@ -367,8 +367,8 @@ TEST_P(CrashPoints, LeaveEveryFileOldOrNewAndTheJobRunsAgain)
     ASSERT_EQ(afterNames, freshNames);
     for (const auto &[name, bytes] : fresh) {
         if (row.rerunInPlace && name.ends_with(".PBP"))
-            EXPECT_EQ(packageSummary(cut.path(), cut.path() / name),
-                      packageSummary(reference.path(), reference.path() / name));
+            EXPECT_EQ(packageSummary(cut.path(), cut.path() / pathFromUtf8(name)),
+                      packageSummary(reference.path(), reference.path() / pathFromUtf8(name)));
         else
             EXPECT_TRUE(after.at(name) == bytes) << name;
     }

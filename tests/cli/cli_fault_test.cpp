@@ -1,4 +1,5 @@
 #include "cli_runner.h"
+#include "common/file_names.h"
 
 #include "eboot/load_eboot.h"
 
@@ -133,7 +134,7 @@ TEST_F(CliFaults, TooLittleMemoryForTheWorkersEndsWithTheReasonAndLeavesNothing)
     for (std::uint64_t megabytes = 80; megabytes <= 130; megabytes += 5) {
         test::CliLimits limits;
         limits.addressSpaceLimit = megabytes << 20;
-        const auto out = m_dir / ("small" + std::to_string(megabytes));
+        const auto out = m_dir / pathFromUtf8("small" + std::to_string(megabytes));
         const auto run =
             test::runCli({"build", path("small.bin"), "-o", out.string(), "-c", "SLES12345", "-j", "2", "-q"}, limits);
         ASSERT_TRUE(run.status == 0 || run.status == 1) << megabytes << " MiB: " << run.status << "\n" << run.err;

@@ -1,5 +1,5 @@
-#include "common/file_names.h"
 #include "cli_runner.h"
+#include "common/file_names.h"
 
 #include "disc_images.h"
 #include "iso_maker.h"
@@ -80,7 +80,7 @@ TEST_P(CliGolden, PrintsExactlyTheRecordedText)
     const auto run = test::runCli(c.args, limits);
     const std::string got = "exit " + std::to_string(run.status) + "\n--- stdout\n" + inFolder(run.out, dir) +
                             "--- stderr\n" + inFolder(run.err, dir);
-    const auto file = GOLDEN / (std::string(c.name) + "_" + language + ".txt");
+    const auto file = GOLDEN / pathFromUtf8(std::string(c.name) + "_" + language + ".txt");
     if (std::getenv("EBF_UPDATE_GOLDEN") != nullptr) {
         std::ofstream(file, std::ios::binary) << got;
         return;

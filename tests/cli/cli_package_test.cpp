@@ -13,6 +13,7 @@
 #include "temp_dir.h"
 
 #include "common/digest.h"
+#include "common/file_names.h"
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <zlib.h>
@@ -303,6 +304,34 @@ TEST_F(CliPackage, ExtractChecksTheAssetsFolderBeforeTheImage)
 
 namespace ebf {
 namespace {
+
+// Names as users' collections have them, in a folder deeper than the 260
+// characters Windows programs were once held to.
+TEST(CliPaths, ALongFolderOfChineseAndJapaneseNamesBuildsExtractsAndReads)
+{
+    test::TempDir dir;
+    std::filesystem::path folder = dir.path() / pathFromUtf8("游戏 ゲーム [v1.1]");
+    for (int depth = 0; depth < 5; ++depth)
+        folder /= pathFromUtf8(std::string(50, 'x') + " 中文名字 [disc " + std::to_string(depth) + "]");
+    ASSERT_GT(folder.u16string().size(), 300u);
+    std::filesystem::create_directories(folder);
+    const auto image = folder / pathFromUtf8("游戏 光盘.bin");
+    const std::vector<std::uint8_t> disc = test::makeGameDisc("SLPS01234", "UNICODE");
+    test::writeFile(image, disc);
+
+    const auto built = test::runCli({"build", utf8Name(image), "-o", utf8Name(folder / "out"), "-t", "中文标题", "-q"});
+    ASSERT_EQ(built.status, 0) << built.err;
+    const auto package = folder / "out" / "SLPS01234" / "EBOOT.PBP";
+    const auto info = test::runCli({"info", utf8Name(package), "--json"});
+    ASSERT_EQ(info.status, 0) << info.err;
+    EXPECT_EQ(nlohmann::json::parse(info.out)["title"], "中文标题");
+    const auto extracted = test::runCli(
+        {"extract", utf8Name(package), "--cue", "--split", "-o", utf8Name(folder / pathFromUtf8("出 [x].cue")), "-q"});
+    ASSERT_EQ(extracted.status, 0) << extracted.err;
+    EXPECT_EQ(test::readFile(folder / pathFromUtf8("出 [x] (Track 01).bin")), disc);
+    const auto updated = test::runCli({"update", utf8Name(package), "-t", "新标题", "-y", "-q"});
+    EXPECT_EQ(updated.status, 0) << updated.err;
+}
 
 TEST(CliVerify, ALostSilentTailAndAMissingKeysFileAreNamedAndTheDiscStillExtracts)
 {

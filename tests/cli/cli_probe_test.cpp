@@ -1,4 +1,5 @@
 #include "cli_runner.h"
+#include "common/file_names.h"
 
 #include "compressed_images.h"
 #include "cue_sets.h"
@@ -32,7 +33,7 @@ protected:
     }
     test::ParsedPackage package(const std::string &code)
     {
-        return test::parsePackage(test::readFile(m_dir / "out" / code / "EBOOT.PBP"));
+        return test::parsePackage(test::readFile(m_dir / "out" / pathFromUtf8(code) / "EBOOT.PBP"));
     }
     test::TempDir m_dir;
 };

@@ -1,3 +1,4 @@
+#include "common/file_names.h"
 #include "eboot/build_eboot.h"
 #include "eboot/extract_cue.h"
 #include "eboot/extract_eboot.h"
@@ -61,7 +62,7 @@ protected:
         EXPECT_TRUE(outcome.ok()) << (outcome.ok() ? Error{ErrorCode::InvalidArgument} : outcome.error());
         if (!outcome.ok())
             return {};
-        EXPECT_EQ(outcome.value().package, r.outputBase / r.gameCode / "EBOOT.PBP");
+        EXPECT_EQ(outcome.value().package, r.outputBase / pathFromUtf8(r.gameCode) / "EBOOT.PBP");
         return test::parsePackage(test::readFile(outcome.value().package));
     }
 

@@ -78,14 +78,14 @@ TEST_P(BuildPlanRules, DecideTitleCodesTracksAndNotices)
 
 std::filesystem::path disc(const std::filesystem::path &dir, const std::string &name, const test::DiscLayout &layout)
 {
-    test::writeFile(dir / name, test::makeDiscImage(layout));
-    return dir / name;
+    test::writeFile(dir / pathFromUtf8(name), test::makeDiscImage(layout));
+    return dir / pathFromUtf8(name);
 }
 
 std::filesystem::path game(const std::filesystem::path &dir, const std::string &name, const std::string &code)
 {
-    test::writeFile(dir / name, test::makeGameDisc(code, "LONG QUEST"));
-    return dir / name;
+    test::writeFile(dir / pathFromUtf8(name), test::makeGameDisc(code, "LONG QUEST"));
+    return dir / pathFromUtf8(name);
 }
 
 test::DiscLayout booting(const char *bootLine)

@@ -1,11 +1,11 @@
 #include "common/file_names.h"
-#include "io/file.h"
 #include "disc/cue_disc.h"
 #include "disc/disc_probe.h"
 #include "disc/open_disc.h"
 #include "eboot/build_eboot.h"
 #include "eboot/extract_eboot.h"
 #include "eboot/load_eboot.h"
+#include "io/file.h"
 
 #include "cue_sets.h"
 #include "temp_dir.h"
@@ -335,8 +335,8 @@ TEST_P(EcmSets, KeepEveryTrackAndMakeTheRawSetsPackage)
     EXPECT_EQ(opened.value().cueSheet, set.cue);
     EXPECT_EQ(opened.value().disc->tracks(), raw.tracks);
     for (unsigned jobs : {1u, 2u})
-        EXPECT_EQ(packageBytes(input, m_dir / ("from-ecm-" + std::to_string(jobs)), jobs),
-                  packageBytes(raw.cue, m_dir / ("from-raw-" + std::to_string(jobs)), jobs))
+        EXPECT_EQ(packageBytes(input, m_dir / pathFromUtf8("from-ecm-" + std::to_string(jobs)), jobs),
+                  packageBytes(raw.cue, m_dir / pathFromUtf8("from-raw-" + std::to_string(jobs)), jobs))
             << jobs << " jobs";
 }
 

@@ -1,10 +1,10 @@
-#include "disc/open_disc.h"
 #include "common/file_names.h"
-#include "fixture_tools.h"
+#include "disc/open_disc.h"
 #include "eboot/build_eboot.h"
 #include "eboot/extract_cue.h"
 #include "eboot/extraction_plan.h"
 #include "eboot/load_eboot.h"
+#include "fixture_tools.h"
 
 #include "formats/bcd.h"
 #include "formats/psiso.h"
@@ -57,8 +57,8 @@ TEST_F(ExtractCue, SplitGivesThePreservationSetBackByteForByte)
     const Status st = extract(p, m_dir / "back" / "Game.cue", true, false);
     ASSERT_TRUE(st.ok()) << st.error();
     for (int t = 1; t <= 3; ++t) {
-        EXPECT_EQ(test::readFile(m_dir / "back" / ("Game (Track 0" + std::to_string(t) + ").bin")),
-                  test::readFile(m_dir / "in" / ("Game (Europe) (Track " + std::to_string(t) + ").bin")))
+        EXPECT_EQ(test::readFile(m_dir / "back" / pathFromUtf8("Game (Track 0" + std::to_string(t) + ").bin")),
+                  test::readFile(m_dir / "in" / pathFromUtf8("Game (Europe) (Track " + std::to_string(t) + ").bin")))
             << t;
     }
     const auto sheet = test::readFile(m_dir / "back" / "Game.cue");
@@ -173,8 +173,8 @@ TEST_F(ExtractCue, ASecondReaderCutsTheSameTracks)
     // first index (its pregap, INDEX 00, belongs to neither): data raw with
     // -r, audio as it is stored.
     const auto run = test::fixtureTool(
-        "bchunk", {"-r", utf8Name(m_dir / "back" / "Game.bin"), utf8Name(m_dir / "back" / "Game.cue"),
-                   utf8Name(m_dir / "track")},
+        "bchunk",
+        {"-r", utf8Name(m_dir / "back" / "Game.bin"), utf8Name(m_dir / "back" / "Game.cue"), utf8Name(m_dir / "track")},
         "bchunk -r", {m_dir / "back" / "Game.bin", m_dir / "back" / "Game.cue"},
         {m_dir / "track01.iso", m_dir / "track02.cdr", m_dir / "track03.cdr"});
     ASSERT_EQ(run.status, 0) << "bchunk (installed by ./test.sh): " << run.out << run.err;

@@ -1,11 +1,11 @@
+#include "common/file_names.h"
 #include "io/file.h"
 #include "io/write_behind.h"
 
-#include "test_platform.h"
 #include "temp_dir.h"
+#include "test_platform.h"
 
 #include <gtest/gtest.h>
-
 
 #include <algorithm>
 
@@ -138,7 +138,7 @@ std::vector<PendingFile> pendingSet(const std::filesystem::path &folder, const s
 {
     std::vector<PendingFile> set;
     for (const auto &name : names) {
-        auto p = PendingFile::create(folder / name, ErrorCode::CannotCreate);
+        auto p = PendingFile::create(folder / pathFromUtf8(name), ErrorCode::CannotCreate);
         EXPECT_TRUE(p.ok());
         EXPECT_TRUE(p.value().file().writeAt(0, std::vector<std::uint8_t>{std::uint8_t(set.size() + 10)}).ok());
         set.push_back(std::move(p).value());

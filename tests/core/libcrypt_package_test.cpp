@@ -1,3 +1,4 @@
+#include "common/file_names.h"
 #include "eboot/build_plan.h"
 #include "eboot/extract_cue.h"
 #include "eboot/extraction_plan.h"
@@ -67,7 +68,7 @@ TEST_F(LibCryptPackage, AnSbiBesideTheCueGoesIntoTheHeaderBesideThePackageAndBac
     // Sectors with their EDC and ECC, so that verify finds the package sound.
     const test::CueSet set = test::carefulDumpSet(m_dir / "in");
     const Bytes sbi = test::sbiOf(test::framesOfKey(test::EXAMPLE_KEY));
-    test::writeFile(set.cue.parent_path() / (set.cue.stem().string() + ".sbi"), sbi);
+    test::writeFile(set.cue.parent_path() / pathFromUtf8(utf8Name(set.cue.stem()) + ".sbi"), sbi);
 
     const BuildOutcome outcome = build({set.cue});
     EXPECT_EQ(m_plan.discs.front().libCrypt.key, test::EXAMPLE_KEY);
@@ -99,7 +100,7 @@ TEST_F(LibCryptPackage, VerifyReportsAnSbiThatDisagreesWithThePackage)
 {
     std::filesystem::create_directories(m_dir / "in");
     const test::CueSet set = test::oneDataTrackSet(m_dir / "in");
-    test::writeFile(set.cue.parent_path() / (set.cue.stem().string() + ".sbi"),
+    test::writeFile(set.cue.parent_path() / pathFromUtf8(utf8Name(set.cue.stem()) + ".sbi"),
                     test::sbiOf(test::framesOfKey(test::EXAMPLE_KEY)));
     const BuildOutcome outcome = build({set.cue});
     test::writeFile(outcome.outputFolder / "EBOOT.sbi", test::sbiOf(test::framesOfKey(0x5A3C)));
@@ -117,7 +118,7 @@ TEST_F(LibCryptPackage, ATypedKeyWinsAndNoneStopsTheSearch)
 {
     std::filesystem::create_directories(m_dir / "in");
     const test::CueSet set = test::oneDataTrackSet(m_dir / "in");
-    test::writeFile(set.cue.parent_path() / (set.cue.stem().string() + ".sbi"),
+    test::writeFile(set.cue.parent_path() / pathFromUtf8(utf8Name(set.cue.stem()) + ".sbi"),
                     test::sbiOf(test::framesOfKey(test::EXAMPLE_KEY)));
 
     BuildOverrides typed;

@@ -1,3 +1,4 @@
+#include "common/file_names.h"
 #include "disc/open_disc.h"
 #include "eboot/build_eboot.h"
 #include "eboot/extract_eboot.h"
@@ -61,7 +62,7 @@ protected:
     std::vector<std::uint8_t> extracted(const LoadedPackage &p, std::size_t disc)
     {
         NullProgress progress;
-        const auto image = m_dir / ("back" + std::to_string(disc) + ".bin");
+        const auto image = m_dir / pathFromUtf8("back" + std::to_string(disc) + ".bin");
         auto outcome = extractDiscImage(p, AssetSlots{}, image, m_dir / "assets", progress, 0, disc);
         EXPECT_TRUE(outcome.ok()) << (outcome.ok() ? Error{ErrorCode::InvalidArgument} : outcome.error());
         return test::readFile(image);

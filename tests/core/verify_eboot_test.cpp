@@ -1,3 +1,4 @@
+#include "common/file_names.h"
 #include "disc/open_disc.h"
 #include "eboot/build_eboot.h"
 #include "eboot/verify_eboot.h"
@@ -117,7 +118,7 @@ TEST_F(VerifyEboot, FindsTheOneBadSectorAndHashesTracksAsTheirFiles)
     EXPECT_FALSE(v.value().sound());
     ASSERT_EQ(d.tracks.size(), 3u);
     for (unsigned t = 1; t <= 3; ++t) {
-        const auto file = test::readFile(m_dir / "set" / ("Careful (Track " + std::to_string(t) + ").bin"));
+        const auto file = test::readFile(m_dir / "set" / pathFromUtf8("Careful (Track " + std::to_string(t) + ").bin"));
         EXPECT_EQ(d.tracks[t - 1].bytes, file.size()) << t;
         EXPECT_EQ(d.tracks[t - 1].sha1, sha1Of(file)) << t;
     }
@@ -159,7 +160,7 @@ TEST(VerifyEbootVolume, AnImageCutShortBeforePackingIsReported)
         options.acceptAnyBytes = true;
         BuildRequest r;
         r.disc = openDisc(dir / "disc.bin", options).value().disc;
-        r.outputBase = dir / ("out" + std::to_string(stored));
+        r.outputBase = dir / pathFromUtf8("out" + std::to_string(stored));
         r.title = "Cut";
         r.gameCode = "SLUS01234";
         NullProgress progress;

@@ -20,7 +20,7 @@ foreach(source IN LISTS sources)
   set(number 0)
   foreach(line IN LISTS lines)
     math(EXPR number "${number} + 1")
-    if(line MATCHES "\\.string\\(\\)")
+    if(line MATCHES "(\\.|->)string\\(\\)")
       string(APPEND faults "${name}:${number}: path.string() (use utf8Name)\n")
     endif()
     # A path made from anything but a literal or another path (the

@@ -133,7 +133,7 @@ CueSet carefulDumpSet(const std::filesystem::path &folder, bool breakEcc)
     std::string cue;
     for (std::size_t t = 0; t < files.size(); ++t) {
         const std::string name = "Careful (Track " + std::to_string(t + 1) + ").bin";
-        writeFile(folder / name, files[t]);
+        writeFile(folder / pathFromUtf8(name), files[t]);
         const auto start = static_cast<std::uint32_t>(set.disc.size() / RAW_SECTOR_SIZE);
         append(set.disc, files[t]);
         cue += "FILE \"" + name + "\" BINARY\n  TRACK 0" + std::to_string(t + 1) +

@@ -50,7 +50,7 @@ ProgramRun fixtureTool(const std::string &program, const std::vector<std::string
     std::error_code ec;
     if (!folder.empty() && std::filesystem::exists(folder / "done", ec)) {
         for (std::size_t i = 0; i < outputs.size(); ++i)
-            std::filesystem::copy_file(folder / std::to_string(i), outputs[i],
+            std::filesystem::copy_file(folder / pathFromUtf8(std::to_string(i)), outputs[i],
                                        std::filesystem::copy_options::overwrite_existing);
         return ProgramRun{0, readText(folder / "out"), readText(folder / "err")};
     }
@@ -63,10 +63,10 @@ ProgramRun fixtureTool(const std::string &program, const std::vector<std::string
     // may make the same fixture.
     std::random_device seed;
     const std::filesystem::path making =
-        folder.parent_path() / ("." + utf8Name(folder.filename()) + "-" + std::to_string(seed()));
+        folder.parent_path() / pathFromUtf8("." + utf8Name(folder.filename()) + "-" + std::to_string(seed()));
     std::filesystem::create_directories(making);
     for (std::size_t i = 0; i < outputs.size(); ++i)
-        std::filesystem::copy_file(outputs[i], making / std::to_string(i));
+        std::filesystem::copy_file(outputs[i], making / pathFromUtf8(std::to_string(i)));
     writeText(making / "out", run.out);
     writeText(making / "err", run.err);
     writeText(making / "done", label);

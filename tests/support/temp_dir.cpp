@@ -21,7 +21,7 @@ TempDir::TempDir()
             const std::lock_guard lock(guard);
             n = random();
         }
-        const std::filesystem::path candidate = base / ("ebf-test-" + std::to_string(n % 1000000000000u));
+        const std::filesystem::path candidate = base / pathFromUtf8("ebf-test-" + std::to_string(n % 1000000000000u));
         std::error_code ec;
         if (std::filesystem::create_directory(candidate, ec)) {
             m_path = candidate;

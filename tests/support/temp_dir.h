@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/file_names.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -17,7 +19,9 @@ public:
     TempDir(const TempDir &) = delete;
     TempDir &operator=(const TempDir &) = delete;
     const std::filesystem::path &path() const { return m_path; }
-    std::filesystem::path operator/(const std::string &name) const { return m_path / name; }
+    std::filesystem::path operator/(const std::string &name) const { return m_path / pathFromUtf8(name); }
+    std::filesystem::path operator/(const std::filesystem::path &name) const { return m_path / name; }
+    std::filesystem::path operator/(const char *name) const { return m_path / pathFromUtf8(name); }
 
 private:
     std::filesystem::path m_path;

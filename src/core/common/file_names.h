@@ -36,6 +36,22 @@ inline std::filesystem::path pathFromUtf8(std::string_view utf8)
     return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
 }
 
+// A path joined with text would take the text in the ANSI code page on
+// Windows, as path(std::string) does: a Chinese name becomes another name.
+// Joining with a std::string or a string_view does not compile; join with
+// pathFromUtf8(text). A literal, which this program writes in ASCII, and a
+// C string of this program's own are taken as they are.
+std::filesystem::path operator/(const std::filesystem::path &, const std::string &) = delete;
+std::filesystem::path operator/(const std::filesystem::path &, std::string_view) = delete;
+template <std::size_t N> std::filesystem::path operator/(const std::filesystem::path &folder, const char (&name)[N])
+{
+    return folder / std::filesystem::path(name);
+}
+inline std::filesystem::path operator/(const std::filesystem::path &folder, const char *name)
+{
+    return folder / std::filesystem::path(name);
+}
+
 /// pathFromUtf8 of each of `texts`.
 inline std::vector<std::filesystem::path> pathsFromUtf8(const std::vector<std::string> &texts)
 {

@@ -134,8 +134,9 @@ Result<BuildOutcome> buildEboot(const BuildRequest &request, ProgressSink &progr
     const bool flat = request.layout == OutputLayout::Flat;
     MadeFolder folder = flat ? MadeFolder(request.outputBase) : MadeFolder(request.outputBase, request.gameCode);
     outcome.outputFolder = folder.path();
-    outcome.package = flat ? outcome.outputFolder / flatPackageName(titleBytes(request.title), request.gameCode)
-                           : outcome.outputFolder / "EBOOT.PBP";
+    outcome.package =
+        flat ? outcome.outputFolder / pathFromUtf8(flatPackageName(titleBytes(request.title), request.gameCode))
+             : outcome.outputFolder / "EBOOT.PBP";
     outcome.keys = flat ? std::filesystem::path() : outcome.outputFolder / "keys.bin";
     for (const BuildDisc &d : discs)
         outcome.imageSize += d.disc->byteSize();

@@ -174,16 +174,16 @@ CueSetFiles cueSetFiles(const LoadedPackage &package, const std::filesystem::pat
     files.cue = cue;
     const std::string stem = utf8Name(cue.stem());
     if (disc < package.discs.size() && libCryptKeyOfWord(package.discs[disc].header.libCryptWord))
-        files.sbi = cue.parent_path() / (stem + ".sbi");
+        files.sbi = cue.parent_path() / pathFromUtf8(stem + ".sbi");
     if (!split) {
-        files.images.push_back(cue.parent_path() / (stem + ".bin"));
+        files.images.push_back(cue.parent_path() / pathFromUtf8(stem + ".bin"));
         return files;
     }
     const std::size_t tracks = tocOf(package, disc).tracks.size();
     for (std::size_t t = 1; t <= tracks; ++t) {
         char number[8];
         std::snprintf(number, sizeof number, "%02zu", t);
-        files.images.push_back(cue.parent_path() / (stem + " (Track " + number + ").bin"));
+        files.images.push_back(cue.parent_path() / pathFromUtf8(stem + " (Track " + number + ").bin"));
     }
     return files;
 }

@@ -99,8 +99,10 @@ Result<ExtractionPlan> planExtraction(const LoadedPackage &package, const Extrac
         // The package's code names the sheet only when it is one: the tag
         // is the package's word, and must not lead out of its folder.
         if (target.empty())
-            target = std::filesystem::absolute(package.path).parent_path() /
-                     ((isValidGameCode(package.gameCode) ? package.gameCode : std::string(DEFAULT_CUE_NAME)) + ".cue");
+            target =
+                std::filesystem::absolute(package.path).parent_path() /
+                pathFromUtf8((isValidGameCode(package.gameCode) ? package.gameCode : std::string(DEFAULT_CUE_NAME)) +
+                             ".cue");
         else if (lowerExtension(target) != ".cue")
             target.replace_extension(".cue");
         auto sets = cueSets(package, target, request.split, disc);

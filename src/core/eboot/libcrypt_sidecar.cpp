@@ -47,7 +47,7 @@ std::filesystem::path sbiBesidePackage(const std::filesystem::path &package, std
     std::string name = utf8Name(package.stem());
     if (discCount > 1)
         name += "_" + std::to_string(disc + 1);
-    return package.parent_path() / (name + ".sbi");
+    return package.parent_path() / pathFromUtf8(name + ".sbi");
 }
 
 std::optional<std::filesystem::path> findSbiBesidePackage(const std::filesystem::path &package, std::size_t disc,

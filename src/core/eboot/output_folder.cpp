@@ -101,7 +101,7 @@ std::filesystem::path packagePathIn(const std::filesystem::path &base, std::stri
                                     OutputLayout layout)
 {
     if (layout == OutputLayout::Flat)
-        return base / flatPackageName(title, code);
+        return base / pathFromUtf8(flatPackageName(title, code));
     return base / pathFromUtf8(code) / "EBOOT.PBP";
 }
 

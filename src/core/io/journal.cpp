@@ -4,7 +4,6 @@
 #include "common/digest.h"
 #include "io/crash_point.h"
 
-
 #include <algorithm>
 #include <array>
 #include <cassert>
@@ -286,7 +285,7 @@ std::filesystem::path journalPathFor(const std::filesystem::path &file)
         }
         journal += JOURNAL_SUFFIX;
     }
-    return real.parent_path() / journal;
+    return real.parent_path() / pathFromUtf8(journal);
 }
 
 Status applyWithJournal(File &file, const std::filesystem::path &path, const InPlaceEdit &edit)

@@ -40,6 +40,7 @@
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSettings>
 #include <QSpinBox>
@@ -729,12 +730,16 @@ private slots:
         // delay: on a fast machine the whole build can end within one.
         auto *bar = child<QProgressBar>("ConvPer");
         bool raised = false;
-        connect(bar, &QProgressBar::valueChanged, m_window.get(), [&](int value) {
-            if (value > 0 && !raised) {
-                raised = true;
-                ::raise(SIGTERM);
-            }
-        });
+        const QMetaObject::Connection onProgress =
+            connect(bar, &QProgressBar::valueChanged, m_window.get(), [&](int value) {
+                if (value > 0 && !raised) {
+                    raised = true;
+                    ::raise(SIGTERM);
+                }
+            });
+        // The bar outlives this function (and the handler `stop` installs):
+        // a late value must not reach a signal no one handles.
+        const auto disconnect = qScopeGuard([&] { QObject::disconnect(onProgress); });
         QTest::mouseClick(child<QPushButton>("BtnGO"), Qt::LeftButton);
         QVERIFY(m_window->isBusy());
         QTRY_VERIFY_WITH_TIMEOUT(closed, 30000);

@@ -5,10 +5,12 @@
 #include "platform.h"
 
 #include "common/fault.h"
+#include "common/file_names.h"
 #include "io/crash_point.h"
 
 #include <CLI/CLI.hpp>
 
+#include <QCoreApplication>
 #include <QString>
 #include <QtGlobal>
 
@@ -36,7 +38,7 @@ void hintAtFilesNamedLikeOptions(int argc, char **argv)
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         std::error_code ec;
-        if (arg.size() > 1 && arg[0] == '-' && std::filesystem::is_regular_file(arg, ec))
+        if (arg.size() > 1 && arg[0] == '-' && std::filesystem::is_regular_file(ebf::pathFromUtf8(arg), ec))
             std::cerr << ebf::cli::trf("Note: \"{1}\" is a file whose name looks like an option; give it as "
                                        "\"./{1}\" or put \"--\" before it.",
                                        {arg})
@@ -66,6 +68,8 @@ int main(int systemArgc, char **systemArgv)
     }
     qInstallMessageHandler(quietQtMessages);
     using namespace ebf::cli;
+    if (const std::string plugins = pluginFolder(); !plugins.empty())
+        QCoreApplication::addLibraryPath(QString::fromStdString(plugins));
 
     // Chosen before any option is described, so the help speaks it too.
     setLanguage(languageFromArguments(argc, argv).value_or(languageFromEnvironment()));

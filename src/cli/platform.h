@@ -25,6 +25,11 @@ void installInterruptHandler();
 /// Ctrl-C was pressed (see installInterruptHandler).
 bool interrupted();
 
+/// Where Qt's plugins (picture formats, the drawing platform) lie beside
+/// the program, in UTF-8: the program's own folder on Windows, where they
+/// are shipped with it; empty elsewhere, where the system's Qt finds its own.
+std::string pluginFolder();
+
 /// The Qt platform plugin that draws without a window: "offscreen", or
 /// "windows" on Windows, whose offscreen plugin finds no fonts.
 const char *drawingPlatform();

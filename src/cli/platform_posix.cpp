@@ -42,6 +42,11 @@ bool interrupted()
     return g_interrupted != 0;
 }
 
+std::string pluginFolder()
+{
+    return {};
+}
+
 const char *drawingPlatform()
 {
     return "offscreen";

@@ -83,6 +83,25 @@ bool interrupted()
     return g_interrupted;
 }
 
+std::string pluginFolder()
+{
+    // Qt looks beside the program only once an application object exists;
+    // a build that imports a JPEG has none.
+    std::wstring name(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length = ::GetModuleFileNameW(nullptr, name.data(), static_cast<DWORD>(name.size()));
+        if (length == 0)
+            return {};
+        if (length < name.size()) {
+            name.resize(length);
+            break;
+        }
+        name.resize(name.size() * 2);
+    }
+    const std::size_t slash = name.find_last_of(L"\\/");
+    return slash == std::wstring::npos ? std::string() : utf8(name.substr(0, slash).c_str());
+}
+
 const char *drawingPlatform()
 {
     return "windows";

@@ -137,8 +137,9 @@ TEST_F(CliBatch, ASecondCodelessGameNeedsACodeAndPackagesThereAreReplacedOnlyWit
 
     // Official keys in the folder of the package to be replaced.
     const std::vector<std::uint8_t> theirKeys(16, 0x5A);
-    test::writeFile(out() / "SCUS94476" / "KEYS.BIN", theirKeys);
+    // Removed first: where names ignore case, keys.bin is KEYS.BIN.
     std::filesystem::remove(out() / "SCUS94476" / "keys.bin");
+    test::writeFile(out() / "SCUS94476" / "KEYS.BIN", theirKeys);
     const auto before = test::readFile(out() / "SCUS94476" / "EBOOT.PBP");
     run = test::runCli({"batch", (codeless / "B.BIN").string(), "-o", out().string(), "-q"}, english);
     EXPECT_EQ(run.status, 1);

@@ -36,16 +36,23 @@ std::string replaceAll(std::string text, const std::string &from, const std::str
 }
 
 /// `text` with the folder `dir` written "$DIR", and the paths under it
-/// with "/" between their parts whatever the system's separator: the
-/// recorded texts serve every system.
+/// and those relative to the working folder with "/" between their parts
+/// whatever the system's separator: the recorded texts serve every system.
 std::string inFolder(std::string text, const std::string &dir)
 {
     text = replaceAll(std::move(text), dir, "$DIR");
-    for (std::size_t at = text.find("$DIR"); at != std::string::npos; at = text.find("$DIR", at + 4)) {
-        for (std::size_t i = at + 4; i < text.size() && text[i] != ' ' && text[i] != '\n' && text[i] != '"'; ++i) {
+    const auto slashes = [&text](std::size_t from) {
+        for (std::size_t i = from; i < text.size() && text[i] != ' ' && text[i] != '\n' && text[i] != '"'; ++i) {
             if (text[i] == '\\')
                 text[i] = '/';
         }
+    };
+    for (std::size_t at = text.find("$DIR"); at != std::string::npos; at = text.find("$DIR", at + 4))
+        slashes(at + 4);
+    // Names relative to the working folder (".\\GAME.BIN" on Windows).
+    for (std::size_t at = text.find(".\\"); at != std::string::npos; at = text.find(".\\", at + 2)) {
+        if (at == 0 || text[at - 1] == ' ' || text[at - 1] == '\n' || text[at - 1] == '"')
+            slashes(at);
     }
     return text;
 }

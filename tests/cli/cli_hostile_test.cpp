@@ -1,11 +1,11 @@
-#include "test_data.h"
 #include "cli_runner.h"
+#include "test_data.h"
 
 #include "disc_images.h"
 #include "iso_maker.h"
 #include "package_reader.h"
-#include "test_platform.h"
 #include "temp_dir.h"
+#include "test_platform.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -229,6 +229,8 @@ TEST_P(CliNotADisc, RefusedWithTheReasonAndNothingWritten)
     if (std::string_view(GetParam().name) == "fifo" && !test::fifosExist())
         GTEST_SKIP() << "no FIFOs on this system";
     std::string input = GetParam().make(m_dir.path());
+    if (input.starts_with("/dev/") && !std::filesystem::exists(input))
+        GTEST_SKIP() << "no " << input << " on this system (Windows devices: WindowsFiles.ADeviceNameIsNoDiscImage)";
     if (input.empty())
         input = m_dir.path().string();
     const auto run = test::runCli({"build", input, "-o", (m_dir / "out").string()});

@@ -1,5 +1,6 @@
-#include "test_data.h"
 #include "cli_runner.h"
+#include "common/file_names.h"
+#include "test_data.h"
 
 #include "package_reader.h"
 #include "png_maker.h"
@@ -26,8 +27,8 @@ TEST_F(CliManual, WritesPagesInTheOrderGiven)
     const auto run = test::runCli({"manual", "-c", "SLES12345", "-o", path("out"), (test::DATA / "small.png").string(),
                                    path("page.txt"), (test::DATA / "small.jpg").string(), "--background", "#102030"});
     ASSERT_EQ(run.status, 0) << run.err;
-    const std::string folder = (std::filesystem::canonical(m_dir / "out") / "SLES12345").string() + "/";
-    EXPECT_EQ(run.out, path("page.txt") + ": 按 UTF-8 读取 (有效的 UTF-8)\n" + folder + "DOCUMENT.DAT 生成完毕!\n");
+    const std::string file = utf8Name(std::filesystem::canonical(m_dir / "out") / "SLES12345" / "DOCUMENT.DAT");
+    EXPECT_EQ(run.out, path("page.txt") + ": 按 UTF-8 读取 (有效的 UTF-8)\n" + file + " 生成完毕!\n");
     EXPECT_EQ(run.err, "");
     const auto d = test::readFile(m_dir / "out" / "SLES12345" / "DOCUMENT.DAT");
     ASSERT_EQ(test::u32At(d, 132), 3u);

@@ -131,8 +131,9 @@ TEST_F(CliPackage, RepackIntoAnotherFolderSaysWhereEachFileWent)
     const auto run = test::runCli({"update", m_package, "--pic0", path("big.png"), "-y", "-o", path("newdir")});
     ASSERT_EQ(run.status, 0) << run.err;
     const auto keys = std::filesystem::canonical(m_dir / "newdir" / "SLUS00594");
-    EXPECT_EQ(run.out, "EBOOT.PBP 已重新打包: " + std::filesystem::absolute(m_package).string() + "\nkeys.bin 创建于 " +
-                           keys.string() + "/, 复制到记忆棒进行游戏!\n");
+    // The folder as the system writes a folder: with its own separator last.
+    EXPECT_EQ(run.out, "EBOOT.PBP 已重新打包: " + utf8Name(std::filesystem::absolute(pathFromUtf8(m_package))) +
+                           "\nkeys.bin 创建于 " + utf8Name(keys / "") + ", 复制到记忆棒进行游戏!\n");
     EXPECT_EQ(test::listFolder(keys), (std::vector<std::string>{"keys.bin"}));
     EXPECT_EQ(test::parsePackage(test::readFile(m_package)).sections[2], test::makePng(480, 272, 4));
 }

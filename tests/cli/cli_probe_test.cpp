@@ -330,6 +330,8 @@ TEST_P(CliProbeAsBuild, AnswersWhatBuildWouldWithoutBlocking)
     if (std::string_view(GetParam().name) == "fifo" && !test::fifosExist())
         GTEST_SKIP() << "no FIFOs on this system";
     const std::string input = GetParam().make(m_dir.path());
+    if (input.starts_with("/dev/") && !std::filesystem::exists(input))
+        GTEST_SKIP() << "no " << input << " on this system (Windows devices: WindowsFiles.ADeviceNameIsNoDiscImage)";
     const auto probe = test::runCli({"probe", input});
     EXPECT_EQ(probe.status, GetParam().status) << probe.err;
     EXPECT_NE((probe.status == 0 ? probe.out : probe.err).find(GetParam().contains), std::string::npos)

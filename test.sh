@@ -88,6 +88,15 @@ windows_tests() {
   # The same discs built by both command lines: byte for byte the same.
   tests/windows/identity.sh build/bin/ebootforge-cli build-windows/bin/ebootforge-cli.exe \
     build/bin/make_identity_discs build-windows/identity || status=$?
+  # The zip, checked as it is made (every DLL and plugin), then its window
+  # as a user starts it: the package must be the command line's.
+  local zip
+  if zip=$(scripts/windows/release.sh build-windows/bin | tail -1); then
+    tests/windows/window_smoke.sh "$zip" build/bin/ebootforge-cli build/bin/make_identity_discs \
+      build-windows/smoke || status=$?
+  else
+    status=1
+  fi
   wineserver -k || true
   wait "$server" || true
   return "$status"

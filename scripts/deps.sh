@@ -20,11 +20,13 @@ EBF_PACKAGES=(
 EBF_TEST_PACKAGES=(bchunk mame-tools desktop-file-utils shared-mime-info)
 
 # The cross build for Windows (scripts/windows/build.sh) and its tests under
-# Wine; dpkg-dev unpacks Debian's source packages.
+# Wine; dpkg-dev unpacks Debian's source packages; the zip is packed, and
+# the window under Wine driven on an Xvfb screen, with the last four.
 EBF_WINDOWS_PACKAGES=(
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
   mingw-w64-x86-64-dev libz-mingw-w64-dev libgcrypt-mingw-w64-dev
   wine wine64 ccache dpkg-dev xz-utils
+  zip unzip xvfb xdotool
 )
 
 ebf_missing_packages() {

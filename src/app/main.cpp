@@ -7,8 +7,19 @@
 #include <QLoggingCategory>
 #include <QTimer>
 
+#include <cstdio>
+#include <string_view>
+
 int main(int argc, char **argv)
 {
+    // Answered before any window or display is asked for, so that a script
+    // (or a check of an unpacked copy) can ask which program this is.
+    for (int i = 1; i < argc; ++i) {
+        if (std::string_view(argv[i]) == "--version") {
+            std::printf("ebootforge %s\n", EBF_VERSION);
+            return 0;
+        }
+    }
     ebf::Application app(argc, argv);
     // A picture that does not decode is reported in a message box; the
     // image decoders' own complaints would only clutter a terminal.

@@ -25,6 +25,7 @@
 #include <QFileInfo>
 #include <QMimeData>
 #include <QScreen>
+#include <QShortcut>
 #include <QStandardPaths>
 
 namespace ebf {
@@ -55,6 +56,13 @@ MainWindow::MainWindow(Dialogs &dialogs, QString programFolder, QWidget *parent)
         m_ui, m_dialogs, this, *m_discs, *m_assets, [this] { return outputBase(); },
         [this] { return m_output->layout(); });
     connect(m_ui.BtnCancel, &QPushButton::clicked, m_operations, &OperationsController::cancel);
+    // The start button from the keyboard, wherever the focus is: what it
+    // would do, only when it could be pressed.
+    auto *start = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return), this);
+    connect(start, &QShortcut::activated, this, [this] {
+        if (m_ui.BtnGO->isVisible() && m_ui.BtnGO->isEnabled())
+            m_ui.BtnGO->click();
+    });
     connect(m_discs, &DiscPanel::packageOpened, m_assets,
             [this](const LoadedPackage &package) { m_assets->showPackageAssets(package.assets); });
     connect(m_operations, &OperationsController::busyChanged, this, &MainWindow::setBusy);

@@ -1,17 +1,33 @@
 #pragma once
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QSettings>
 
 namespace ebf {
 
-/// The program's remembered settings: one INI file in the user's
-/// configuration folder.
+/// The name of the settings file that, beside the program, makes it
+/// portable: a copy that runs from a memory stick keeps its settings there.
+inline constexpr const char *PORTABLE_SETTINGS_FILE = "ebootforge.ini";
+
+/// The program's remembered settings: `PORTABLE_SETTINGS_FILE` beside the
+/// program when there is one (a portable copy), else one INI file in the
+/// user's configuration folder (on Windows, the application data).
 class ProgramSettings : public QSettings {
 public:
-    ProgramSettings()
-        : QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("ebootforge"),
-                    QStringLiteral("ebootforge"))
+    ProgramSettings() : QSettings(location(QCoreApplication::applicationDirPath()), QSettings::IniFormat) {}
+
+    /// The file the settings of a program in `programFolder` are kept in,
+    /// decided as the class says.
+    static QString location(const QString &programFolder)
     {
+        const QString portable = QDir(programFolder).filePath(QString::fromLatin1(PORTABLE_SETTINGS_FILE));
+        if (!programFolder.isEmpty() && QFileInfo::exists(portable))
+            return portable;
+        return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("ebootforge"),
+                         QStringLiteral("ebootforge"))
+            .fileName();
     }
 };
 

@@ -2,6 +2,7 @@
 #include "fake_dialogs.h"
 #include "main_window.h"
 #include "manual_window.h"
+#include "program_settings.h"
 #include "stop_signals.h"
 
 #include "eboot/build_eboot.h"
@@ -253,6 +254,17 @@ private slots:
         MainWindow again(*m_dialogs, q(out()));
         QCOMPARE(again.findChild<QLineEdit *>("TxtOutput")->text(), q(stick));
         QCOMPARE(again.findChild<QComboBox *>("LayoutBox")->currentIndex(), 1);
+    }
+
+    void ctrlReturnStartsTheConversionWhenTheButtonCould()
+    {
+        // Nothing chosen: the button is hidden, and so is what the keys do.
+        QTest::keyClick(m_window.get(), Qt::Key_Return, Qt::ControlModifier);
+        QVERIFY(!m_window->isBusy());
+        choose(disc());
+        QTest::keyClick(m_window.get(), Qt::Key_Return, Qt::ControlModifier);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_window->isBusy(), 30000);
+        QVERIFY(std::filesystem::exists(out() / "SLES12345" / "EBOOT.PBP"));
     }
 
     void cancelStopsABuildAndLeavesNothing()
@@ -1356,6 +1368,17 @@ private slots:
         QVERIFY(drop({icon}, centreOf("ListDiscs")));
         QVERIFY(m_window->assetSlots() == before);
         QVERIFY(m_window->discs().isEmpty());
+    }
+
+    void aSettingsFileBesideTheProgramMakesItPortable()
+    {
+        const auto program = m_dir->path() / "program folder 程序";
+        std::filesystem::create_directories(program);
+        const QString user = ProgramSettings::location(q(program));
+        QVERIFY(user.startsWith(q(m_dir->path() / "config")));
+        test::writeFile(program / "ebootforge.ini", {});
+        QCOMPARE(ProgramSettings::location(q(program)), q(program / "ebootforge.ini"));
+        QCOMPARE(ProgramSettings::location(QString()), user);
     }
 
     void settingsAreRememberedAcrossARestart()

@@ -9,6 +9,7 @@
 #include "disc/playlist.h"
 #include "eboot/update_eboot.h"
 
+#include <QDir>
 #include <QTabWidget>
 
 namespace ebf {
@@ -151,8 +152,9 @@ void DiscPanel::openInput(const QString &path)
 
 void DiscPanel::useDiscs(const QStringList &discs, const QString &shown)
 {
-    m_ui.TxtSel->setText(shown);
-    m_ui.TxtSel->setToolTip(shown);
+    // As the system writes names: with backslashes on Windows.
+    m_ui.TxtSel->setText(QDir::toNativeSeparators(shown));
+    m_ui.TxtSel->setToolTip(QDir::toNativeSeparators(shown));
     m_discs = discs;
     m_keys.assign(static_cast<std::size_t>(discs.size()), std::nullopt);
     m_ui.BtnGO->setVisible(true);
@@ -181,8 +183,8 @@ void DiscPanel::openPackage(const QString &path)
         reportFailure(m_dialogs, m_window, loaded.error());
         return;
     }
-    m_ui.TxtSel->setText(path);
-    m_ui.TxtSel->setToolTip(path);
+    m_ui.TxtSel->setText(QDir::toNativeSeparators(path));
+    m_ui.TxtSel->setToolTip(QDir::toNativeSeparators(path));
     m_ui.BtnGO->setVisible(true);
     m_loaded = std::move(loaded).value();
     // A plan of discs chosen before is of no use to the package.

@@ -16,9 +16,10 @@ namespace ebf::test {
 
 namespace {
 
+/// UTF-16 of any text, an argument as much as a name: its slashes stay.
 std::wstring wide(const std::string &utf8)
 {
-    return pathFromUtf8(utf8).wstring();
+    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end())).wstring();
 }
 
 /// One argument quoted the way the C runtime's parser reads it back.

@@ -33,7 +33,11 @@ inline std::string upperAscii(std::string text)
 /// a std::string directly goes through the ANSI code page on Windows.
 inline std::filesystem::path pathFromUtf8(std::string_view utf8)
 {
-    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+    // With the system's own separator, so that names are shown as the
+    // system writes them (a no-op where '/' is the only one).
+    std::filesystem::path path(std::u8string(utf8.begin(), utf8.end()));
+    path.make_preferred();
+    return path;
 }
 
 // A path joined with text would take the text in the ANSI code page on

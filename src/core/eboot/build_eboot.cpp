@@ -1,5 +1,7 @@
 #include "eboot/build_eboot.h"
 
+#include "common/file_names.h"
+
 #include "disc/game_code.h"
 #include "disc/title.h"
 #include "eboot/load_eboot.h"

@@ -30,7 +30,7 @@ OutputChoice::OutputChoice(OutputKeys keys, QLineEdit *folder, QPushButton *brow
 std::filesystem::path OutputChoice::packageBase() const
 {
     const QString chosen = m_folder->text().trimmed();
-    return chosen.isEmpty() ? m_fallback() : packageBaseFor(toPath(chosen));
+    return chosen.isEmpty() ? m_fallback() : packageBaseFor(toPath(chosen), layout());
 }
 
 OutputLayout OutputChoice::layout() const

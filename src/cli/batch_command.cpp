@@ -4,6 +4,7 @@
 #include "cli_texts.h"
 #include "command.h"
 #include "common/file_names.h"
+#include "eboot/output_folder.h"
 #include "exit_codes.h"
 #include "failure.h"
 #include "layout_option.h"
@@ -164,7 +165,7 @@ int runBatch(const BatchOptions &o)
     if (!blobs)
         return reportBaseFailure(blobs.error(), o.base);
     BatchSettings settings;
-    settings.outputBase = pathFromUtf8(o.output);
+    settings.outputBase = packageBaseFor(pathFromUtf8(o.output), o.layout);
     settings.compression = o.compression.setting();
     settings.jobs = o.compression.jobs;
     settings.blobs = std::move(blobs).value();

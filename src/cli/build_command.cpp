@@ -4,6 +4,7 @@
 #include "cli_texts.h"
 #include "command.h"
 #include "common/file_names.h"
+#include "eboot/output_folder.h"
 #include "exit_codes.h"
 #include "failure.h"
 #include "layout_option.h"
@@ -70,7 +71,7 @@ int runBuild(const BuildOptions &o)
     printPlanNotices(plan.value());
 
     BuildRequest request = plan.value().request();
-    request.outputBase = pathFromUtf8(o.output);
+    request.outputBase = packageBaseFor(pathFromUtf8(o.output), o.layout);
     request.layout = o.layout;
     request.assets = AssetSlots::defaults(pictureLanguage());
     if (Status st = applyAssetOptions(o.assets, request.assets); !st)

@@ -107,7 +107,8 @@ int runManual(const ManualOptions &o)
 
     std::vector<std::filesystem::path> pages = pathsFromUtf8(o.files);
     RenderingPageProducer producer(styleFrom(o), o.encoding);
-    auto outcome = buildDocumentDat(o.code, pages, pathFromUtf8(o.output), producer, o.force);
+    auto outcome = buildDocumentDat(o.code, pages, packageBaseFor(pathFromUtf8(o.output), OutputLayout::PspFolders),
+                                    producer, o.force);
     if (!outcome)
         return reportFailure(outcome.error());
     printPageNotes(outcome.value().notes);

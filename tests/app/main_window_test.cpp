@@ -244,10 +244,12 @@ private slots:
         QVERIFY(std::filesystem::exists(stick / "PSP" / "GAME" / "SLES12345" / "EBOOT.PBP"));
         QVERIFY(!std::filesystem::exists(out() / "SLES12345"));
 
-        // The emulators' layout: one named file, no keys.bin.
+        // The emulators' layout: one named file, no keys.bin, where chosen
+        // (the PSP would not look for loose files in its GAME folder).
         child<QComboBox>("LayoutBox")->setCurrentIndex(1);
         start();
-        QVERIFY(std::filesystem::exists(stick / "PSP" / "GAME" / "MISTY VALLEY [SLES12345].pbp"));
+        QVERIFY(std::filesystem::exists(stick / "MISTY VALLEY [SLES12345].pbp"));
+        QVERIFY(!std::filesystem::exists(stick / "PSP" / "GAME" / "MISTY VALLEY [SLES12345].pbp"));
         QVERIFY(m_dialogs->last().text.contains("MISTY VALLEY [SLES12345].pbp"));
 
         // A window opened later starts with the same choice.

@@ -143,6 +143,24 @@ TEST_F(CliBuild, BlocksThatDoNotDeflateAreCountedAtAnyLevel)
         << run.err;
 }
 
+TEST_F(CliBuild, AMemoryStickRootGetsThePackagesWhereThePspLooks)
+{
+    const auto stick = m_dir / "stick";
+    std::filesystem::create_directories(stick / "PSP" / "GAME");
+    auto run = test::runCli({"build", path("game.bin"), "-o", stick.string(), "-c", "SLES12345", "-q"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(std::filesystem::exists(stick / "PSP" / "GAME" / "SLES12345" / "EBOOT.PBP"));
+    EXPECT_FALSE(std::filesystem::exists(stick / "SLES12345"));
+    run = test::runCli({"batch", path("game.bin"), "-o", stick.string(), "--force", "-q"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(std::filesystem::exists(stick / "PSP" / "GAME" / "SCUS94476" / "EBOOT.PBP"));
+    // Loose files in the PSP's GAME folder are no games to it: the flat
+    // layout writes where it was asked.
+    run = test::runCli({"build", path("game.bin"), "-o", stick.string(), "-c", "SLES12345", "--layout", "flat", "-q"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(std::filesystem::exists(stick / "Playstation Game [SLES12345].pbp")) << run.out;
+}
+
 TEST_F(CliBuild, AssetFilesGoIntoTheirSections)
 {
     const auto icon = test::makePng(144, 80, 1);

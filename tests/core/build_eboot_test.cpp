@@ -503,9 +503,11 @@ TEST(PackageBase, AMemoryStickRootLeadsToItsGameFolder)
     std::filesystem::create_directories(dir / "stick" / "psp" / "Game");
     std::filesystem::create_directories(dir / "new" / "PSP");
     std::filesystem::create_directories(dir / "plain" / "PSPX");
-    EXPECT_EQ(packageBaseFor(dir / "stick"), dir / "stick" / "psp" / "Game");
-    EXPECT_EQ(packageBaseFor(dir / "new"), dir / "new" / "PSP" / "GAME");
-    EXPECT_EQ(packageBaseFor(dir / "plain"), dir / "plain");
+    EXPECT_EQ(packageBaseFor(dir / "stick", OutputLayout::PspFolders), dir / "stick" / "psp" / "Game");
+    EXPECT_EQ(packageBaseFor(dir / "new", OutputLayout::PspFolders), dir / "new" / "PSP" / "GAME");
+    EXPECT_EQ(packageBaseFor(dir / "plain", OutputLayout::PspFolders), dir / "plain");
+    // The PSP looks in PSP/GAME for folders only: loose files stay where chosen.
+    EXPECT_EQ(packageBaseFor(dir / "stick", OutputLayout::Flat), dir / "stick");
 }
 
 class BuildFailure : public BuildFixture {

@@ -326,6 +326,14 @@ INSTANTIATE_TEST_SUITE_P(
                                       return PlanInput{{d / "g.m3u"}};
                                   },
                                   ErrorCode::DiscListedTwice, 2},
+                      PlanRefusal{"oneDiscByItsCueSheetAndItsImage",
+                                  [](const auto &d) {
+                                      game(d, "a.bin", "SLES12345");
+                                      test::writeText(d / "a.cue", "FILE \"a.bin\" BINARY\n  TRACK 01 MODE2/2352\n"
+                                                                   "    INDEX 01 00:00:00\n");
+                                      return PlanInput{{d / "a.cue", d / "a.bin"}};
+                                  },
+                                  ErrorCode::DiscListedTwice, 2},
                       PlanRefusal{"sixDiscs",
                                   [](const auto &d) {
                                       PlanInput in;

@@ -200,6 +200,16 @@ Result<BuildPlan> planBuild(const std::vector<std::filesystem::path> &inputs, co
         if (!opened)
             return withDisc(opened.error(), n + 1, count);
         PlannedDisc disc{n + 1, input, std::move(opened).value()};
+        // The same disc named once by its cue sheet and once by its image
+        // (or by a control file's) is one disc, however it was spelled.
+        const std::filesystem::path describedBy = disc.opened.cueSheet.value_or(input);
+        for (const PlannedDisc &earlier : plan.discs) {
+            if (sameFile(earlier.opened.cueSheet.value_or(earlier.input), describedBy)) {
+                Error error{ErrorCode::DiscListedTwice, {}, input};
+                error.disc = n + 1;
+                return error;
+            }
+        }
         disc.probe = probeDisc(*disc.opened.disc);
         disc.trackSource = trackSourceOf(disc.opened, disc.trackFile);
         for (const DiscNotice &notice : disc.opened.notices)

@@ -120,8 +120,10 @@ std::optional<std::filesystem::path> folderNamed(const std::filesystem::path &fo
 
 } // namespace
 
-std::filesystem::path packageBaseFor(const std::filesystem::path &folder)
+std::filesystem::path packageBaseFor(const std::filesystem::path &folder, OutputLayout layout)
 {
+    if (layout == OutputLayout::Flat)
+        return folder;
     const auto psp = folderNamed(folder, "psp");
     if (!psp)
         return folder;

@@ -58,10 +58,12 @@ std::string flatPackageName(std::string_view title, std::string_view code);
 std::filesystem::path packagePathIn(const std::filesystem::path &base, std::string_view code, std::string_view title,
                                     OutputLayout layout);
 
-/// The folder packages go to when the user chose `folder`: its PSP/GAME
-/// when it is a memory stick's root (it holds a PSP folder, in any case),
-/// `folder` itself otherwise.
-std::filesystem::path packageBaseFor(const std::filesystem::path &folder);
+/// The folder packages go to when the user chose `folder`: in the PSP
+/// layout its PSP/GAME when it is a memory stick's root (it holds a PSP
+/// folder, in any case), where the PSP looks; `folder` itself otherwise,
+/// and always in the flat layout, whose files the PSP would not find there
+/// anyway. Every front end resolves the user's folder here.
+std::filesystem::path packageBaseFor(const std::filesystem::path &folder, OutputLayout layout);
 
 /// A folder as the messages show it: absolute, ending in a separator.
 std::string folderForDisplay(const std::filesystem::path &folder);

@@ -6,7 +6,7 @@
 # package must be the Linux command line's, byte for byte.
 #   window_smoke.sh ZIP LINUX_CLI MAKE_IDENTITY_DISCS WORK_FOLDER
 set -euo pipefail
-zip=$1 linux=$2 discs=$3 work=$4
+zip=$(realpath "$1") linux=$(realpath "$2") discs=$(realpath "$3") work=$(realpath -m "$4")
 rm -rf "$work"
 mkdir -p "$work"
 "$discs" "$work/discs" >/dev/null

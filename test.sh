@@ -76,6 +76,12 @@ windows_tests() {
   rm -rf build-windows/wine
   cp -a "$prefix/wine" build-windows/wine
   export WINEPREFIX=$PWD/build-windows/wine WINEDEBUG=-all
+  # An X screen for the windows' tests (they draw through Windows' own
+  # platform plugin, which Wine shows on X), started before the server.
+  local display=:$((100 + RANDOM % 400))
+  Xvfb "$display" -screen 0 1366x768x24 -nolisten tcp >/dev/null 2>&1 &
+  local xvfb=$!
+  export DISPLAY=$display
   wineserver -f -p &
   local server=$!
   # Wine's own services start with the prefix's first program and keep its
@@ -99,6 +105,8 @@ windows_tests() {
   fi
   wineserver -k || true
   wait "$server" || true
+  kill "$xvfb" 2>/dev/null || true
+  unset DISPLAY
   return "$status"
 }
 if [ "${EBF_SKIP_WINDOWS:-0}" != "1" ]; then

@@ -26,6 +26,7 @@
 #include "png_maker.h"
 #include "temp_dir.h"
 #include "test_discs.h"
+#include "test_platform.h"
 
 #include <QApplication>
 
@@ -36,6 +37,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProcess>
@@ -72,7 +74,22 @@ std::vector<std::uint32_t> firstSectorsOfExampleKey()
 
 QString q(const std::filesystem::path &p)
 {
-    return QString::fromStdString(p.string());
+    return QString::fromStdString(utf8Name(p));
+}
+
+/// `p` as Qt spells a file name it hands out: '/' between folders.
+QString qt(const std::filesystem::path &p)
+{
+    return QDir::fromNativeSeparators(q(p));
+}
+
+/// `names` spelled as qt() spells them, whatever separators they came with.
+QStringList qt(const QStringList &names)
+{
+    QStringList out;
+    for (const QString &name : names)
+        out << QDir::fromNativeSeparators(name);
+    return out;
 }
 
 } // namespace
@@ -183,7 +200,8 @@ private slots:
         m_dir = std::make_unique<test::TempDir>();
         std::filesystem::create_directories(out());
         // The official parts a developer stored on this machine stay out of the tests.
-        qputenv("XDG_DATA_HOME", QByteArray::fromStdString((m_dir->path() / "data").string()));
+        qputenv("XDG_DATA_HOME", QByteArray::fromStdString(utf8Name(m_dir->path() / "data")));
+        qputenv("APPDATA", QByteArray::fromStdString(utf8Name(m_dir->path() / "data")));
         // So are the settings: each test starts as on a fresh machine.
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, q(m_dir->path() / "config"));
         m_dialogs = std::make_unique<test::FakeDialogs>();
@@ -399,7 +417,7 @@ private slots:
         QStandardPaths::setTestModeEnabled(true);
         MainWindow installed(*m_dialogs, q(m_dir->path() / "not-a-folder"));
         const auto documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-        QCOMPARE(q(installed.outputBase()), documents);
+        QCOMPARE(q(installed.outputBase()), QDir::toNativeSeparators(documents));
         QVERIFY(QFileInfo(documents).isDir());
         QCOMPARE(q(m_window->outputBase()), q(out()));
     }
@@ -729,6 +747,8 @@ private slots:
 
     void aStopSignalStopsTheBuildAndLeavesNothingBehind()
     {
+        if (!test::stopSignalsAreSignals())
+            QSKIP("this system tells a window program to end by console and session events, not signals");
         // Random bytes do not deflate: the build takes a while.
         const auto image = *m_dir / "BIG.BIN";
         test::writeFile(image, test::asDiscImage(test::randomBytes(96u << 20, 4)));
@@ -860,7 +880,7 @@ private slots:
         child<QLineEdit>("TxtTitle")->setText("雾之谷 Misty Valley");
         start();
         QCOMPARE(m_dialogs->last().caption, QString("成功"));
-        const QString folder = q(std::filesystem::canonical(out()) / "SLES12345") + "/";
+        const QString folder = q(std::filesystem::canonical(out()) / "SLES12345") + QDir::separator();
         QCOMPARE(m_dialogs->last().text, QString("EBOOT.PBP 和 keys.bin 创建于 %1, 复制到记忆棒进行游戏!").arg(folder));
         QCOMPARE(child<QProgressBar>("ConvPer")->value(), child<QProgressBar>("ConvPer")->maximum());
 
@@ -886,7 +906,8 @@ private slots:
         cli.setProcessEnvironment(env);
         cli.start(EBF_CLI, {"update", q(path), "--icon0", q(*m_dir / "icon.png"), "-t", "New"});
         QVERIFY(cli.waitForFinished(30000));
-        QCOMPARE(cli.exitStatus(), QProcess::CrashExit);
+        // Killed: a signal on Linux, an exit code on Windows.
+        QVERIFY(cli.exitStatus() == QProcess::CrashExit || cli.exitCode() != 0);
         const auto journal = path.parent_path() / ".EBOOT.PBP.ebf-journal";
         QVERIFY(std::filesystem::exists(journal));
 
@@ -959,8 +980,9 @@ private slots:
         start();
         QCOMPARE(m_dialogs->last().caption, QString("成功"));
         // keys.bin goes to the program's folder, the package stays where it is.
-        QCOMPARE(m_dialogs->last().text, QString("EBOOT.PBP 已重新打包: %1\nkeys.bin 创建于 %2/, 复制到记忆棒进行游戏!")
-                                             .arg(q(pkg), q(out() / "SLUS00707")));
+        QCOMPARE(m_dialogs->last().text,
+                 QString("EBOOT.PBP 已重新打包: %1\nkeys.bin 创建于 %2%3, 复制到记忆棒进行游戏!")
+                     .arg(q(pkg), q(out() / "SLUS00707"), QDir::separator()));
         p = test::parsePackage(test::readFile(pkg));
         QVERIFY(p.sections[0] == test::makePng(480, 272, 3));
         QCOMPARE(p.image, test::parsePackage(before).image);
@@ -1180,7 +1202,7 @@ private slots:
         m_window->openArguments({QStringLiteral("ONE.BIN"), QStringLiteral("TWO.BIN")});
         settle();
         QDir::setCurrent(before);
-        QCOMPARE(m_window->discs(), (QStringList{q(one), q(two)}));
+        QCOMPARE(qt(m_window->discs()), (QStringList{qt(one), qt(two)}));
         QVERIFY(child<QPushButton>("BtnGO")->isEnabled());
         QCOMPARE(child<QLineEdit>("TxtTitle")->text(), QString("MISTY VALLEY"));
 
@@ -1246,7 +1268,9 @@ private slots:
         // Qt's own dialogs speak the language too.
         applyLanguage(Language::Chinese);
         QCoreApplication::processEvents();
-        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QString("取消"));
+        // Where Qt's translations are installed (the zip brings its own).
+        if (QFileInfo::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + "/qtbase_zh_CN.qm"))
+            QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QString("取消"));
         QCOMPARE(child<QTabWidget>("PicPage")->tabText(0), QString("背景图(PIC1)"));
         QVERIFY(m_dialogs->filters.isEmpty() == false);
         // The choice in the window is remembered for the next start.
@@ -1317,21 +1341,21 @@ private slots:
         std::filesystem::create_directories(*m_dir / "set");
         const test::CueSet set = test::oneFileWithAudioSet(*m_dir / "set");
         QVERIFY(drop({set.cue}));
-        QCOMPARE(m_window->discs(), QStringList{q(set.cue)});
+        QCOMPARE(qt(m_window->discs()), QStringList{qt(set.cue)});
         QCOMPARE(child<QLineEdit>("TxtCode")->text(), QString("SLUS01234"));
         // A CHD.
         QCOMPARE(QString::fromStdString(test::makeChd(set.cue, *m_dir / "Game.chd")), QString());
         QVERIFY(drop({*m_dir / "Game.chd"}));
-        QCOMPARE(m_window->discs(), QStringList{q(*m_dir / "Game.chd")});
+        QCOMPARE(qt(m_window->discs()), QStringList{qt(*m_dir / "Game.chd")});
         // A playlist of two discs.
         disc("DISC2.BIN");
         test::writeText(*m_dir / "game.m3u", "GAME.BIN\nDISC2.BIN\n");
         QVERIFY(drop({*m_dir / "game.m3u"}));
-        QCOMPARE(m_window->discs(), QStringList({q(*m_dir / "GAME.BIN"), q(*m_dir / "DISC2.BIN")}));
+        QCOMPARE(qt(m_window->discs()), QStringList({qt(*m_dir / "GAME.BIN"), qt(*m_dir / "DISC2.BIN")}));
         // Several discs make the game's disc list, in the order dropped.
         QVERIFY(drop({*m_dir / "DISC2.BIN", *m_dir / "GAME.BIN", *m_dir / "Game.chd"}));
-        QCOMPARE(m_window->discs(),
-                 QStringList({q(*m_dir / "DISC2.BIN"), q(*m_dir / "GAME.BIN"), q(*m_dir / "Game.chd")}));
+        QCOMPARE(qt(m_window->discs()),
+                 QStringList({qt(*m_dir / "DISC2.BIN"), qt(*m_dir / "GAME.BIN"), qt(*m_dir / "Game.chd")}));
         QCOMPARE(child<QListWidget>("ListDiscs")->count(), 3);
         start();
         const auto built = loadEboot(out() / "SLES12345" / "EBOOT.PBP");
@@ -1377,9 +1401,9 @@ private slots:
         const auto program = m_dir->path() / "program folder 程序";
         std::filesystem::create_directories(program);
         const QString user = ProgramSettings::location(q(program));
-        QVERIFY(user.startsWith(q(m_dir->path() / "config")));
+        QVERIFY2(QDir::fromNativeSeparators(user).startsWith(qt(m_dir->path() / "config")), qPrintable(user));
         test::writeFile(program / "ebootforge.ini", {});
-        QCOMPARE(ProgramSettings::location(q(program)), q(program / "ebootforge.ini"));
+        QCOMPARE(QDir::fromNativeSeparators(ProgramSettings::location(q(program))), qt(program / "ebootforge.ini"));
         QCOMPARE(ProgramSettings::location(QString()), user);
     }
 
@@ -1387,7 +1411,7 @@ private slots:
     {
         child<QCheckBox>("CheckComp")->click();
         child<QSpinBox>("UDComp")->setValue(4);
-        m_window->resize(900, 760);
+        m_window->resize(900, 700);
         m_window->move(30, 40);
         m_dialogs->openAnswers.enqueue(q(disc()));
         QTest::mouseClick(child<QPushButton>("BtnSel"), Qt::LeftButton);
@@ -1403,11 +1427,11 @@ private slots:
         QVERIFY(!child<QSpinBox>("UDComp")->isEnabled());
         QCOMPARE(child<QSpinBox>("UDComp")->value(), 4);
         QCOMPARE(child<QLineEdit>("TxtComp")->text(), QString("4"));
-        QCOMPARE(m_window->size(), QSize(900, 760));
+        QCOMPARE(m_window->size(), QSize(900, 700));
         // The file dialog starts where it was left; the picture dialog has its own folder.
         m_dialogs->folders.clear();
         QTest::mouseClick(child<QPushButton>("BtnSel"), Qt::LeftButton);
-        QCOMPARE(m_dialogs->folders.last(), q(m_dir->path()));
+        QCOMPARE(QDir::fromNativeSeparators(m_dialogs->folders.last()), qt(m_dir->path()));
         // "Never fit", remembered: the big picture goes in unasked.
         const qsizetype asked = m_dialogs->fitQuestions.size();
         m_dialogs->openAnswers.enqueue(q(bigPicture("other.png")));

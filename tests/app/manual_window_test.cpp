@@ -38,7 +38,7 @@ std::vector<ListEntry> listOf(const QString &names, const QString &selected)
 
 QString q(const std::filesystem::path &p)
 {
-    return QString::fromStdString(p.string());
+    return QString::fromStdString(utf8Name(p));
 }
 
 } // namespace
@@ -226,8 +226,8 @@ private slots:
         click("BtnGO");
         QCOMPARE(m_dialogs->last().caption, QString("成功"));
         const auto file = m_dir->path() / "SLPS01234" / "DOCUMENT.DAT";
-        QCOMPARE(m_dialogs->last().text, q(std::filesystem::canonical(file.parent_path())) +
-                                             "/DOCUMENT.DAT 生成完毕!\n" + q(m_dir->path() / "b.txt") +
+        QCOMPARE(m_dialogs->last().text, q(std::filesystem::canonical(file.parent_path()) / "DOCUMENT.DAT") +
+                                             " 生成完毕!\n" + q(m_dir->path() / "b.txt") +
                                              ": 按 UTF-8 读取 (有效的 UTF-8)");
         const auto d = test::readFile(file);
         QCOMPARE(std::string(d.begin() + 12, d.begin() + 21), std::string("SLPS01234"));

@@ -35,4 +35,8 @@ bool linuxToolsRunHere();
 /// The device that reads as nothing ("/dev/null", "NUL").
 std::string nullDevice();
 
+/// Whether the system asks a program to end by signals (SIGTERM): not
+/// Windows, whose window program is told by console and session events.
+bool stopSignalsAreSignals();
+
 } // namespace ebf::test

@@ -59,4 +59,9 @@ std::string nullDevice()
     return "/dev/null";
 }
 
+bool stopSignalsAreSignals()
+{
+    return true;
+}
+
 } // namespace ebf::test

@@ -103,4 +103,9 @@ std::string nullDevice()
     return "NUL";
 }
 
+bool stopSignalsAreSignals()
+{
+    return false;
+}
+
 } // namespace ebf::test

@@ -43,17 +43,17 @@ inline std::filesystem::path pathFromUtf8(std::string_view utf8)
 // A path joined with text would take the text in the ANSI code page on
 // Windows, as path(std::string) does: a Chinese name becomes another name.
 // Joining with a std::string or a string_view does not compile; join with
-// pathFromUtf8(text). A literal, which this program writes in ASCII, and a
-// C string of this program's own are taken as they are.
+// pathFromUtf8(text). A literal or a C string, UTF-8 as every source file
+// here is, is taken as UTF-8.
 std::filesystem::path operator/(const std::filesystem::path &, const std::string &) = delete;
 std::filesystem::path operator/(const std::filesystem::path &, std::string_view) = delete;
-template <std::size_t N> std::filesystem::path operator/(const std::filesystem::path &folder, const char (&name)[N])
-{
-    return folder / std::filesystem::path(name);
-}
 inline std::filesystem::path operator/(const std::filesystem::path &folder, const char *name)
 {
-    return folder / std::filesystem::path(name);
+    return folder / pathFromUtf8(name);
+}
+template <std::size_t N> std::filesystem::path operator/(const std::filesystem::path &folder, const char (&name)[N])
+{
+    return folder / pathFromUtf8(std::string_view(name));
 }
 
 /// pathFromUtf8 of each of `texts`.

@@ -100,6 +100,8 @@ windows_tests() {
   if zip=$(scripts/windows/release.sh build-windows/bin | tail -1); then
     tests/windows/window_smoke.sh "$zip" build/bin/ebootforge-cli build/bin/make_identity_discs \
       build-windows/smoke || status=$?
+    # The main window at 125, 150 and 200 % (Wine's density is per prefix).
+    tests/windows/window_dpi.sh build-windows/bin "$prefix/wine" build-windows/dpi || status=$?
   else
     status=1
   fi

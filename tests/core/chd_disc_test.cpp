@@ -1,23 +1,23 @@
-#include "disc/chd_disc.h"
 #include "common/file_names.h"
-#include "fixture_tools.h"
+#include "disc/chd_disc.h"
 #include "disc/chd_file.h"
 #include "disc/ecm_file.h"
 #include "disc/open_disc.h"
 #include "eboot/build_eboot.h"
+#include "eboot/build_plan.h"
+#include "fixture_tools.h"
 
 #include "compressed_images.h"
 #include "cue_sets.h"
 #include "program_runner.h"
-#include "test_platform.h"
 #include "temp_dir.h"
+#include "test_platform.h"
 
 #include "error_wording.h"
 
 #include <gtest/gtest.h>
 
 #include "error_print.h"
-
 
 #include <cstdlib>
 #include <functional>
@@ -68,8 +68,7 @@ TEST_P(ChdCodecs, SectorsTracksAndPackageEqualTheSourceSet)
     ASSERT_EQ(failure, "");
     if (std::string(GetParam().codecs) == "cdfl") {
         // The audio went through FLAC, not stored as it was.
-        const auto info =
-            test::fixtureTool("chdman", {"info", "-v", "-i", utf8Name(chd)}, "chdman info -v", {chd}, {});
+        const auto info = test::fixtureTool("chdman", {"info", "-v", "-i", utf8Name(chd)}, "chdman info -v", {chd}, {});
         EXPECT_NE(info.out.find("%  CD FLAC"), std::string::npos) << info.out;
     }
     auto opened = openDisc(chd);
@@ -193,6 +192,17 @@ std::vector<std::uint8_t> fromChdman(const std::filesystem::path &dir,
     auto bytes = test::readFile(dir / "made.chd");
     change(bytes);
     return bytes;
+}
+
+TEST(HandMadeChd, ItsOneTrackIsSaidToComeFromTheChd)
+{
+    test::TempDir dir;
+    test::writeFile(dir / "plain.chd", handMade([](test::HandMadeChd &) {}));
+    NullProgress silent;
+    auto plan = planBuild({dir / "plain.chd"}, {}, silent);
+    ASSERT_TRUE(plan.ok()) << plan.error();
+    ASSERT_EQ(plan.value().discs.front().opened.disc->tracks().size(), 1u);
+    EXPECT_EQ(plan.value().discs.front().trackSource, TrackSource::Container);
 }
 
 TEST(HandMadeChd, TheUnchangedFileReadsAsItsDisc)

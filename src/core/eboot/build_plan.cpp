@@ -1,5 +1,7 @@
 #include "eboot/build_plan.h"
 
+#include "disc/chd_disc.h"
+
 #include "common/file_names.h"
 #include "disc/game_code.h"
 #include "disc/playlist.h"
@@ -45,7 +47,8 @@ TrackSource trackSourceOf(const OpenedDisc &opened, std::filesystem::path &file)
         file = *opened.controlFile;
         return TrackSource::ControlFile;
     }
-    return opened.disc->tracks().size() > 1 ? TrackSource::Container : TrackSource::None;
+    // A CHD lists its tracks itself, also when it has only one.
+    return dynamic_cast<const ChdDisc *>(opened.disc.get()) != nullptr ? TrackSource::Container : TrackSource::None;
 }
 
 /// The title of the plan, with its notices, from what `source` gave.

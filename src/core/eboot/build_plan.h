@@ -93,7 +93,7 @@ struct PlanNotice {
 enum class TrackSource {
     CueSheet,    ///< `trackFile` is the cue sheet
     ControlFile, ///< `trackFile` is the CloneCD control file
-    Container,   ///< the CHD lists its own tracks
+    Container,   ///< the CHD lists its own tracks (one or more)
     None,        ///< nothing describes the disc: one data track
 };
 

@@ -334,13 +334,21 @@ TEST(CliPaths, ALongFolderOfChineseAndJapaneseNamesBuildsExtractsAndReads)
     EXPECT_EQ(updated.status, 0) << updated.err;
 }
 
-TEST(CliVerify, ALostSilentTailAndAMissingKeysFileAreNamedAndTheDiscStillExtracts)
+/// A data track of 64 whole sectors (sync, headers, EDC and ECC right),
+/// written to `dir`/game.bin.
+std::vector<std::uint8_t> wholeDisc(const test::TempDir &dir)
 {
-    test::TempDir dir;
     std::vector<std::uint8_t> disc = test::dataTrack(64);
     for (std::size_t s = 0; s < 64; ++s)
         completeCdSector(std::span(disc).subspan(s * RAW_SECTOR_SIZE, RAW_SECTOR_SIZE));
     test::writeFile(dir / "game.bin", disc);
+    return disc;
+}
+
+TEST(CliVerify, ALostSilentTailAndAMissingKeysFileAreNamedAndTheDiscStillExtracts)
+{
+    test::TempDir dir;
+    const std::vector<std::uint8_t> disc = wholeDisc(dir);
     ASSERT_EQ(test::runCli({"build", (dir / "game.bin").string(), "-o", (dir / "out").string(), "-q"}).status, 0);
     const auto folder = dir / "out" / "SLUS01234";
     const auto package = folder / "EBOOT.PBP";
@@ -375,10 +383,7 @@ TEST(CliVerify, ALostSilentTailAndAMissingKeysFileAreNamedAndTheDiscStillExtract
 TEST(CliVerify, SoundPackagePassesAndDamageIsNamedOneLineEach)
 {
     test::TempDir dir;
-    std::vector<std::uint8_t> disc = test::dataTrack(64);
-    for (std::size_t s = 0; s < 64; ++s)
-        completeCdSector(std::span(disc).subspan(s * RAW_SECTOR_SIZE, RAW_SECTOR_SIZE));
-    test::writeFile(dir / "game.bin", disc);
+    std::vector<std::uint8_t> disc = wholeDisc(dir);
     ASSERT_EQ(test::runCli({"build", (dir / "game.bin").string(), "-o", (dir / "out").string(), "-q"}).status, 0);
     const auto package = (dir / "out" / "SLUS01234" / "EBOOT.PBP").string();
 

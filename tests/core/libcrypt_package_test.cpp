@@ -50,6 +50,15 @@ protected:
         EXPECT_TRUE(built.ok()) << (built.ok() ? Error{ErrorCode::InvalidArgument} : built.error());
         return built.ok() ? built.value() : BuildOutcome{};
     }
+    /// A one-track disc built with the example key typed in.
+    BuildOutcome builtWithTypedKey()
+    {
+        std::filesystem::create_directories(m_dir / "in");
+        const test::CueSet set = test::oneDataTrackSet(m_dir / "in");
+        BuildOverrides typed;
+        typed.libCryptKeys = {test::EXAMPLE_KEY};
+        return build({set.cue}, typed);
+    }
     /// The four bytes disc `disc` stores at PSISOIMG + 0x12B0.
     static Bytes wordBytes(const LoadedPackage &p, std::size_t disc)
     {
@@ -146,11 +155,7 @@ TEST_F(LibCryptPackage, ATypedKeyWinsAndNoneStopsTheSearch)
 
 TEST_F(LibCryptPackage, VerifySaysWhatIsMissingBesideThePackage)
 {
-    std::filesystem::create_directories(m_dir / "in");
-    const test::CueSet set = test::oneDataTrackSet(m_dir / "in");
-    BuildOverrides typed;
-    typed.libCryptKeys = {test::EXAMPLE_KEY};
-    const BuildOutcome outcome = build({set.cue}, typed);
+    const BuildOutcome outcome = builtWithTypedKey();
     const auto verify = [&](const std::filesystem::path &package) {
         NullProgress progress;
         auto verified = verifyEboot(loadEboot(package).value(), progress);
@@ -188,11 +193,7 @@ TEST_F(LibCryptPackage, VerifySaysWhatIsMissingBesideThePackage)
 
 TEST_F(LibCryptPackage, AKeyWordThatHoldsNoKeyIsDamageAndExtractsWithoutAnSbi)
 {
-    std::filesystem::create_directories(m_dir / "in");
-    const test::CueSet set = test::oneDataTrackSet(m_dir / "in");
-    BuildOverrides typed;
-    typed.libCryptKeys = {test::EXAMPLE_KEY};
-    const BuildOutcome outcome = build({set.cue}, typed);
+    const BuildOutcome outcome = builtWithTypedKey();
     LoadedPackage before = loadEboot(outcome.package).value();
     Bytes file = test::readFile(outcome.package);
     constexpr std::uint32_t WORD = 0x12345678; // XOR the mask leaves more than 16 bits

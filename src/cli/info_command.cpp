@@ -110,42 +110,29 @@ double ratioOf(const LoadedDisc &d)
 }
 
 /// The key disc `n` stores, and the .sbi that emulators find beside the package.
-struct LibCryptRow {
-    std::optional<std::uint16_t> key;
-    /// The key word as stored, when it holds no key.
-    std::optional<std::uint32_t> damagedWord;
-    std::optional<std::filesystem::path> sbi;
-    std::filesystem::path sbiExpected; ///< where the .sbi belongs
-};
-
-LibCryptRow libCryptRow(const LoadedPackage &p, std::size_t n)
+StoredLibCrypt libCryptRow(const LoadedPackage &p, std::size_t n)
 {
-    const std::uint32_t word = p.discs[n].header.libCryptWord;
-    LibCryptRow row{libCryptKeyOfWord(word), std::nullopt, findSbiBesidePackage(p.path, n, p.discs.size()),
-                    sbiBesidePackage(p.path, n, p.discs.size())};
-    if (libCryptWordHoldsNoKey(word))
-        row.damagedWord = word;
-    return row;
+    return storedLibCrypt(p.path, p.discs[n].header.libCryptWord, n, p.discs.size());
 }
 
 nlohmann::ordered_json libCryptJson(const LoadedPackage &p, std::size_t n)
 {
-    const LibCryptRow row = libCryptRow(p, n);
+    const StoredLibCrypt row = libCryptRow(p, n);
     return {{"key", row.key ? nlohmann::ordered_json(libCryptKeyHex(*row.key)) : nullptr},
             {"sbi", row.sbi ? nlohmann::ordered_json(utf8Name(*row.sbi)) : nullptr},
             {"damagedWord", row.damagedWord ? nlohmann::ordered_json(libCryptKeyHex(*row.damagedWord)) : nullptr},
-            {"sbiMissing", row.key && !row.sbi}};
+            {"sbiMissing", row.sbiMissing()}};
 }
 
 std::string libCryptLine(const LoadedPackage &p, std::size_t n)
 {
-    const LibCryptRow row = libCryptRow(p, n);
+    const StoredLibCrypt row = libCryptRow(p, n);
     if (row.damagedWord)
         return trf("libcrypt: the word {1} holds no key: it is damaged", {libCryptKeyHex(*row.damagedWord)});
     const std::string key = row.key ? libCryptKeyHex(*row.key) : tr("none");
     if (row.sbi)
         return trf("libcrypt: {1}; for emulators: {2}", {key, utf8Name(*row.sbi)});
-    if (row.key)
+    if (row.sbiMissing())
         return trf("libcrypt: {1}; for emulators: none ({2} is missing beside the package)",
                    {key, utf8Name(row.sbiExpected.filename())});
     return trf("libcrypt: {1}", {key});
@@ -240,7 +227,7 @@ void printText(const LoadedPackage &p)
         for (TocFault fault : p.discs[n].disc.faults)
             line(prefix + tocFaultText(fault));
         const auto index = indexAgainstToc(p.discs[n]);
-        if (index && (index->lacksBlocks() || index->holdsSurplus()))
+        if (index && index->disagrees())
             line(prefix + indexAgainstTocText(*index));
     }
     if (const auto keys = keysMissingBeside(p.path))

@@ -51,10 +51,6 @@ inline std::filesystem::path operator/(const std::filesystem::path &folder, cons
 {
     return folder / pathFromUtf8(name);
 }
-template <std::size_t N> std::filesystem::path operator/(const std::filesystem::path &folder, const char (&name)[N])
-{
-    return folder / pathFromUtf8(std::string_view(name));
-}
 
 /// pathFromUtf8 of each of `texts`.
 inline std::vector<std::filesystem::path> pathsFromUtf8(const std::vector<std::string> &texts)

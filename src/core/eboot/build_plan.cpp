@@ -1,8 +1,7 @@
 #include "eboot/build_plan.h"
 
-#include "disc/chd_disc.h"
-
 #include "common/file_names.h"
+#include "disc/chd_disc.h"
 #include "disc/game_code.h"
 #include "disc/playlist.h"
 #include "disc/title.h"

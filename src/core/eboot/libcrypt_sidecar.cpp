@@ -1,6 +1,7 @@
 #include "eboot/libcrypt_sidecar.h"
 
 #include "common/file_names.h"
+#include "formats/psiso.h"
 #include "formats/subchannel.h"
 #include "io/file.h"
 
@@ -48,6 +49,18 @@ std::filesystem::path sbiBesidePackage(const std::filesystem::path &package, std
     if (discCount > 1)
         name += "_" + std::to_string(disc + 1);
     return package.parent_path() / pathFromUtf8(name + ".sbi");
+}
+
+StoredLibCrypt storedLibCrypt(const std::filesystem::path &package, std::uint32_t word, std::size_t disc,
+                              std::size_t discCount)
+{
+    StoredLibCrypt stored;
+    stored.key = libCryptKeyOfWord(word);
+    if (libCryptWordHoldsNoKey(word))
+        stored.damagedWord = word;
+    stored.sbi = findSbiBesidePackage(package, disc, discCount);
+    stored.sbiExpected = sbiBesidePackage(package, disc, discCount);
+    return stored;
 }
 
 std::optional<std::filesystem::path> findSbiBesidePackage(const std::filesystem::path &package, std::size_t disc,

@@ -27,6 +27,22 @@ std::filesystem::path sbiBesidePackage(const std::filesystem::path &package, std
 std::optional<std::filesystem::path> findSbiBesidePackage(const std::filesystem::path &package, std::size_t disc,
                                                           std::size_t discCount);
 
+/// A disc's LibCrypt key as its header's word holds it, and the .sbi that
+/// emulators find for it beside the package.
+struct StoredLibCrypt {
+    std::optional<std::uint16_t> key;         ///< none: no key, or a word that holds none
+    std::optional<std::uint32_t> damagedWord; ///< the word as stored, when it holds no 16-bit key
+    std::optional<std::filesystem::path> sbi; ///< findSbiBesidePackage
+    std::filesystem::path sbiExpected;        ///< sbiBesidePackage: where the .sbi belongs
+    /// A key without an .sbi: PC emulators would run the disc unprotected.
+    bool sbiMissing() const { return key && !sbi; }
+};
+
+/// What disc `disc` (from 0) of a package of `discCount` discs at
+/// `package` stores in its key word `word`, and the .sbi beside it.
+StoredLibCrypt storedLibCrypt(const std::filesystem::path &package, std::uint32_t word, std::size_t disc,
+                              std::size_t discCount);
+
 /// The .sbi files a package needs beside it, and those that must go.
 struct SidecarPlan {
     struct Write {

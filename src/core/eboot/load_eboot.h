@@ -35,6 +35,8 @@ struct IndexAgainstToc {
     bool lacksBlocks() const { return storedBlocks < neededBlocks; }
     /// Whole blocks stored past the counted sectors.
     bool holdsSurplus() const { return storedBlocks > neededBlocks; }
+    /// Either: the index and the TOC do not fit.
+    bool disagrees() const { return lacksBlocks() || holdsSurplus(); }
     /// The first sector the stored blocks do not hold.
     std::uint64_t firstMissingSector() const;
     /// Of the sectors missing, those of the disc itself rather than its

@@ -53,11 +53,12 @@ Result<Verification> verifyEboot(const LoadedPackage &package, ProgressSink &pro
         v.tocForm = toc.form;
         v.index = indexAgainstToc(*loaded);
         v.tocFaults = toc.faults;
-        v.libCryptKey = libCryptKeyOfWord(loaded->header.libCryptWord);
-        if (libCryptWordHoldsNoKey(loaded->header.libCryptWord))
-            v.libCryptWordDamaged = loaded->header.libCryptWord;
-        v.sbi = findSbiBesidePackage(package.path, disc, package.discs.size());
-        v.sbiExpected = sbiBesidePackage(package.path, disc, package.discs.size());
+        const StoredLibCrypt stored =
+            storedLibCrypt(package.path, loaded->header.libCryptWord, disc, package.discs.size());
+        v.libCryptKey = stored.key;
+        v.libCryptWordDamaged = stored.damagedWord;
+        v.sbi = stored.sbi;
+        v.sbiExpected = stored.sbiExpected;
         if (v.sbi) {
             if (auto read = libCryptFromList(*v.sbi))
                 v.sbiKey = read.value().key;

@@ -22,7 +22,7 @@ struct DiscVerification {
     /// counts none.
     std::optional<IndexAgainstToc> index;
     /// The index lacks blocks the TOC counts, or holds whole blocks past them.
-    bool tocDisagrees() const { return index && (index->lacksBlocks() || index->holdsSurplus()); }
+    bool tocDisagrees() const { return index && index->disagrees(); }
     /// Where the TOC contradicts itself or the stored blocks.
     std::vector<TocFault> tocFaults;
     DiscInspection inspection; ///< damaged blocks, faulty data sectors, checksums seen

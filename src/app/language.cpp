@@ -11,7 +11,7 @@ namespace ebf {
 
 namespace {
 
-Language g_current = Language::Chinese;
+LanguageChoice g_current = LanguageChoice::Chinese;
 QPointer<QTranslator> g_windows;
 QPointer<QTranslator> g_qt;
 
@@ -25,14 +25,14 @@ void remove(QPointer<QTranslator> &translator)
 
 } // namespace
 
-Language effectiveLanguage(Language chosen, const QLocale &system)
+LanguageChoice effectiveLanguage(LanguageChoice chosen, const QLocale &system)
 {
-    if (chosen != Language::Automatic)
+    if (chosen != LanguageChoice::Automatic)
         return chosen;
-    return system.language() == QLocale::Chinese ? Language::Chinese : Language::English;
+    return system.language() == QLocale::Chinese ? LanguageChoice::Chinese : LanguageChoice::English;
 }
 
-void applyLanguage(Language language)
+void applyLanguage(LanguageChoice language)
 {
     language = effectiveLanguage(language);
     remove(g_windows);
@@ -40,7 +40,7 @@ void applyLanguage(Language language)
     g_current = language;
     // The windows are written in Chinese: only English needs our translator;
     // Qt's own dialogs are written in English and need theirs for Chinese.
-    if (language == Language::English) {
+    if (language == LanguageChoice::English) {
         g_windows = new QTranslator(QCoreApplication::instance());
         if (g_windows->load(QStringLiteral(":/i18n/ebootforge_en.qm")))
             QCoreApplication::installTranslator(g_windows);
@@ -52,32 +52,37 @@ void applyLanguage(Language language)
     }
 }
 
-Language currentLanguage()
+LanguageChoice currentLanguage()
 {
     return g_current;
 }
 
-Language storedLanguage()
+Language wordingLanguage()
+{
+    return currentLanguage() == LanguageChoice::English ? Language::English : Language::Chinese;
+}
+
+LanguageChoice storedLanguage()
 {
     const QString stored = ProgramSettings().value(settings::LANGUAGE).toString();
     if (stored == QStringLiteral("zh"))
-        return Language::Chinese;
+        return LanguageChoice::Chinese;
     if (stored == QStringLiteral("en"))
-        return Language::English;
-    return Language::Automatic;
+        return LanguageChoice::English;
+    return LanguageChoice::Automatic;
 }
 
-void storeLanguage(Language language)
+void storeLanguage(LanguageChoice language)
 {
-    ProgramSettings().setValue(settings::LANGUAGE, language == Language::Chinese   ? QStringLiteral("zh")
-                                                   : language == Language::English ? QStringLiteral("en")
-                                                                                   : QStringLiteral("automatic"));
+    ProgramSettings().setValue(settings::LANGUAGE, language == LanguageChoice::Chinese   ? QStringLiteral("zh")
+                                                   : language == LanguageChoice::English ? QStringLiteral("en")
+                                                                                         : QStringLiteral("automatic"));
 }
 
 PictureLanguage windowPictureLanguage()
 {
-    return effectiveLanguage(currentLanguage()) == Language::English ? PictureLanguage::English
-                                                                     : PictureLanguage::Chinese;
+    return effectiveLanguage(currentLanguage()) == LanguageChoice::English ? PictureLanguage::English
+                                                                           : PictureLanguage::Chinese;
 }
 
 } // namespace ebf

@@ -36,10 +36,10 @@ MainWindow::MainWindow(Dialogs &dialogs, QString programFolder, QWidget *parent)
     m_ui.setupUi(this);
     setAcceptDrops(true);
     m_ui.LangBox->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    m_ui.LangBox->addItem(QString(), QVariant::fromValue(static_cast<int>(Language::Automatic)));
+    m_ui.LangBox->addItem(QString(), QVariant::fromValue(static_cast<int>(LanguageChoice::Automatic)));
     // Each language named in itself, so it can be found from either.
-    m_ui.LangBox->addItem(QStringLiteral("中文"), QVariant::fromValue(static_cast<int>(Language::Chinese)));
-    m_ui.LangBox->addItem(QStringLiteral("English"), QVariant::fromValue(static_cast<int>(Language::English)));
+    m_ui.LangBox->addItem(QStringLiteral("中文"), QVariant::fromValue(static_cast<int>(LanguageChoice::Chinese)));
+    m_ui.LangBox->addItem(QStringLiteral("English"), QVariant::fromValue(static_cast<int>(LanguageChoice::English)));
 
     QFont bold = font();
     bold.setFamilies({QStringLiteral("Courier New"), QStringLiteral("DejaVu Sans Mono")});
@@ -69,7 +69,7 @@ MainWindow::MainWindow(Dialogs &dialogs, QString programFolder, QWidget *parent)
     connect(m_discs, &DiscPanel::readinessChanged, this, [this] { setBusy(isBusy()); });
     connect(m_discs, &DiscPanel::inputChosen, m_operations, &OperationsController::resetProgress);
     connect(m_ui.LangBox, &QComboBox::activated, this, [this](int index) {
-        const auto chosen = static_cast<Language>(m_ui.LangBox->itemData(index).toInt());
+        const auto chosen = static_cast<LanguageChoice>(m_ui.LangBox->itemData(index).toInt());
         storeLanguage(chosen);
         applyLanguage(chosen);
     });

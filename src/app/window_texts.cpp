@@ -117,14 +117,12 @@ QString Texts::unknownError()
 QString Texts::error(const Error &error)
 {
     // The one table of error words both front ends share.
-    const Tongue tongue = currentLanguage() == Language::English ? Tongue::English : Tongue::Chinese;
-    return QString::fromStdString(errorWords(error, tongue));
+    return QString::fromStdString(errorWords(error, wordingLanguage()));
 }
 
 QString Texts::notice(const DiscNotice &notice)
 {
-    const Tongue tongue = currentLanguage() == Language::English ? Tongue::English : Tongue::Chinese;
-    return QString::fromStdString(noticeWords(notice, tongue));
+    return QString::fromStdString(noticeWords(notice, wordingLanguage()));
 }
 
 QString Texts::gameCodeRefusal(std::string_view given)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "text_language.h"
+
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -7,9 +9,6 @@
 #include <vector>
 
 namespace ebf::cli {
-
-/// The languages the command line speaks.
-enum class Language { English, Chinese };
 
 /// The language the environment asks for: Chinese when LC_ALL, else
 /// LC_MESSAGES, else LANG starts with "zh"; English otherwise.

@@ -24,10 +24,6 @@ std::string reasonText(const Error &error);
 /// the same in every language.
 std::string_view errorKey(ErrorCode code);
 
-/// The name of an error's reason in JSON output ("cueBadTime"): stable,
-/// the same in every language; "none" when the kind says all.
-std::string_view reasonKey(Reason reason);
-
 /// The name of a TOC fault in JSON output, the same in every language.
 std::string_view tocFaultKey(TocFault fault);
 /// One line saying what the TOC fault is, in the chosen language.

@@ -1,5 +1,6 @@
 #include "catalog.h"
 #include "cli_texts.h"
+#include "error_wording.h"
 #include "command.h"
 #include "common/file_names.h"
 #include "exit_codes.h"

@@ -223,7 +223,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!batch().isBusy(), 60000);
         auto *status = child<QLabel>("TxtBatchStatus");
         QCOMPARE(status->text(), QString("列表中有 3 个游戏; 每个游戏生成于以其游戏ID命名的文件夹中。"));
-        applyLanguage(Language::English);
+        applyLanguage(LanguageChoice::English);
         QCoreApplication::processEvents();
         QCOMPARE(status->text(),
                  QString("3 game(s) in the list; each is built into a folder named after its game ID."));
@@ -231,25 +231,25 @@ private slots:
 
         QTest::mouseClick(child<QPushButton>("BtnBatchStart"), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(!batch().isBusy(), 60000);
-        applyLanguage(Language::Chinese);
+        applyLanguage(LanguageChoice::Chinese);
         QCoreApplication::processEvents();
         QCOMPARE(status->text(), QString("1 个游戏已生成, 2 个未生成。"));
         QVERIFY2(cell(0, 4).startsWith("失败: 这不是 PS1 光盘镜像!"), qPrintable(cell(0, 4)));
         QCOMPARE(cell(1, 4), QString("已生成"));
         QCOMPARE(cell(2, 4), QString("已跳过: 与 SINGLE.BIN 的游戏ID相同"));
-        applyLanguage(Language::English);
+        applyLanguage(LanguageChoice::English);
         QCoreApplication::processEvents();
         QCOMPARE(status->text(), QString("1 game(s) built, 2 not built."));
         QCOMPARE(cell(1, 4), QString("built"));
         QCOMPARE(cell(2, 4), QString("skipped: the same game ID as SINGLE.BIN"));
         QVERIFY(cell(1, 3).toULongLong() > 0);
-        applyLanguage(Language::Chinese);
+        applyLanguage(LanguageChoice::Chinese);
         QCoreApplication::processEvents();
     }
 
     void speaksEnglishAndLaysOut()
     {
-        applyLanguage(Language::English);
+        applyLanguage(LanguageChoice::English);
         QCoreApplication::processEvents();
         QCOMPARE(child<QPushButton>("BtnAddFolder")->text(), QString("Add Folder…"));
         QCOMPARE(table()->horizontalHeaderItem(4)->text(), QString("Result"));
@@ -259,7 +259,7 @@ private slots:
         QCoreApplication::processEvents();
         QStringList faults = test::layoutFaults(&batch());
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
-        for (const Language language : {Language::English, Language::Chinese}) {
+        for (const LanguageChoice language : {LanguageChoice::English, LanguageChoice::Chinese}) {
             applyLanguage(language);
             QCoreApplication::processEvents();
             // Every column's heading whole, with the header's margins, the empty ones too.
@@ -271,7 +271,7 @@ private slots:
                          qPrintable(heading));
             }
         }
-        applyLanguage(Language::Chinese);
+        applyLanguage(LanguageChoice::Chinese);
         QCoreApplication::processEvents();
     }
 };

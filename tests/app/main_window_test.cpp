@@ -113,8 +113,8 @@ private:
     static void addLanguageRows()
     {
         QTest::addColumn<int>("language");
-        QTest::newRow("Chinese") << static_cast<int>(Language::Chinese);
-        QTest::newRow("English") << static_cast<int>(Language::English);
+        QTest::newRow("Chinese") << static_cast<int>(LanguageChoice::Chinese);
+        QTest::newRow("English") << static_cast<int>(LanguageChoice::English);
     }
     /// Waits until the chosen discs are read: their plan fills the window.
     void settle() { QTRY_VERIFY_WITH_TIMEOUT(!m_window->isPlanning(), 30000); }
@@ -211,7 +211,7 @@ private slots:
     void cleanup()
     {
         // A failed language test leaves the next one in Chinese all the same.
-        applyLanguage(Language::Chinese);
+        applyLanguage(LanguageChoice::Chinese);
         QCoreApplication::processEvents();
         m_window.reset();
         m_dialogs.reset();
@@ -860,17 +860,17 @@ private slots:
     void defaultPicturesFollowTheWindowsLanguage()
     {
         QVERIFY(m_window->assetSlots() == AssetSlots::defaults(PictureLanguage::Chinese));
-        applyLanguage(Language::English);
+        applyLanguage(LanguageChoice::English);
         QCoreApplication::processEvents();
         QVERIFY(m_window->assetSlots() == AssetSlots::defaults(PictureLanguage::English));
         // A loaded package keeps the pictures it has, in any language.
         choose(package(AssetSlots::defaults(PictureLanguage::Chinese)));
-        applyLanguage(Language::Chinese);
+        applyLanguage(LanguageChoice::Chinese);
         QCoreApplication::processEvents();
-        applyLanguage(Language::English);
+        applyLanguage(LanguageChoice::English);
         QCoreApplication::processEvents();
         QVERIFY(m_window->assetSlots().pic0 == AssetSlots::defaults(PictureLanguage::Chinese).pic0);
-        applyLanguage(Language::Chinese);
+        applyLanguage(LanguageChoice::Chinese);
     }
 
     void buildEqualsTheCommandLine()
@@ -1109,7 +1109,7 @@ private slots:
     void layoutLeavesNothingOverlappingOrCut()
     {
         QFETCH(int, language);
-        applyLanguage(static_cast<Language>(language));
+        applyLanguage(static_cast<LanguageChoice>(language));
         // A package shows every button; long paths must not widen the window.
         choose(package());
         m_window->findChild<QWidget *>("TxtSel")->setProperty("text", QString(300, QChar(u'长')));
@@ -1141,14 +1141,14 @@ private slots:
         QCoreApplication::processEvents();
         const QStringList faults = test::layoutFaults(&manual);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
-        applyLanguage(Language::Chinese);
+        applyLanguage(LanguageChoice::Chinese);
     }
 
     void windowFitsTheScreen_data() { addLanguageRows(); }
     void windowFitsTheScreen()
     {
         QFETCH(int, language);
-        applyLanguage(static_cast<Language>(language));
+        applyLanguage(static_cast<LanguageChoice>(language));
         // A window on a machine where it never ran: sized to the screen.
         m_window.reset();
         m_window = std::make_unique<MainWindow>(*m_dialogs, q(out()));
@@ -1189,7 +1189,7 @@ private slots:
                 QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("page %1: ").arg(page) + faults.join('\n')));
             }
         }
-        applyLanguage(Language::Chinese);
+        applyLanguage(LanguageChoice::Chinese);
     }
 
     void filesOnTheCommandLineAreOpened()
@@ -1246,19 +1246,19 @@ private slots:
         choose(disc());
         const QByteArray name = control.toLatin1();
         QCOMPARE(child<QWidget>(name.constData())->property("text").toString(), chinese);
-        applyLanguage(Language::English);
+        applyLanguage(LanguageChoice::English);
         QCoreApplication::processEvents();
         QCOMPARE(child<QWidget>(name.constData())->property("text").toString(), english);
         // The state the texts show survives the change: still a disc to build.
         QVERIFY(child<QPushButton>("BtnGO")->isVisible());
-        applyLanguage(Language::Chinese);
+        applyLanguage(LanguageChoice::Chinese);
         QCoreApplication::processEvents();
         QCOMPARE(child<QWidget>(name.constData())->property("text").toString(), chinese);
     }
 
     void messagesDialogsAndTabsFollowTheLanguage()
     {
-        applyLanguage(Language::English);
+        applyLanguage(LanguageChoice::English);
         QCoreApplication::processEvents();
         QCOMPARE(child<QTabWidget>("PicPage")->tabText(0), QString("Background (PIC1)"));
         choose(*m_dir / "missing.m3u");
@@ -1266,7 +1266,7 @@ private slots:
         QVERIFY2(m_dialogs->last().text.startsWith("Cannot open the file!\n"), qPrintable(m_dialogs->last().text));
         QVERIFY(m_dialogs->filters.last().startsWith("All Supported (*.ISO"));
         // Qt's own dialogs speak the language too.
-        applyLanguage(Language::Chinese);
+        applyLanguage(LanguageChoice::Chinese);
         QCoreApplication::processEvents();
         // Where Qt's translations are installed (the zip brings its own).
         if (QFileInfo::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + "/qtbase_zh_CN.qm"))
@@ -1276,13 +1276,13 @@ private slots:
         // The choice in the window is remembered for the next start.
         auto *box = child<QComboBox>("LangBox");
         QCOMPARE(box->count(), 3);
-        box->setCurrentIndex(box->findData(static_cast<int>(Language::English)));
+        box->setCurrentIndex(box->findData(static_cast<int>(LanguageChoice::English)));
         emit box->activated(box->currentIndex());
-        QCOMPARE(storedLanguage(), Language::English);
-        QCOMPARE(currentLanguage(), Language::English);
-        applyLanguage(Language::Chinese);
-        QCOMPARE(effectiveLanguage(Language::Automatic, QLocale(QLocale::Chinese, QLocale::Taiwan)), Language::Chinese);
-        QCOMPARE(effectiveLanguage(Language::Automatic, QLocale(QLocale::German, QLocale::Germany)), Language::English);
+        QCOMPARE(storedLanguage(), LanguageChoice::English);
+        QCOMPARE(currentLanguage(), LanguageChoice::English);
+        applyLanguage(LanguageChoice::Chinese);
+        QCOMPARE(effectiveLanguage(LanguageChoice::Automatic, QLocale(QLocale::Chinese, QLocale::Taiwan)), LanguageChoice::Chinese);
+        QCOMPARE(effectiveLanguage(LanguageChoice::Automatic, QLocale(QLocale::German, QLocale::Germany)), LanguageChoice::English);
     }
 
     void bigPicturesAreFittedWhenTheUserSaysSo_data()

@@ -260,7 +260,7 @@ private slots:
         // first size shows every text whole, the encoding box's longest too.
         manual().hide();
         m_main->findChild<QLineEdit *>("TxtCode")->setText("slps01234");
-        for (const Language language : {Language::Chinese, Language::English}) {
+        for (const LanguageChoice language : {LanguageChoice::Chinese, LanguageChoice::English}) {
             applyLanguage(language);
             m_main.reset();
             QSettings(QSettings::IniFormat, QSettings::UserScope, "ebootforge", "ebootforge").remove("windows/manual");
@@ -279,12 +279,12 @@ private slots:
             QVERIFY(!std::filesystem::exists(m_dir->path() / "SLPS01234"));
             manual().hide();
         }
-        applyLanguage(Language::Chinese);
+        applyLanguage(LanguageChoice::Chinese);
     }
 
     void layoutAndLanguage()
     {
-        applyLanguage(Language::English);
+        applyLanguage(LanguageChoice::English);
         QCoreApplication::processEvents();
         QCOMPARE(child<QPushButton>("BtnGO")->text(), QString("Make It!"));
         QCOMPARE(manual().windowTitle(), QString("DOCUMENT.DAT Maker"));
@@ -293,7 +293,7 @@ private slots:
         QVERIFY(child<QListWidget>("FileList")->width() > 600);
         const QStringList faults = test::layoutFaults(&manual());
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
-        applyLanguage(Language::Chinese);
+        applyLanguage(LanguageChoice::Chinese);
         QCoreApplication::processEvents();
         QCOMPARE(child<QPushButton>("BtnGO")->text(), QString("开始生成!"));
     }

@@ -192,9 +192,7 @@ TEST(ChineseOutput, EveryErrorWordedByTheSharedTableIsChinese)
 {
     // What the window and the command line show for each kind and reason.
     for (int code = 0; code <= static_cast<int>(ErrorCode::Internal); ++code) {
-        // Every reason has a key (the compiler checks that switch), so the
-        // first without one is past the last.
-        for (int reason = 0; cli::reasonKey(static_cast<Reason>(reason)) != "unknown"; ++reason) {
+        for (std::size_t reason = 0; reason < REASON_COUNT; ++reason) {
             Error error{static_cast<ErrorCode>(code), {}, "GAME.BIN"};
             error.reason = static_cast<Reason>(reason);
             error.line = 3;
@@ -205,7 +203,7 @@ TEST(ChineseOutput, EveryErrorWordedByTheSharedTableIsChinese)
             error.sector = 9;
             error.codecError = -3;
             error.morePaths = {"PIC1.PNG"};
-            const std::string words = errorWords(error, Tongue::Chinese);
+            const std::string words = errorWords(error, Language::Chinese);
             EXPECT_FALSE(holdsEnglishProse(words)) << code << "/" << reason << ": " << words;
         }
     }
@@ -217,7 +215,7 @@ TEST(ChineseOutput, EveryNoticeIsChinese)
     for (Kind kind : {Kind::LeadOutMismatch, Kind::PaddedLastSector, Kind::FileNameCaseDiffers, Kind::PregapIgnored,
                       Kind::UnknownCueCommand, Kind::EcmStandsIn, Kind::AudioTrackHoldsData}) {
         const DiscNotice notice{kind, "GAME.CUE", 4, 2, "game.bin", "GAME.BIN"};
-        const std::string words = noticeWords(notice, Tongue::Chinese);
+        const std::string words = noticeWords(notice, Language::Chinese);
         EXPECT_FALSE(holdsEnglishProse(words)) << words;
         EXPECT_NE(words.find("GAME.CUE"), std::string::npos) << words;
     }

@@ -113,7 +113,7 @@ TEST_P(CcdRefusal, SaysWhatIsWrong)
     auto layout = ccdLayout(IniFile::parse(GetParam().ccd));
     ASSERT_FALSE(layout.ok());
     EXPECT_EQ(layout.error().code, ErrorCode::BadControlFile);
-    const std::string said = errorWords(layout.error(), Tongue::English);
+    const std::string said = errorWords(layout.error(), Language::English);
     EXPECT_NE(said.find(GetParam().why), std::string::npos) << said;
 }
 
@@ -153,7 +153,7 @@ TEST(CcdFile, LargerThanAControlFileIsRefusedUnread)
     auto layout = readCcdFile(dir / "big.ccd");
     ASSERT_FALSE(layout.ok());
     EXPECT_EQ(layout.error().code, ErrorCode::BadControlFile);
-    EXPECT_NE(errorWords(layout.error(), Tongue::English).find("1 MiB"), std::string::npos);
+    EXPECT_NE(errorWords(layout.error(), Language::English).find("1 MiB"), std::string::npos);
 }
 
 TEST(CcdPath, LastThreeCharactersBecomeCcd)

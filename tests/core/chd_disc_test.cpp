@@ -233,7 +233,7 @@ TEST_P(BadDiscContainer, IsRefusedWithItsReason)
     test::writeFile(path, GetParam().make(m_dir.path()));
     const auto error = firstError(path);
     ASSERT_TRUE(error.has_value());
-    const std::string said = errorWords(*error, Tongue::English);
+    const std::string said = errorWords(*error, Language::English);
     EXPECT_EQ(error->code, GetParam().code) << said;
     EXPECT_NE(said.find(GetParam().says), std::string::npos) << said;
     EXPECT_NE(said.find(path.string()), std::string::npos) << said;

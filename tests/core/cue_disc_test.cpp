@@ -146,7 +146,7 @@ TEST(CueSheetDisc, NamesInAnotherCaseOrWithForeignFoldersAreFound)
     auto twice = openDisc(dir / "game.cue");
     ASSERT_FALSE(twice.ok());
     EXPECT_EQ(twice.error().reason, Reason::CueFileAmbiguous);
-    EXPECT_NE(errorWords(twice.error(), Tongue::English).find("several files"), std::string::npos);
+    EXPECT_NE(errorWords(twice.error(), Language::English).find("several files"), std::string::npos);
 }
 
 TEST(CueSheetDisc, PregapLineAndIndex00TogetherTakeTheFilesPregap)
@@ -192,7 +192,7 @@ TEST_P(CueSetRefusal, NamesTheCueSheetAndTheLine)
         expected.replace(at, 6, ebf::utf8Name(m_dir.path() / ""));
     else if (const auto bare = expected.find("{dir}"); bare != std::string::npos)
         expected.replace(bare, 5, ebf::utf8Name(m_dir.path()));
-    EXPECT_EQ(errorReason(opened.error(), Tongue::English), expected);
+    EXPECT_EQ(errorReason(opened.error(), Language::English), expected);
 }
 
 const std::string TRACK1 = "TRACK 01 MODE2/2352\nINDEX 01 00:00:00\n";

@@ -61,7 +61,7 @@ TEST_P(CueSheetRefusal, NamesTheLineAndTheReason)
     auto parsed = parseCueSheet(GetParam().text);
     ASSERT_FALSE(parsed.ok());
     EXPECT_EQ(parsed.error().code, ErrorCode::BadCueSheet);
-    EXPECT_EQ(errorReason(parsed.error(), Tongue::English), GetParam().error);
+    EXPECT_EQ(errorReason(parsed.error(), Language::English), GetParam().error);
 }
 
 const std::string HEAD = "FILE \"g.bin\" BINARY\n  TRACK 01 MODE2/2352\n    INDEX 01 00:00:00\n";

@@ -194,7 +194,7 @@ TEST_F(LoadEboot, FileWithoutThePbpSignatureIsRefused)
     auto loaded = loadEboot(path);
     ASSERT_FALSE(loaded.ok());
     EXPECT_EQ(loaded.error().code, ErrorCode::BadPackage);
-    EXPECT_NE(errorWords(loaded.error(), Tongue::English).find("PBP signature"), std::string::npos);
+    EXPECT_NE(errorWords(loaded.error(), Language::English).find("PBP signature"), std::string::npos);
 }
 
 TEST_F(LoadEboot, DiscTagWithNulGivesShortFirstPiece)
@@ -265,7 +265,7 @@ TEST_P(LoadHostile, RefusedWithAClearError)
     auto loaded = loadEboot(path);
     ASSERT_FALSE(loaded.ok());
     EXPECT_EQ(loaded.error().code, GetParam().expected);
-    EXPECT_NE(errorWords(loaded.error(), Tongue::English).find(path.string()), std::string::npos);
+    EXPECT_NE(errorWords(loaded.error(), Language::English).find(path.string()), std::string::npos);
 }
 
 std::vector<std::uint8_t> withU32(std::vector<std::uint8_t> f, std::size_t at, std::uint32_t v)

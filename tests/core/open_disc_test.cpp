@@ -222,8 +222,8 @@ TEST_F(OpenDisc, ControlFileThatIsNoneOrDoesNotFitIsRefusedWithItsName)
         auto opened = openDisc(image);
         ASSERT_FALSE(opened.ok());
         EXPECT_EQ(opened.error().code, ErrorCode::BadControlFile);
-        EXPECT_NE(errorWords(opened.error(), Tongue::English).find("game.ccd"), std::string::npos)
-            << errorWords(opened.error(), Tongue::English);
+        EXPECT_NE(errorWords(opened.error(), Language::English).find("game.ccd"), std::string::npos)
+            << errorWords(opened.error(), Language::English);
     }
 }
 

@@ -6,7 +6,7 @@ namespace ebf {
 
 std::ostream &operator<<(std::ostream &out, const Error &error)
 {
-    return out << errorWords(error, Tongue::English);
+    return out << errorWords(error, Language::English);
 }
 
 } // namespace ebf

@@ -13,7 +13,7 @@ std::shared_ptr<const DiscImage> rawDisc(const std::filesystem::path &path, std:
 {
     auto disc = RawImageDisc::open(path, std::move(tracks));
     if (!disc)
-        throw std::runtime_error(errorWords(disc.error(), Tongue::English));
+        throw std::runtime_error(errorWords(disc.error(), Language::English));
     return std::move(disc).value();
 }
 

@@ -99,9 +99,9 @@ int runBuild(const BuildOptions &o)
     if (!outcome)
         return reportFailure(outcome.error());
     for (const PlannedDisc &disc : plan.value().discs) {
-        std::cout << tracksReadText(disc, plan.value().discs.size()) << '\n';
+        std::cout << tracksReadWords(disc, plan.value().discs.size(), language()) << '\n';
         if (disc.libCrypt.present())
-            std::cout << libCryptText(disc.libCrypt, disc.number, plan.value().discs.size()) << '\n';
+            std::cout << libCryptWords(disc.libCrypt, disc.number, plan.value().discs.size(), language()) << '\n';
     }
     // Loud or noisy audio may not deflate at any level: such blocks are
     // stored as they are, which these emulators fail as they do at level 0.

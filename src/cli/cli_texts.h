@@ -3,7 +3,11 @@
 #include "common/result.h"
 #include "disc/disc_image.h"
 #include "eboot/load_eboot.h"
+#include "error_wording.h"
 #include "formats/toc.h"
+#include "json_keys.h"
+#include "package_wording.h"
+#include "plan_wording.h"
 
 #include <filesystem>
 #include <optional>
@@ -16,37 +20,12 @@ namespace ebf::cli {
 /// second line, the reason worded from its fields.
 std::string errorText(const Error &error);
 
-/// Why `error` happened, without its headline or the file it names: what
-/// follows a file name the caller prints itself.
-std::string reasonText(const Error &error);
-
-/// The name of an error's kind in JSON output ("badCueSheet"): stable,
-/// the same in every language.
-std::string_view errorKey(ErrorCode code);
-
-/// The name of a TOC fault in JSON output, the same in every language.
-std::string_view tocFaultKey(TocFault fault);
-/// One line saying what the TOC fault is, in the chosen language.
-std::string tocFaultText(TocFault fault);
-
-/// How a disc's index and its TOC disagree (`index` lacks blocks or holds
-/// some past the TOC's sectors), as what is missing or extra.
-std::string indexAgainstTocText(const IndexAgainstToc &index);
-
 /// A notice from opening a disc: the headline for its kind, then its detail.
 std::string noticeText(const DiscNotice &notice);
 
 /// The refusal of the game code `given` (may be empty): what was wrong,
 /// then the rule with every accepted prefix on one line.
 std::string gameCodeRefusalText(std::string_view given = {});
-
-/// `said` with every byte outside printable ASCII shown as '?': what a
-/// file says, printed without moving the terminal's cursor.
-std::string printableText(std::string_view said);
-
-/// The warning when the disc's own code is no valid game code: what the
-/// disc said (bytes outside printable ASCII as '?') and the default used.
-std::string invalidDiscCodeWarning(const std::optional<std::string> &bootFile, std::string_view probedCode);
 
 /// The success of a build: where EBOOT.PBP and keys.bin went.
 std::string buildSuccessText(const std::filesystem::path &folder);

@@ -35,7 +35,8 @@ struct ExtractOptions {
 int reportExtracted(const ExtractOutcome &assets)
 {
     for (const AssetWriteFailure &failure : assets.assetFailures)
-        std::cerr << trf("Cannot write the file: {1} ({2})", {utf8Name(failure.path), reasonText(failure.error)})
+        std::cerr << trf("Cannot write the file: {1} ({2})",
+                         {utf8Name(failure.path), bareReason(failure.error, language())})
                   << '\n';
     std::cout << tr("The image was extracted!") << '\n';
     return assets.assetFailures.empty() ? EXIT_OK : EXIT_FAILED;

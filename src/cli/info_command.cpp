@@ -225,10 +225,10 @@ void printText(const LoadedPackage &p)
             line(prefix + trf("the block index is damaged: {1} entries, the first for block {2}",
                               {std::to_string(damaged.size()), std::to_string(damaged.front())}));
         for (TocFault fault : p.discs[n].disc.faults)
-            line(prefix + tocFaultText(fault));
+            line(prefix + tocFaultWords(fault, language()));
         const auto index = indexAgainstToc(p.discs[n]);
         if (index && index->disagrees())
-            line(prefix + indexAgainstTocText(*index));
+            line(prefix + indexAgainstTocWords(*index, language()));
     }
     if (const auto keys = keysMissingBeside(p.path))
         line(trf("{1} is missing beside the package", {utf8Name(*keys)}));

@@ -19,8 +19,4 @@ std::string planNoticeText(const PlanNotice &notice);
 /// Prints every notice of `plan` on stderr, each disc's included.
 void printPlanNotices(const BuildPlan &plan);
 
-/// Which file supplied the tracks of `disc` ("none: one data track" when
-/// nothing did); the disc is named by number when `discCount` > 1.
-std::string tracksReadText(const PlannedDisc &disc, std::size_t discCount);
-
 } // namespace ebf::cli

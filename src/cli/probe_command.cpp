@@ -127,7 +127,7 @@ void printDisc(const PlannedDisc &planned)
                          {std::to_string(t.number), t.type == TrackType::Audio ? tr("audio") : tr("data"),
                           std::to_string(t.start)})
                   << '\n';
-    std::cout << libCryptText(planned.libCrypt, 1, 1) << '\n';
+    std::cout << libCryptWords(planned.libCrypt, 1, 1, language()) << '\n';
 }
 
 int runProbe(const ProbeOptions &o)

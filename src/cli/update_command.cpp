@@ -1,7 +1,7 @@
 #include "asset_options.h"
-#include "common/file_names.h"
 #include "base_command.h"
 #include "command.h"
+#include "common/file_names.h"
 #include "exit_codes.h"
 #include "failure.h"
 #include "terminal_progress.h"
@@ -92,8 +92,9 @@ int runUpdate(const UpdateOptions &o)
         return reportBaseFailure(blobs.error());
     request.blobs = std::move(blobs).value();
     // keys.bin goes beside the package unless a base folder is named.
-    const std::filesystem::path keysFolder =
-        o.output ? outputFolder(pathFromUtf8(*o.output), request.gameCode) : std::filesystem::absolute(pathFromUtf8(o.package)).parent_path();
+    const std::filesystem::path keysFolder = o.output
+                                                 ? outputFolder(pathFromUtf8(*o.output), request.gameCode)
+                                                 : std::filesystem::absolute(pathFromUtf8(o.package)).parent_path();
     installInterruptHandler();
     TerminalProgress progress(o.quiet);
     auto repacked = repackEboot(package, request, keysFolder, progress);

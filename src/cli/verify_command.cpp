@@ -1,8 +1,8 @@
 #include "catalog.h"
 #include "cli_texts.h"
-#include "error_wording.h"
 #include "command.h"
 #include "common/file_names.h"
+#include "error_wording.h"
 #include "exit_codes.h"
 #include "failure.h"
 #include "libcrypt_texts.h"
@@ -48,53 +48,6 @@ std::string crcHex(std::uint32_t crc)
     char digits[9];
     std::snprintf(digits, sizeof digits, "%08x", crc);
     return digits;
-}
-
-std::string faultName(SectorFault fault)
-{
-    switch (fault) {
-    case SectorFault::Sync:
-        return tr("sync pattern wrong");
-    case SectorFault::Address:
-        return tr("header address wrong");
-    case SectorFault::Mode:
-        return tr("mode neither 1 nor 2");
-    case SectorFault::Edc:
-        return tr("EDC wrong");
-    case SectorFault::Ecc:
-        return tr("ECC wrong");
-    case SectorFault::None:
-        break;
-    }
-    return tr("sound");
-}
-
-/// The error a block that does not inflate stands for.
-Error inflateFailure(const BlockFinding &b)
-{
-    Error error{ErrorCode::Decompression, b.reason};
-    error.codecError = b.codecError;
-    return error;
-}
-
-/// The name of a sector fault in JSON output: stable in every language.
-std::string_view faultKey(SectorFault fault)
-{
-    switch (fault) {
-    case SectorFault::Sync:
-        return "sync";
-    case SectorFault::Address:
-        return "address";
-    case SectorFault::Mode:
-        return "mode";
-    case SectorFault::Edc:
-        return "edc";
-    case SectorFault::Ecc:
-        return "ecc";
-    case SectorFault::None:
-        break;
-    }
-    return "none";
 }
 
 /// Every problem as fields, for programs: what, on which disc, where.
@@ -155,63 +108,9 @@ nlohmann::ordered_json findingsJson(const Verification &v)
             findings.push_back({{"kind", "sectorFault"},
                                 {"disc", d + 1},
                                 {"sectors", {run.first, run.last}},
-                                {"fault", faultKey(run.fault)}});
+                                {"fault", sectorFaultKey(run.fault)}});
     }
     return findings;
-}
-
-/// One line per problem, as `prefix` + what and where.
-std::vector<std::string> problemLines(const Verification &v)
-{
-    std::vector<std::string> lines;
-    if (v.keysMissing)
-        lines.push_back(trf("{1} is missing beside the package", {utf8Name(*v.keysMissing)}));
-    for (std::size_t d = 0; d < v.discs.size(); ++d) {
-        const DiscVerification &disc = v.discs[d];
-        const std::string prefix = v.discs.size() > 1 ? trf("disc {1}: ", {std::to_string(d + 1)}) : "";
-        if (disc.tocDisagrees())
-            lines.push_back(prefix + indexAgainstTocText(*disc.index));
-        if (disc.libCryptWordDamaged)
-            lines.push_back(prefix + trf("the header's LibCrypt word {1} holds no key: it is damaged",
-                                         {libCryptKeyHex(*disc.libCryptWordDamaged)}));
-        if (disc.sbiMissing())
-            lines.push_back(prefix + trf("the package has the LibCrypt key {1}, but no {2} lies beside it: PC "
-                                         "emulators would run the game unprotected",
-                                         {libCryptKeyHex(*disc.libCryptKey), utf8Name(disc.sbiExpected.filename())}));
-        for (TocFault fault : disc.tocFaults)
-            lines.push_back(prefix + tocFaultText(fault));
-        if (disc.shorterThanVolume())
-            lines.push_back(prefix + trf("the data track holds {1} sectors, its file system spans {2}: the image "
-                                         "was cut short before it was packed",
-                                         {std::to_string(disc.firstDataTrackSectors),
-                                          std::to_string(disc.volumeSectors.value_or(0))}));
-        if (disc.sbiDisagrees()) {
-            if (disc.sbiError)
-                lines.push_back(prefix + trf("{1} beside the package cannot be read: {2}",
-                                             {utf8Name(*disc.sbi), reasonText(*disc.sbiError)}));
-            else
-                lines.push_back(prefix + trf("{1} beside the package gives the LibCrypt key {2}, the package {3}",
-                                             {utf8Name(*disc.sbi), libCryptKeyHex(disc.sbiKey.value_or(0)),
-                                              disc.libCryptKey ? libCryptKeyHex(*disc.libCryptKey) : tr("none")}));
-        }
-        for (const BlockFinding &b : disc.inspection.blocks) {
-            if (b.code == ErrorCode::BlockDamaged)
-                lines.push_back(prefix +
-                                trf("block {1} is damaged (its checksum does not match)", {std::to_string(b.block)}));
-            else if (b.reason == Reason::IndexEntryDamaged)
-                lines.push_back(prefix + trf("block {1}: its index entry is damaged", {std::to_string(b.block)}));
-            else
-                lines.push_back(prefix + trf("block {1} does not inflate ({2})",
-                                             {std::to_string(b.block), reasonText(inflateFailure(b))}));
-        }
-        for (const SectorRun &run : sectorRuns(disc.inspection.sectors)) {
-            const std::string where =
-                run.first == run.last ? trf("sector {1}", {std::to_string(run.first)})
-                                      : trf("sectors {1}-{2}", {std::to_string(run.first), std::to_string(run.last)});
-            lines.push_back(prefix + where + ": " + faultName(run.fault));
-        }
-    }
-    return lines;
 }
 
 /// How each disc's tracks compare with the DAT's games.
@@ -221,20 +120,6 @@ std::vector<std::optional<DatMatch>> datMatches(const DatFile &dat, const Verifi
     for (const DiscVerification &d : v.discs)
         matches.push_back(matchDat(dat, d.tracks));
     return matches;
-}
-
-std::vector<std::string> datLines(const std::optional<DatMatch> &m, const std::vector<TrackDigests> &tracks)
-{
-    if (!m)
-        return {tr("DAT: no game in it has any of these tracks")};
-    if (m->complete)
-        return {trf("DAT: \"{1}\", all {2} tracks match", {m->game->name, std::to_string(tracks.size())})};
-    std::vector<std::string> lines{trf("DAT: no game matches every track; nearest \"{1}\":", {m->game->name})};
-    for (std::size_t t = 0; t < tracks.size(); ++t)
-        lines.push_back(m->tracks[t] ? trf("  track {1}: matches \"{2}\"",
-                                           {std::to_string(tracks[t].number), m->game->roms[*m->tracks[t]].name})
-                                     : trf("  track {1}: matches no file of it", {std::to_string(tracks[t].number)}));
-    return lines;
 }
 
 int runVerify(const VerifyOptions &o)
@@ -256,7 +141,7 @@ int runVerify(const VerifyOptions &o)
     if (!verified)
         return reportFailure(verified.error());
     const Verification &v = verified.value();
-    const std::vector<std::string> problems = problemLines(v);
+    const std::vector<std::string> problems = verificationProblems(v, language());
     const auto matches = dat ? datMatches(*dat, v) : std::vector<std::optional<DatMatch>>{};
     const bool datAgrees = std::all_of(matches.begin(), matches.end(), [](const auto &m) { return m && m->complete; });
     const int status = v.sound() && datAgrees ? EXIT_OK : EXIT_FAILED;
@@ -310,7 +195,7 @@ int runVerify(const VerifyOptions &o)
                               crcHex(t.crc32), hex(t.md5), hex(t.sha1)})
                       << '\n';
         if (dat)
-            for (const std::string &line : datLines(matches[d], disc.tracks))
+            for (const std::string &line : datMatchLines(matches[d], disc.tracks, language()))
                 std::cout << line << '\n';
     }
     std::size_t blocks = 0;

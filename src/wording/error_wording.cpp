@@ -1,6 +1,7 @@
 #include "error_wording.h"
 #include "common/file_names.h"
 #include "fill.h"
+#include "words.h"
 
 #include "disc/game_code.h"
 
@@ -14,13 +15,6 @@
 namespace ebf {
 
 namespace {
-
-/// One text in both languages; every entry of the tables below is one.
-struct Words {
-    std::string_view english;
-    std::string_view chinese;
-    std::string_view in(Language language) const { return language == Language::Chinese ? chinese : english; }
-};
 
 /// The headline for what could not be created, by the file meant.
 Words cannotCreate(const std::filesystem::path &path)
@@ -73,42 +67,6 @@ const ReasonRow &rowOf(Reason reason)
     return REASON_ROWS[index];
 }
 
-/// A value read from a file, safe to show: control bytes and bytes that
-/// form no UTF-8 character as \xNN, so a message never carries raw bytes.
-std::string printableValue(std::string_view value)
-{
-    static const char HEX[] = "0123456789ABCDEF";
-    std::string shown;
-    const auto escape = [&](unsigned char byte) {
-        shown += "\\x";
-        shown += HEX[byte >> 4];
-        shown += HEX[byte & 0xF];
-    };
-    for (std::size_t i = 0; i < value.size();) {
-        const auto byte = static_cast<unsigned char>(value[i]);
-        if (byte < 0x80) {
-            if (byte < 0x20 || byte == 0x7F)
-                escape(byte);
-            else
-                shown += static_cast<char>(byte);
-            ++i;
-            continue;
-        }
-        const std::size_t length = byte >= 0xF0 && byte < 0xF5 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC2 ? 2 : 0;
-        bool whole = length > 0 && i + length <= value.size() && !(byte >= 0xE0 && byte < 0xF0 && length != 3);
-        for (std::size_t k = 1; whole && k < length; ++k)
-            whole = (static_cast<unsigned char>(value[i + k]) & 0xC0) == 0x80;
-        if (!whole) {
-            escape(byte);
-            ++i;
-            continue;
-        }
-        shown.append(value.substr(i, length));
-        i += length;
-    }
-    return shown;
-}
-
 /// Where in a file: "PATH, line N", "PATH, sector N" or the path alone.
 std::string place(const Error &error, Language language)
 {
@@ -151,6 +109,45 @@ std::string codecWords(int codecError, Language language)
 }
 
 } // namespace
+
+std::string printableValue(std::string_view value)
+{
+    static const char HEX[] = "0123456789ABCDEF";
+    std::string shown;
+    const auto escape = [&](unsigned char byte) {
+        shown += "\\x";
+        shown += HEX[byte >> 4];
+        shown += HEX[byte & 0xF];
+    };
+    for (std::size_t i = 0; i < value.size();) {
+        const auto byte = static_cast<unsigned char>(value[i]);
+        if (byte < 0x80) {
+            if (byte < 0x20 || byte == 0x7F)
+                escape(byte);
+            else
+                shown += static_cast<char>(byte);
+            ++i;
+            continue;
+        }
+        const std::size_t length = byte >= 0xF0 && byte < 0xF5 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC2 ? 2 : 0;
+        bool whole = length > 0 && i + length <= value.size() && !(byte >= 0xE0 && byte < 0xF0 && length != 3);
+        for (std::size_t k = 1; whole && k < length; ++k)
+            whole = (static_cast<unsigned char>(value[i + k]) & 0xC0) == 0x80;
+        if (!whole) {
+            escape(byte);
+            ++i;
+            continue;
+        }
+        shown.append(value.substr(i, length));
+        i += length;
+    }
+    return shown;
+}
+
+std::string discPrefixed(Language language, std::size_t disc, std::size_t discCount, const std::string &text)
+{
+    return discCount > 1 ? sayf(language, {"Disc {1}: {2}", "第 {1} 张光盘: {2}"}, {std::to_string(disc), text}) : text;
+}
 
 std::string_view reasonKey(Reason reason)
 {
@@ -472,6 +469,24 @@ std::string errorReason(const Error &error, Language language)
         text += (text.empty() ? "" : "\n") + fillValues(kept.in(language), {utf8Name(error.keptAt)});
     }
     return text;
+}
+
+std::string bareReason(const Error &error, Language language)
+{
+    if (error.reason == Reason::System)
+        return systemErrorWords(error.systemError, language);
+    Error unnamed = error;
+    unnamed.path.clear();
+    const std::string reason = errorReason(unnamed, language);
+    return reason.empty() ? errorHeadline(error, language) : reason;
+}
+
+std::string printableAscii(std::string_view said)
+{
+    std::string shown;
+    for (char c : said)
+        shown += c >= 0x20 && c < 0x7F ? c : '?';
+    return shown;
 }
 
 std::string errorWords(const Error &error, Language language)

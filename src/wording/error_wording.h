@@ -18,6 +18,15 @@ std::string errorHeadline(const Error &error, Language language);
 /// still gives one; empty when the headline says all.
 std::string errorReason(const Error &error, Language language);
 
+/// Why `error` happened, without its headline or the file it names: what
+/// follows a file name the caller prints itself; the headline when no
+/// reason is given.
+std::string bareReason(const Error &error, Language language);
+
+/// `said` with every byte outside printable ASCII shown as '?': what a
+/// disc says, shown without moving a terminal's cursor.
+std::string printableAscii(std::string_view said);
+
 /// Headline and reason on two lines, preceded by the disc's number when
 /// the failure is one disc's of a game of several.
 std::string errorWords(const Error &error, Language language);

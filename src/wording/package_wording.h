@@ -1,0 +1,35 @@
+#pragma once
+
+#include "text_language.h"
+
+#include "eboot/dat_file.h"
+#include "eboot/load_eboot.h"
+#include "eboot/verify_eboot.h"
+#include "formats/toc.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ebf {
+
+/// What the TOC fault is, as one line.
+std::string tocFaultWords(TocFault fault, Language language);
+
+/// What is wrong with a sector ("EDC wrong"); "sound" for none.
+std::string sectorFaultWords(SectorFault fault, Language language);
+
+/// How a disc's index and its TOC disagree (`index` lacks blocks or holds
+/// some past the TOC's sectors), as what is missing or extra.
+std::string indexAgainstTocWords(const IndexAgainstToc &index, Language language);
+
+/// Every problem a verification found, one line each, the disc named when
+/// the package holds several; empty when the package is sound.
+std::vector<std::string> verificationProblems(const Verification &verification, Language language);
+
+/// How a disc's tracks compare with a DAT's nearest game: one line when it
+/// matches or nothing does, else a line per track.
+std::vector<std::string> datMatchLines(const std::optional<DatMatch> &match, const std::vector<TrackDigests> &tracks,
+                                       Language language);
+
+} // namespace ebf

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "text_language.h"
+
+#include "eboot/build_plan.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace ebf {
+
+/// The warning when the disc's own code is no valid game code: what the
+/// disc said (bytes outside printable ASCII as '?') and the default used.
+std::string invalidDiscCodeWords(const std::optional<std::string> &bootFile, std::string_view probedCode,
+                                 Language language);
+
+/// What a plan's notice says, as one line or two (a disc's notice).
+std::string planNoticeWords(const PlanNotice &notice, Language language);
+
+/// True when the notice asks the user for the game code: the front end
+/// adds how to give it (an option, a field of the window).
+bool codeHintFollows(const PlanNotice &notice);
+
+/// Where a planned disc's tracks were read from ("Tracks: 3, from the cue
+/// sheet GAME.cue"), the disc named when the game has several.
+std::string tracksReadWords(const PlannedDisc &disc, std::size_t discCount, Language language);
+
+} // namespace ebf

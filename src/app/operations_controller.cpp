@@ -6,6 +6,7 @@
 #include "disc_panel.h"
 #include "language.h"
 #include "local_path.h"
+#include "package_wording.h"
 #include "program_settings.h"
 #include "verification_text.h"
 #include "window_texts.h"
@@ -364,7 +365,7 @@ void OperationsController::extractDiscs()
     auto result = std::make_shared<std::optional<Result<ExtractOutcome>>>();
     m_jobs.start([package, plan = std::move(plan).value(), replace,
                   result](ProgressSink &progress) { *result = runExtraction(package, plan, replace, progress); },
-                 [this, result] {
+                 [this, result, discs = package.discs.size()] {
                      const Result<ExtractOutcome> &outcome = **result;
                      if (!outcome) {
                          endJob(&outcome.error(), {});
@@ -374,10 +375,8 @@ void OperationsController::extractDiscs()
                      QString text = Texts::extractSuccess();
                      for (const AssetWriteFailure &failure : outcome.value().assetFailures)
                          text += QStringLiteral("\n") + Texts::cannotWriteAsset(failure.path);
-                     if (!outcome.value().silentTailMissing.empty())
-                         text += QStringLiteral("\n") + Texts::silentTailMissing();
-                     if (!outcome.value().libCryptWordDamaged.empty())
-                         text += QStringLiteral("\n") + Texts::libCryptWordDamaged();
+                     for (const std::string &note : extractionNotes(outcome.value(), discs, wordingLanguage()))
+                         text += QStringLiteral("\n") + QString::fromStdString(note);
                      m_dialogs.message(m_window, Texts::captionSuccess(), text);
                  });
 }

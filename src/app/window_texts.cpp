@@ -3,6 +3,8 @@
 
 #include "error_wording.h"
 #include "language.h"
+#include "libcrypt_wording.h"
+#include "plan_wording.h"
 
 #include "disc/game_code.h"
 #include "eboot/output_folder.h"
@@ -22,15 +24,6 @@ QString fromUtf8(std::string_view text)
 QString path(const std::filesystem::path &p)
 {
     return QString::fromStdString(utf8Name(p));
-}
-
-/// What a disc said, safe to show: bytes outside printable ASCII as '?'.
-QString printable(std::string_view said)
-{
-    QString shown;
-    for (char c : said)
-        shown += c >= 0x20 && c < 0x7F ? QLatin1Char(c) : QLatin1Char('?');
-    return shown;
 }
 
 } // namespace
@@ -132,122 +125,27 @@ QString Texts::gameCodeRefusal(std::string_view given)
     return Texts::error(error);
 }
 
-QString Texts::invalidDiscCode(const std::optional<std::string> &bootFile, std::string_view probedCode)
-{
-    const QString code = fromUtf8(DEFAULT_GAME_CODE);
-    return bootFile
-               ? tr("警告: 光盘启动的文件 \"%1\" 不含有效的游戏代码, 使用默认代码 %2。").arg(printable(*bootFile), code)
-               : tr("警告: 光盘给出的游戏代码 \"%1\" 无效, 使用默认代码 %2。").arg(printable(probedCode), code);
-}
-
 QString Texts::planNotice(const PlanNotice &notice)
 {
-    switch (notice.kind) {
-    case PlanNotice::Kind::Disc: {
-        const QString text = Texts::notice(*notice.discNotice);
-        return notice.disc > 1 ? tr("第 %1 张光盘: %2").arg(notice.disc).arg(text) : text;
-    }
-    case PlanNotice::Kind::CodeDefaulted:
-        if (notice.disc > 1)
-            return notice.bootFile
-                       ? tr("警告: 第 %1 张光盘启动的文件 \"%2\" 中没有有效的游戏代码; 它以游戏的代码 %3 保存。")
-                             .arg(notice.disc)
-                             .arg(printable(*notice.bootFile), fromUtf8(notice.code))
-                       : tr("警告: 第 %1 张光盘没有游戏代码; 它以游戏的代码 %2 保存。")
-                             .arg(notice.disc)
-                             .arg(fromUtf8(notice.code));
-        if (notice.bootFile)
-            return invalidDiscCode(notice.bootFile, notice.found) + QLatin1Char('\n') + giveCodeInWindow();
-        return tr("警告: 光盘没有给出游戏代码 (没有 SYSTEM.CNF); 使用默认代码 %1。").arg(fromUtf8(notice.code)) +
-               QLatin1Char('\n') + giveCodeInWindow();
-    case PlanNotice::Kind::CookedSectors:
-        return tr(
-            "警告: 这是 2048 字节扇区的 ISO 镜像, PSP 无法启动由它生成的 EBOOT.PBP (需要 2352 字节扇区的原始镜像)。");
-    case PlanNotice::Kind::ShorterThanVolume:
-        return tr("警告: 数据轨只有 %1 个扇区, 但文件系统占 %2 个: 镜像不完整。")
-            .arg(fromUtf8(notice.found), fromUtf8(notice.expected));
-    case PlanNotice::Kind::LibCryptDoubt:
-        return tr("警告: LibCrypt 文件 %1: %2")
-            .arg(path(notice.path), notice.libCryptWarning ? libCryptWarning(*notice.libCryptWarning) : QString());
-    case PlanNotice::Kind::PastPspLimit:
-        return tr("警告: 光盘需要 %1 个数据块; PSP 最多读取 %2 个 (80 分钟), 只有模拟器能完整运行此 EBOOT.PBP。")
-            .arg(fromUtf8(notice.found), fromUtf8(notice.expected));
-    case PlanNotice::Kind::PartialSector:
-        return tr("警告: 镜像以 %1 字节的不完整扇区结尾; 可能不完整。").arg(fromUtf8(notice.found));
-    case PlanNotice::Kind::Ps2Disc:
-        return tr("警告: 这是 PS2 光盘, PSP 无法运行。");
-    case PlanNotice::Kind::DatMatch:
-        return tr("DAT: 镜像与 \"%1\" 相符").arg(fromUtf8(notice.found));
-    case PlanNotice::Kind::DatNoMatch:
-        return tr("DAT: %1 中没有与此镜像相符的游戏").arg(path(notice.path));
-    case PlanNotice::Kind::TitleControls:
-        return tr("警告: 游戏标题中的控制字符已替换为空格。");
-    case PlanNotice::Kind::TitleCut:
-        return tr("注意: 标题超过 EBOOT.PBP 能保存的 127 字节, 已截短为 \"%1\"。").arg(fromUtf8(notice.found));
-    case PlanNotice::Kind::DifferentGames:
-        return tr("注意: 第 %1 张光盘的代码是 %2, 第 1 张是 %3: 它们可能属于不同的游戏。")
-            .arg(notice.disc)
-            .arg(fromUtf8(notice.found), fromUtf8(notice.code));
-    }
-    return QString();
+    QString text = fromUtf8(planNoticeWords(notice, wordingLanguage()));
+    if (codeHintFollows(notice))
+        text += QLatin1Char('\n') + giveCodeInWindow();
+    return text;
 }
 
 QString Texts::tracksRead(const PlannedDisc &disc, std::size_t discCount)
 {
-    const auto count = static_cast<qulonglong>(disc.opened.disc->tracks().size());
-    QString text;
-    switch (disc.trackSource) {
-    case TrackSource::CueSheet:
-        text = tr("音轨: %1 条, 来自 CUE 文件 %2").arg(count).arg(path(disc.trackFile));
-        break;
-    case TrackSource::ControlFile:
-        text = tr("音轨: %1 条, 来自 CCD 文件 %2").arg(count).arg(path(disc.trackFile));
-        break;
-    case TrackSource::Container:
-        text = tr("音轨: %1 条, 来自 CHD 文件").arg(count);
-        break;
-    case TrackSource::None:
-        text = tr("音轨: 未读取 (没有 .cue 或 .ccd): 一条数据轨");
-        break;
-    }
-    return discCount > 1 ? tr("第 %1 张光盘: %2").arg(disc.number).arg(text) : text;
+    return fromUtf8(tracksReadWords(disc, discCount, wordingLanguage()));
 }
-
-namespace {
-
-QString keyHex(std::uint32_t key)
-{
-    return QStringLiteral("%1").arg(key, key > 0xFFFF ? 8 : 4, 16, QLatin1Char('0')).toUpper();
-}
-
-} // namespace
 
 QString Texts::libCrypt(const LibCrypt &protection)
 {
-    if (!protection.present())
-        return protection.source == LibCryptSource::Option ? tr("LibCrypt: 无 (按指定)") : tr("LibCrypt: 无");
-    const QString key = keyHex(protection.key);
-    switch (protection.source) {
-    case LibCryptSource::None:
-    case LibCryptSource::Option:
-        break;
-    case LibCryptSource::Sbi:
-    case LibCryptSource::Lsd:
-    case LibCryptSource::Sub:
-        return tr("LibCrypt 密钥 %1, 来自 %2").arg(key, path(protection.file));
-    case LibCryptSource::Chd:
-        return tr("LibCrypt 密钥 %1, 来自 CHD 的子码").arg(key);
-    }
-    return tr("LibCrypt 密钥 %1, 按指定").arg(key);
+    return fromUtf8(libCryptWords(protection, 1, 1, wordingLanguage()));
 }
 
 QString Texts::storedLibCrypt(std::uint32_t word)
 {
-    if (libCryptWordHoldsNoKey(word))
-        return tr("LibCrypt: 已损坏 (%1 不含密钥)")
-            .arg(QStringLiteral("%1").arg(word, 8, 16, QLatin1Char('0')).toUpper());
-    const auto key = libCryptKeyOfWord(word);
-    return key ? tr("LibCrypt 密钥 %1").arg(keyHex(*key)) : tr("LibCrypt: 无");
+    return fromUtf8(storedLibCryptWords(word, wordingLanguage()));
 }
 
 QString Texts::interruptedUpdateQuestion(const QString &package)
@@ -255,48 +153,18 @@ QString Texts::interruptedUpdateQuestion(const QString &package)
     return tr("%1 的一次修改被中断了。\n现在修复它吗? (没有写完的修改会被撤销)").arg(package);
 }
 
-QString Texts::silentTailMissing()
-{
-    return tr("注意: EBOOT.PBP 的索引缺少光盘之后的静音尾部; 光盘本身完整, 已写出。");
-}
-
-QString Texts::libCryptWordDamaged()
-{
-    return tr("警告: EBOOT.PBP 的 LibCrypt 密钥字不含密钥 (已损坏): 未写出 .sbi, 光盘将不带保护运行。");
-}
-
 QString Texts::libCryptWarning(const LibCryptWarning &warning)
 {
-    switch (warning.kind) {
-    case LibCryptWarning::Kind::OneSectorOfPair: {
-        QStringList bits;
-        for (unsigned bit : warning.bits)
-            bits << QString::number(bit);
-        return (warning.bits.size() == 1 ? tr("密钥位 %1 的扇区对中只有一个扇区被修改")
-                                         : tr("密钥位 %1 的每个扇区对中都只有一个扇区被修改"))
-            .arg(bits.join(QStringLiteral(", ")));
-    }
-    case LibCryptWarning::Kind::SpareDisagrees:
-        return tr("第 9 分钟的副本给出密钥 %1, 第 3 分钟的扇区给出 %2")
-            .arg(fromUtf8(warning.found), fromUtf8(warning.expected));
-    case LibCryptWarning::Kind::NotEightBits:
-        return tr("密钥有 %1 个置位; 真实光盘的密钥有 8 个").arg(fromUtf8(warning.found));
-    case LibCryptWarning::Kind::SubMisaligned:
-        return tr("LibCrypt 扇区附近的 %2 个扇区中只有 %1 个带有自己的位置: 文件未对齐或不是子通道文件")
-            .arg(fromUtf8(warning.found), fromUtf8(warning.expected));
-    case LibCryptWarning::Kind::SectorsOutside:
-        return tr("其中列出 %1 个 LibCrypt 不使用的扇区; 已忽略").arg(fromUtf8(warning.found));
-    }
-    return {};
+    return fromUtf8(libCryptWarningWords(warning, wordingLanguage()));
 }
 
 QString Texts::sbiFiles(const SidecarOutcome &outcome)
 {
     QStringList lines;
     for (const auto &file : outcome.written)
-        lines << tr("供电脑模拟器使用: %1").arg(path(file));
+        lines << fromUtf8(sbiWrittenWords(file, wordingLanguage()));
     for (const auto &file : outcome.removed)
-        lines << tr("已删除 %1: 新的 EBOOT.PBP 没有 LibCrypt 密钥, 模拟器却会使用它。").arg(path(file));
+        lines << fromUtf8(sbiRemovedWords(file, wordingLanguage()));
     return lines.join(QLatin1Char('\n'));
 }
 

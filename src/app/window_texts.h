@@ -57,8 +57,6 @@ public:
     /// Which file supplied the tracks of `disc`, numbered when the game has
     /// `discCount` > 1 discs.
     static QString tracksRead(const PlannedDisc &disc, std::size_t discCount);
-    /// The warning when the disc's own code is no valid game code.
-    static QString invalidDiscCode(const std::optional<std::string> &bootFile, std::string_view probedCode);
     static QString giveCodeInWindow();
     /// What a manual's page file gave: its encoding, or its scaling.
     static QString pageNote(const PageNote &note);
@@ -77,10 +75,6 @@ public:
     /// The key a package stores in its key word (none, a key, or a word
     /// that holds none), for the disc list.
     static QString storedLibCrypt(std::uint32_t word);
-    /// After an extraction: a package whose index lacks the silent tail.
-    static QString silentTailMissing();
-    /// After an extraction: a package whose LibCrypt word holds no key.
-    static QString libCryptWordDamaged();
     /// One line saying what is doubtful about a key.
     static QString libCryptWarning(const LibCryptWarning &warning);
     /// What became of the .sbi files for PC emulators; empty when nothing did.

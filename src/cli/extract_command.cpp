@@ -81,20 +81,8 @@ int runExtract(const ExtractOptions &o)
     progress.finish();
     if (!outcome)
         return reportFailure(outcome.error());
-    const std::size_t discs = loaded.value().discs.size();
-    const auto discPrefix = [discs](std::size_t n) {
-        return discs > 1 ? trf("disc {1}: ", {std::to_string(n + 1)}) : std::string();
-    };
-    for (std::size_t n : outcome.value().silentTailMissing)
-        std::cerr << discPrefix(n)
-                  << tr("Note: the package's index lacks the silent tail after the disc; the disc itself is whole "
-                        "and was written.")
-                  << '\n';
-    for (std::size_t n : outcome.value().libCryptWordDamaged)
-        std::cerr << discPrefix(n)
-                  << tr("Warning: the package's LibCrypt word holds no key (it is damaged): no .sbi was written, "
-                        "and the disc plays unprotected.")
-                  << '\n';
+    for (const std::string &note : extractionNotes(outcome.value(), loaded.value().discs.size(), language()))
+        std::cerr << note << '\n';
     return reportExtracted(outcome.value());
 }
 

@@ -169,4 +169,24 @@ std::vector<std::string> datMatchLines(const std::optional<DatMatch> &m, const s
     return lines;
 }
 
+std::vector<std::string> extractionNotes(const ExtractOutcome &outcome, std::size_t discCount, Language language)
+{
+    const auto discPrefix = [&](std::size_t n) {
+        return discCount > 1 ? sayf(language, {"disc {1}: ", "光盘 {1}: "}, {std::to_string(n + 1)}) : std::string();
+    };
+    std::vector<std::string> notes;
+    for (std::size_t n : outcome.silentTailMissing)
+        notes.push_back(discPrefix(n) +
+                        say(language, {"Note: the package's index lacks the silent tail after the disc; the disc "
+                                       "itself is whole and was written.",
+                                       "注意: EBOOT.PBP 的索引缺少光盘之后的静音尾部; 光盘本身完整, 已写出。"}));
+    for (std::size_t n : outcome.libCryptWordDamaged)
+        notes.push_back(
+            discPrefix(n) +
+            say(language, {"Warning: the package's LibCrypt word holds no key (it is damaged): no .sbi was written, "
+                           "and the disc plays unprotected.",
+                           "警告: EBOOT.PBP 的 LibCrypt 密钥字不含密钥 (已损坏): 未写出 .sbi, 光盘将不带保护运行。"}));
+    return notes;
+}
+
 } // namespace ebf

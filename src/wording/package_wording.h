@@ -3,6 +3,7 @@
 #include "text_language.h"
 
 #include "eboot/dat_file.h"
+#include "eboot/extract_eboot.h"
 #include "eboot/load_eboot.h"
 #include "eboot/verify_eboot.h"
 #include "formats/toc.h"
@@ -31,5 +32,10 @@ std::vector<std::string> verificationProblems(const Verification &verification, 
 /// matches or nothing does, else a line per track.
 std::vector<std::string> datMatchLines(const std::optional<DatMatch> &match, const std::vector<TrackDigests> &tracks,
                                        Language language);
+
+/// What an extraction wrote otherwise than asked, one line per disc it
+/// concerns: a package whose index lost only the silent tail, a key word
+/// that holds no key.
+std::vector<std::string> extractionNotes(const ExtractOutcome &outcome, std::size_t discCount, Language language);
 
 } // namespace ebf

@@ -62,6 +62,62 @@ TEST(CliCatalog, EveryTextTheSourcesTranslateHasBothLanguages)
     EXPECT_GT(checked, 150u);
 }
 
+/// Every string literal of a source (adjacent literals joined, escapes
+/// undone): a text the catalog holds may reach tr() through a variable.
+std::set<std::string> allLiterals(const std::string &source)
+{
+    std::set<std::string> found;
+    for (std::size_t at = 0; at < source.size(); ++at) {
+        // Skip character literals ('"') and comments, which hold quotes of their own.
+        if (source[at] == '\'') {
+            at += source[at + 1] == '\\' ? 3u : 2u;
+            continue;
+        }
+        if (source.compare(at, 2, "//") == 0) {
+            at = source.find('\n', at);
+            if (at == std::string::npos)
+                break;
+            continue;
+        }
+        if (source[at] != '"' || (at > 0 && source[at - 1] == 'R'))
+            continue;
+        std::string text;
+        while (at < source.size() && source[at] == '"') {
+            for (++at; at < source.size() && source[at] != '"'; ++at) {
+                if (source[at] != '\\') {
+                    text += source[at];
+                    continue;
+                }
+                const char escaped = source[++at];
+                text += escaped == 'n' ? '\n' : escaped == 'r' ? '\r' : escaped == 't' ? '\t' : escaped;
+            }
+            ++at;
+            while (at < source.size() && std::isspace(static_cast<unsigned char>(source[at])))
+                ++at;
+        }
+        --at;
+        found.insert(text);
+    }
+    return found;
+}
+
+TEST(CliCatalog, EveryEntryIsUsedBySomeSource)
+{
+    std::set<std::string> used;
+    for (const auto &entry : std::filesystem::directory_iterator(std::filesystem::path(EBF_SOURCE_DIR) / "cli")) {
+        const auto extension = entry.path().extension();
+        if ((extension != ".cpp" && extension != ".h") || entry.path().filename() == "catalog_entries.h")
+            continue;
+        std::ifstream in(entry.path());
+        std::ostringstream source;
+        source << in.rdbuf();
+        used.merge(allLiterals(source.str()));
+    }
+    ASSERT_GT(used.size(), 150u);
+    for (std::string_view english : catalogTexts())
+        EXPECT_TRUE(used.contains(std::string(english))) << "no source uses the catalog's \"" << english << "\"";
+}
+
 TEST(CliCatalog, TranslationsKeepThePlaceholders)
 {
     static const std::regex MARK(R"(\{\d\})");

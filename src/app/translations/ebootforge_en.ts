@@ -333,14 +333,6 @@
         <translation>This file is only one track of a disc and cannot be converted alone. Please choose the cue sheet that describes the whole disc:</translation>
     </message>
     <message>
-        <source>警告: 光盘启动的文件 &quot;%1&quot; 不含有效的游戏代码, 使用默认代码 %2。</source>
-        <translation>Warning: the file the disc boots, &quot;%1&quot;, holds no valid game code; the default code %2 is used.</translation>
-    </message>
-    <message>
-        <source>警告: 光盘给出的游戏代码 &quot;%1&quot; 无效, 使用默认代码 %2。</source>
-        <translation>Warning: the game code the disc gives, &quot;%1&quot;, is not valid; the default code %2 is used.</translation>
-    </message>
-    <message>
         <source>请在游戏代码框中填写正确的游戏代码。</source>
         <translation>Please enter the right game code in the Game ID box.</translation>
     </message>
@@ -477,58 +469,6 @@ Scale it to fit (keeping its shape)?</translation>
         <translation>Disc %1: %2</translation>
     </message>
     <message>
-        <source>警告: 第 %1 张光盘启动的文件 &quot;%2&quot; 中没有有效的游戏代码; 它以游戏的代码 %3 保存。</source>
-        <translation>Warning: disc %1 boots &quot;%2&quot;, which holds no valid game code; it is stored under the game&apos;s code %3.</translation>
-    </message>
-    <message>
-        <source>警告: 第 %1 张光盘没有游戏代码; 它以游戏的代码 %2 保存。</source>
-        <translation>Warning: disc %1 gives no game code; it is stored under the game&apos;s code %2.</translation>
-    </message>
-    <message>
-        <source>警告: 光盘没有给出游戏代码 (没有 SYSTEM.CNF); 使用默认代码 %1。</source>
-        <translation>Warning: the disc gives no game code (it has no SYSTEM.CNF); the default code %1 is used.</translation>
-    </message>
-    <message>
-        <source>警告: 这是 2048 字节扇区的 ISO 镜像, PSP 无法启动由它生成的 EBOOT.PBP (需要 2352 字节扇区的原始镜像)。</source>
-        <translation>Warning: this is an ISO image of 2,048-byte sectors; the PSP cannot boot an EBOOT.PBP made from it (it needs a raw image of 2,352-byte sectors).</translation>
-    </message>
-    <message>
-        <source>DAT: 镜像与 &quot;%1&quot; 相符</source>
-        <translation>DAT: the dump matches &quot;%1&quot;</translation>
-    </message>
-    <message>
-        <source>DAT: %1 中没有与此镜像相符的游戏</source>
-        <translation>DAT: no game in %1 matches this dump</translation>
-    </message>
-    <message>
-        <source>警告: 游戏标题中的控制字符已替换为空格。</source>
-        <translation>Warning: control characters in the game title were replaced by spaces.</translation>
-    </message>
-    <message>
-        <source>注意: 标题超过 EBOOT.PBP 能保存的 127 字节, 已截短为 &quot;%1&quot;。</source>
-        <translation>Note: the title is longer than the 127 bytes a package stores; it was cut to &quot;%1&quot;.</translation>
-    </message>
-    <message>
-        <source>注意: 第 %1 张光盘的代码是 %2, 第 1 张是 %3: 它们可能属于不同的游戏。</source>
-        <translation>Note: disc %1 has the code %2, disc 1 %3: they may be discs of different games.</translation>
-    </message>
-    <message>
-        <source>音轨: %1 条, 来自 CUE 文件 %2</source>
-        <translation>Tracks: %1, from the cue sheet %2</translation>
-    </message>
-    <message>
-        <source>音轨: %1 条, 来自 CCD 文件 %2</source>
-        <translation>Tracks: %1, from the CCD file %2</translation>
-    </message>
-    <message>
-        <source>音轨: %1 条, 来自 CHD 文件</source>
-        <translation>Tracks: %1, from the CHD file</translation>
-    </message>
-    <message>
-        <source>音轨: 未读取 (没有 .cue 或 .ccd): 一条数据轨</source>
-        <translation>Tracks: none read (no .cue or .ccd): one data track</translation>
-    </message>
-    <message>
         <source>已生成 (默认游戏代码)</source>
         <translation>Built (default game code)</translation>
     </message>
@@ -551,18 +491,6 @@ Continue?</translation>
     <message>
         <source>停止</source>
         <translation>Stop</translation>
-    </message>
-    <message>
-        <source>警告: 这是 PS2 光盘, PSP 无法运行。</source>
-        <translation>Warning: this is a PS2 disc; the PSP cannot play it.</translation>
-    </message>
-    <message>
-        <source>警告: 数据轨只有 %1 个扇区, 但文件系统占 %2 个: 镜像不完整。</source>
-        <translation>Warning: the data track holds %1 sectors, but its file system spans %2: the image is cut short.</translation>
-    </message>
-    <message>
-        <source>警告: 镜像以 %1 字节的不完整扇区结尾; 可能不完整。</source>
-        <translation>Warning: the image ends in a partial sector of %1 bytes; it may be cut short.</translation>
     </message>
     <message>
         <source>已替换原有的 EBOOT.PBP; 文件夹中原有的密钥文件未改动: %1</source>
@@ -597,66 +525,6 @@ Replace them? (No: those games are not built; an official keys file in a folder 
     <message>
         <source>(已替换原有 EBOOT.PBP, 保留了原有密钥文件)</source>
         <translation>(replaced the EBOOT.PBP there, kept the keys file there)</translation>
-    </message>
-    <message>
-        <source>警告: LibCrypt 文件 %1: %2</source>
-        <translation>Warning: the LibCrypt file %1: %2</translation>
-    </message>
-    <message>
-        <source>警告: 光盘需要 %1 个数据块; PSP 最多读取 %2 个 (80 分钟), 只有模拟器能完整运行此 EBOOT.PBP。</source>
-        <translation>Warning: the disc needs %1 blocks; the PSP reads no more than %2 (80 minutes), so only emulators will play the EBOOT.PBP to its end.</translation>
-    </message>
-    <message>
-        <source>LibCrypt: 无 (按指定)</source>
-        <translation>LibCrypt: none (as given)</translation>
-    </message>
-    <message>
-        <source>LibCrypt: 无</source>
-        <translation>LibCrypt: none</translation>
-    </message>
-    <message>
-        <source>LibCrypt 密钥 %1, 来自 %2</source>
-        <translation>LibCrypt key %1, from %2</translation>
-    </message>
-    <message>
-        <source>LibCrypt 密钥 %1, 来自 CHD 的子码</source>
-        <translation>LibCrypt key %1, from the CHD&apos;s subcode</translation>
-    </message>
-    <message>
-        <source>LibCrypt 密钥 %1, 按指定</source>
-        <translation>LibCrypt key %1, as given</translation>
-    </message>
-    <message>
-        <source>LibCrypt 密钥 %1</source>
-        <translation>LibCrypt key %1</translation>
-    </message>
-    <message>
-        <source>密钥位 %1 的扇区对中只有一个扇区被修改</source>
-        <translation>only one sector of the pair of key bit %1 is modified</translation>
-    </message>
-    <message>
-        <source>第 9 分钟的副本给出密钥 %1, 第 3 分钟的扇区给出 %2</source>
-        <translation>the copy on minute 9 gives the key %1, the sectors on minute 3 %2</translation>
-    </message>
-    <message>
-        <source>密钥有 %1 个置位; 真实光盘的密钥有 8 个</source>
-        <translation>the key sets %1 bits; the keys of real discs set 8</translation>
-    </message>
-    <message>
-        <source>LibCrypt 扇区附近的 %2 个扇区中只有 %1 个带有自己的位置: 文件未对齐或不是子通道文件</source>
-        <translation>only %1 of %2 sectors around the LibCrypt ones carry their own position: the file is misaligned or no subchannel file</translation>
-    </message>
-    <message>
-        <source>其中列出 %1 个 LibCrypt 不使用的扇区; 已忽略</source>
-        <translation>it lists %1 sectors that LibCrypt does not use; they are left out</translation>
-    </message>
-    <message>
-        <source>供电脑模拟器使用: %1</source>
-        <translation>For PC emulators: %1</translation>
-    </message>
-    <message>
-        <source>已删除 %1: 新的 EBOOT.PBP 没有 LibCrypt 密钥, 模拟器却会使用它。</source>
-        <translation>Removed %1: the new package has no LibCrypt key, and emulators would have applied it.</translation>
     </message>
     <message>
         <source>LibCrypt 密钥</source>
@@ -721,10 +589,6 @@ Leave it empty to read it from the .sbi, .lsd or .sub beside the disc (or a CHD&
         <translation>%1x%2 pixels</translation>
     </message>
     <message>
-        <source>密钥位 %1 的每个扇区对中都只有一个扇区被修改</source>
-        <translation>only one sector of each pair of key bits %1 is modified</translation>
-    </message>
-    <message>
         <source>此次有 %1 个块未压缩保存。</source>
         <translation>This build stored %1 blocks uncompressed.</translation>
     </message>
@@ -767,18 +631,6 @@ Written to: %2</translation>
         <translation>Cancelled: the earlier %1 is unchanged; no other file was written.</translation>
     </message>
     <message>
-        <source>LibCrypt: 已损坏 (%1 不含密钥)</source>
-        <translation>LibCrypt: damaged (%1 holds no key)</translation>
-    </message>
-    <message>
-        <source>注意: EBOOT.PBP 的索引缺少光盘之后的静音尾部; 光盘本身完整, 已写出。</source>
-        <translation>Note: the package&apos;s index lacks the silent tail after the disc; the disc itself is whole and was written.</translation>
-    </message>
-    <message>
-        <source>警告: EBOOT.PBP 的 LibCrypt 密钥字不含密钥 (已损坏): 未写出 .sbi, 光盘将不带保护运行。</source>
-        <translation>Warning: the package&apos;s LibCrypt word holds no key (it is damaged): no .sbi was written, and the disc plays unprotected.</translation>
-    </message>
-    <message>
         <source>%1 的一次修改被中断了。
 现在修复它吗? (没有写完的修改会被撤销)</source>
         <translation>An update of %1 was cut off.
@@ -788,44 +640,8 @@ Repair it now? (An update not fully written is undone.)</translation>
 <context>
     <name>VerificationText</name>
     <message>
-        <source>同步字节错误</source>
-        <translation>wrong sync bytes</translation>
-    </message>
-    <message>
-        <source>扇区地址错误</source>
-        <translation>wrong sector address</translation>
-    </message>
-    <message>
-        <source>扇区模式错误</source>
-        <translation>wrong sector mode</translation>
-    </message>
-    <message>
-        <source>EDC 错误</source>
-        <translation>wrong EDC</translation>
-    </message>
-    <message>
-        <source>ECC 错误</source>
-        <translation>wrong ECC</translation>
-    </message>
-    <message>
         <source>光盘 %1: </source>
         <translation>Disc %1: </translation>
-    </message>
-    <message>
-        <source>数据块 %1 已损坏 (与校验和不符)</source>
-        <translation>block %1 is damaged (its checksum does not match)</translation>
-    </message>
-    <message>
-        <source>数据块 %1 无法解压</source>
-        <translation>block %1 does not inflate</translation>
-    </message>
-    <message>
-        <source>扇区 %1: </source>
-        <translation>sector %1: </translation>
-    </message>
-    <message>
-        <source>扇区 %1-%2: </source>
-        <translation>sectors %1-%2: </translation>
     </message>
     <message>
         <source>音轨 %1: %2 字节, CRC32 %3, SHA-1 %4</source>
@@ -852,62 +668,6 @@ Repair it now? (An update not fully written is undone.)</translation>
 (此 EBOOT.PBP 未记录数据块校验和, 只检查了能否解压。)</source>
         <translation>
 (This EBOOT.PBP records no block checksums; the blocks were only checked to inflate.)</translation>
-    </message>
-    <message>
-        <source>TOC 记录的首音轨与其列出的不符</source>
-        <translation>the TOC names another first track than it lists</translation>
-    </message>
-    <message>
-        <source>TOC 记录的末音轨与其列出的不符</source>
-        <translation>the TOC names another last track than it lists</translation>
-    </message>
-    <message>
-        <source>TOC 列出的音轨顺序错乱或超出光盘</source>
-        <translation>the TOC lists tracks out of order or outside the disc</translation>
-    </message>
-    <message>
-        <source>TOC 的导出区位于所存数据块之后</source>
-        <translation>the TOC&apos;s lead-out lies past the stored blocks</translation>
-    </message>
-    <message>
-        <source>数据块 %1 的索引项已损坏</source>
-        <translation>block %1: its index entry is damaged</translation>
-    </message>
-    <message>
-        <source>数据轨只有 %1 个扇区, 但其文件系统有 %2 个扇区: 映像在打包前已被截断</source>
-        <translation>the data track holds %1 sectors, its file system spans %2: the image was cut short before it was packed</translation>
-    </message>
-    <message>
-        <source>EBOOT.PBP 旁的 %1 无法读取</source>
-        <translation>%1 beside the EBOOT.PBP cannot be read</translation>
-    </message>
-    <message>
-        <source>EBOOT.PBP 旁的 %1 给出的 LibCrypt 密钥与 EBOOT.PBP 中的不同: %2, EBOOT.PBP 中为 %3</source>
-        <translation>%1 beside the EBOOT.PBP gives another LibCrypt key than the EBOOT.PBP: %2, the EBOOT.PBP %3</translation>
-    </message>
-    <message>
-        <source>EBOOT.PBP 旁缺少 %1</source>
-        <translation>%1 is missing beside the package</translation>
-    </message>
-    <message>
-        <source>索引存有 %1 个数据块, 但 TOC 记录的 %2 个扇区只需 %3 个</source>
-        <translation>the index holds %1 blocks, but the %2 sectors the TOC counts fill %3</translation>
-    </message>
-    <message>
-        <source>索引只存有 TOC 所需 %2 个数据块中的 %1 个: 光盘 %3 个扇区之后的静音尾部缺失</source>
-        <translation>the index holds %1 of the %2 blocks the TOC counts: the silent tail after the disc&apos;s %3 sectors is missing</translation>
-    </message>
-    <message>
-        <source>索引只存有 TOC 所需 %2 个数据块中的 %1 个: 光盘的扇区 %3-%4 缺失</source>
-        <translation>the index holds %1 of the %2 blocks the TOC counts: sectors %3-%4 of the disc are missing</translation>
-    </message>
-    <message>
-        <source>头部的 LibCrypt 字 %1 不含密钥: 已损坏</source>
-        <translation>the header&apos;s LibCrypt word %1 holds no key: it is damaged</translation>
-    </message>
-    <message>
-        <source>EBOOT.PBP 含 LibCrypt 密钥 %1, 但旁边没有 %2: 电脑模拟器将不带保护运行游戏</source>
-        <translation>the package has the LibCrypt key %1, but no %2 lies beside it: PC emulators would run the game unprotected</translation>
     </message>
 </context>
 <context>

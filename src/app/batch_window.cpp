@@ -6,14 +6,18 @@
 
 #include "dialogs.h"
 #include "dropped_files.h"
+#include "language.h"
 #include "local_path.h"
 #include "window_texts.h"
+
+#include "batch_wording.h"
 
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QHeaderView>
 #include <QMimeData>
+#include <QStringList>
 
 #include <cassert>
 #include <memory>
@@ -157,32 +161,32 @@ void BatchWindow::showResult(int row)
     // The default code stands until the user types another into the row.
     const bool defaultCode = game.codeSource == ValueSource::Default &&
                              m_ui.TableGames->item(row, CodeColumn)->text() == QString::fromStdString(game.gameCode);
+    const std::filesystem::path earlier =
+        outcome.sameCodeAs ? m_rows[*outcome.sameCodeAs].game.input.filename() : std::filesystem::path();
+    QStringList details;
+    for (const std::string &detail : batchOutcomeDetails(outcome, defaultCode, earlier, wordingLanguage()))
+        details << QString::fromStdString(detail);
     QString result;
-    QString why;
     switch (outcome.kind) {
-    case BatchGameOutcome::Kind::Built:
-        result = defaultCode ? Texts::batchBuiltUnderDefaultCode() : Texts::batchBuilt();
-        if (outcome.keysFile == KeysFile::KeptExisting)
-            result += QStringLiteral(" ") + Texts::batchKeptKeys();
-        if (outcome.rawBlocks > 0)
-            result += QStringLiteral(" ") + Texts::rawBlocks(outcome.rawBlocks);
-        break;
     case BatchGameOutcome::Kind::Failed:
-        result = Texts::batchFailed(headline(*outcome.error));
+        details = QStringList{headline(*outcome.error)};
         break;
-    case BatchGameOutcome::Kind::Skipped: {
-        const QString earlier = QString::fromStdString(utf8Name(m_rows[*outcome.sameCodeAs].game.input.filename()));
-        result = defaultCode ? Texts::batchNeedsCode(earlier) : Texts::batchSkipped(earlier);
-        break;
-    }
     case BatchGameOutcome::Kind::NotBuilt:
         // Why it cannot be built is known as soon as it is listed.
         if (game.problem)
-            result = headline(*game.problem);
-        else if (defaultCode)
-            result = Texts::batchDefaultCode();
+            details = QStringList{headline(*game.problem)};
+        result = details.join(QStringLiteral("; "));
+        break;
+    case BatchGameOutcome::Kind::Built:
+    case BatchGameOutcome::Kind::Skipped:
         break;
     }
+    if (outcome.kind != BatchGameOutcome::Kind::NotBuilt) {
+        result = QString::fromStdString(batchResultWords(outcome.kind, wordingLanguage()));
+        if (!details.isEmpty())
+            result += QStringLiteral(": ") + details.join(QStringLiteral("; "));
+    }
+    QString why;
     for (const PlanNotice &notice : game.notices)
         why += (why.isEmpty() ? QString() : QStringLiteral("\n")) + Texts::planNotice(notice);
     m_ui.TableGames->item(row, ResultColumn)->setText(result);
@@ -194,7 +198,9 @@ void BatchWindow::showResult(int row)
 void BatchWindow::showStatus()
 {
     if (m_summary)
-        m_ui.TxtBatchStatus->setText(Texts::batchSummary(m_summary->built, m_summary->notBuilt));
+        m_ui.TxtBatchStatus->setText(QString::fromStdString(
+            batchSummaryWords(static_cast<std::size_t>(m_summary->built), static_cast<std::size_t>(m_summary->notBuilt),
+                              wordingLanguage())));
     else if (m_rows.empty())
         m_ui.TxtBatchStatus->clear();
     else

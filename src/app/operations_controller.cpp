@@ -7,6 +7,7 @@
 #include "language.h"
 #include "local_path.h"
 #include "package_wording.h"
+#include "plan_wording.h"
 #include "program_settings.h"
 #include "verification_text.h"
 #include "window_texts.h"
@@ -230,7 +231,7 @@ void OperationsController::startBuild()
     auto result = std::make_shared<std::optional<Result<BuildOutcome>>>();
     const bool standIns = !request.blobs;
     m_jobs.start([request, result](ProgressSink &progress) { *result = buildEboot(request, progress); },
-                 [this, result, standIns, kept] {
+                 [this, result, standIns, kept, compressed = setting.enabled] {
                      const Result<BuildOutcome> &outcome = **result;
                      if (!outcome) {
                          endJob(&outcome.error(), kept);
@@ -246,8 +247,10 @@ void OperationsController::startBuild()
                      // here only what the build itself found.
                      QStringList all;
                      if (outcome.value().rawBlocks > 0)
-                         all << Texts::storedBlocksWarning() + QLatin1Char(' ') +
-                                    Texts::rawBlocks(outcome.value().rawBlocks);
+                         all << QString::fromStdString(
+                             compressed ? rawBlocksWords(outcome.value().rawBlocks, wordingLanguage())
+                                        : uncompressedWords(wordingLanguage()) + ' ' +
+                                              storedBlocksCountWords(outcome.value().rawBlocks, wordingLanguage()));
                      if (outcome.value().keysFile == KeysFile::NoKeys)
                          all << Texts::baseWithoutKeys();
                      if (outcome.value().keysFile == KeysFile::KeptExisting)

@@ -337,16 +337,6 @@ QString Texts::replacePackagesQuestion(const QString &lines)
         .arg(lines);
 }
 
-QString Texts::batchNeedsCode(const QString &earlier)
-{
-    return tr("需要游戏ID: 光盘中没有, 默认ID已被 %1 使用").arg(earlier);
-}
-
-QString Texts::batchKeptKeys()
-{
-    return tr("(已替换原有 EBOOT.PBP, 保留了原有密钥文件)");
-}
-
 QString Texts::partOfDiscSet(const QString &cueSheet)
 {
     return tr("这个文件只是光盘的一个音轨文件, 不能单独转换。请选择描述整张光盘的 CUE 文件:") + QLatin1Char('\n') +
@@ -365,12 +355,7 @@ QString Texts::tooManyDiscs()
 
 QString Texts::storedBlocksWarning()
 {
-    return tr("警告: 不压缩的块无法被基于 PCSX 的模拟器读取, 且有报告称这样的 EBOOT.PBP 在 PSP 上会卡死。");
-}
-
-QString Texts::rawBlocks(std::uint32_t count)
-{
-    return tr("此次有 %1 个块未压缩保存。").arg(count);
+    return fromUtf8(uncompressedWords(wordingLanguage()));
 }
 
 QString Texts::readingDiscs()
@@ -506,36 +491,6 @@ QString Texts::slotName(AssetSlot slot)
 QString Texts::batchCount(int games)
 {
     return tr("列表中有 %1 个游戏; 每个游戏生成于以其游戏ID命名的文件夹中。").arg(games);
-}
-
-QString Texts::batchBuilt()
-{
-    return tr("已生成");
-}
-
-QString Texts::batchBuiltUnderDefaultCode()
-{
-    return tr("已生成 (默认游戏代码)");
-}
-
-QString Texts::batchDefaultCode()
-{
-    return tr("光盘没有有效的游戏代码: 将使用默认代码");
-}
-
-QString Texts::batchFailed(const QString &why)
-{
-    return tr("失败: %1").arg(why);
-}
-
-QString Texts::batchSkipped(const QString &earlier)
-{
-    return tr("已跳过: 与 %1 的游戏ID相同").arg(earlier);
-}
-
-QString Texts::batchSummary(int built, int notBuilt)
-{
-    return tr("%1 个游戏已生成, %2 个未生成。").arg(built).arg(notBuilt);
 }
 
 } // namespace ebf

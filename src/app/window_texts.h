@@ -108,15 +108,11 @@ public:
     static QString existingPackageLine(const std::filesystem::path &package, const std::string &title,
                                        const std::string &code);
     static QString replacePackagesQuestion(const QString &lines);
-    static QString batchNeedsCode(const QString &earlier);
-    static QString batchKeptKeys();
 
     static QString partOfDiscSet(const QString &cueSheet);
     static QString discCount(int count);
     static QString tooManyDiscs();
     static QString storedBlocksWarning();
-    /// How many blocks a build stored undeflated, after storedBlocksWarning.
-    static QString rawBlocks(std::uint32_t count);
     /// The status line while the chosen discs are read.
     static QString readingDiscs();
     /// The status line's pointer to the warnings beside the disc list.
@@ -152,14 +148,6 @@ public:
     static QString slotName(AssetSlot slot);
 
     static QString batchCount(int games);
-    static QString batchBuilt();
-    static QString batchFailed(const QString &why);
-    /// A game built under the default code, its disc giving none.
-    static QString batchBuiltUnderDefaultCode();
-    /// A listed game whose disc gives no valid code: the default will be used.
-    static QString batchDefaultCode();
-    static QString batchSkipped(const QString &earlier);
-    static QString batchSummary(int built, int notBuilt);
 };
 
 } // namespace ebf

@@ -1,5 +1,6 @@
 #include "asset_options.h"
 #include "base_command.h"
+#include "batch_wording.h"
 #include "catalog.h"
 #include "cli_texts.h"
 #include "command.h"
@@ -37,21 +38,6 @@ struct BatchOptions {
 
 using Kind = BatchGameOutcome::Kind;
 
-const char *outcomeKey(Kind kind)
-{
-    switch (kind) {
-    case Kind::Built:
-        return "built";
-    case Kind::Failed:
-        return "failed";
-    case Kind::Skipped:
-        return "skipped";
-    case Kind::NotBuilt:
-        break;
-    }
-    return "not built";
-}
-
 /// Characters a terminal gives `text`: CJK ideographs and full-width forms
 /// take two columns.
 std::size_t columns(const std::string &text)
@@ -78,28 +64,20 @@ std::string firstLine(const std::string &text)
     return text.substr(0, text.find('\n'));
 }
 
-/// Why a game was not built, in the chosen language; for a game built
-/// under the default code, that. Empty for the others.
+/// Why a game ended as it did, in the chosen language; empty when its
+/// result says all.
 std::string detailOf(const std::vector<BatchGame> &games, std::size_t n, const BatchGameOutcome &outcome)
 {
-    if (outcome.kind == Kind::Skipped && games[n].codeSource == ValueSource::Default)
-        return trf("needs a code (-c in build): the disc gives none and the default code is {1}'s",
-                   {utf8Name(games[*outcome.sameCodeAs].input)});
-    if (outcome.kind == Kind::Skipped)
-        return trf("the same code as {1}", {utf8Name(games[*outcome.sameCodeAs].input)});
     if (outcome.kind == Kind::Failed)
         return firstLine(errorText(*outcome.error));
-    std::vector<std::string> details;
-    if (outcome.kind == Kind::Built && outcome.keysFile == KeysFile::KeptExisting)
-        details.push_back(tr("replaced the package there; its keys.bin was kept"));
-    if (outcome.kind == Kind::Built && games[n].codeSource == ValueSource::Default)
-        details.push_back(tr("the disc gives no valid code; the default code was used"));
-    if (outcome.kind == Kind::Built && outcome.rawBlocks > 0)
-        details.push_back(trf("{1} blocks stored uncompressed, which emulators built on PCSX cannot read",
-                              {std::to_string(outcome.rawBlocks)}));
+    const bool defaultCode = games[n].codeSource == ValueSource::Default;
+    const std::filesystem::path earlier =
+        outcome.sameCodeAs ? games[*outcome.sameCodeAs].input : std::filesystem::path();
     std::string joined;
-    for (const std::string &d : details)
+    for (const std::string &d : batchOutcomeDetails(outcome, defaultCode, earlier, language()))
         joined += (joined.empty() ? "" : "; ") + d;
+    if (outcome.kind == Kind::Skipped && defaultCode)
+        joined += "; " + tr("give it with -c in build");
     return joined;
 }
 
@@ -112,7 +90,8 @@ void printTable(const std::vector<BatchGame> &games, const std::vector<BatchGame
         const std::string detail = detailOf(games, n, outcome);
         cells.push_back({utf8Name(game.input), game.gameCode.empty() ? "-" : game.gameCode, game.title,
                          outcome.kind == Kind::Built ? std::to_string(outcome.packageSize) : "-",
-                         detail.empty() ? tr(outcomeKey(outcome.kind)) : tr(outcomeKey(outcome.kind)) + ": " + detail});
+                         detail.empty() ? batchResultWords(outcome.kind, language())
+                                        : batchResultWords(outcome.kind, language()) + ": " + detail});
     }
     std::vector<std::size_t> widths(5, 0);
     for (const auto &line : cells)
@@ -139,7 +118,7 @@ void printJson(const std::vector<BatchGame> &games, const std::vector<BatchGameO
                         {"title", game.title},
                         {"size", outcome.kind == Kind::Built ? nlohmann::ordered_json(outcome.packageSize) : nullptr},
                         {"codeFrom", game.codeSource == ValueSource::Default ? "default" : "disc"},
-                        {"result", outcomeKey(outcome.kind)},
+                        {"result", batchResultKey(outcome.kind)},
                         {"rawBlocks", outcome.rawBlocks},
                         {"detail", detailOf(games, n, outcome)}});
         if (outcome.error)

@@ -81,9 +81,7 @@ int runBuild(const BuildOptions &o)
         return reportFailure(st.error());
     const CompressionSetting setting = o.compression.setting();
     if (!setting.enabled)
-        std::cerr << tr("Warning: emulators built on PCSX cannot read uncompressed blocks, and such an EBOOT.PBP is "
-                        "reported to hang on the PSP.")
-                  << '\n';
+        std::cerr << uncompressedWords(language()) << '\n';
     request.compression = [setting] { return setting; };
     request.jobs = o.compression.jobs;
     request.replaceExisting = o.force;
@@ -106,10 +104,7 @@ int runBuild(const BuildOptions &o)
     // Loud or noisy audio may not deflate at any level: such blocks are
     // stored as they are, which these emulators fail as they do at level 0.
     if (setting.enabled && outcome.value().rawBlocks > 0)
-        std::cerr << trf("Warning: {1} blocks did not deflate and were stored uncompressed: emulators built on PCSX "
-                         "cannot read them.",
-                         {std::to_string(outcome.value().rawBlocks)})
-                  << '\n';
+        std::cerr << rawBlocksWords(outcome.value().rawBlocks, language()) << '\n';
     reportSbiFiles(outcome.value().sbiFiles);
     reportKeys(outcome.value().keysFile, outcome.value().keys);
     if (outcome.value().keysFile == KeysFile::KeptExisting)

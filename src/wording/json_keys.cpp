@@ -165,4 +165,19 @@ std::string_view libCryptWarningKey(LibCryptWarning::Kind kind)
     return "unknown";
 }
 
+std::string_view batchResultKey(BatchGameOutcome::Kind kind)
+{
+    switch (kind) {
+    case BatchGameOutcome::Kind::Built:
+        return "built";
+    case BatchGameOutcome::Kind::Failed:
+        return "failed";
+    case BatchGameOutcome::Kind::Skipped:
+        return "skipped";
+    case BatchGameOutcome::Kind::NotBuilt:
+        break;
+    }
+    return "not built";
+}
+
 } // namespace ebf

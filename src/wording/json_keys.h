@@ -2,6 +2,7 @@
 
 #include "common/result.h"
 #include "disc/libcrypt.h"
+#include "eboot/batch.h"
 #include "eboot/verify_eboot.h"
 #include "formats/toc.h"
 
@@ -27,5 +28,8 @@ std::string_view libCryptSourceKey(LibCryptSource source);
 
 /// "oneSectorOfPair", "notEightBits"...
 std::string_view libCryptWarningKey(LibCryptWarning::Kind kind);
+
+/// "built", "failed", "skipped", "not built".
+std::string_view batchResultKey(BatchGameOutcome::Kind kind);
 
 } // namespace ebf

@@ -141,4 +141,27 @@ bool codeHintFollows(const PlanNotice &notice)
     return notice.kind == PlanNotice::Kind::CodeDefaulted && notice.disc <= 1;
 }
 
+std::string rawBlocksWords(std::uint32_t count, Language language)
+{
+    return sayf(
+        language,
+        {"Warning: {1} blocks did not deflate and were stored uncompressed: emulators built on PCSX cannot read them.",
+         "警告: 有 {1} 个块无法压缩, 已不压缩保存: 基于 PCSX 的模拟器无法读取这些块。"},
+        {std::to_string(count)});
+}
+
+std::string uncompressedWords(Language language)
+{
+    return say(language,
+               {"Warning: emulators built on PCSX cannot read uncompressed blocks, and such an EBOOT.PBP is "
+                "reported to hang on the PSP.",
+                "警告: 不压缩的块无法被基于 PCSX 的模拟器读取, 且有报告称这样的 EBOOT.PBP 在 PSP 上会卡死。"});
+}
+
+std::string storedBlocksCountWords(std::uint32_t count, Language language)
+{
+    return sayf(language, {"{1} blocks were stored uncompressed.", "此次有 {1} 个块未压缩保存。"},
+                {std::to_string(count)});
+}
+
 } // namespace ebf

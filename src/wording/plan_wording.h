@@ -4,6 +4,7 @@
 
 #include "eboot/build_plan.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,5 +26,14 @@ bool codeHintFollows(const PlanNotice &notice);
 /// Where a planned disc's tracks were read from ("Tracks: 3, from the cue
 /// sheet GAME.cue"), the disc named when the game has several.
 std::string tracksReadWords(const PlannedDisc &disc, std::size_t discCount, Language language);
+
+/// A build's blocks that did not deflate and were stored as they are.
+std::string rawBlocksWords(std::uint32_t count, Language language);
+
+/// The warning for a build that stores every block as it is (level 0).
+std::string uncompressedWords(Language language);
+
+/// How many blocks a build without compression stored.
+std::string storedBlocksCountWords(std::uint32_t count, Language language);
 
 } // namespace ebf

@@ -146,8 +146,9 @@ private slots:
             for (const LoadedDisc &disc : built.value().discs)
                 raw += std::count_if(disc.header.index.begin(), disc.header.index.end(),
                                      [](const IsoIndexEntry &entry) { return entry.length == ISO_BLOCK_SIZE; });
-            QCOMPARE(cell(row, 4),
-                     raw == 0 ? QString("已生成") : QString("已生成 此次有 %1 个块未压缩保存。").arg(raw));
+            QCOMPARE(cell(row, 4), raw == 0
+                                       ? QString("已生成")
+                                       : QString("已生成: %1 个块未压缩保存, 基于 PCSX 的模拟器无法读取").arg(raw));
             QVERIFY(cell(row, 3).toULongLong() > 0);
         }
         QCOMPARE(m_dialogs->last().text, QString("4 个游戏已生成, 1 个未生成。"));
@@ -161,7 +162,7 @@ private slots:
         QTest::mouseClick(child<QPushButton>("BtnBatchStart"), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(!batch().isBusy(), 60000);
         QCOMPARE(cell(0, 4), QString("已生成"));
-        QCOMPARE(cell(1, 4), QString("已跳过: 与 SINGLE.BIN 的游戏ID相同"));
+        QCOMPARE(cell(1, 4), QString("已跳过: 与 SINGLE.BIN 的游戏代码相同"));
         QCOMPARE(test::parsePackage(test::readFile(out() / "SLUS00001" / "EBOOT.PBP")).sfoTitle,
                  std::string("SINGLE GAME"));
         QCOMPARE(test::listFolder(out()), std::vector<std::string>{"SLUS00001"});
@@ -236,12 +237,12 @@ private slots:
         QCOMPARE(status->text(), QString("1 个游戏已生成, 2 个未生成。"));
         QVERIFY2(cell(0, 4).startsWith("失败: 这不是 PS1 光盘镜像!"), qPrintable(cell(0, 4)));
         QCOMPARE(cell(1, 4), QString("已生成"));
-        QCOMPARE(cell(2, 4), QString("已跳过: 与 SINGLE.BIN 的游戏ID相同"));
+        QCOMPARE(cell(2, 4), QString("已跳过: 与 SINGLE.BIN 的游戏代码相同"));
         applyLanguage(LanguageChoice::English);
         QCoreApplication::processEvents();
-        QCOMPARE(status->text(), QString("1 game(s) built, 2 not built."));
+        QCOMPARE(status->text(), QString("1 game built, 2 not built."));
         QCOMPARE(cell(1, 4), QString("built"));
-        QCOMPARE(cell(2, 4), QString("skipped: the same game ID as SINGLE.BIN"));
+        QCOMPARE(cell(2, 4), QString("skipped: the same code as SINGLE.BIN"));
         QVERIFY(cell(1, 3).toULongLong() > 0);
         applyLanguage(LanguageChoice::Chinese);
         QCoreApplication::processEvents();

@@ -1281,8 +1281,10 @@ private slots:
         QCOMPARE(storedLanguage(), LanguageChoice::English);
         QCOMPARE(currentLanguage(), LanguageChoice::English);
         applyLanguage(LanguageChoice::Chinese);
-        QCOMPARE(effectiveLanguage(LanguageChoice::Automatic, QLocale(QLocale::Chinese, QLocale::Taiwan)), LanguageChoice::Chinese);
-        QCOMPARE(effectiveLanguage(LanguageChoice::Automatic, QLocale(QLocale::German, QLocale::Germany)), LanguageChoice::English);
+        QCOMPARE(effectiveLanguage(LanguageChoice::Automatic, QLocale(QLocale::Chinese, QLocale::Taiwan)),
+                 LanguageChoice::Chinese);
+        QCOMPARE(effectiveLanguage(LanguageChoice::Automatic, QLocale(QLocale::German, QLocale::Germany)),
+                 LanguageChoice::English);
     }
 
     void bigPicturesAreFittedWhenTheUserSaysSo_data()

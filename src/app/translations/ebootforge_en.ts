@@ -381,10 +381,6 @@ keys.bin was created in %2; copy them to the Memory Stick and play!</translation
         <translation>An EBOOT.PBP holds at most 5 discs!</translation>
     </message>
     <message>
-        <source>警告: 不压缩的块无法被基于 PCSX 的模拟器读取, 且有报告称这样的 EBOOT.PBP 在 PSP 上会卡死。</source>
-        <translation>Warning: emulators built on PCSX cannot read uncompressed blocks, and such an EBOOT.PBP is reported to hang on the PSP.</translation>
-    </message>
-    <message>
         <source>请用 base clear 删除, 或用 base import 重新导入官方游戏的 EBOOT.PBP。</source>
         <translation>Please delete it with base clear, or import an official game&apos;s EBOOT.PBP again with base import.</translation>
     </message>
@@ -449,32 +445,8 @@ Scale it to fit (keeping its shape)?</translation>
         <translation>%1 game(s) in the list; each is built into a folder named after its game ID.</translation>
     </message>
     <message>
-        <source>已生成</source>
-        <translation>built</translation>
-    </message>
-    <message>
-        <source>失败: %1</source>
-        <translation>failed: %1</translation>
-    </message>
-    <message>
-        <source>已跳过: 与 %1 的游戏ID相同</source>
-        <translation>skipped: the same game ID as %1</translation>
-    </message>
-    <message>
-        <source>%1 个游戏已生成, %2 个未生成。</source>
-        <translation>%1 game(s) built, %2 not built.</translation>
-    </message>
-    <message>
         <source>第 %1 张光盘: %2</source>
         <translation>Disc %1: %2</translation>
-    </message>
-    <message>
-        <source>已生成 (默认游戏代码)</source>
-        <translation>Built (default game code)</translation>
-    </message>
-    <message>
-        <source>光盘没有有效的游戏代码: 将使用默认代码</source>
-        <translation>The disc gives no valid game code: the default code will be used</translation>
     </message>
     <message>
         <source>%1 的结构与本程序写入的不同, 必须重新打包才能放入新的图片。
@@ -517,14 +489,6 @@ Continue?</translation>
 %1
 
 Replace them? (No: those games are not built; an official keys file in a folder is kept.)</translation>
-    </message>
-    <message>
-        <source>需要游戏ID: 光盘中没有, 默认ID已被 %1 使用</source>
-        <translation>needs a game ID: the disc gives none and %1 has the default ID</translation>
-    </message>
-    <message>
-        <source>(已替换原有 EBOOT.PBP, 保留了原有密钥文件)</source>
-        <translation>(replaced the EBOOT.PBP there, kept the keys file there)</translation>
     </message>
     <message>
         <source>LibCrypt 密钥</source>
@@ -587,10 +551,6 @@ Leave it empty to read it from the .sbi, .lsd or .sub beside the disc (or a CHD&
     <message>
         <source>%1x%2 像素</source>
         <translation>%1x%2 pixels</translation>
-    </message>
-    <message>
-        <source>此次有 %1 个块未压缩保存。</source>
-        <translation>This build stored %1 blocks uncompressed.</translation>
     </message>
     <message>
         <source>正在读取光盘…</source>

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "text_language.h"
+
+#include "eboot/batch.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace ebf {
+
+/// What became of a game of a batch, in one or two words ("built").
+std::string batchResultWords(BatchGameOutcome::Kind kind, Language language);
+
+/// Why a game of a batch ended as it did, beyond its result: for a skipped
+/// game which earlier one (`earlier`, its input) has its code, or that it
+/// needs a code of its own; for a built one the keys kept, the default code
+/// used, the blocks left undeflated; for a game not yet built that the
+/// default code will be used. `defaultCode`: the game stands under the
+/// default code. A failure's words are its error's. Empty when there is
+/// nothing more to say.
+std::vector<std::string> batchOutcomeDetails(const BatchGameOutcome &outcome, bool defaultCode,
+                                             const std::filesystem::path &earlier, Language language);
+
+/// How many games of a batch were built and how many were not.
+std::string batchSummaryWords(std::size_t built, std::size_t notBuilt, Language language);
+
+} // namespace ebf

@@ -471,21 +471,7 @@ QString Texts::rememberChoice()
 
 QString Texts::slotName(AssetSlot slot)
 {
-    switch (slot) {
-    case AssetSlot::Icon0:
-        return QStringLiteral("ICON0");
-    case AssetSlot::Pic0:
-        return QStringLiteral("PIC0");
-    case AssetSlot::Pic1:
-        return QStringLiteral("PIC1");
-    case AssetSlot::Warning:
-        return tr("警告画面");
-    case AssetSlot::Icon1:
-        return QStringLiteral("ICON1.PMF");
-    case AssetSlot::Snd0:
-        return QStringLiteral("SND0.AT3");
-    }
-    return QString();
+    return fromUtf8(assetSlotWords(slot, wordingLanguage()));
 }
 
 QString Texts::batchCount(int games)

@@ -1,5 +1,6 @@
 #include "asset_options.h"
 #include "common/file_names.h"
+#include "plan_wording.h"
 
 #include "catalog.h"
 #include "picture_import.h"
@@ -50,25 +51,6 @@ const std::pair<const std::optional<std::string> AssetOptions::*, AssetSlot> OPT
 
 } // namespace
 
-std::string slotName(AssetSlot slot)
-{
-    switch (slot) {
-    case AssetSlot::Icon0:
-        return "ICON0";
-    case AssetSlot::Pic0:
-        return "PIC0";
-    case AssetSlot::Pic1:
-        return "PIC1";
-    case AssetSlot::Warning:
-        return tr("the warning picture");
-    case AssetSlot::Icon1:
-        return "ICON1";
-    case AssetSlot::Snd0:
-        return "SND0";
-    }
-    return "";
-}
-
 void addAssetOptions(CLI::App &command, AssetOptions &o)
 {
     command.add_option("--icon0", o.icon0, tr("ICON0 picture (PNG, BMP, JPEG, ICO), or 'none' for no icon"))
@@ -112,7 +94,7 @@ void warnOfUnfittedPictures(const AssetOptions &options, const AssetSlots &slots
         const QSize size = pngPictureSize(slots[slot]);
         const QSize wanted = slotPictureSizes(slot).front();
         std::cerr << trf("Note: {1} is {2}x{3}, not {4}x{5}; the PSP shows it distorted (--fit fits it)",
-                         {slotName(slot), std::to_string(size.width()), std::to_string(size.height()),
+                         {assetSlotWords(slot, language()), std::to_string(size.width()), std::to_string(size.height()),
                           std::to_string(wanted.width()), std::to_string(wanted.height())})
                   << '\n';
     }

@@ -26,10 +26,6 @@ struct AssetOptions {
     bool fit = false;
 };
 
-/// The name of a slot as the user reads it: the section's name (ICON0),
-/// or the words for the warning picture.
-std::string slotName(AssetSlot slot);
-
 /// Adds --icon0, --icon1, --pic0, --pic1, --snd0, --warning and --fit to `command`.
 void addAssetOptions(CLI::App &command, AssetOptions &options);
 

@@ -49,7 +49,6 @@ inline constexpr CatalogEntry CATALOG[] = {
      "光盘的 LibCrypt 密钥, 四位十六进制数字或 none; 每张光盘给一次, 按顺序; 默认: 从光盘旁的 .sbi、.lsd 或 .sub 文件, "
      "或 CHD 的子码中读取"},
     {"The game title cannot be empty!", "游戏标题不能为空!"},
-    {"the STARTDAT warning picture", "STARTDAT 警告图片"},
     {"Please give the right game code with -c.", "请用 -c 指定正确的游戏代码。"},
     {"Build EBOOT.PBP and keys.bin from a disc image, cue sheet, CHD or ECM file",
      "由光盘镜像、CUE、CHD 或 ECM 文件生成 EBOOT.PBP 和 keys.bin"},
@@ -231,7 +230,6 @@ inline constexpr CatalogEntry CATALOG[] = {
     {"of a package of several discs, write only disc N to IMAGE (default: every disc, as 'IMAGE (Disc N)')",
      "多张光盘的 EBOOT.PBP 只把第 N 张写入 IMAGE (默认: 每张光盘, 写为 'IMAGE (Disc N)')"},
     {"inflating threads (default: one per hardware thread)", "解压线程数 (默认: 每个硬件线程一个)"},
-    {"the warning picture", "警告图片"},
     {"ICON0 picture (PNG, BMP, JPEG, ICO), or 'none' for no icon",
      "ICON0 图片 (PNG、BMP、JPEG、ICO), 或 'none' 表示无图标"},
     {"ICON1 animated icon (PMF, taken as it is), or 'none'", "ICON1 动画图标 (PMF, 原样使用), 或 'none'"},

@@ -56,11 +56,7 @@ int reportFailure(const Error &error)
 void warnAboutPictures(const LoadedPackage &package)
 {
     for (AssetSlot slot : package.notPng) {
-        const char *section = slot == AssetSlot::Icon0  ? "ICON0"
-                              : slot == AssetSlot::Pic0 ? "PIC0"
-                              : slot == AssetSlot::Pic1 ? "PIC1"
-                                                        : nullptr;
-        std::cerr << notPngWarning(section ? section : tr("the STARTDAT warning picture")) << '\n';
+        std::cerr << notPngWarning(assetSlotWords(slot, language())) << '\n';
     }
 }
 

@@ -4,6 +4,7 @@
 #include "common/file_names.h"
 #include "exit_codes.h"
 #include "failure.h"
+#include "plan_wording.h"
 #include "terminal_progress.h"
 #include "title_option.h"
 
@@ -40,7 +41,7 @@ std::string repackReasonText(const LoadedPackage &package, const AssetSlots &ass
     const std::string name = utf8Name(package.path.filename());
     std::string grown;
     for (AssetSlot slot : grownAssets(package, assets))
-        grown += (grown.empty() ? "" : ", ") + slotName(slot);
+        grown += (grown.empty() ? "" : ", ") + assetSlotWords(slot, language());
     if (grown.empty())
         return trf("{1} is laid out otherwise than this program writes packages: it must be rewritten to take the "
                    "new pictures.",

@@ -164,4 +164,23 @@ std::string storedBlocksCountWords(std::uint32_t count, Language language)
                 {std::to_string(count)});
 }
 
+std::string assetSlotWords(AssetSlot slot, Language language)
+{
+    switch (slot) {
+    case AssetSlot::Icon0:
+        return "ICON0";
+    case AssetSlot::Pic0:
+        return "PIC0";
+    case AssetSlot::Pic1:
+        return "PIC1";
+    case AssetSlot::Icon1:
+        return "ICON1.PMF";
+    case AssetSlot::Snd0:
+        return "SND0.AT3";
+    case AssetSlot::Warning:
+        break;
+    }
+    return say(language, {"the STARTDAT warning picture", "STARTDAT 警告图片"});
+}
+
 } // namespace ebf

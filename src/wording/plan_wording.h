@@ -2,6 +2,7 @@
 
 #include "text_language.h"
 
+#include "assets/asset_slots.h"
 #include "eboot/build_plan.h"
 
 #include <cstdint>
@@ -35,5 +36,9 @@ std::string uncompressedWords(Language language);
 
 /// How many blocks a build without compression stored.
 std::string storedBlocksCountWords(std::uint32_t count, Language language);
+
+/// The name of a package's picture or sound slot as the user knows it
+/// ("PIC0", "ICON1.PMF"), or what the warning picture is.
+std::string assetSlotWords(AssetSlot slot, Language language);
 
 } // namespace ebf

@@ -433,10 +433,6 @@ Scale it to fit (keeping its shape)?</translation>
         <translation>Remember my choice</translation>
     </message>
     <message>
-        <source>警告画面</source>
-        <translation>Warning Screen</translation>
-    </message>
-    <message>
         <source>游戏</source>
         <translation>Games</translation>
     </message>

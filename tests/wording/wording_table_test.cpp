@@ -1,9 +1,15 @@
+#include "batch_wording.h"
 #include "error_wording.h"
 #include "fill.h"
+#include "libcrypt_wording.h"
+#include "package_wording.h"
+#include "plan_wording.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <regex>
 #include <set>
 #include <string>
 
@@ -73,6 +79,112 @@ TEST(ReasonTable, EveryRowIsFilledFromTheSameFieldsInBothLanguages)
                 << "the languages fill different fields:\n"
                 << inEnglish << "\n"
                 << inChinese;
+    }
+}
+
+/// The values every field of a typed outcome holds in the tables' test:
+/// each its own, so what a text says shows which field it took.
+constexpr std::string_view FOUND = "found-value";
+constexpr std::string_view EXPECTED = "expected-value";
+constexpr std::string_view CODE = "SLUS76543";
+constexpr std::string_view PATH = "PATH-value.bin";
+constexpr std::string_view BOOT = "BOOT-value";
+
+/// Checks one row: filled in both languages, no placeholder is left, and
+/// both languages took the same fields (`markers`).
+void expectFilledAlike(const std::string &what, const std::function<std::string(Language)> &words,
+                       std::initializer_list<std::string_view> markers)
+{
+    static const std::regex PLACEHOLDER(R"(\{[A-Za-z0-9_]+\})");
+    const std::string english = words(Language::English);
+    const std::string chinese = words(Language::Chinese);
+    EXPECT_FALSE(english.empty()) << what;
+    EXPECT_FALSE(chinese.empty()) << what;
+    EXPECT_NE(english, chinese) << what << ": the Chinese row is the English one";
+    EXPECT_FALSE(std::regex_search(english, PLACEHOLDER)) << what << ": " << english;
+    EXPECT_FALSE(std::regex_search(chinese, PLACEHOLDER)) << what << ": " << chinese;
+    for (std::string_view marker : markers)
+        EXPECT_EQ(english.find(marker) == std::string::npos, chinese.find(marker) == std::string::npos)
+            << what << ": the languages fill different fields:\n"
+            << english << "\n"
+            << chinese;
+}
+
+TEST(WordingTables, EveryPlanNoticeIsFilledFromTheSameFieldsInBothLanguages)
+{
+    for (int k = 0; k <= static_cast<int>(PlanNotice::Kind::LibCryptDoubt); ++k) {
+        for (std::size_t disc : {1u, 37u}) {
+            PlanNotice notice{static_cast<PlanNotice::Kind>(k)};
+            notice.disc = disc;
+            notice.discNotice = DiscNotice{DiscNotice::Kind::PregapIgnored, std::string(PATH), 4, 7};
+            notice.bootFile = std::string(BOOT);
+            notice.found = FOUND;
+            notice.expected = EXPECTED;
+            notice.code = CODE;
+            notice.path = std::string(PATH);
+            notice.libCryptWarning = LibCryptWarning{LibCryptWarning::Kind::NotEightBits, {}, std::string(FOUND)};
+            expectFilledAlike("plan notice " + std::to_string(k) + " of disc " + std::to_string(disc),
+                              [&](Language l) { return planNoticeWords(notice, l); },
+                              {FOUND, EXPECTED, CODE, PATH, BOOT, "37"});
+        }
+    }
+}
+
+TEST(WordingTables, EveryDiscNoticeAndLibCryptWarningIsFilledAlike)
+{
+    for (int k = 0; k <= static_cast<int>(DiscNotice::Kind::AudioTrackHoldsData); ++k) {
+        const DiscNotice notice{
+            static_cast<DiscNotice::Kind>(k), std::string(PATH), 4, 7, std::string(FOUND), std::string(EXPECTED)};
+        expectFilledAlike("disc notice " + std::to_string(k), [&](Language l) { return noticeWords(notice, l); },
+                          {FOUND, EXPECTED, PATH, " 7"});
+    }
+    for (int k = 0; k <= static_cast<int>(LibCryptWarning::Kind::SectorsOutside); ++k) {
+        for (std::vector<unsigned> bits : {std::vector<unsigned>{5}, std::vector<unsigned>{5, 11}}) {
+            const LibCryptWarning warning{static_cast<LibCryptWarning::Kind>(k), bits, std::string(FOUND),
+                                          std::string(EXPECTED)};
+            expectFilledAlike("LibCrypt warning " + std::to_string(k),
+                              [&](Language l) { return libCryptWarningWords(warning, l); }, {FOUND, EXPECTED, "11"});
+        }
+    }
+}
+
+TEST(WordingTables, EveryFaultAndBatchResultIsWordedInBothLanguages)
+{
+    for (int k = 0; k <= static_cast<int>(TocFault::LeadOutPastBlocks); ++k)
+        expectFilledAlike("TOC fault " + std::to_string(k),
+                          [&](Language l) { return tocFaultWords(static_cast<TocFault>(k), l); }, {});
+    for (int k = 0; k <= static_cast<int>(SectorFault::Ecc); ++k)
+        expectFilledAlike("sector fault " + std::to_string(k),
+                          [&](Language l) { return sectorFaultWords(static_cast<SectorFault>(k), l); }, {});
+    for (int k = 0; k <= static_cast<int>(BatchGameOutcome::Kind::NotBuilt); ++k) {
+        BatchGameOutcome outcome;
+        outcome.kind = static_cast<BatchGameOutcome::Kind>(k);
+        outcome.keysFile = KeysFile::KeptExisting;
+        outcome.rawBlocks = 4321;
+        expectFilledAlike("batch result " + std::to_string(k),
+                          [&](Language l) { return batchResultWords(outcome.kind, l); }, {});
+        for (bool defaultCode : {false, true}) {
+            const auto details = [&](Language l) {
+                std::string joined;
+                for (const std::string &d : batchOutcomeDetails(outcome, defaultCode, std::string(PATH), l))
+                    joined += d + "\n";
+                return joined;
+            };
+            if (!details(Language::English).empty())
+                expectFilledAlike("batch details " + std::to_string(k), details, {PATH, "4321"});
+        }
+    }
+}
+
+TEST(WordingTables, EveryErrorHeadlineIsFilledAlike)
+{
+    for (int code = 0; code <= static_cast<int>(ErrorCode::Internal); ++code) {
+        Error error{static_cast<ErrorCode>(code), Reason::None, std::string(PATH)};
+        error.found = "7";
+        error.expected = "5";
+        error.disc = 2;
+        expectFilledAlike("error " + std::to_string(code), [&](Language l) { return errorHeadline(error, l); },
+                          {PATH, "7", "5"});
     }
 }
 

@@ -41,8 +41,7 @@ QString verificationText(const Verification &v)
     }
     QString text;
     if (problems.isEmpty()) {
-        text = QCoreApplication::translate("VerificationText", "校验通过: %1 个数据块全部完好, 数据扇区全部正确。")
-                   .arg(blocks);
+        text = QString::fromStdString(verificationVerdictWords(0, blocks, wordingLanguage()));
     } else {
         text = QCoreApplication::translate("VerificationText", "发现 %1 个问题:\n").arg(problems.size()) +
                problems.mid(0, SHOWN).join(QLatin1Char('\n'));
@@ -50,8 +49,7 @@ QString verificationText(const Verification &v)
             text += QCoreApplication::translate("VerificationText", "\n……还有 %1 个").arg(problems.size() - SHOWN);
     }
     if (unrecorded)
-        text +=
-            QCoreApplication::translate("VerificationText", "\n(此 EBOOT.PBP 未记录数据块校验和, 只检查了能否解压。)");
+        text += QStringLiteral("\n") + QString::fromStdString(checksumsUnrecordedWords(wordingLanguage()));
     return text + QStringLiteral("\n\n") + tracks.join(QLatin1Char('\n'));
 }
 

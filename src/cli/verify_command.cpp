@@ -185,9 +185,7 @@ int runVerify(const VerifyOptions &o)
         if (v.discs.size() > 1)
             std::cout << trf("Disc {1}:", {std::to_string(d + 1)}) << '\n';
         if (disc.inspection.blocksWithChecksum == 0 && disc.blocks > 0)
-            std::cout << tr("Block checksums are not recorded in this package; the blocks were checked by inflating "
-                            "them only.")
-                      << '\n';
+            std::cout << checksumsUnrecordedWords(language()) << '\n';
         for (const TrackDigests &t : disc.tracks)
             std::cout << trf("Track {1}  {2}  {3} bytes  crc32 {4}  md5 {5}  sha1 {6}",
                              {(t.number < 10 ? "0" : "") + std::to_string(t.number),
@@ -201,15 +199,7 @@ int runVerify(const VerifyOptions &o)
     std::size_t blocks = 0;
     for (const DiscVerification &d : v.discs)
         blocks += d.blocks;
-    if (problems.empty())
-        std::cout << trf("Verified: {1} blocks, every one inflates and every data sector is whole.",
-                         {std::to_string(blocks)})
-                  << '\n';
-    else
-        std::cout << trf(problems.size() == 1 ? "{1} problem found in {2} blocks."
-                                              : "{1} problems found in {2} blocks.",
-                         {std::to_string(problems.size()), std::to_string(blocks)})
-                  << '\n';
+    std::cout << verificationVerdictWords(problems.size(), blocks, language()) << '\n';
     return status;
 }
 

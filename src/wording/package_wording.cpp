@@ -189,4 +189,24 @@ std::vector<std::string> extractionNotes(const ExtractOutcome &outcome, std::siz
     return notes;
 }
 
+std::string verificationVerdictWords(std::size_t problems, std::uint64_t blocks, Language language)
+{
+    if (problems == 0)
+        return sayf(language,
+                    {"Verified: {1} blocks, every one inflates and every data sector is whole.",
+                     "已校验: {1} 个数据块全部能解压, 数据扇区全部正确。"},
+                    {std::to_string(blocks)});
+    const Words words = problems == 1
+                            ? Words{"{1} problem found in {2} blocks.", "在 {2} 个数据块中发现 {1} 个问题。"}
+                            : Words{"{1} problems found in {2} blocks.", "在 {2} 个数据块中发现 {1} 个问题。"};
+    return sayf(language, words, {std::to_string(problems), std::to_string(blocks)});
+}
+
+std::string checksumsUnrecordedWords(Language language)
+{
+    return say(language, {"Block checksums are not recorded in this package; the blocks were checked by inflating "
+                          "them only.",
+                          "此 EBOOT.PBP 未记录数据块校验和, 只检查了能否解压。"});
+}
+
 } // namespace ebf

@@ -8,6 +8,7 @@
 #include "eboot/verify_eboot.h"
 #include "formats/toc.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -37,5 +38,13 @@ std::vector<std::string> datMatchLines(const std::optional<DatMatch> &match, con
 /// concerns: a package whose index lost only the silent tail, a key word
 /// that holds no key.
 std::vector<std::string> extractionNotes(const ExtractOutcome &outcome, std::size_t discCount, Language language);
+
+/// The verdict of a verification that found `problems` problems in
+/// `blocks` blocks: sound ("every data sector is whole") or how many.
+std::string verificationVerdictWords(std::size_t problems, std::uint64_t blocks, Language language);
+
+/// That a package records no block checksums, so its blocks were only
+/// inflated.
+std::string checksumsUnrecordedWords(Language language);
 
 } // namespace ebf

@@ -535,7 +535,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!m_window->isBusy(), 30000);
         QCOMPARE(m_dialogs->last().caption, QString("成功"));
         QVERIFY2(m_dialogs->last().text.startsWith(
-                     "校验通过: 14 个数据块全部完好, 数据扇区全部正确。\n\n音轨 01: 150528 字节"),
+                     "已校验: 14 个数据块全部能解压, 数据扇区全部正确。\n\n音轨 01: 150528 字节"),
                  qPrintable(m_dialogs->last().text));
 
         // Entry 2 names block 1's bytes: the loaded package is found damaged there.

@@ -604,10 +604,6 @@ Repair it now? (An update not fully written is undone.)</translation>
         <translation>Track %1: %2 bytes, CRC32 %3, SHA-1 %4</translation>
     </message>
     <message>
-        <source>校验通过: %1 个数据块全部完好, 数据扇区全部正确。</source>
-        <translation>Verified: all %1 blocks are sound and every data sector is right.</translation>
-    </message>
-    <message>
         <source>发现 %1 个问题:
 </source>
         <translation>%1 problem(s) found:
@@ -618,12 +614,6 @@ Repair it now? (An update not fully written is undone.)</translation>
 ……还有 %1 个</source>
         <translation>
 … and %1 more</translation>
-    </message>
-    <message>
-        <source>
-(此 EBOOT.PBP 未记录数据块校验和, 只检查了能否解压。)</source>
-        <translation>
-(This EBOOT.PBP records no block checksums; the blocks were only checked to inflate.)</translation>
     </message>
 </context>
 <context>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "eboot/batch.h"
+#include "plan/batch.h"
 #include "job_runner.h"
 #include "ui_batch_window.h"
 

@@ -6,7 +6,7 @@
 
 #include "common/file_names.h"
 #include "disc/cue_disc.h"
-#include "disc/playlist.h"
+#include "game/playlist.h"
 #include "eboot/update_eboot.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "eboot/build_plan.h"
+#include "plan/build_plan.h"
 #include "eboot/load_eboot.h"
 #include "latest_task.h"
 #include "ui_main_window.h"

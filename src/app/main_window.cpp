@@ -15,7 +15,7 @@
 #include "window_texts.h"
 
 #include "common/file_names.h"
-#include "eboot/build_plan.h"
+#include "plan/build_plan.h"
 #include "picture_import.h"
 
 #include <QCloseEvent>

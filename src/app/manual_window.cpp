@@ -8,7 +8,7 @@
 #include "window_texts.h"
 
 #include "common/file_names.h"
-#include "disc/game_code.h"
+#include "game/game_code.h"
 #include "eboot/output_folder.h"
 #include "manual_pages.h"
 

@@ -6,7 +6,7 @@
 #include "libcrypt_wording.h"
 #include "plan_wording.h"
 
-#include "disc/game_code.h"
+#include "game/game_code.h"
 #include "eboot/output_folder.h"
 #include "formats/psiso.h"
 

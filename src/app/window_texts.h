@@ -3,7 +3,7 @@
 #include "assets/asset_slots.h"
 #include "common/result.h"
 #include "disc/disc_image.h"
-#include "eboot/build_plan.h"
+#include "plan/build_plan.h"
 #include "manual/document_dat.h"
 
 #include <QCoreApplication>

@@ -12,7 +12,7 @@
 #include "plan_report.h"
 #include "terminal_progress.h"
 
-#include "eboot/batch.h"
+#include "plan/batch.h"
 
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>

@@ -13,7 +13,7 @@
 #include "terminal_progress.h"
 
 #include "eboot/build_eboot.h"
-#include "eboot/build_plan.h"
+#include "plan/build_plan.h"
 #include "formats/block_codec.h"
 
 #include <CLI/CLI.hpp>

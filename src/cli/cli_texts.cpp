@@ -5,7 +5,7 @@
 
 #include "error_wording.h"
 
-#include "disc/game_code.h"
+#include "game/game_code.h"
 #include "eboot/output_folder.h"
 
 namespace ebf::cli {

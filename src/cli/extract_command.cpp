@@ -7,7 +7,7 @@
 #include "catalog.h"
 #include "cli_texts.h"
 #include "eboot/build_eboot.h"
-#include "eboot/extraction_plan.h"
+#include "plan/extraction_plan.h"
 
 #include <CLI/CLI.hpp>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/result.h"
-#include "eboot/build_plan.h"
+#include "plan/build_plan.h"
 
 #include <string>
 

@@ -4,7 +4,7 @@
 
 #include "catalog.h"
 #include "cli_texts.h"
-#include "eboot/build_plan.h"
+#include "plan/build_plan.h"
 #include "failure.h"
 #include "libcrypt_texts.h"
 #include "plan_report.h"

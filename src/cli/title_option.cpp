@@ -4,7 +4,7 @@
 
 #include "catalog.h"
 
-#include "disc/title.h"
+#include "game/title.h"
 
 #include <iostream>
 

@@ -10,7 +10,7 @@
 
 #include "catalog.h"
 #include "cli_texts.h"
-#include "disc/game_code.h"
+#include "game/game_code.h"
 #include "eboot/output_folder.h"
 #include "eboot/update_eboot.h"
 

@@ -8,7 +8,7 @@
 #include "libcrypt_texts.h"
 #include "terminal_progress.h"
 
-#include "eboot/dat_file.h"
+#include "plan/dat_file.h"
 #include "eboot/verify_eboot.h"
 
 #include <CLI/CLI.hpp>

@@ -2,7 +2,7 @@
 
 #include "text_language.h"
 
-#include "eboot/batch.h"
+#include "plan/batch.h"
 
 #include <filesystem>
 #include <string>

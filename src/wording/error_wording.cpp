@@ -3,7 +3,7 @@
 #include "fill.h"
 #include "words.h"
 
-#include "disc/game_code.h"
+#include "game/game_code.h"
 
 #include <zlib.h>
 

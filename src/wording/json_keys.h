@@ -2,7 +2,7 @@
 
 #include "common/result.h"
 #include "disc/libcrypt.h"
-#include "eboot/batch.h"
+#include "plan/batch.h"
 #include "eboot/verify_eboot.h"
 #include "formats/toc.h"
 

@@ -2,7 +2,7 @@
 
 #include "text_language.h"
 
-#include "eboot/dat_file.h"
+#include "plan/dat_file.h"
 #include "eboot/extract_eboot.h"
 #include "eboot/load_eboot.h"
 #include "eboot/verify_eboot.h"

@@ -5,7 +5,7 @@
 #include "libcrypt_wording.h"
 #include "words.h"
 
-#include "disc/game_code.h"
+#include "game/game_code.h"
 
 namespace ebf {
 

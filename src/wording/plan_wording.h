@@ -3,7 +3,7 @@
 #include "text_language.h"
 
 #include "assets/asset_slots.h"
-#include "eboot/build_plan.h"
+#include "plan/build_plan.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "eboot/batch.h"
+#include "plan/batch.h"
 #include "test_platform.h"
 #include "cue_sets.h"
 

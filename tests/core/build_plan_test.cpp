@@ -1,7 +1,7 @@
-#include "eboot/build_plan.h"
+#include "plan/build_plan.h"
 
-#include "disc/game_code.h"
-#include "disc/title.h"
+#include "game/game_code.h"
+#include "game/title.h"
 
 #include "cue_sets.h"
 #include "iso_maker.h"

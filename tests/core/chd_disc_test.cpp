@@ -4,7 +4,7 @@
 #include "disc/ecm_file.h"
 #include "disc/open_disc.h"
 #include "eboot/build_eboot.h"
-#include "eboot/build_plan.h"
+#include "plan/build_plan.h"
 #include "fixture_tools.h"
 
 #include "compressed_images.h"

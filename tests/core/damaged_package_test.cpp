@@ -3,7 +3,7 @@
 #include "disc/open_disc.h"
 #include "eboot/build_eboot.h"
 #include "eboot/extract_eboot.h"
-#include "eboot/extraction_plan.h"
+#include "plan/extraction_plan.h"
 #include "eboot/verify_eboot.h"
 #include "formats/bcd.h"
 #include "formats/block_codec.h"

@@ -2,7 +2,7 @@
 #include "disc/open_disc.h"
 #include "eboot/build_eboot.h"
 #include "eboot/extract_cue.h"
-#include "eboot/extraction_plan.h"
+#include "plan/extraction_plan.h"
 #include "eboot/load_eboot.h"
 #include "fixture_tools.h"
 

@@ -1,7 +1,7 @@
 #include "disc/disc_probe.h"
 
 #include "disc/open_disc.h"
-#include "disc/title.h"
+#include "game/title.h"
 #include "formats/byte_order.h"
 
 #include <algorithm>

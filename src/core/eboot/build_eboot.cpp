@@ -2,8 +2,8 @@
 
 #include "common/file_names.h"
 
-#include "disc/game_code.h"
-#include "disc/title.h"
+#include "game/game_code.h"
+#include "game/title.h"
 #include "eboot/load_eboot.h"
 #include "eboot/output_folder.h"
 #include "eboot/update_eboot.h"

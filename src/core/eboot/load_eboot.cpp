@@ -2,7 +2,7 @@
 
 #include "assets/png_check.h"
 #include "assets/section_length.h"
-#include "disc/title.h"
+#include "game/title.h"
 #include "formats/byte_order.h"
 #include "formats/package_layout.h"
 #include "formats/param_sfo.h"

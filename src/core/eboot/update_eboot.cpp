@@ -1,8 +1,8 @@
 #include "eboot/update_eboot.h"
 #include "common/file_names.h"
 
-#include "disc/game_code.h"
-#include "disc/title.h"
+#include "game/game_code.h"
+#include "game/title.h"
 #include "eboot/package_writer.h"
 #include "formats/byte_order.h"
 #include "formats/package_layout.h"

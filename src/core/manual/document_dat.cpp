@@ -2,7 +2,7 @@
 
 #include "assets/png_check.h"
 #include "common/file_names.h"
-#include "disc/game_code.h"
+#include "game/game_code.h"
 #include "eboot/output_folder.h"
 #include "formats/byte_order.h"
 #include "io/file.h"

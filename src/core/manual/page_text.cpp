@@ -1,7 +1,7 @@
 #include "manual/page_text.h"
 
 #include "common/file_names.h"
-#include "disc/title.h"
+#include "game/title.h"
 #include "io/text_encoding.h"
 
 #include <uchardet.h>

@@ -4,7 +4,7 @@
 #include "common/progress.h"
 #include "common/result.h"
 #include "eboot/build_eboot.h"
-#include "eboot/build_plan.h"
+#include "plan/build_plan.h"
 
 #include <filesystem>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "disc/title.h"
+#include "game/title.h"
 
 #include "formats/param_sfo.h"
 

@@ -1,4 +1,4 @@
-#include "disc/game_code.h"
+#include "game/game_code.h"
 
 #include <algorithm>
 #include <cassert>

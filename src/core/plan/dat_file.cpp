@@ -1,4 +1,4 @@
-#include "eboot/dat_file.h"
+#include "plan/dat_file.h"
 
 #include "io/file.h"
 

@@ -1,8 +1,8 @@
-#include "eboot/batch.h"
+#include "plan/batch.h"
 
 #include "common/file_names.h"
 #include "disc/cue_disc.h"
-#include "disc/playlist.h"
+#include "game/playlist.h"
 
 #include "io/file.h"
 

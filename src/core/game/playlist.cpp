@@ -1,4 +1,4 @@
-#include "disc/playlist.h"
+#include "game/playlist.h"
 
 #include "common/file_names.h"
 #include "io/file.h"

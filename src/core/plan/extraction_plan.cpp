@@ -1,6 +1,6 @@
-#include "eboot/extraction_plan.h"
+#include "plan/extraction_plan.h"
 
-#include "disc/game_code.h"
+#include "game/game_code.h"
 
 #include "common/file_names.h"
 #include "io/file.h"

@@ -1,11 +1,11 @@
-#include "eboot/build_plan.h"
+#include "plan/build_plan.h"
 
 #include "common/file_names.h"
 #include "disc/chd_disc.h"
-#include "disc/game_code.h"
-#include "disc/playlist.h"
-#include "disc/title.h"
-#include "eboot/dat_file.h"
+#include "game/game_code.h"
+#include "game/playlist.h"
+#include "game/title.h"
+#include "plan/dat_file.h"
 #include "eboot/track_digests.h"
 
 #include <algorithm>

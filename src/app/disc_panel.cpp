@@ -124,7 +124,7 @@ void DiscPanel::openInput(const QString &path)
         return;
     }
     if (lowerExtension(toPath(path)) == ".m3u") {
-        auto listed = readPlaylist(toPath(path), MAX_DISCS);
+        auto listed = readPlaylist(toPath(path), PSTITLE_MAX_DISCS);
         if (!listed) {
             reportFailure(m_dialogs, m_window, listed.error());
             return;
@@ -344,7 +344,7 @@ void DiscPanel::addDiscs()
         m_discs.clear();
         showSourceKind();
     }
-    if (m_discs.size() + paths.size() > static_cast<qsizetype>(MAX_DISCS)) {
+    if (m_discs.size() + paths.size() > static_cast<qsizetype>(PSTITLE_MAX_DISCS)) {
         m_dialogs.message(m_window, Texts::captionError(), Texts::tooManyDiscs());
         return;
     }

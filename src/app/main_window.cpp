@@ -247,7 +247,7 @@ void MainWindow::openDropped(const QStringList &paths, std::optional<AssetSlot> 
         return;
     }
     // Several files make the discs of one game, in the order given.
-    if (paths.size() > static_cast<qsizetype>(MAX_DISCS)) {
+    if (paths.size() > static_cast<qsizetype>(PSTITLE_MAX_DISCS)) {
         m_dialogs.message(this, Texts::captionError(), Texts::tooManyDiscs());
         return;
     }

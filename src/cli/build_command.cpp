@@ -13,8 +13,8 @@
 #include "terminal_progress.h"
 
 #include "eboot/build_eboot.h"
-#include "plan/build_plan.h"
 #include "formats/block_codec.h"
+#include "plan/build_plan.h"
 
 #include <CLI/CLI.hpp>
 
@@ -53,7 +53,8 @@ BuildOverrides overridesOf(const BuildOptions &o)
     if (o.ccd)
         overrides.open.controlFile = pathFromUtf8(*o.ccd);
     overrides.open.ignoreControlFile = o.noCcd;
-    overrides.open.acceptAnyBytes = o.force;
+    if (o.force)
+        overrides.acceptEverything();
     if (o.dat)
         overrides.dat = pathFromUtf8(*o.dat);
     // The option's check let only keys through.

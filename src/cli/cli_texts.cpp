@@ -5,8 +5,8 @@
 
 #include "error_wording.h"
 
-#include "game/game_code.h"
 #include "eboot/output_folder.h"
+#include "game/game_code.h"
 
 namespace ebf::cli {
 

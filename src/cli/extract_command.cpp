@@ -109,7 +109,7 @@ Command addExtractCommand(CLI::App &app)
                     tr("of a package of several discs, write only disc N to IMAGE (default: every disc, as "
                        "'IMAGE (Disc N)')"))
         ->type_name("N")
-        ->check(CLI::Range(1LL, static_cast<long long>(MAX_DISCS)));
+        ->check(CLI::Range(1LL, static_cast<long long>(PSTITLE_MAX_DISCS)));
     cmd->add_option("-j,--jobs", options->jobs, tr("inflating threads (default: one per hardware thread)"));
     cmd->add_flag("-q,--quiet", options->quiet, tr("no progress bar"));
     return {cmd, [options] { return runExtract(*options); }};

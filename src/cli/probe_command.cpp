@@ -4,9 +4,9 @@
 
 #include "catalog.h"
 #include "cli_texts.h"
-#include "plan/build_plan.h"
 #include "failure.h"
 #include "libcrypt_texts.h"
+#include "plan/build_plan.h"
 #include "plan_report.h"
 
 #include <CLI/CLI.hpp>
@@ -134,7 +134,8 @@ int runProbe(const ProbeOptions &o)
 {
     // The same plan a build makes: what build refuses, probe refuses.
     BuildOverrides overrides;
-    overrides.open.acceptAnyBytes = o.force;
+    if (o.force)
+        overrides.acceptEverything();
     NullProgress silent;
     auto plan = planBuild(pathsFromUtf8(o.inputs), overrides, silent);
     if (!plan)

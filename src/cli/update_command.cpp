@@ -10,9 +10,9 @@
 
 #include "catalog.h"
 #include "cli_texts.h"
-#include "game/game_code.h"
 #include "eboot/output_folder.h"
 #include "eboot/update_eboot.h"
+#include "game/game_code.h"
 
 #include <CLI/CLI.hpp>
 

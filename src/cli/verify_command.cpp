@@ -8,8 +8,8 @@
 #include "libcrypt_texts.h"
 #include "terminal_progress.h"
 
-#include "plan/dat_file.h"
 #include "eboot/verify_eboot.h"
+#include "plan/dat_file.h"
 
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>

@@ -1,6 +1,6 @@
+#include "cue_sets.h"
 #include "plan/batch.h"
 #include "test_platform.h"
-#include "cue_sets.h"
 
 #include "iso_maker.h"
 #include "temp_dir.h"

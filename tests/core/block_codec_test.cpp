@@ -1,6 +1,6 @@
-#include "test_data.h"
 #include "formats/block_codec.h"
 #include "formats/psiso.h"
+#include "test_data.h"
 
 #include "disc_images.h"
 #include "encoder_levels.h"

@@ -388,6 +388,20 @@ INSTANTIATE_TEST_SUITE_P(
                                   ErrorCode::NotRegularFile, 0}),
     [](const auto &row) { return std::string(row.param.name); });
 
+/// Checks that `override` alone lets `input` be planned and that every
+/// other override together does not: each refusal has its own.
+void expectOnlyItsOwnOverride(const std::filesystem::path &input, bool BuildOverrides::*override)
+{
+    NullProgress silent;
+    BuildOverrides alone;
+    alone.*override = true;
+    EXPECT_TRUE(planBuild({input}, alone, silent).ok());
+    BuildOverrides others;
+    others.acceptEverything();
+    others.*override = false;
+    EXPECT_FALSE(planBuild({input}, others, silent).ok());
+}
+
 TEST(BuildPlan, APs2DiscBuildsOnlyWhenForcedAndIsWarnedOf)
 {
     test::TempDir dir;
@@ -399,11 +413,12 @@ TEST(BuildPlan, APs2DiscBuildsOnlyWhenForcedAndIsWarnedOf)
     ASSERT_FALSE(refused.ok());
     EXPECT_EQ(refused.error().reason, Reason::DiscIsPs2);
     BuildOverrides forced;
-    forced.open.acceptAnyBytes = true;
+    forced.acceptEverything();
     auto plan = planBuild({dir / "ps2.bin"}, forced, silent);
     ASSERT_TRUE(plan.ok()) << plan.error();
     EXPECT_TRUE(std::any_of(plan.value().notices.begin(), plan.value().notices.end(),
                             [](const PlanNotice &n) { return n.kind == PlanNotice::Kind::Ps2Disc; }));
+    expectOnlyItsOwnOverride(dir / "ps2.bin", &BuildOverrides::acceptPs2Disc);
 }
 
 TEST(BuildPlan, ADiscCutShortIsRefusedAndAPartialSectorWarned)
@@ -422,7 +437,7 @@ TEST(BuildPlan, ADiscCutShortIsRefusedAndAPartialSectorWarned)
     EXPECT_EQ(refused.error().found, "200");
     EXPECT_EQ(refused.error().expected, "400");
     BuildOverrides forced;
-    forced.open.acceptAnyBytes = true;
+    forced.acceptEverything();
     auto plan = planBuild({dir / "half.bin"}, forced, silent);
     ASSERT_TRUE(plan.ok()) << plan.error();
     const auto has = [&](PlanNotice::Kind kind) {
@@ -431,6 +446,7 @@ TEST(BuildPlan, ADiscCutShortIsRefusedAndAPartialSectorWarned)
     };
     EXPECT_TRUE(has(PlanNotice::Kind::ShorterThanVolume));
     EXPECT_FALSE(has(PlanNotice::Kind::PartialSector));
+    expectOnlyItsOwnOverride(dir / "half.bin", &BuildOverrides::acceptCutImage);
 
     // A whole volume whose file ends inside a sector builds, with a warning.
     image = test::makeDiscImage(layout);
@@ -456,13 +472,14 @@ TEST(BuildPlan, ADiscLongerThanThePspReadsIsRefusedUnlessForced)
     EXPECT_EQ(refused.error().found, "22501");
     EXPECT_EQ(refused.error().expected, "22500");
     BuildOverrides forced;
-    forced.open.acceptAnyBytes = true;
+    forced.acceptEverything();
     auto plan = planBuild({dir / "long.bin"}, forced, silent);
     ASSERT_TRUE(plan.ok()) << plan.error();
     EXPECT_TRUE(plan.value().pastPspLimit);
     EXPECT_TRUE(plan.value().request().pastPspLimit);
     EXPECT_TRUE(std::any_of(plan.value().notices.begin(), plan.value().notices.end(),
                             [](const PlanNotice &n) { return n.kind == PlanNotice::Kind::PastPspLimit; }));
+    expectOnlyItsOwnOverride(dir / "long.bin", &BuildOverrides::acceptPastPspLimit);
     // One sector less fits.
     std::filesystem::resize_file(dir / "long.bin", std::uint64_t{359850} * RAW_SECTOR_SIZE);
     EXPECT_TRUE(planBuild({dir / "long.bin"}, {}, silent).ok());

@@ -4,8 +4,8 @@
 #include "disc/ecm_file.h"
 #include "disc/open_disc.h"
 #include "eboot/build_eboot.h"
-#include "plan/build_plan.h"
 #include "fixture_tools.h"
+#include "plan/build_plan.h"
 
 #include "compressed_images.h"
 #include "cue_sets.h"

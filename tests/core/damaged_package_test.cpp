@@ -3,13 +3,13 @@
 #include "disc/open_disc.h"
 #include "eboot/build_eboot.h"
 #include "eboot/extract_eboot.h"
-#include "plan/extraction_plan.h"
 #include "eboot/verify_eboot.h"
 #include "formats/bcd.h"
 #include "formats/block_codec.h"
 #include "formats/byte_order.h"
 #include "formats/psiso.h"
 #include "formats/toc.h"
+#include "plan/extraction_plan.h"
 
 #include "compressed_images.h"
 
@@ -326,7 +326,7 @@ FormOneStream formOneStream()
 std::vector<std::uint8_t> allSectorsOf(const std::filesystem::path &path)
 {
     DiscOpenOptions options;
-    options.acceptAnyBytes = true;
+    options.acceptEverything();
     auto opened = openDisc(path, options);
     EXPECT_TRUE(opened.ok()) << opened.error();
     if (!opened.ok())
@@ -359,7 +359,7 @@ TEST_P(DamagedEcm, BuildsNothing)
     }
     // Opening stays quick: the stream is checked as the build reads it.
     DiscOpenOptions options;
-    options.acceptAnyBytes = true;
+    options.acceptEverything();
     auto opened = openDisc(input, options);
     ASSERT_TRUE(opened.ok()) << opened.error();
     BuildRequest r;

@@ -54,14 +54,15 @@ TEST_P(DigestKnownAnswers, MatchThePublishedValues)
 
 INSTANTIATE_TEST_SUITE_P(
     Vectors, DigestKnownAnswers,
-    ::testing::Values(
-        KnownAnswer{"Empty", "", "d41d8cd98f00b204e9800998ecf8427e", "da39a3ee5e6b4b0d3255bfef95601890afd80709",
-                    "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
-        KnownAnswer{"Abc", "abc", "900150983cd24fb0d6963f7d28e17f72", "a9993e364706816aba3e25717850c26c9cd0d89d",
-                    "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
-        KnownAnswer{"TwoBlocks", "abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq",
-                    "8215ef0796a20bcaaae116d3876c664a", "84983e441c3bd26ebaae4aa1f95129e5e54670f1",
-                    "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1"}),
+    ::testing::Values(KnownAnswer{"Empty", "", "d41d8cd98f00b204e9800998ecf8427e",
+                                  "da39a3ee5e6b4b0d3255bfef95601890afd80709",
+                                  "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
+                      KnownAnswer{"Abc", "abc", "900150983cd24fb0d6963f7d28e17f72",
+                                  "a9993e364706816aba3e25717850c26c9cd0d89d",
+                                  "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
+                      KnownAnswer{"TwoBlocks", "abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq",
+                                  "8215ef0796a20bcaaae116d3876c664a", "84983e441c3bd26ebaae4aa1f95129e5e54670f1",
+                                  "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1"}),
     [](const auto &row) { return std::string(row.param.name); });
 
 } // namespace

@@ -11,7 +11,6 @@
 #include <fstream>
 #include <iterator>
 
-
 #include "error_print.h"
 
 namespace ebf {

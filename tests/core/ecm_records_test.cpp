@@ -124,7 +124,7 @@ TEST_P(EcmRecords, DecodeToTheReferenceSectorsAndPassTheFinalChecksum)
     const auto path = m_dir / "game.bin.ecm";
     test::writeFile(path, ecmOf(sectors, kinds));
     DiscOpenOptions options;
-    options.acceptAnyBytes = true; // no file system: these are sectors only
+    options.acceptEverything(); // no file system: these are sectors only
     auto opened = openDisc(path, options);
     ASSERT_TRUE(opened.ok()) << opened.error();
     EXPECT_EQ(test::allSectors(*opened.value().disc), image);

@@ -2,9 +2,9 @@
 #include "disc/open_disc.h"
 #include "eboot/build_eboot.h"
 #include "eboot/extract_cue.h"
-#include "plan/extraction_plan.h"
 #include "eboot/load_eboot.h"
 #include "fixture_tools.h"
+#include "plan/extraction_plan.h"
 
 #include "formats/bcd.h"
 #include "formats/psiso.h"

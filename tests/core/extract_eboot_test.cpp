@@ -1,10 +1,10 @@
 #include "eboot/extract_eboot.h"
-#include "test_platform.h"
 #include "formats/block_codec.h"
 #include "formats/byte_order.h"
 #include "formats/psiso.h"
 #include "package_reader.h"
 #include "templates/template_set.h"
+#include "test_platform.h"
 
 #include "encoder_levels.h"
 #include "package_fixture.h"

@@ -155,12 +155,14 @@ INSTANTIATE_TEST_SUITE_P(
         // Every sector of the pairs, as some tools list them: the
         // unmodified ones, listed as pressed, are no key bits.
         ListCase{"everyPairSectorTheUnmodifiedAsPressed",
-                 [] { return sbiWithPressed(framesOfKey(0xFFFF), framesOfKey(EXAMPLE_KEY)); }, EXAMPLE_KEY, {}},
+                 [] { return sbiWithPressed(framesOfKey(0xFFFF), framesOfKey(EXAMPLE_KEY)); },
+                 EXAMPLE_KEY,
+                 {}},
         // A sector whose CRC alone was spoilt lists as pressed too, and a
         // .sbi keeps no CRC: such records count while setting them aside
         // would leave no key of eight bits.
-        ListCase{"theKeysSectorsAsPressed", [] { return sbiWithPressed(framesOfKey(EXAMPLE_KEY), {}); },
-                 EXAMPLE_KEY, {}},
+        ListCase{
+            "theKeysSectorsAsPressed", [] { return sbiWithPressed(framesOfKey(EXAMPLE_KEY), {}); }, EXAMPLE_KEY, {}},
         ListCase{"everyPairSectorAsPressed",
                  [] { return sbiWithPressed(framesOfKey(0xFFFF), {}); },
                  0xFFFF,
@@ -351,7 +353,7 @@ TEST(LibCryptChd, SubcodeStoredInTheFramesGivesTheKey)
     chd.metadata = {{"CHT2", test::cht2(1, "MODE2_RAW", sectors)}};
     test::writeFile(dir / "game.chd", test::handMadeChd(chd));
     DiscOpenOptions anyBytes;
-    anyBytes.acceptAnyBytes = true;
+    anyBytes.acceptEverything();
     auto opened = openDisc(dir / "game.chd", anyBytes);
     ASSERT_TRUE(opened.ok()) << opened.error();
     auto found = findLibCrypt(dir / "game.chd", opened.value());

@@ -83,7 +83,8 @@ struct BadInput {
     const char *name;
     std::function<std::filesystem::path(const std::filesystem::path &folder)> make;
     ErrorCode code;
-    bool opensWhenForced;
+    /// The one override that opens it anyway; none when nothing does.
+    bool DiscOpenOptions::*opensWith;
 };
 
 class OpenDiscRefusal : public OpenDisc, public ::testing::WithParamInterface<BadInput> {};
@@ -103,34 +104,43 @@ TEST_P(OpenDiscRefusal, RefusesWithTheReasonUnlessForced)
     EXPECT_EQ(opened.error().path, path) << opened.error();
 
     DiscOpenOptions force;
-    force.acceptAnyBytes = true;
-    EXPECT_EQ(openDisc(path, force).ok(), GetParam().opensWhenForced);
+    force.acceptEverything();
+    EXPECT_EQ(openDisc(path, force).ok(), GetParam().opensWith != nullptr);
+    if (GetParam().opensWith == nullptr)
+        return;
+    // Its own override opens it, every other one together does not.
+    DiscOpenOptions alone;
+    alone.*GetParam().opensWith = true;
+    EXPECT_TRUE(openDisc(path, alone).ok());
+    DiscOpenOptions others = force;
+    others.*GetParam().opensWith = false;
+    EXPECT_FALSE(openDisc(path, others).ok());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Inputs, OpenDiscRefusal,
     ::testing::Values(
         BadInput{"emptyFile", [](const std::filesystem::path &d) { return written(d / "empty.bin", {}); },
-                 ErrorCode::NotADiscImage, true},
-        BadInput{"folder", [](const std::filesystem::path &d) { return d; }, ErrorCode::NotADiscImage, false},
+                 ErrorCode::NotADiscImage, &DiscOpenOptions::acceptNoFileSystem},
+        BadInput{"folder", [](const std::filesystem::path &d) { return d; }, ErrorCode::NotADiscImage, nullptr},
         BadInput{"randomBytes",
                  [](const std::filesystem::path &d) { return written(d / "r.bin", test::randomBytes(1000)); },
-                 ErrorCode::NotADiscImage, true},
+                 ErrorCode::NotADiscImage, &DiscOpenOptions::acceptNoFileSystem},
         BadInput{"cueSheetText",
                  [](const std::filesystem::path &d) {
                      return written(d / "game.cue", textBytes("FILE \"game.bin\" BINARY\n  TRACK 01 MODE2/2352\n"
                                                               "    INDEX 01 00:00:00\n"));
                  },
-                 ErrorCode::BadCueSheet, false}, // the file it names is missing
+                 ErrorCode::BadCueSheet, nullptr}, // the file it names is missing
         BadInput{"cookedIso",
                  [](const std::filesystem::path &d) {
                      test::DiscLayout layout;
                      layout.cookedSectors = true;
                      return written(d / "cooked.iso", test::makeDiscImage(layout));
                  },
-                 ErrorCode::CookedImage, true},
+                 ErrorCode::CookedImage, &DiscOpenOptions::acceptCookedSectors},
         BadInput{"missing", [](const std::filesystem::path &d) { return d / "none.bin"; }, ErrorCode::SourceNotFound,
-                 false}),
+                 nullptr}),
     [](const auto &row) { return std::string(row.param.name); });
 
 TEST_F(OpenDisc, ForcedCookedImageIsStoredAsItIsAndStillProbed)
@@ -139,7 +149,7 @@ TEST_F(OpenDisc, ForcedCookedImageIsStoredAsItIsAndStillProbed)
     layout.cookedSectors = true;
     const auto bytes = test::makeDiscImage(layout);
     DiscOpenOptions force;
-    force.acceptAnyBytes = true;
+    force.acceptEverything();
     auto opened = openDisc(put("cooked.iso", bytes), force);
     ASSERT_TRUE(opened.ok());
     EXPECT_TRUE(opened.value().disc->cookedSectors());
@@ -203,9 +213,9 @@ TEST_F(OpenDisc, LeadOutThatDisagreesIsRefusedAndForcedTheImageWins)
     EXPECT_EQ(refused.error().path, m_dir / "game.ccd");
     EXPECT_EQ(refused.error().found, "450");
     EXPECT_EQ(refused.error().expected, "400");
-    DiscOpenOptions force;
-    force.acceptAnyBytes = true;
-    auto opened = openDisc(image, force);
+    DiscOpenOptions insist;
+    insist.acceptControlFileMismatch = true;
+    auto opened = openDisc(image, insist);
     ASSERT_TRUE(opened.ok());
     ASSERT_EQ(opened.value().notices.size(), 1u);
     EXPECT_EQ(opened.value().notices[0].kind, DiscNotice::Kind::LeadOutMismatch);

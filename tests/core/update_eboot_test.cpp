@@ -1,8 +1,8 @@
 #include "eboot/extract_eboot.h"
-#include "test_platform.h"
 #include "eboot/update_eboot.h"
 #include "formats/byte_order.h"
 #include "formats/param_sfo.h"
+#include "test_platform.h"
 
 #include "package_fixture.h"
 #include "package_reader.h"

@@ -157,7 +157,7 @@ TEST(VerifyEbootVolume, AnImageCutShortBeforePackingIsReported)
     for (const std::uint32_t stored : {200u, 400u}) {
         test::writeFile(dir / "disc.bin", std::vector<std::uint8_t>(whole.begin(), whole.begin() + stored * 2352));
         DiscOpenOptions options;
-        options.acceptAnyBytes = true;
+        options.acceptEverything();
         BuildRequest r;
         r.disc = openDisc(dir / "disc.bin", options).value().disc;
         r.outputBase = dir / pathFromUtf8("out" + std::to_string(stored));

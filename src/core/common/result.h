@@ -26,7 +26,7 @@ enum class ErrorCode {
     ReadFailed,     ///< a read of an input failed or came up short
     WriteFailed,    ///< a write failed (a lost device, an I/O error)
     NoRoom,         ///< a write failed because the disk is full
-    Compression,    ///< zlib refused to deflate a block
+    Compression,    ///< the block codec refused to deflate a block
     Decompression,  ///< a stored block does not inflate
     BlockDamaged,   ///< a block that inflates to other bytes than its recorded checksum says; the message names it
     BadControlFile, ///< a .ccd file that is none, or does not fit its image

@@ -108,7 +108,7 @@ private:
 };
 
 Result<std::pair<const std::vector<std::uint8_t> *, std::size_t>> ChdFrames::frameInHunk(HunkCache &cache,
-                                                                                          std::uint64_t frame) const
+                                                                                         std::uint64_t frame) const
 {
     const std::uint32_t framesPerHunk = m_file->hunkBytes() / CHD_CD_FRAME_SIZE;
     const auto hunk = static_cast<std::uint32_t>(frame / framesPerHunk);

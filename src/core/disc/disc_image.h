@@ -13,12 +13,6 @@
 
 namespace ebf {
 
-/// A disc as the package stores it: one run of raw 2,352-byte sectors from
-/// file sector 0, with its tracks. Every input format opens to this, so the
-/// probe, the builder and the table of contents never look at files.
-///
-/// Implementations are immutable after opening and their reads may run on
-/// any thread.
 /// Checks what a disc's files carry over all their bytes (an ECM stream's
 /// final EDC) while the disc is read once, front to back.
 class DiscCheck {
@@ -30,6 +24,12 @@ public:
     virtual Status finish() = 0;
 };
 
+/// A disc as the package stores it: one run of raw 2,352-byte sectors from
+/// file sector 0, with its tracks. Every input format opens to this, so the
+/// probe, the builder and the table of contents never look at files.
+///
+/// Implementations are immutable after opening and their reads may run on
+/// any thread.
 class DiscImage {
 public:
     virtual ~DiscImage() = default;
@@ -89,7 +89,7 @@ public:
 struct DiscNotice {
     enum class Kind {
         /// The control file ends the disc elsewhere than the image does
-        /// (opened only with acceptAnyBytes); the image's size counts.
+        /// (opened only with acceptControlFileMismatch); the image's size counts.
         LeadOutMismatch,
         /// A file of the disc ends inside a sector; the sector is padded
         /// with zeros.

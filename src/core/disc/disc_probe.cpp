@@ -1,8 +1,8 @@
 #include "disc/disc_probe.h"
 
 #include "disc/open_disc.h"
-#include "game/title.h"
 #include "formats/byte_order.h"
+#include "game/title.h"
 
 #include <algorithm>
 #include <array>
@@ -191,7 +191,7 @@ std::optional<std::uint32_t> volumeSectorsOfRawPvd(std::span<const std::uint8_t>
 ProbeResult probeDiscImage(const std::filesystem::path &image)
 {
     DiscOpenOptions options;
-    options.acceptAnyBytes = true;
+    options.acceptEverything();
     options.ignoreControlFile = true;
     auto opened = openDisc(image, options);
     if (!opened)

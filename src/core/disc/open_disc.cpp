@@ -100,7 +100,7 @@ Result<OpenedDisc> adopt(std::shared_ptr<const DiscImage> disc, OpenedDisc resul
     const Result<bool> iso = isRawIso9660(*disc);
     if (!iso)
         return iso.error();
-    if (!options.acceptAnyBytes && !iso.value())
+    if (!options.acceptNoFileSystem && !iso.value())
         return because(ErrorCode::NotADiscImage, disc->path(), Reason::DiscNoVolumeInDataTrack);
     result.disc = std::move(disc);
     noteDataInAudioTracks(result, result.cueSheet.value_or(result.disc->path()));
@@ -184,17 +184,15 @@ Result<OpenedDisc> openDisc(const std::filesystem::path &path, const DiscOpenOpt
     }
     const std::uint64_t size = image->size();
 
-    bool cooked = false;
-    if (!options.acceptAnyBytes) {
-        if (size == 0)
-            return because(ErrorCode::NotADiscImage, path, Reason::DiscEmpty);
-        if (isCooked(*image))
-            return because(ErrorCode::CookedImage, path, Reason::DiscCookedSectors);
-        if (!isRawIso9660(*image))
-            return because(ErrorCode::NotADiscImage, path, Reason::DiscNoVolume);
-    } else {
-        cooked = isCooked(*image) && !isRawIso9660(*image);
-    }
+    if (size == 0 && !options.acceptNoFileSystem)
+        return because(ErrorCode::NotADiscImage, path, Reason::DiscEmpty);
+    const bool cookedLooking = isCooked(*image);
+    if (cookedLooking && !options.acceptCookedSectors)
+        return because(ErrorCode::CookedImage, path, Reason::DiscCookedSectors);
+    const bool rawIso = isRawIso9660(*image);
+    const bool cooked = cookedLooking && !rawIso;
+    if (!cooked && !rawIso && !options.acceptNoFileSystem)
+        return because(ErrorCode::NotADiscImage, path, Reason::DiscNoVolume);
 
     OpenedDisc result;
     std::vector<DiscTrack> tracks;
@@ -222,7 +220,7 @@ Result<OpenedDisc> openDisc(const std::filesystem::path &path, const DiscOpenOpt
         }
         // A control file of another rip would lay its tracks over the wrong
         // sectors: refused, unless the user insists (the image then counts).
-        if (layout.value().leadOut && *layout.value().leadOut != sectors && !options.acceptAnyBytes) {
+        if (layout.value().leadOut && *layout.value().leadOut != sectors && !options.acceptControlFileMismatch) {
             Error error = because(ErrorCode::BadControlFile, *result.controlFile, Reason::CcdLeadOutMismatch);
             error.found = std::to_string(*layout.value().leadOut);
             error.expected = std::to_string(sectors);

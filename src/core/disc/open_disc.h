@@ -18,9 +18,22 @@ struct DiscOpenOptions {
     std::optional<std::filesystem::path> controlFile;
     /// Do not look for a control file beside the image.
     bool ignoreControlFile = false;
-    /// Open what fails the disc checks (no ISO 9660 volume, 2,048-byte
-    /// sectors, an empty file) as raw bytes anyway, for users who know.
-    bool acceptAnyBytes = false;
+    /// Open an image without an ISO 9660 volume (an empty file too) as raw
+    /// sectors anyway, for users who know.
+    bool acceptNoFileSystem = false;
+    /// Open an image of 2,048-byte sectors, though the PSP cannot boot it.
+    bool acceptCookedSectors = false;
+    /// Lay a control file's tracks over an image whose length it does not
+    /// give (the image's length counts).
+    bool acceptControlFileMismatch = false;
+
+    /// Every override above: what the user's --force asks for.
+    void acceptEverything()
+    {
+        acceptNoFileSystem = true;
+        acceptCookedSectors = true;
+        acceptControlFileMismatch = true;
+    }
 };
 
 /// A disc and what was noticed opening it.

@@ -10,10 +10,6 @@
 
 namespace ebf {
 
-/// The bytes one file gives a disc: a raw file, a WAVE file's samples, an
-/// ECM stream decoded, a CHD's frames without their subcode. A disc lays
-/// its sectors over such files (SegmentedDisc); what a file stores is its
-/// own affair. Immutable after opening; reads may run on any thread.
 /// Checks a checksum a file carries over all it gives, from the bytes as
 /// they pass once, in order, while a disc is read front to back.
 class TrackFileCheck {
@@ -27,6 +23,10 @@ public:
     virtual Status finish() = 0;
 };
 
+/// The bytes one file gives a disc: a raw file, a WAVE file's samples, an
+/// ECM stream decoded, a CHD's frames without their subcode. A disc lays
+/// its sectors over such files (SegmentedDisc); what a file stores is its
+/// own affair. Immutable after opening; reads may run on any thread.
 class TrackFile {
 public:
     virtual ~TrackFile() = default;

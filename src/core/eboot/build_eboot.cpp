@@ -25,10 +25,10 @@ Status checkRequest(const BuildRequest &request)
         return Error{ErrorCode::InvalidGameCode, {}};
     if (!request.disc)
         return Error{ErrorCode::InvalidArgument, Reason::NoDisc};
-    if (request.moreDiscs.size() + 1 > MAX_DISCS) {
+    if (request.moreDiscs.size() + 1 > PSTITLE_MAX_DISCS) {
         Error error{ErrorCode::TooManyDiscs};
         error.found = std::to_string(request.moreDiscs.size() + 1);
-        error.expected = std::to_string(MAX_DISCS);
+        error.expected = std::to_string(PSTITLE_MAX_DISCS);
         return error;
     }
     for (std::size_t i = 0; i < request.moreDiscs.size(); ++i) {

@@ -8,6 +8,7 @@
 #include "eboot/libcrypt_sidecar.h"
 #include "eboot/output_folder.h"
 #include "eboot/package_writer.h"
+#include "formats/pstitle.h"
 #include "templates/package_blobs.h"
 
 #include <cstdint>
@@ -24,9 +25,6 @@ struct BuildDisc {
     std::string gameCode;   ///< its own code, stored in its disc tag; must pass isValidGameCode
     LibCrypt libCrypt = {}; ///< its key, stored in its header and given to emulators as an .sbi
 };
-
-/// Discs a package holds at most.
-inline constexpr std::size_t MAX_DISCS = 5;
 
 /// Everything a build needs; the builder reads it and changes nothing, so a
 /// caller can hand over a snapshot and go on editing its own state.
@@ -106,7 +104,7 @@ struct BuildOutcome {
 /// earlier EBOOT.PBP untouched and no partial file behind; a game folder
 /// this build made is removed again when it fails. Refusals come before
 /// anything is written: OutputExists (see replaceExisting), InvalidGameCode (also of a further disc),
-/// InvalidArgument (no disc, more than MAX_DISCS, assets too large),
+/// InvalidArgument (no disc, more than PSTITLE_MAX_DISCS, assets too large),
 /// BadTrackLayout, ImageTooLarge (a disc of more than 32,255 blocks, of more
 /// than PSP_MAX_BLOCKS without pastPspLimit, or past 99:59:74, or discs that could make the package reach 4 GiB, where
 /// its 32-bit offsets end). Later failures: CannotCreate, NoRoom, ReadFailed, WriteFailed, Compression, Cancelled.

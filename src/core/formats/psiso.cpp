@@ -5,7 +5,6 @@
 #include "formats/byte_order.h"
 #include "formats/param_sfo.h"
 
-
 #include <algorithm>
 #include <cassert>
 
@@ -68,14 +67,6 @@ IsoBlockChecksum blockChecksum(std::span<const std::uint8_t> block)
     IsoBlockChecksum checksum{};
     std::copy_n(digest.begin(), ISO_BLOCK_CHECKSUM_SIZE, checksum.begin());
     return checksum;
-}
-
-std::uint32_t countIndexedBlocks(std::span<const std::uint8_t> header)
-{
-    std::uint32_t count = 0;
-    while (count < PSISO_INDEX_ENTRIES && loadIndexEntry(header, count).length != 0)
-        ++count;
-    return count == PSISO_INDEX_ENTRIES ? 0 : count;
 }
 
 void storePsisoTitle(std::span<std::uint8_t> header, std::string_view titleBytes)

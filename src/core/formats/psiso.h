@@ -106,10 +106,6 @@ void storeIndexEntry(std::span<std::uint8_t> header, std::size_t i, IsoIndexEntr
 /// Reads index entry `i` from a 1 MiB header.
 IsoIndexEntry loadIndexEntry(std::span<const std::uint8_t> header, std::size_t i);
 
-/// Blocks the index of a 1 MiB header lists: the entries before the first
-/// one of length 0; an index without such an entry counts as empty.
-std::uint32_t countIndexedBlocks(std::span<const std::uint8_t> header);
-
 /// Writes TitleBytes (at most 127) and a NUL into the title room.
 void storePsisoTitle(std::span<std::uint8_t> header, std::string_view titleBytes);
 

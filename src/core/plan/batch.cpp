@@ -100,7 +100,7 @@ FoundGames findGameFiles(const std::vector<std::filesystem::path> &inputs, bool 
             for (const auto &part : filesOfCueSheet(file))
                 taken.insert(std::filesystem::weakly_canonical(part, ec));
         } else if (ext == ".m3u") {
-            if (auto listed = readPlaylist(file, MAX_DISCS)) {
+            if (auto listed = readPlaylist(file, PSTITLE_MAX_DISCS)) {
                 for (const auto &disc : listed.value())
                     taken.insert(std::filesystem::weakly_canonical(disc, ec));
             }

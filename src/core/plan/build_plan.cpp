@@ -2,11 +2,11 @@
 
 #include "common/file_names.h"
 #include "disc/chd_disc.h"
+#include "eboot/track_digests.h"
 #include "game/game_code.h"
 #include "game/playlist.h"
 #include "game/title.h"
 #include "plan/dat_file.h"
-#include "eboot/track_digests.h"
 
 #include <algorithm>
 
@@ -143,7 +143,7 @@ Result<std::vector<std::filesystem::path>> discsOf(const std::vector<std::filesy
     if (playlist != inputs.end()) {
         if (inputs.size() > 1)
             return Error{ErrorCode::PlaylistNotAlone, {}, *playlist};
-        // A playlist of more than MAX_DISCS entries is refused below with
+        // A playlist of more than PSTITLE_MAX_DISCS entries is refused below with
         // the count, as discs given one by one are.
         auto listed = readPlaylist(*playlist, SIZE_MAX);
         if (!listed)
@@ -152,10 +152,10 @@ Result<std::vector<std::filesystem::path>> discsOf(const std::vector<std::filesy
     }
     if (discs.empty())
         return Error{ErrorCode::InvalidArgument, {}};
-    if (discs.size() > MAX_DISCS) {
+    if (discs.size() > PSTITLE_MAX_DISCS) {
         Error error{ErrorCode::TooManyDiscs, {}, playlist != inputs.end() ? *playlist : std::filesystem::path{}};
         error.found = std::to_string(discs.size());
-        error.expected = std::to_string(MAX_DISCS);
+        error.expected = std::to_string(PSTITLE_MAX_DISCS);
         return error;
     }
     for (std::size_t n = 1; n < discs.size(); ++n) {
@@ -227,7 +227,7 @@ Result<BuildPlan> planBuild(const std::vector<std::filesystem::path> &inputs, co
             Error shorter{ErrorCode::NotADiscImage, Reason::DiscShorterThanVolume, input};
             shorter.found = std::to_string(dataSectors);
             shorter.expected = std::to_string(*disc.probe.volumeSectors);
-            if (!overrides.open.acceptAnyBytes)
+            if (!overrides.acceptCutImage)
                 return withDisc(shorter, n + 1, count);
             PlanNotice notice{PlanNotice::Kind::ShorterThanVolume, n + 1};
             notice.found = shorter.found;
@@ -258,7 +258,7 @@ Result<BuildPlan> planBuild(const std::vector<std::filesystem::path> &inputs, co
         if (Status st = checkPspIndex(image); !st) {
             Error past = st.error();
             past.path = input;
-            if (!overrides.open.acceptAnyBytes)
+            if (!overrides.acceptPastPspLimit)
                 return withDisc(past, n + 1, count);
             PlanNotice notice{PlanNotice::Kind::PastPspLimit, n + 1};
             notice.found = past.found;
@@ -268,7 +268,7 @@ Result<BuildPlan> planBuild(const std::vector<std::filesystem::path> &inputs, co
         }
         // A PS2 game would build, and then never start.
         if (disc.probe.ps2Disc) {
-            if (!overrides.open.acceptAnyBytes)
+            if (!overrides.acceptPs2Disc)
                 return withDisc(Error{ErrorCode::NotADiscImage, Reason::DiscIsPs2, input}, n + 1, count);
             plan.notices.push_back({PlanNotice::Kind::Ps2Disc, n + 1});
         }

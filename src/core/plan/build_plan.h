@@ -34,11 +34,26 @@ struct BuildOverrides {
     std::optional<std::string> title;         ///< as typed; normalised by the plan
     std::optional<std::string> gameCode;      ///< as typed ("sles-123.45" is fine)
     bool noAuto = false;                      ///< read neither title nor code from the discs
-    DiscOpenOptions open;                     ///< control file choice and --force, for every disc
+    DiscOpenOptions open;                     ///< control file choice and what to open anyway, for every disc
     std::optional<std::filesystem::path> dat; ///< a Logiqx DAT to name the dump by
     /// LibCrypt keys typed for the discs in order (0: none, do not look);
     /// a disc past the end, or nullopt, has its key looked for beside it.
     std::vector<std::optional<std::uint16_t>> libCryptKeys;
+    /// Build a disc whose data track is shorter than its file system.
+    bool acceptCutImage = false;
+    /// Build a disc longer than the PSP's index reaches (emulators play it).
+    bool acceptPastPspLimit = false;
+    /// Build a PS2 disc, which never starts.
+    bool acceptPs2Disc = false;
+
+    /// Every override, of the plan and of opening the discs: --force.
+    void acceptEverything()
+    {
+        open.acceptEverything();
+        acceptCutImage = true;
+        acceptPastPspLimit = true;
+        acceptPs2Disc = true;
+    }
 };
 
 /// Something a plan tells the user; the build goes on. The fields that a
@@ -114,7 +129,7 @@ struct PlannedDisc {
 /// title and code with where each came from, and what the user should hear.
 struct BuildPlan {
     std::optional<std::filesystem::path> playlist; ///< the playlist that listed the discs
-    std::vector<PlannedDisc> discs;                ///< at least one, at most MAX_DISCS
+    std::vector<PlannedDisc> discs;                ///< at least one, at most PSTITLE_MAX_DISCS
     std::string title;                             ///< as stored (normalizeTitle)
     ValueSource titleSource = ValueSource::Default;
     std::string gameCode; ///< passes isValidGameCode
@@ -128,7 +143,7 @@ struct BuildPlan {
     BuildRequest request() const;
 };
 
-/// Plans the build of `inputs`: one playlist (.m3u) or up to MAX_DISCS
+/// Plans the build of `inputs`: one playlist (.m3u) or up to PSTITLE_MAX_DISCS
 /// disc files in order. Opens each disc once, reads title and code where
 /// `overrides` leave them open, and decides what every front end shows and
 /// builds:
@@ -147,7 +162,7 @@ struct BuildPlan {
 /// `disc` set for a game of several discs); PlaylistNotAlone, BadPlaylist,
 /// TooManyDiscs, DiscListedTwice, ControlFileForSeveralDiscs, EmptyTitle
 /// (a title option of only blanks), InvalidGameCode (the option's
-/// code, in `found`), ImageTooLarge (PastPspIndex, without acceptAnyBytes),
+/// code, in `found`), ImageTooLarge (PastPspIndex, without acceptPastPspLimit),
 /// BadSubchannelFile and the read errors of a LibCrypt file, and the DAT's
 /// and digests' errors. Reading the DAT
 /// reads every disc once (`progress` shows it; cancelling it gives

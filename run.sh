@@ -10,7 +10,8 @@ checkout=$(cd "$(dirname "$0")" && pwd)
 cd "$checkout"
 source scripts/deps.sh
 ebf_install_deps
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+ebf_ccache_env
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${EBF_CACHE[@]}" >/dev/null
 cmake --build build >/dev/null
 cd "$caller"
 if [ $# -eq 0 ]; then

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test through CTest:
-# the normal build; the whole suite again under AddressSanitizer and
-# UndefinedBehaviorSanitizer; the core's tests and the windows' worker under
-# ThreadSanitizer, the core built file by file there (a batch
-# can hide a missing include or a clash of names); then every fuzz target
-# for a short while.
+# the normal build (GCC); the whole suite again under AddressSanitizer and
+# UndefinedBehaviorSanitizer, built with clang (a second compiler); clang-tidy
+# over src/, file by file (a batch can hide a missing include or a clash of
+# names); the core's tests and the windows' worker under ThreadSanitizer;
+# then every fuzz target for a short while.
 #   EBF_SKIP_SANITIZERS=1  skips the sanitizer passes
+#   EBF_SKIP_TIDY=1        skips clang-tidy
 #   EBF_FUZZ_SECONDS=N     seconds per fuzz target (default 15; 0 skips)
 #   EBF_SKIP_WINDOWS=1     skips the Windows stage (the cross build and its
 #                          tests under Wine)
@@ -27,17 +28,20 @@ trap 'printf "%s\n" "== time by stage" "${stage_times[@]}" "total $SECONDS s" >&
 source scripts/deps.sh
 stage "dependencies" ebf_install_deps test
 
+ebf_ccache_env
+
 # What chdman and bchunk make for the tests is kept here for the Windows
 # tests, which start no Linux program.
 export EBF_FIXTURE_DIR=$PWD/build/fixtures
 mkdir -p "$EBF_FIXTURE_DIR"
 
-stage "configure" cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+stage "configure" cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${EBF_CACHE[@]}"
 stage "build" cmake --build build -j "$jobs"
 stage "tests" ctest --test-dir build --output-on-failure -j "$jobs"
 
 if [ "${EBF_SKIP_SANITIZERS:-0}" != "1" ]; then
-  stage "asan configure" cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DEBF_SANITIZE=ON
+  stage "asan configure" cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DEBF_SANITIZE=ON \
+    -DCMAKE_CXX_COMPILER=clang++ "${EBF_CACHE[@]}"
   stage "asan build" cmake --build build-asan -j "$jobs"
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
   LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0 \
@@ -46,10 +50,20 @@ if [ "${EBF_SKIP_SANITIZERS:-0}" != "1" ]; then
 
   # The whole core suite (the ordered pipeline and the builds, reads and
   # checks that run on it, the write-behind flusher) and the windows' worker.
-  stage "tsan configure" cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DEBF_TSAN=ON -DEBF_CORE_ONLY=ON -DEBF_UNITY=OFF
+  stage "tsan configure" cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DEBF_TSAN=ON -DEBF_CORE_ONLY=ON "${EBF_CACHE[@]}"
   stage "tsan build" cmake --build build-tsan -j "$jobs" --target core_tests job_runner_test
   TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tests/tsan.supp \
     stage "tsan tests" ctest --test-dir build-tsan --output-on-failure -j "$jobs"
+fi
+
+# clang-tidy reads each file of src/ as the compiler would, one by one, from
+# a tree that is only configured (its moc and uic outputs made); a finding
+# fails the run, as a file that does not compile on its own does.
+if [ "${EBF_SKIP_TIDY:-0}" != "1" ]; then
+  stage "tidy configure" cmake -S . -B build-tidy -G Ninja -DCMAKE_BUILD_TYPE=Debug -DEBF_UNITY=OFF \
+    -DCMAKE_EXPORT_COMPILE_COMMANDS=ON -DCMAKE_CXX_COMPILER=clang++
+  stage "tidy generated sources" cmake --build build-tidy -j "$jobs" --target app_lib_autogen job_runner_autogen
+  stage "clang-tidy" run-clang-tidy -j "$jobs" -p build-tidy -quiet -header-filter="^$PWD/src/" "^$PWD/src/"
 fi
 
 fuzz_seconds=${EBF_FUZZ_SECONDS:-15}

@@ -10,7 +10,9 @@ shift || true
 targets=("$@")
 [ ${#targets[@]} -eq 0 ] && targets=(load_eboot extract probe ccd cue decompress compress chd ecm subchannel)
 
-CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+source scripts/deps.sh
+ebf_ccache_env
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${EBF_CACHE[@]}" \
   -DEBF_FUZZ=ON -DEBF_CORE_ONLY=ON -DEBF_SANITIZE=ON -DBUILD_TESTING=OFF >/dev/null
 cmake --build build-fuzz
 

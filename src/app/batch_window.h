@@ -1,7 +1,7 @@
 #pragma once
 
-#include "plan/batch.h"
 #include "job_runner.h"
+#include "plan/batch.h"
 #include "ui_batch_window.h"
 
 #include <QDialog>

@@ -49,14 +49,14 @@ void rememberFolder(FileKind kind, const QString &chosen)
 
 QString Dialogs::openFile(QWidget *parent, FileKind kind)
 {
-    const QString chosen = chooseFileToOpen(parent, Texts::fileFilter(kind), lastFolder(kind));
+    QString chosen = chooseFileToOpen(parent, Texts::fileFilter(kind), lastFolder(kind));
     rememberFolder(kind, chosen);
     return chosen;
 }
 
 QStringList Dialogs::openFiles(QWidget *parent, FileKind kind)
 {
-    const QStringList chosen = chooseFilesToOpen(parent, Texts::fileFilter(kind), lastFolder(kind));
+    QStringList chosen = chooseFilesToOpen(parent, Texts::fileFilter(kind), lastFolder(kind));
     if (!chosen.isEmpty())
         rememberFolder(kind, chosen.front());
     return chosen;
@@ -64,14 +64,14 @@ QStringList Dialogs::openFiles(QWidget *parent, FileKind kind)
 
 SaveChoice Dialogs::saveFile(QWidget *parent, FileKind kind, const QString &defaultSuffix)
 {
-    const SaveChoice chosen = chooseFileToSave(parent, Texts::fileFilter(kind), lastFolder(kind), defaultSuffix);
+    SaveChoice chosen = chooseFileToSave(parent, Texts::fileFilter(kind), lastFolder(kind), defaultSuffix);
     rememberFolder(kind, chosen.path);
     return chosen;
 }
 
 QString Dialogs::openFolder(QWidget *parent, FileKind kind)
 {
-    const QString chosen = chooseFolder(parent, lastFolder(kind));
+    QString chosen = chooseFolder(parent, lastFolder(kind));
     if (!chosen.isEmpty())
         ProgramSettings().setValue(folderKey(kind), chosen);
     return chosen;

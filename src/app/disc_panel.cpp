@@ -6,8 +6,8 @@
 
 #include "common/file_names.h"
 #include "disc/cue_disc.h"
-#include "game/playlist.h"
 #include "eboot/update_eboot.h"
+#include "game/playlist.h"
 
 #include <QDir>
 #include <QTabWidget>

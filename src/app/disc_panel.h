@@ -1,8 +1,8 @@
 #pragma once
 
-#include "plan/build_plan.h"
 #include "eboot/load_eboot.h"
 #include "latest_task.h"
+#include "plan/build_plan.h"
 #include "ui_main_window.h"
 
 #include <QObject>

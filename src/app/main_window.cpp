@@ -15,8 +15,8 @@
 #include "window_texts.h"
 
 #include "common/file_names.h"
-#include "plan/build_plan.h"
 #include "picture_import.h"
+#include "plan/build_plan.h"
 
 #include <QCloseEvent>
 #include <QDir>

@@ -8,8 +8,8 @@
 #include "window_texts.h"
 
 #include "common/file_names.h"
-#include "game/game_code.h"
 #include "eboot/output_folder.h"
+#include "game/game_code.h"
 #include "manual_pages.h"
 
 #include <QComboBox>
@@ -65,6 +65,7 @@ QStringList ManualWindow::pageList() const
 std::vector<ListEntry> ManualWindow::entries() const
 {
     std::vector<ListEntry> out;
+    out.reserve(static_cast<std::size_t>(m_ui.FileList->count()));
     for (int i = 0; i < m_ui.FileList->count(); ++i)
         out.push_back({m_ui.FileList->item(i)->text(), m_ui.FileList->item(i)->isSelected()});
     return out;

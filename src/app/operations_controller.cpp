@@ -12,14 +12,14 @@
 #include "verification_text.h"
 #include "window_texts.h"
 
-#include "game/game_code.h"
-#include "game/title.h"
 #include "eboot/build_eboot.h"
-#include "plan/build_plan.h"
-#include "plan/extraction_plan.h"
 #include "eboot/output_folder.h"
 #include "eboot/verify_eboot.h"
 #include "formats/block_codec.h"
+#include "game/game_code.h"
+#include "game/title.h"
+#include "plan/build_plan.h"
+#include "plan/extraction_plan.h"
 #include "templates/base_store.h"
 
 #include <QIntValidator>

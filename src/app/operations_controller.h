@@ -1,8 +1,8 @@
 #pragma once
 
-#include "plan/batch.h"
 #include "eboot/update_eboot.h"
 #include "job_runner.h"
+#include "plan/batch.h"
 #include "ui_main_window.h"
 
 #include <QObject>

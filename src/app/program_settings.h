@@ -22,7 +22,7 @@ public:
     /// decided as the class says.
     static QString location(const QString &programFolder)
     {
-        const QString portable = QDir(programFolder).filePath(QString::fromLatin1(PORTABLE_SETTINGS_FILE));
+        QString portable = QDir(programFolder).filePath(QString::fromLatin1(PORTABLE_SETTINGS_FILE));
         if (!programFolder.isEmpty() && QFileInfo::exists(portable))
             return portable;
         return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("ebootforge"),

@@ -6,9 +6,9 @@
 #include "libcrypt_wording.h"
 #include "plan_wording.h"
 
-#include "game/game_code.h"
 #include "eboot/output_folder.h"
 #include "formats/psiso.h"
+#include "game/game_code.h"
 
 #include <QStringList>
 
@@ -308,7 +308,7 @@ QString Texts::replaceFilesQuestion(const QString &files)
 QString Texts::replacePackageQuestion(const std::filesystem::path &package, const std::string &title,
                                       const std::string &code)
 {
-    const QString where = QString::fromStdString(utf8Name(package));
+    QString where = QString::fromStdString(utf8Name(package));
     if (title.empty() && code.empty())
         return tr("%1 已存在 (无法读取其内容)。要用新生成的 EBOOT.PBP 替换它吗? 文件夹中已有的官方密钥文件会保留。")
             .arg(where);
@@ -324,7 +324,7 @@ QString Texts::keptExistingKeys(const std::filesystem::path &keys)
 QString Texts::existingPackageLine(const std::filesystem::path &package, const std::string &title,
                                    const std::string &code)
 {
-    const QString where = QString::fromStdString(utf8Name(package));
+    QString where = QString::fromStdString(utf8Name(package));
     if (title.empty() && code.empty())
         return where;
     return tr("%1: 《%2》(%3)").arg(where, fromUtf8(title), fromUtf8(code));

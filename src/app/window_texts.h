@@ -3,8 +3,8 @@
 #include "assets/asset_slots.h"
 #include "common/result.h"
 #include "disc/disc_image.h"
-#include "plan/build_plan.h"
 #include "manual/document_dat.h"
+#include "plan/build_plan.h"
 
 #include <QCoreApplication>
 #include <QSize>

@@ -153,6 +153,7 @@ int runBatch(const BatchOptions &o)
     settings.pictureLanguage = pictureLanguage();
 
     std::vector<BatchGame> games;
+    games.reserve(files.size());
     for (const auto &file : files)
         games.push_back(describeGame(file));
 

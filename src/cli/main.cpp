@@ -46,14 +46,13 @@ void hintAtFilesNamedLikeOptions(int argc, char **argv)
     }
 }
 
-} // namespace
-
-int main(int systemArgc, char **systemArgv)
+int runCommandLine(int systemArgc, char **systemArgv)
 {
     ebf::cli::prepareConsole();
     // Every argument as UTF-8 from here on, whatever the system passed.
     std::vector<std::string> arguments = ebf::cli::utf8Arguments(systemArgc, systemArgv);
     std::vector<char *> pointers;
+    pointers.reserve(arguments.size() + 1);
     for (std::string &argument : arguments)
         pointers.push_back(argument.data());
     pointers.push_back(nullptr);
@@ -135,4 +134,21 @@ int main(int systemArgc, char **systemArgv)
         }
     }
     return EXIT_USAGE;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // What fails before a command runs (reading the arguments, describing
+    // the options) ends in a message and a failure status too.
+    try {
+        return runCommandLine(argc, argv);
+    } catch (...) {
+        try {
+            return ebf::cli::reportFailure(ebf::currentFault());
+        } catch (...) {
+            return ebf::cli::EXIT_FAILED;
+        }
+    }
 }

@@ -35,7 +35,7 @@ private:
 };
 
 /// Largest text file rendered as pages.
-inline constexpr std::uint64_t MAX_TEXT_PAGE_FILE_SIZE = 256 * 1024;
+inline constexpr std::uint64_t MAX_TEXT_PAGE_FILE_SIZE = std::uint64_t{256} * 1024;
 /// Largest PNG page read for scaling.
 inline constexpr std::uint64_t MAX_PAGE_PICTURE_FILE_SIZE = 64ull * 1024 * 1024;
 

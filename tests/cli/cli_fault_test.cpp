@@ -7,6 +7,7 @@
 #include "iso_maker.h"
 #include "png_maker.h"
 #include "temp_dir.h"
+#include "test_platform.h"
 
 #include <gtest/gtest.h>
 
@@ -126,9 +127,8 @@ TEST_F(CliFaults, FullDiskDuringManual)
 TEST_F(CliFaults, TooLittleMemoryForTheWorkersEndsWithTheReasonAndLeavesNothing)
 {
     EBF_NEEDS_RESOURCE_LIMITS();
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    GTEST_SKIP() << "the sanitizers reserve more address space than the limits tried here";
-#endif
+    if (test::UNDER_ADDRESS_SANITIZER)
+        GTEST_SKIP() << "the sanitizers reserve more address space than the limits tried here";
     // Around the least the program needs: at some limits a worker thread
     // or its state cannot be had, at others a compressor's tables.
     for (std::uint64_t megabytes = 80; megabytes <= 130; megabytes += 5) {

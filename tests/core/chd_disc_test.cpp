@@ -373,11 +373,7 @@ INSTANTIATE_TEST_SUITE_P(
                  ErrorCode::BadEcm, "out of range"}),
     [](const auto &row) { return std::string(row.param.name); });
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool ADDRESS_SPACE_CAN_BE_LIMITED = false; // the sanitizers reserve terabytes of shadow
-#else
-constexpr bool ADDRESS_SPACE_CAN_BE_LIMITED = true;
-#endif
+constexpr bool ADDRESS_SPACE_CAN_BE_LIMITED = !test::UNDER_ADDRESS_SANITIZER;
 
 using NamedFiles = std::vector<std::pair<const char *, std::vector<std::uint8_t>>>;
 

@@ -159,7 +159,8 @@ std::vector<std::uint8_t> storedBlocks(std::vector<std::uint8_t> image)
 {
     // Written out here rather than taken from the builder, so a change of
     // either shows.
-    constexpr std::size_t SECTOR = 2352, BLOCK = 16 * SECTOR, TAIL = 150;
+    constexpr std::size_t SECTOR = 2352, TAIL = 150;
+    static_assert(BLOCK == 16 * SECTOR);
     const std::size_t sectors = (image.size() + SECTOR - 1) / SECTOR + TAIL;
     image.resize((sectors + 15) / 16 * BLOCK, 0);
     return image;

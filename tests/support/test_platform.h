@@ -6,6 +6,21 @@
 
 namespace ebf::test {
 
+/// Whether this build runs under a sanitizer that reserves terabytes of
+/// shadow address space, so a limit of the address space cannot be tried.
+/// GCC names them by macros, clang by __has_feature.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+inline constexpr bool UNDER_ADDRESS_SANITIZER = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+inline constexpr bool UNDER_ADDRESS_SANITIZER = true;
+#else
+inline constexpr bool UNDER_ADDRESS_SANITIZER = false;
+#endif
+#else
+inline constexpr bool UNDER_ADDRESS_SANITIZER = false;
+#endif
+
 /// Whether named pipes live in the file system (POSIX FIFOs; Windows keeps
 /// them apart).
 bool fifosExist();

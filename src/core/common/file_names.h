@@ -56,6 +56,7 @@ inline std::filesystem::path operator/(const std::filesystem::path &folder, cons
 inline std::vector<std::filesystem::path> pathsFromUtf8(const std::vector<std::string> &texts)
 {
     std::vector<std::filesystem::path> paths;
+    paths.reserve(texts.size());
     for (const std::string &text : texts)
         paths.push_back(pathFromUtf8(text));
     return paths;

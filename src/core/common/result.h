@@ -72,12 +72,18 @@ enum class Reason {
 #undef EBF_REASON
 };
 
-/// How many reasons there are: every value below this is one.
-inline constexpr std::size_t REASON_COUNT = 0
-#define EBF_REASON(name, key, english, chinese) +1
+namespace detail {
+/// The reasons again, as plain numbers followed by their count.
+enum ReasonNumber : std::size_t {
+#define EBF_REASON(name, key, english, chinese) REASON_NUMBER_##name,
 #include "common/reasons.def"
 #undef EBF_REASON
-    ;
+    REASON_NUMBER_COUNT
+};
+} // namespace detail
+
+/// How many reasons there are: every value below this is one.
+inline constexpr std::size_t REASON_COUNT = detail::REASON_NUMBER_COUNT;
 
 /// What went wrong, as data: the code names the failure, the reason why,
 /// and the fields carry what the front ends word (a path, a line, a disc,

@@ -363,9 +363,9 @@ Status ChdFile::readMap(std::span<const std::uint8_t> header)
         const auto row = std::span(expanded).subspan(i * 12, 12);
         row[0] = e.type;
         for (int k = 0; k < 3; ++k)
-            row[static_cast<std::size_t>(1 + k)] = static_cast<std::uint8_t>(e.length >> (16 - 8 * k));
+            row[1 + static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(e.length >> (16 - 8 * k));
         for (int k = 0; k < 6; ++k)
-            row[static_cast<std::size_t>(4 + k)] = static_cast<std::uint8_t>(e.offset >> (40 - 8 * k));
+            row[4 + static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(e.offset >> (40 - 8 * k));
         row[10] = static_cast<std::uint8_t>(e.crc >> 8);
         row[11] = static_cast<std::uint8_t>(e.crc);
         if (e.type == CHD_HUNK_PARENT)

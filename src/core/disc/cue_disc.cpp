@@ -292,6 +292,7 @@ Result<std::shared_ptr<CueSheetDisc>> CueSheetDisc::open(const std::filesystem::
             return cueSheetRefusal(cue, t.line, Reason::CueDiscTooLarge);
     }
     std::vector<std::shared_ptr<const TrackFile>> opened;
+    opened.reserve(files.size());
     for (OpenedFile &f : files)
         opened.push_back(std::move(f.file));
     return std::shared_ptr<CueSheetDisc>(

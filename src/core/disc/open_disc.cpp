@@ -232,7 +232,7 @@ Result<OpenedDisc> openDisc(const std::filesystem::path &path, const DiscOpenOpt
         tracks = std::move(layout.value().tracks);
     }
 
-    result.disc = RawImageDisc::over(std::move(image), std::move(tracks), cooked);
+    result.disc = RawImageDisc::over(image, std::move(tracks), cooked);
     if (result.controlFile)
         noteDataInAudioTracks(result, *result.controlFile);
     return result;

@@ -15,7 +15,7 @@ std::vector<DiscSegment> wholeFile(std::uint64_t bytes)
 
 } // namespace
 
-RawImageDisc::RawImageDisc(std::shared_ptr<const TrackFile> file, std::vector<DiscTrack> tracks, bool cooked)
+RawImageDisc::RawImageDisc(const std::shared_ptr<const TrackFile> &file, std::vector<DiscTrack> tracks, bool cooked)
     : SegmentedDisc(file->path(), {file}, wholeFile(file->size()), std::move(tracks), file->size()), m_cooked(cooked)
 {
 }
@@ -39,10 +39,10 @@ Result<std::shared_ptr<RawImageDisc>> RawImageDisc::adopt(File file, std::vector
     return over(std::make_shared<PlainTrackFile>(std::move(file), 0, size.value()), std::move(tracks), cooked);
 }
 
-std::shared_ptr<RawImageDisc> RawImageDisc::over(std::shared_ptr<const TrackFile> file, std::vector<DiscTrack> tracks,
-                                                 bool cooked)
+std::shared_ptr<RawImageDisc> RawImageDisc::over(const std::shared_ptr<const TrackFile> &file,
+                                                 std::vector<DiscTrack> tracks, bool cooked)
 {
-    return std::shared_ptr<RawImageDisc>(new RawImageDisc(std::move(file), std::move(tracks), cooked));
+    return std::shared_ptr<RawImageDisc>(new RawImageDisc(file, std::move(tracks), cooked));
 }
 
 } // namespace ebf

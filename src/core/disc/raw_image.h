@@ -17,13 +17,13 @@ public:
     static Result<std::shared_ptr<RawImageDisc>> adopt(File file, std::vector<DiscTrack> tracks = {},
                                                        bool cooked = false);
     /// The bytes of `file` as the image (an ECM stream decoded).
-    static std::shared_ptr<RawImageDisc> over(std::shared_ptr<const TrackFile> file, std::vector<DiscTrack> tracks = {},
-                                              bool cooked = false);
+    static std::shared_ptr<RawImageDisc> over(const std::shared_ptr<const TrackFile> &file,
+                                              std::vector<DiscTrack> tracks = {}, bool cooked = false);
 
     bool cookedSectors() const override { return m_cooked; }
 
 private:
-    RawImageDisc(std::shared_ptr<const TrackFile> file, std::vector<DiscTrack> tracks, bool cooked);
+    RawImageDisc(const std::shared_ptr<const TrackFile> &file, std::vector<DiscTrack> tracks, bool cooked);
     bool m_cooked;
 };
 

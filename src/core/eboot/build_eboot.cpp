@@ -2,14 +2,14 @@
 
 #include "common/file_names.h"
 
-#include "game/game_code.h"
-#include "game/title.h"
 #include "eboot/load_eboot.h"
 #include "eboot/output_folder.h"
 #include "eboot/update_eboot.h"
 #include "formats/pstitle.h"
 #include "formats/startdat.h"
 #include "formats/toc.h"
+#include "game/game_code.h"
+#include "game/title.h"
 #include "templates/template_set.h"
 
 #include <algorithm>
@@ -202,6 +202,7 @@ Result<BuildOutcome> buildEboot(const BuildRequest &request, ProgressSink &progr
         return {};
     };
     std::vector<const LibCrypt *> protections;
+    protections.reserve(discs.size());
     for (const BuildDisc &d : discs)
         protections.push_back(&d.libCrypt);
     SidecarPlan sidecars = planSbiSidecars(outcome.package, protections);

@@ -160,6 +160,7 @@ Result<ExtractOutcome> extractDiscImages(const LoadedPackage &package, const Ass
         }
     }
     std::vector<std::filesystem::path> outputs;
+    outputs.reserve(images.size());
     for (const DiscTarget &t : images)
         outputs.push_back(t.path);
     for (auto &path : assetFilePaths(assets, assetsFolder))
@@ -225,8 +226,8 @@ ExtractOutcome writeAssetFiles(const AssetSlots &assets, const std::filesystem::
 std::filesystem::path discImagePath(const std::filesystem::path &image, std::size_t number)
 {
     std::filesystem::path named = image;
-    named.replace_filename(pathFromUtf8(utf8Name(image.stem()) + " (Disc " + std::to_string(number) + ")" +
-                                          utf8Name(image.extension())));
+    named.replace_filename(
+        pathFromUtf8(utf8Name(image.stem()) + " (Disc " + std::to_string(number) + ")" + utf8Name(image.extension())));
     return named;
 }
 

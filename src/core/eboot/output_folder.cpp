@@ -8,7 +8,7 @@ namespace ebf {
 
 std::filesystem::path outputFolder(const std::filesystem::path &base, std::string_view code)
 {
-    const std::filesystem::path folder = base / pathFromUtf8(code);
+    std::filesystem::path folder = base / pathFromUtf8(code);
     std::error_code ec;
     // A failure here is answered by the test below, not reported: the base
     // folder is the fallback.

@@ -6,7 +6,6 @@
 
 namespace ebf {
 
-
 void TrackHasher::start(unsigned number, TrackType type)
 {
     m_digests = TrackDigests{number, type, 0, static_cast<std::uint32_t>(crc32(0, nullptr, 0)), {}, {}};

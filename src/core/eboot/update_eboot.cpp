@@ -1,8 +1,6 @@
 #include "eboot/update_eboot.h"
 #include "common/file_names.h"
 
-#include "game/game_code.h"
-#include "game/title.h"
 #include "eboot/package_writer.h"
 #include "formats/byte_order.h"
 #include "formats/package_layout.h"
@@ -10,6 +8,8 @@
 #include "formats/pbp.h"
 #include "formats/psiso.h"
 #include "formats/pstitle.h"
+#include "game/game_code.h"
+#include "game/title.h"
 
 #include "formats/startdat.h"
 #include "io/file.h"

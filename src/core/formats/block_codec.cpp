@@ -1,5 +1,6 @@
 #include "formats/block_codec.h"
 
+#include <cassert>
 #include <libdeflate.h>
 #include <zlib.h>
 
@@ -61,18 +62,16 @@ Result<std::span<const std::uint8_t>> BlockDeflater::Stream::compressStrong(std:
     return std::span<const std::uint8_t>(out.data(), produced);
 }
 
-BlockDeflater::BlockDeflater() : m_stream(new Stream) {}
+BlockDeflater::BlockDeflater() : m_stream(std::make_unique<Stream>()) {}
 
-BlockDeflater::~BlockDeflater()
-{
-    delete m_stream;
-}
+BlockDeflater::~BlockDeflater() = default;
 
-BlockDeflater::BlockDeflater(BlockDeflater &&other) noexcept : m_stream(std::exchange(other.m_stream, new Stream)) {}
+BlockDeflater::BlockDeflater(BlockDeflater &&other) noexcept = default;
 
 Result<std::span<const std::uint8_t>> BlockDeflater::compress(std::span<const std::uint8_t> input, int level,
                                                               DeflateEncoder encoder)
 {
+    assert(m_stream != nullptr); // not a codec moved from
     const int highest = encoder == DeflateEncoder::Zlib ? MAX_ZLIB_COMPRESSION_LEVEL : MAX_COMPRESSION_LEVEL;
     if (level < MIN_COMPRESSION_LEVEL || level > highest) {
         Error error{ErrorCode::InvalidArgument, Reason::CompressionLevel};
@@ -134,18 +133,16 @@ struct BlockInflater::Stream {
     }
 };
 
-BlockInflater::BlockInflater() : m_stream(new Stream) {}
+BlockInflater::BlockInflater() : m_stream(std::make_unique<Stream>()) {}
 
-BlockInflater::~BlockInflater()
-{
-    delete m_stream;
-}
+BlockInflater::~BlockInflater() = default;
 
-BlockInflater::BlockInflater(BlockInflater &&other) noexcept : m_stream(std::exchange(other.m_stream, new Stream)) {}
+BlockInflater::BlockInflater(BlockInflater &&other) noexcept = default;
 
 Result<std::span<const std::uint8_t>> BlockInflater::inflate(std::span<const std::uint8_t> input,
                                                              std::size_t expectedSize)
 {
+    assert(m_stream != nullptr); // not a codec moved from
     z_stream &zs = m_stream->zs;
     if (!m_stream->ready) {
         if (const int rc = inflateInit2(&zs, RAW_DEFLATE_WINDOW_BITS); rc != Z_OK)
@@ -156,7 +153,7 @@ Result<std::span<const std::uint8_t>> BlockInflater::inflate(std::span<const std
     }
 
     std::vector<std::uint8_t> &out = m_stream->out;
-    out.resize(expectedSize > 0 ? expectedSize : 64 * 1024);
+    out.resize(expectedSize > 0 ? expectedSize : std::size_t{64} * 1024);
     zs.next_in = const_cast<Bytef *>(input.data());
     zs.avail_in = static_cast<uInt>(input.size());
     std::size_t produced = 0;
@@ -182,6 +179,7 @@ Result<std::span<const std::uint8_t>> BlockInflater::inflate(std::span<const std
 
 Result<std::span<const std::uint8_t>> BlockInflater::inflateExact(std::span<const std::uint8_t> input, std::size_t size)
 {
+    assert(m_stream != nullptr); // not a codec moved from
     if (m_stream->fast == nullptr) {
         m_stream->fast = libdeflate_alloc_decompressor();
         if (m_stream->fast == nullptr)

@@ -3,6 +3,7 @@
 #include "common/result.h"
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -36,6 +37,7 @@ public:
     ~BlockDeflater();
     BlockDeflater(const BlockDeflater &) = delete;
     BlockDeflater &operator=(const BlockDeflater &) = delete;
+    /// A codec moved from may only be destroyed.
     BlockDeflater(BlockDeflater &&other) noexcept;
 
     /// Deflates `input` at `level` with `encoder`; the bytes stay valid
@@ -45,7 +47,7 @@ public:
 
 private:
     struct Stream;
-    Stream *m_stream;
+    std::unique_ptr<Stream> m_stream;
 };
 
 /// A raw inflate stream kept for many blocks, reset between them. Output
@@ -56,6 +58,7 @@ public:
     ~BlockInflater();
     BlockInflater(const BlockInflater &) = delete;
     BlockInflater &operator=(const BlockInflater &) = delete;
+    /// A codec moved from may only be destroyed.
     BlockInflater(BlockInflater &&other) noexcept;
 
     /// Inflates `input` to its end; the bytes stay valid until the next call.
@@ -69,7 +72,7 @@ public:
 
 private:
     struct Stream;
-    Stream *m_stream;
+    std::unique_ptr<Stream> m_stream;
 };
 
 /// Deflates `input` as one finished raw deflate stream (no zlib header or

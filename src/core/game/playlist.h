@@ -8,7 +8,7 @@
 namespace ebf {
 
 /// Most bytes of a playlist read; real ones are a few lines.
-inline constexpr std::size_t MAX_PLAYLIST_SIZE = 64 * 1024;
+inline constexpr std::size_t MAX_PLAYLIST_SIZE = std::size_t{64} * 1024;
 
 /// The discs an .m3u playlist lists, in order: one path per line, relative
 /// to the playlist's folder or absolute; blank lines and lines starting with

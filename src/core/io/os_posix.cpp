@@ -338,7 +338,8 @@ void File::startWriteback(std::uint64_t position, std::uint64_t length) const
 TextConversion convertToUtf8(std::span<const std::uint8_t> bytes, const std::string &encoding, std::string &out)
 {
     const iconv_t cd = ::iconv_open("UTF-8", encoding.c_str());
-    if (cd == reinterpret_cast<iconv_t>(-1))
+    // iconv_open says it failed by (iconv_t)-1, a pointer made of an integer.
+    if (cd == reinterpret_cast<iconv_t>(-1)) // NOLINT(performance-no-int-to-ptr)
         return TextConversion::UnknownEncoding;
     const std::unique_ptr<void, int (*)(iconv_t)> closer(cd, ::iconv_close);
     out.clear();

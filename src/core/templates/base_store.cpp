@@ -24,8 +24,8 @@ namespace {
 constexpr const char *RECORD_NAME = "base.json";
 constexpr const char *DATA_PSP_NAME = "DATA.PSP";
 constexpr const char *KEYS_NAME = "KEYS.BIN";
-constexpr std::size_t MAX_RECORD_SIZE = 64 * 1024;
-constexpr std::size_t MAX_SFO_SIZE = 64 * 1024;
+constexpr std::size_t MAX_RECORD_SIZE = std::size_t{64} * 1024;
+constexpr std::size_t MAX_SFO_SIZE = std::size_t{64} * 1024;
 
 Error badStore(const std::filesystem::path &path, Reason why, std::string found = {}, std::string expected = {})
 {

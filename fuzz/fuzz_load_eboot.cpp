@@ -29,6 +29,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     for (const ebf::LoadedDisc &d : a.discs)
         if (d.header.blockCount() >= ebf::PSISO_INDEX_ENTRIES)
             std::abort();
-    (void)ebf::planUpdate(a, a.assets);
+    (void)ebf::updateWayFor(a, a.assets);
     return 0;
 }

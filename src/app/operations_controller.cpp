@@ -133,18 +133,7 @@ void OperationsController::syncLevelFromText()
 
 void OperationsController::startConversion()
 {
-    // The field takes a code as people write it; the stored form is shown.
-    const std::string written = m_ui.TxtCode->text().toStdString();
-    const std::string code = normalizeGameCode(written);
-    if (!isValidGameCode(code)) {
-        m_dialogs.message(m_window, Texts::captionError(), Texts::gameCodeRefusal(written));
-        return;
-    }
-    m_ui.TxtCode->setText(QString::fromStdString(code));
-    if (normalizeTitle(m_ui.TxtTitle->text().toStdString()).blank()) {
-        reportError(Error{ErrorCode::EmptyTitle, {}});
-        return;
-    }
+    // The plans check the fields; the window only reports what they say.
     if (m_discs.sourceIsEboot())
         startUpdate();
     else
@@ -204,6 +193,8 @@ void OperationsController::startBuild()
         reportError(plan.error());
         return;
     }
+    // The field takes a code as people write it; the stored form is shown.
+    m_ui.TxtCode->setText(QString::fromStdString(plan.value().gameCode));
     auto blobs = officialParts();
     if (!blobs)
         return;
@@ -289,50 +280,67 @@ void OperationsController::startUpdate()
         m_discs.setLoadedPackage(std::move(reread).value());
     }
     const std::optional<LoadedPackage> &loaded = m_discs.loadedPackage();
-    const UpdateRequest request{m_ui.TxtTitle->text().toStdString(), m_ui.TxtCode->text().toStdString(),
-                                m_assets.assets()};
-    if (planUpdate(*loaded, request.assets) == UpdatePlan::NeedsRepack) {
-        const QString name = QString::fromStdString(utf8Name(loaded->path.filename()));
-        const auto answer = m_dialogs.message(m_window, Texts::captionWarning(),
-                                              Texts::repackQuestion(name, grownAssets(*loaded, request.assets)),
-                                              QMessageBox::Yes | QMessageBox::No);
-        if (answer == QMessageBox::Yes)
-            startRepack(request);
+    UpdateOverrides overrides{m_ui.TxtTitle->text().toStdString(), m_ui.TxtCode->text().toStdString(),
+                              m_assets.assets(), m_outputBase()};
+    auto planned = planUpdate(*loaded, overrides);
+    if (!planned) {
+        reportError(planned.error());
         return;
     }
-    if (Status st = updateEbootInPlace(*loaded, request); !st) {
-        reportError(st.error());
+    const UpdatePlan &plan = planned.value();
+    m_ui.TxtCode->setText(QString::fromStdString(plan.request.gameCode));
+    QStringList notices;
+    for (const PlanNotice &notice : plan.notices)
+        notices << Texts::planNotice(notice);
+    if (plan.way == UpdateWay::NeedsRepack) {
+        const QString name = QString::fromStdString(utf8Name(loaded->path.filename()));
+        QString question = Texts::repackQuestion(name, plan.grown);
+        if (!notices.isEmpty())
+            question = notices.join(QLatin1Char('\n')) + QStringLiteral("\n\n") + question;
+        const auto answer =
+            m_dialogs.message(m_window, Texts::captionWarning(), question, QMessageBox::Yes | QMessageBox::No);
+        if (answer == QMessageBox::Yes)
+            startRepack(plan);
+        return;
+    }
+    NullProgress quiet;
+    if (auto done = runUpdate(*loaded, plan, quiet); !done) {
+        reportError(done.error());
         return;
     }
     // The offsets stay; the file's length and tail moved with the warning picture.
     if (auto reloaded = loadEboot(loaded->path))
         m_discs.setLoadedPackage(std::move(reloaded).value());
-    m_dialogs.message(m_window, Texts::captionSuccess(), Texts::updateSuccess());
+    QString text = Texts::updateSuccess();
+    if (!notices.isEmpty())
+        text += QStringLiteral("\n\n") + notices.join(QLatin1Char('\n'));
+    m_dialogs.message(m_window, Texts::captionSuccess(), text);
 }
 
-void OperationsController::startRepack(const UpdateRequest &request)
+void OperationsController::startRepack(const UpdatePlan &plan)
 {
     auto blobs = officialParts();
     if (!blobs)
         return;
-    UpdateRequest withParts = request;
-    withParts.blobs = std::move(blobs).value();
+    UpdatePlan withParts = plan;
+    withParts.request.blobs = std::move(blobs).value();
     const LoadedPackage package = *m_discs.loadedPackage();
-    const std::filesystem::path keysFolder = outputFolder(m_outputBase(), request.gameCode);
-    auto result = std::make_shared<std::optional<Result<RepackOutcome>>>();
-    m_jobs.start([package, request = withParts, keysFolder,
-                  result](ProgressSink &progress) { *result = repackEboot(package, request, keysFolder, progress); },
-                 [this, result, keysFolder, kept = package.path] {
-                     const Result<RepackOutcome> &outcome = **result;
+    auto result = std::make_shared<std::optional<Result<UpdateOutcome>>>();
+    m_jobs.start([package, plan = std::move(withParts),
+                  result](ProgressSink &progress) { *result = runUpdate(package, plan, progress); },
+                 [this, result, kept = package.path] {
+                     const Result<UpdateOutcome> &outcome = **result;
                      if (!outcome) {
                          endJob(&outcome.error(), kept);
                          return;
                      }
                      endJob(nullptr, {});
+                     assert(outcome.value().repack);
+                     const RepackOutcome &repacked = *outcome.value().repack;
                      // Further updates and extractions work on the new layout.
-                     m_discs.setLoadedPackage(outcome.value().reloaded);
+                     m_discs.setLoadedPackage(repacked.reloaded);
                      m_dialogs.message(m_window, Texts::captionSuccess(),
-                                       Texts::repackSuccess(outcome.value().reloaded.path, keysFolder));
+                                       Texts::repackSuccess(repacked.reloaded.path, repacked.keys.parent_path()));
                  });
 }
 

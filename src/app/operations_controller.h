@@ -1,8 +1,8 @@
 #pragma once
 
-#include "eboot/update_eboot.h"
 #include "job_runner.h"
 #include "plan/batch.h"
+#include "plan/update_plan.h"
 #include "ui_main_window.h"
 
 #include <QObject>
@@ -66,7 +66,7 @@ signals:
 private:
     void startBuild();
     void startUpdate();
-    void startRepack(const UpdateRequest &request);
+    void startRepack(const UpdatePlan &plan);
     void toggleCompression();
     void syncLevelFromText();
     /// The stored official parts, or nullopt for the built-in stand-ins; a

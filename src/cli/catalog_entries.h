@@ -48,7 +48,6 @@ inline constexpr CatalogEntry CATALOG[] = {
      "read from the .sbi, .lsd or .sub beside the disc, or from a CHD's subcode",
      "光盘的 LibCrypt 密钥, 四位十六进制数字或 none; 每张光盘给一次, 按顺序; 默认: 从光盘旁的 .sbi、.lsd 或 .sub 文件, "
      "或 CHD 的子码中读取"},
-    {"The game title cannot be empty!", "游戏标题不能为空!"},
     {"Please give the right game code with -c.", "请用 -c 指定正确的游戏代码。"},
     {"Build EBOOT.PBP and keys.bin from a disc image, cue sheet, CHD or ECM file",
      "由光盘镜像、CUE、CHD 或 ECM 文件生成 EBOOT.PBP 和 keys.bin"},
@@ -288,10 +287,6 @@ inline constexpr CatalogEntry CATALOG[] = {
      "注意: \"{1}\" 是一个名字像选项的文件; 请写成 \"./{1}\" 或在它前面加上 \"--\"。"},
     {"--split cuts the tracks of a cue sheet's set: give it with --cue",
      "--split 用于把 CUE 文件的音轨分开: 请与 --cue 一起使用"},
-    {"Warning: control characters in the game title were replaced by spaces.",
-     "警告: 游戏标题中的控制字符已替换为空格。"},
-    {"Note: the title is longer than the 127 bytes a package stores; it was cut to \"{1}\".",
-     "注意: 标题超过 EBOOT.PBP 能保存的 127 字节, 已截短为 \"{1}\"。"},
     {"Please check {1}: it must hold an official game's EBOOT.PBP with its KEYS.BIN, or the parts written by base "
      "import.",
      "请检查 {1}: 其中须有官方游戏的 EBOOT.PBP 及其 KEYS.BIN, 或 base import 写入的文件。"},

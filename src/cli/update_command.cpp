@@ -4,15 +4,14 @@
 #include "common/file_names.h"
 #include "exit_codes.h"
 #include "failure.h"
+#include "plan_report.h"
 #include "plan_wording.h"
 #include "terminal_progress.h"
-#include "title_option.h"
 
 #include "catalog.h"
 #include "cli_texts.h"
 #include "eboot/output_folder.h"
-#include "eboot/update_eboot.h"
-#include "game/game_code.h"
+#include "plan/update_plan.h"
 
 #include <CLI/CLI.hpp>
 
@@ -36,11 +35,11 @@ struct UpdateOptions {
 
 /// Why the package must be rewritten: which new sections do not fit, or a
 /// layout this program does not patch. The package is named by its own name.
-std::string repackReasonText(const LoadedPackage &package, const AssetSlots &assets)
+std::string repackReasonText(const LoadedPackage &package, const std::vector<AssetSlot> &grownSlots)
 {
     const std::string name = utf8Name(package.path.filename());
     std::string grown;
-    for (AssetSlot slot : grownAssets(package, assets))
+    for (AssetSlot slot : grownSlots)
         grown += (grown.empty() ? "" : ", ") + assetSlotWords(slot, language());
     if (grown.empty())
         return trf("{1} is laid out otherwise than this program writes packages: it must be rewritten to take the "
@@ -53,9 +52,6 @@ std::string repackReasonText(const LoadedPackage &package, const AssetSlots &ass
 
 int runUpdate(const UpdateOptions &o)
 {
-    std::optional<std::string> title = o.title;
-    if (const auto stop = checkTitleOption(title))
-        return *stop;
     // An update of it that was cut off is rolled back before it is read.
     if (auto prepared = prepareForUpdate(pathFromUtf8(o.package)); !prepared)
         return reportFailure(prepared.error());
@@ -65,50 +61,49 @@ int runUpdate(const UpdateOptions &o)
     const LoadedPackage &package = loaded.value();
 
     // Start from what the package holds, as the window does after loading.
-    UpdateRequest request{title.value_or(package.title), o.code ? normalizeGameCode(*o.code) : package.gameCode,
-                          package.assets};
-    if (Status st = applyAssetOptions(o.assets, request.assets); !st)
+    AssetSlots assets = package.assets;
+    if (Status st = applyAssetOptions(o.assets, assets); !st)
         return reportFailure(st.error());
-    warnOfUnfittedPictures(o.assets, request.assets);
-    if (!isValidGameCode(request.gameCode)) {
-        Error error{ErrorCode::InvalidGameCode, {}};
-        error.found = o.code.value_or(request.gameCode);
-        return reportFailure(error);
-    }
+    warnOfUnfittedPictures(o.assets, assets);
+    UpdateOverrides overrides{o.title, o.code, std::move(assets), std::nullopt};
+    if (o.output)
+        overrides.keysBase = pathFromUtf8(*o.output);
+    auto planned = planUpdate(package, overrides);
+    if (!planned)
+        return reportPlanFailure(planned.error());
+    UpdatePlan &plan = planned.value();
+    for (const PlanNotice &notice : plan.notices)
+        std::cerr << planNoticeText(notice) << '\n';
 
-    if (planUpdate(package, request.assets) == UpdatePlan::InPlace) {
-        if (Status st = updateEbootInPlace(package, request); !st)
-            return reportFailure(st.error());
+    if (plan.way == UpdateWay::NeedsRepack) {
+        if (!o.yes) {
+            std::cerr << repackReasonText(package, plan.grown) << '\n' << tr("(--yes allows the repack)") << '\n';
+            return EXIT_FAILED;
+        }
+        // The stored parts only supply keys.bin; the package keeps its DATA.PSP.
+        auto blobs = blobsForBuild(std::nullopt);
+        if (!blobs)
+            return reportBaseFailure(blobs.error());
+        plan.request.blobs = std::move(blobs).value();
+    }
+    installInterruptHandler();
+    TerminalProgress progress(o.quiet || plan.way == UpdateWay::InPlace);
+    auto outcome = runUpdate(package, plan, progress);
+    progress.finish();
+    if (!outcome)
+        return reportFailure(outcome.error());
+    if (!outcome.value().repack) {
         std::cout << tr("The changes were written to the file; copy it to the PSP Memory Stick and play!") << '\n';
         return EXIT_OK;
     }
-
-    if (!o.yes) {
-        std::cerr << repackReasonText(package, request.assets) << '\n' << tr("(--yes allows the repack)") << '\n';
-        return EXIT_FAILED;
-    }
-    // The stored parts only supply keys.bin; the package keeps its DATA.PSP.
-    auto blobs = blobsForBuild(std::nullopt);
-    if (!blobs)
-        return reportBaseFailure(blobs.error());
-    request.blobs = std::move(blobs).value();
-    // keys.bin goes beside the package unless a base folder is named.
-    const std::filesystem::path keysFolder = o.output
-                                                 ? outputFolder(pathFromUtf8(*o.output), request.gameCode)
-                                                 : std::filesystem::absolute(pathFromUtf8(o.package)).parent_path();
-    installInterruptHandler();
-    TerminalProgress progress(o.quiet);
-    auto repacked = repackEboot(package, request, keysFolder, progress);
-    progress.finish();
-    if (!repacked)
-        return reportFailure(repacked.error());
-    if (repacked.value().keysFile == KeysFile::NoKeys && request.blobs && request.blobs->keys)
+    const RepackOutcome &repacked = *outcome.value().repack;
+    if (repacked.keysFile == KeysFile::NoKeys && plan.request.blobs && plan.request.blobs->keys)
         std::cerr << tr("Note: this EBOOT.PBP's DATA.PSP is not the imported official one, so no keys.bin was "
                         "written; use the KEYS.BIN that belongs with its DATA.PSP.")
                   << '\n';
     else
-        reportKeys(repacked.value().keysFile, repacked.value().keys);
-    std::cout << repackSuccessText(pathFromUtf8(o.package), keysFolder) << '\n';
+        reportKeys(repacked.keysFile, repacked.keys);
+    std::cout << repackSuccessText(pathFromUtf8(o.package), repacked.keys.parent_path()) << '\n';
     return EXIT_OK;
 }
 

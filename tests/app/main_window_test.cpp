@@ -992,6 +992,12 @@ private slots:
         child<QLineEdit>("TxtTitle")->setText("Third");
         start();
         QCOMPARE(QString::fromStdString(test::parsePackage(test::readFile(pkg)).sfoTitle), QString("Third"));
+
+        // The update's plan says what became of a title, as a build's does.
+        child<QLineEdit>("TxtTitle")->setText("Fourth\tLine");
+        start();
+        QCOMPARE(QString::fromStdString(test::parsePackage(test::readFile(pkg)).sfoTitle), QString("Fourth Line"));
+        QVERIFY2(m_dialogs->last().text.contains("控制字符已替换为空格"), qPrintable(m_dialogs->last().text));
     }
 
     void extractionWritesTheDiscAsBinAndCue()

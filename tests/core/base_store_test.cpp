@@ -126,7 +126,7 @@ TEST_F(OfficialParts, RepackKeepsThePackagesOwnDataPspAndKeys)
     ASSERT_TRUE(loaded.ok());
     AssetSlots bigger = fullAssets();
     bigger.pic1 = test::makePng(480, 272, 9);
-    ASSERT_EQ(planUpdate(loaded.value(), bigger), UpdatePlan::NeedsRepack);
+    ASSERT_EQ(updateWayFor(loaded.value(), bigger), UpdateWay::NeedsRepack);
     NullProgress progress;
 
     // With the built-in stand-ins at hand: the donor's loader stays, its

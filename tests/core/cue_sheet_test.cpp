@@ -66,7 +66,7 @@ TEST_P(CueSheetRefusal, NamesTheLineAndTheReason)
 
 const std::string HEAD = "FILE \"g.bin\" BINARY\n  TRACK 01 MODE2/2352\n    INDEX 01 00:00:00\n";
 
-std::string manyTracks()
+std::string sheetOfManyTracks()
 {
     std::string text = HEAD;
     for (int t = 2; t <= 100; ++t)
@@ -96,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadSheet{"index0AfterIndex1", HEAD + "  TRACK 02 AUDIO\n    INDEX 01 00:05:00\n    INDEX 00 00:06:00\n",
                  "line 6: INDEX 00 after INDEX 01"},
         BadSheet{"index1Twice", HEAD + "    INDEX 01 00:00:10\n", "line 4: INDEX 01 given twice"},
-        BadSheet{"tooManyTracks", manyTracks(), "line 200: track 100: a disc holds at most 99 tracks"},
+        BadSheet{"tooManyTracks", sheetOfManyTracks(), "line 200: track 100: a disc holds at most 99 tracks"},
         BadSheet{"skippedNumber", HEAD + "  TRACK 03 AUDIO\n", "line 4: track 3 where track 2 should follow"},
         BadSheet{"secondSession", HEAD + "REM SESSION 02\n", "line 4: a second session: a PS1 game disc has one"},
         BadSheet{"trackBeforeFile", "TRACK 01 MODE2/2352\n", "line 1: TRACK before any FILE"},

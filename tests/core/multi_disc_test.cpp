@@ -183,7 +183,7 @@ TEST_F(MultiDisc, UpdateAndRepackKeepEveryDiscsBlocks)
 
     AssetSlots smaller = fullAssets();
     smaller.snd0.clear();
-    ASSERT_EQ(planUpdate(p, smaller), UpdatePlan::InPlace);
+    ASSERT_EQ(updateWayFor(p, smaller), UpdateWay::InPlace);
     ASSERT_TRUE(updateEbootInPlace(p, UpdateRequest{"Renamed", "SLES10002", smaller}).ok());
     auto updated = loadEboot(p.path);
     ASSERT_TRUE(updated.ok()) << updated.error();

@@ -85,7 +85,7 @@ TEST_F(UpdateEboot, InPlaceWithSmallerAssetsAndNewTitle)
     next.icon1.clear();
     next.warning = test::makePng(60, 40, 8); // another size
     const std::string title(127, 'N');
-    ASSERT_EQ(planUpdate(m_loaded, next), UpdatePlan::InPlace);
+    ASSERT_EQ(updateWayFor(m_loaded, next), UpdateWay::InPlace);
     ASSERT_TRUE(updateEbootInPlace(m_loaded, request(next, title)).ok());
 
     const LoadedPackage after = load();
@@ -118,9 +118,9 @@ TEST_F(UpdateEboot, RoomTestAtTheExactLimit)
     const std::size_t room = m_loaded.offsets.dataPsp - m_loaded.offsets.icon0;
     const std::size_t others = exact.icon0.size() + exact.icon1.size() + exact.pic0.size() + exact.pic1.size();
     exact.snd0.assign(room - others, 0x55);
-    EXPECT_EQ(planUpdate(m_loaded, exact), UpdatePlan::InPlace);
+    EXPECT_EQ(updateWayFor(m_loaded, exact), UpdateWay::InPlace);
     exact.snd0.push_back(0x55);
-    EXPECT_EQ(planUpdate(m_loaded, exact), UpdatePlan::NeedsRepack);
+    EXPECT_EQ(updateWayFor(m_loaded, exact), UpdateWay::NeedsRepack);
     // Refused by the in-place path itself, with the package untouched.
     const auto before = test::readFile(m_path);
     EXPECT_FALSE(updateEbootInPlace(m_loaded, request(exact)).ok());
@@ -131,7 +131,7 @@ TEST_F(UpdateEboot, ForeignLayoutNeedsRepack)
 {
     LoadedPackage foreign = m_loaded;
     foreign.systemLayout = false;
-    EXPECT_EQ(planUpdate(foreign, m_assets), UpdatePlan::NeedsRepack);
+    EXPECT_EQ(updateWayFor(foreign, m_assets), UpdateWay::NeedsRepack);
 }
 
 TEST_F(UpdateEboot, RepackWithLargerIconKeepsEveryBlock)
@@ -141,7 +141,7 @@ TEST_F(UpdateEboot, RepackWithLargerIconKeepsEveryBlock)
     AssetSlots next = m_assets;
     next.icon0 = test::makePng(144, 80, 99);
     next.pic1 = test::makePng(480, 272, 5); // far larger than the room
-    ASSERT_EQ(planUpdate(m_loaded, next), UpdatePlan::NeedsRepack);
+    ASSERT_EQ(updateWayFor(m_loaded, next), UpdateWay::NeedsRepack);
     NullProgress progress;
     auto outcome = repackEboot(m_loaded, request(next, "Repacked"), m_dir.path(), progress);
     ASSERT_TRUE(outcome.ok()) << outcome.error();
@@ -188,7 +188,7 @@ TEST_F(UpdateEboot, UpdatesThroughALinkWriteIntoTheLinkedPackage)
 
     AssetSlots next = m_assets;
     next.pic1 = test::makePng(480, 272, 5);
-    ASSERT_EQ(planUpdate(loaded.value(), next), UpdatePlan::NeedsRepack);
+    ASSERT_EQ(updateWayFor(loaded.value(), next), UpdateWay::NeedsRepack);
     NullProgress progress;
     auto outcome = repackEboot(loaded.value(), request(next, "Through the link"), m_dir.path(), progress);
     ASSERT_TRUE(outcome.ok()) << outcome.error();
@@ -201,7 +201,7 @@ TEST_F(UpdateEboot, UpdatesThroughALinkWriteIntoTheLinkedPackage)
     // In place, too, the link stays and the package behind it changes.
     AssetSlots smaller = next;
     smaller.pic1 = test::makePng(20, 20, 1);
-    ASSERT_EQ(planUpdate(outcome.value().reloaded, smaller), UpdatePlan::InPlace);
+    ASSERT_EQ(updateWayFor(outcome.value().reloaded, smaller), UpdateWay::InPlace);
     ASSERT_TRUE(updateEbootInPlace(outcome.value().reloaded, request(smaller, "Again")).ok());
     EXPECT_TRUE(std::filesystem::is_symlink(link));
     EXPECT_EQ(test::parsePackage(test::readFile(m_path)).sfoTitle, "Again");

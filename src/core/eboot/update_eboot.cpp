@@ -104,12 +104,12 @@ Status nameGameInPsar(const LoadedPackage &package, const File &from, std::uint6
 
 } // namespace
 
-UpdatePlan planUpdate(const LoadedPackage &package, const AssetSlots &assets)
+UpdateWay updateWayFor(const LoadedPackage &package, const AssetSlots &assets)
 {
     const PbpOffsets &o = package.offsets;
     if (!package.systemLayout || o.dataPsp < o.icon0)
-        return UpdatePlan::NeedsRepack;
-    return sectionBytes(assets) <= o.dataPsp - o.icon0 ? UpdatePlan::InPlace : UpdatePlan::NeedsRepack;
+        return UpdateWay::NeedsRepack;
+    return sectionBytes(assets) <= o.dataPsp - o.icon0 ? UpdateWay::InPlace : UpdateWay::NeedsRepack;
 }
 
 std::vector<AssetSlot> grownAssets(const LoadedPackage &package, const AssetSlots &assets)
@@ -127,7 +127,7 @@ Status updateEbootInPlace(const LoadedPackage &package, const UpdateRequest &req
 {
     if (Status st = checkRequest(request); !st)
         return st;
-    if (planUpdate(package, request.assets) != UpdatePlan::InPlace)
+    if (updateWayFor(package, request.assets) != UpdateWay::InPlace)
         return Error{ErrorCode::InvalidArgument, Reason::NeedsRepack, package.path};
     if (Status st = checkTail(package); !st)
         return st;

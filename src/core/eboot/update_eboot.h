@@ -25,14 +25,14 @@ struct UpdateRequest {
 };
 
 /// How an update can be carried out.
-enum class UpdatePlan {
+enum class UpdateWay {
     InPlace,     ///< the assets fit the package's room and its layout is ours
     NeedsRepack, ///< the package must be rewritten; ask the user first
 };
 
 /// The room test: in place when the five asset sections fit between ICON0
 /// and DATA.PSP and the package has the layout this program writes.
-UpdatePlan planUpdate(const LoadedPackage &package, const AssetSlots &assets);
+UpdateWay updateWayFor(const LoadedPackage &package, const AssetSlots &assets);
 
 /// The sections between ICON0 and DATA.PSP (ICON0, ICON1, PIC0, PIC1,
 /// SND0) that `assets` makes larger than `package` holds them, in that
@@ -43,7 +43,7 @@ std::vector<AssetSlot> grownAssets(const LoadedPackage &package, const AssetSlot
 /// picture into the package where it lies and cuts the file after its new
 /// tail, through a journal beside it (applyWithJournal), so a run cut off
 /// leaves a package that prepareForUpdate() brings back. A package with a
-/// second name (a hard link) is refused with NeedsRepack. Requires planUpdate(...) == InPlace; refuses (InvalidArgument)
+/// second name (a hard link) is refused with NeedsRepack. Requires updateWayFor(...) == InPlace; refuses (InvalidArgument)
 /// otherwise, and refuses a package whose STARTDAT offset would cut into
 /// its blocks (BadPackage). Fails with SourceNotFound or CannotOpen when the package cannot
 /// be opened for writing.

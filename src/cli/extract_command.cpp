@@ -67,7 +67,7 @@ int runExtract(const ExtractOptions &o)
         request.assetsFolder = pathFromUtf8(*o.assetsDir);
     auto plan = planExtraction(loaded.value(), request);
     if (!plan) {
-        if (plan.error().code == ErrorCode::InvalidArgument && o.disc) {
+        if (plan.error().reason == Reason::NoSuchDisc) {
             std::cerr << trf("--disc {1}: the package holds {2} disc(s)", {plan.error().found, plan.error().expected})
                       << '\n';
             return EXIT_USAGE;

@@ -258,5 +258,31 @@ TEST_F(ExtractCue, ATagThatIsNoCodeNeverNamesTheSheet)
     EXPECT_EQ(planExtraction(p, request).value().files.back().filename(), "SLUS01234.cue");
 }
 
+TEST_F(ExtractCue, EveryRefusalOfThePlanCarriesItsReason)
+{
+    std::filesystem::create_directories(m_dir / "one");
+    const LoadedPackage p = packageOf(test::oneDataTrackSet(m_dir / "one").cue);
+    struct Case {
+        const char *name;
+        ExtractionRequest request;
+        Reason reason;
+    };
+    ExtractionRequest splitAlone;
+    splitAlone.split = true;
+    splitAlone.target = m_dir / "back.bin";
+    ExtractionRequest secondDisc;
+    secondDisc.cue = true;
+    secondDisc.disc = 2;
+    const Case cases[] = {{"split without a cue sheet", splitAlone, Reason::SplitNeedsCue},
+                          {"a disc the package lacks", secondDisc, Reason::NoSuchDisc},
+                          {"a raw image without a name", ExtractionRequest{}, Reason::NoImageTarget}};
+    for (const Case &c : cases) {
+        auto plan = planExtraction(p, c.request);
+        ASSERT_FALSE(plan.ok()) << c.name;
+        EXPECT_EQ(plan.error().code, ErrorCode::InvalidArgument) << c.name;
+        EXPECT_EQ(plan.error().reason, c.reason) << c.name;
+    }
+}
+
 } // namespace
 } // namespace ebf

@@ -48,12 +48,12 @@ void removeFolders(const std::vector<std::filesystem::path> &folders)
 Result<ExtractionPlan> planExtraction(const LoadedPackage &package, const ExtractionRequest &request)
 {
     if (request.split && !request.cue)
-        return Error{ErrorCode::InvalidArgument, {}};
+        return Error{ErrorCode::InvalidArgument, Reason::SplitNeedsCue};
     std::optional<std::size_t> disc;
     if (request.disc) {
         const std::size_t count = std::max<std::size_t>(package.discs.size(), 1);
         if (*request.disc < 1 || *request.disc > count) {
-            Error error{ErrorCode::InvalidArgument, {}};
+            Error error{ErrorCode::InvalidArgument, Reason::NoSuchDisc};
             error.found = std::to_string(*request.disc);
             error.expected = std::to_string(count);
             return error;
@@ -112,7 +112,7 @@ Result<ExtractionPlan> planExtraction(const LoadedPackage &package, const Extrac
         plan.files = cueSetPaths(plan.cueSets);
     } else {
         if (target.empty())
-            return Error{ErrorCode::InvalidArgument, {}};
+            return Error{ErrorCode::InvalidArgument, Reason::NoImageTarget};
         auto targets = discTargets(package, target, disc);
         if (!targets)
             return targets.error();

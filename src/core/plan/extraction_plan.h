@@ -51,8 +51,9 @@ struct ExtractionPlan {
 };
 
 /// Plans the extraction of `package` as `request` asks. Refuses before
-/// anything is written: InvalidArgument (a `disc` the package does not
-/// hold, `split` without `cue`, no target for a raw image),
+/// anything is written: InvalidArgument (NoSuchDisc: a `disc` the package
+/// does not hold, `found` it, `expected` the count; SplitNeedsCue: `split`
+/// without `cue`; NoImageTarget: no target for a raw image),
 /// OutputIsSource (a file that would replace the package) and BadPackage
 /// (a TOC that contradicts itself, TocDamaged; an index that lacks sectors
 /// of the disc, IndexLacksDiscSectors, `found` the first, `expected` the

@@ -123,16 +123,10 @@ void DiscPanel::openInput(const QString &path)
         openPackage(path);
         return;
     }
+    // A playlist is read by the plan, as the command line's is; its discs
+    // take its place in the list when the plan comes back.
     if (lowerExtension(toPath(path)) == ".m3u") {
-        auto listed = readPlaylist(toPath(path), PSTITLE_MAX_DISCS);
-        if (!listed) {
-            reportFailure(m_dialogs, m_window, listed.error());
-            return;
-        }
-        QStringList discs;
-        for (const auto &disc : listed.value())
-            discs << QString::fromStdString(utf8Name(disc));
-        useDiscs(discs, path);
+        useDiscs(QStringList{path}, path);
         return;
     }
     QString chosen = path;
@@ -235,6 +229,12 @@ void DiscPanel::takePlan(Result<BuildPlan> planned, bool fillFields)
         // Said when the discs are chosen, not only when the build is asked for.
         reportFailure(m_dialogs, m_window, planned.error());
         return;
+    }
+    if (planned.value().playlist) {
+        m_discs.clear();
+        for (const PlannedDisc &disc : planned.value().discs)
+            m_discs << QString::fromStdString(utf8Name(disc.input));
+        m_keys.assign(static_cast<std::size_t>(m_discs.size()), std::nullopt);
     }
     if (fillFields && m_ui.CheckAuto->isChecked()) {
         m_ui.TxtTitle->setText(QString::fromStdString(planned.value().title));
@@ -343,10 +343,6 @@ void DiscPanel::addDiscs()
         m_loaded.reset();
         m_discs.clear();
         showSourceKind();
-    }
-    if (m_discs.size() + paths.size() > static_cast<qsizetype>(PSTITLE_MAX_DISCS)) {
-        m_dialogs.message(m_window, Texts::captionError(), Texts::tooManyDiscs());
-        return;
     }
     // The first discs are chosen as "选择 ISO/PBP" chooses one; later ones join them.
     if (m_discs.isEmpty()) {

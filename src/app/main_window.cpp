@@ -246,19 +246,9 @@ void MainWindow::openDropped(const QStringList &paths, std::optional<AssetSlot> 
         m_discs->openInput(paths.front());
         return;
     }
-    // Several files make the discs of one game, in the order given.
-    if (paths.size() > static_cast<qsizetype>(PSTITLE_MAX_DISCS)) {
-        m_dialogs.message(this, Texts::captionError(), Texts::tooManyDiscs());
-        return;
-    }
-    for (const QString &path : paths) {
-        const std::filesystem::path file = toPath(path);
-        const std::string ext = lowerExtension(file);
-        if (ext == ".pbp" || ext == ".m3u" || isPictureFile(file)) {
-            reportFailure(m_dialogs, this, Error{ErrorCode::InvalidArgument, Reason::None, file});
-            return;
-        }
-    }
+    // Several files make the discs of one game, in the order given; the plan
+    // refuses what cannot be one (too many, a playlist among them, a file
+    // that is no disc) with the words the command line gives.
     m_discs->useDiscs(paths, paths.front());
 }
 

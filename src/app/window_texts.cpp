@@ -348,11 +348,6 @@ QString Texts::discCount(int count)
     return tr("EBOOT.PBP 将包含 %1 张光盘 (最多 5 张)").arg(count);
 }
 
-QString Texts::tooManyDiscs()
-{
-    return tr("一个 EBOOT.PBP 最多包含 5 张光盘!");
-}
-
 QString Texts::storedBlocksWarning()
 {
     return fromUtf8(uncompressedWords(wordingLanguage()));

@@ -111,7 +111,6 @@ public:
 
     static QString partOfDiscSet(const QString &cueSheet);
     static QString discCount(int count);
-    static QString tooManyDiscs();
     static QString storedBlocksWarning();
     /// The status line while the chosen discs are read.
     static QString readingDiscs();

@@ -1376,6 +1376,26 @@ private slots:
         QVERIFY(m_dialogs->filters.isEmpty());
     }
 
+    void droppedFilesThatMakeNoGameAreRefusedAsTheCommandLineRefusesThem()
+    {
+        disc("DISC2.BIN");
+        test::writeText(*m_dir / "game.m3u", "GAME.BIN\nDISC2.BIN\n");
+        // A playlist among discs, and more discs than a package holds: the
+        // plan's refusal, in the shared words.
+        QVERIFY(drop({disc(), *m_dir / "game.m3u"}));
+        QCOMPARE(m_dialogs->last().caption, QString("错误"));
+        QVERIFY2(m_dialogs->last().text.startsWith("播放列表必须是唯一的输入: " + q(*m_dir / "game.m3u")),
+                 qPrintable(m_dialogs->last().text));
+        std::vector<std::filesystem::path> six;
+        for (int n = 0; n < 6; ++n)
+            six.push_back(*m_dir / (n % 2 == 0 ? "GAME.BIN" : "DISC2.BIN"));
+        QVERIFY(drop(six));
+        QVERIFY2(m_dialogs->last().text.startsWith("6 张光盘; 一个 EBOOT.PBP 最多包含 5 张!"),
+                 qPrintable(m_dialogs->last().text));
+        // Nothing to build from a refused choice.
+        QVERIFY(!child<QPushButton>("BtnGO")->isEnabled());
+    }
+
     void droppedPicturesGoToTheSlotUnderThem()
     {
         const auto icon = *m_dir / "icon.png";

@@ -377,10 +377,6 @@ keys.bin was created in %2; copy them to the Memory Stick and play!</translation
         <translation>EBOOT.PBP will hold %1 disc(s) (at most 5)</translation>
     </message>
     <message>
-        <source>一个 EBOOT.PBP 最多包含 5 张光盘!</source>
-        <translation>An EBOOT.PBP holds at most 5 discs!</translation>
-    </message>
-    <message>
         <source>请用 base clear 删除, 或用 base import 重新导入官方游戏的 EBOOT.PBP。</source>
         <translation>Please delete it with base clear, or import an official game&apos;s EBOOT.PBP again with base import.</translation>
     </message>

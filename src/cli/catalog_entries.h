@@ -109,7 +109,6 @@ inline constexpr CatalogEntry CATALOG[] = {
     {"the KEYS.BIN to take (16 bytes)", "要导入的 KEYS.BIN (16 字节)"},
     {"Show the stored parts", "显示已保存的官方文件"},
     {"Remove the stored parts", "删除已保存的官方文件"},
-    {"The list holds no files!", "列表中没有文件!"},
     {"{1}DOCUMENT.DAT is made!", "{1}DOCUMENT.DAT 生成完毕!"},
     {"Build the game manual DOCUMENT.DAT from pictures and text files", "由图片和文本文件生成游戏说明书 DOCUMENT.DAT"},
     {"game code; the manual goes to DIR/CODE/DOCUMENT.DAT", "游戏代码; 说明书写入 DIR/CODE/DOCUMENT.DAT"},

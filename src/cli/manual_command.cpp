@@ -85,27 +85,16 @@ TextPageStyle styleFrom(const ManualOptions &o)
 
 int runManual(const ManualOptions &o)
 {
-    if (o.files.empty()) {
-        std::cerr << tr("The list holds no files!") << '\n';
-        return EXIT_USAGE;
-    }
     // A mistyped name must not become a blank page: every page has to be
     // readable before anything is written.
-    for (const std::string &page : o.files) {
-        std::error_code ec;
-        if (std::filesystem::is_directory(pathFromUtf8(page), ec)) {
-            Error error{ErrorCode::NotRegularFile, Reason::None, pathFromUtf8(page)};
-            error.fileType = FileType::Folder;
-            return reportFailure(error);
-        }
-        auto opened = File::openRead(pathFromUtf8(page));
-        if (!opened)
-            return reportFailure(opened.error());
+    std::vector<std::filesystem::path> pages = pathsFromUtf8(o.files);
+    if (Status st = checkManualPages(pages); !st) {
+        const int status = reportFailure(st.error());
+        return st.error().code == ErrorCode::NoPages ? EXIT_USAGE : status;
     }
     // Text pages are drawn with fonts.
     const OffscreenApplication app;
 
-    std::vector<std::filesystem::path> pages = pathsFromUtf8(o.files);
     RenderingPageProducer producer(styleFrom(o), o.encoding);
     auto outcome = buildDocumentDat(o.code, pages, packageBaseFor(pathFromUtf8(o.output), OutputLayout::PspFolders),
                                     producer, o.force);

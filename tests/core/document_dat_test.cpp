@@ -3,6 +3,7 @@
 #include "manual/page_text.h"
 #include "templates/template_set.h"
 
+#include "png_maker.h"
 #include "temp_dir.h"
 #include "test_data.h"
 
@@ -293,6 +294,31 @@ INSTANTIATE_TEST_SUITE_P(
                  Reason::PageEncodingUnknown},
         TextCase{"empty", {}, {}, ""}),
     [](const auto &row) { return std::string(row.param.name); });
+
+TEST(ManualPages, EveryPageMustBeReadableBeforeAnythingIsMade)
+{
+    test::TempDir dir;
+    test::writeFile(dir / "page.png", test::makePng(480, 272, 1));
+    std::filesystem::create_directories(dir / "folder");
+    EXPECT_TRUE(checkManualPages({dir / "page.png"}).ok());
+    struct Case {
+        const char *name;
+        std::vector<std::filesystem::path> pages;
+        ErrorCode code;
+        std::filesystem::path named;
+    };
+    const Case cases[] = {
+        {"no page", {}, ErrorCode::NoPages, {}},
+        {"a folder", {dir / "page.png", dir / "folder"}, ErrorCode::NotRegularFile, dir / "folder"},
+        {"a mistyped name", {dir / "page.png", dir / "pgae.png"}, ErrorCode::SourceNotFound, dir / "pgae.png"},
+    };
+    for (const Case &c : cases) {
+        const Status st = checkManualPages(c.pages);
+        ASSERT_FALSE(st.ok()) << c.name;
+        EXPECT_EQ(st.error().code, c.code) << c.name;
+        EXPECT_EQ(st.error().path, c.named) << c.name;
+    }
+}
 
 } // namespace
 } // namespace ebf

@@ -2,9 +2,9 @@
 
 #include "assets/png_check.h"
 #include "common/file_names.h"
-#include "game/game_code.h"
 #include "eboot/output_folder.h"
 #include "formats/byte_order.h"
+#include "game/game_code.h"
 #include "io/file.h"
 #include "templates/template_set.h"
 
@@ -76,6 +76,23 @@ Result<Entries> pageEntries(const std::filesystem::path &page, PageProducer &pro
 }
 
 } // namespace
+
+Status checkManualPages(const std::vector<std::filesystem::path> &pages)
+{
+    if (pages.empty())
+        return Error{ErrorCode::NoPages, {}};
+    for (const std::filesystem::path &page : pages) {
+        std::error_code ec;
+        if (std::filesystem::is_directory(page, ec)) {
+            Error error{ErrorCode::NotRegularFile, Reason::None, page};
+            error.fileType = FileType::Folder;
+            return error;
+        }
+        if (auto opened = File::openRead(page); !opened)
+            return opened.error();
+    }
+    return {};
+}
 
 Result<ManualOutcome> buildDocumentDat(std::string_view written, const std::vector<std::filesystem::path> &pages,
                                        const std::filesystem::path &outputBase, PageProducer &producer,

@@ -84,6 +84,12 @@ struct ManualOutcome {
 /// A DOCUMENT.DAT already there is replaced only with `replaceExisting`;
 /// otherwise the build is refused (OutputExists) before any page is made,
 /// and one that appears while the pages are made stays (OutputAppeared).
+/// Whether every one of `pages` can be read as a page, for a caller that
+/// must not let a mistyped name become a blank page: NoPages when there are
+/// none, NotRegularFile (Folder) for a folder, the opening's error
+/// (SourceNotFound, CannotOpen) for a file that cannot be read.
+Status checkManualPages(const std::vector<std::filesystem::path> &pages);
+
 Result<ManualOutcome> buildDocumentDat(std::string_view code, const std::vector<std::filesystem::path> &pages,
                                        const std::filesystem::path &outputBase, PageProducer &producer,
                                        bool replaceExisting = false);

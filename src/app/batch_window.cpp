@@ -41,7 +41,7 @@ QTableWidgetItem *fixedItem(const QString &text)
 
 } // namespace
 
-BatchWindow::BatchWindow(Dialogs &dialogs, std::function<std::optional<BatchSettings>()> settings,
+BatchWindow::BatchWindow(Dialogs &dialogs, std::function<std::optional<BuildSettings>()> settings,
                          std::function<std::filesystem::path()> defaultOutput, QWidget *parent)
     : QDialog(parent), m_dialogs(dialogs), m_settings(std::move(settings))
 {
@@ -224,7 +224,7 @@ void BatchWindow::startBatch()
     if (!settings)
         return;
     const std::vector<BatchGame> list = games();
-    BatchSettings chosen = *settings;
+    BuildSettings chosen = *settings;
     chosen.outputBase = m_output->packageBase();
     chosen.layout = m_output->layout();
     // One question for every package the batch would replace.

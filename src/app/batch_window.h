@@ -26,7 +26,7 @@ public:
     /// starts, or nullopt after telling the user why it cannot (a damaged
     /// store of official parts).
     /// `defaultOutput` is where packages go while the destination field is empty.
-    BatchWindow(Dialogs &dialogs, std::function<std::optional<BatchSettings>()> settings,
+    BatchWindow(Dialogs &dialogs, std::function<std::optional<BuildSettings>()> settings,
                 std::function<std::filesystem::path()> defaultOutput, QWidget *parent = nullptr);
     ~BatchWindow() override;
 
@@ -73,7 +73,7 @@ private:
 
     Ui::BatchWindow m_ui;
     Dialogs &m_dialogs;
-    std::function<std::optional<BatchSettings>()> m_settings;
+    std::function<std::optional<BuildSettings>()> m_settings;
     OutputChoice *m_output = nullptr;
     /// A listed game and what became of it.
     struct Row {

@@ -94,7 +94,7 @@ void OperationsController::endJob(const Error *error, const std::filesystem::pat
 
 OperationsController::~OperationsController()
 {
-    // The job reads this controller's compression settings; it must end first.
+    // A running job reports back to this controller; it must end first.
     m_jobs.cancelAndWait();
 }
 
@@ -198,31 +198,31 @@ void OperationsController::startBuild()
     auto blobs = officialParts();
     if (!blobs)
         return;
-    BuildRequest request = plan.value().request();
-    request.blobs = std::move(blobs).value();
-    request.outputBase = m_outputBase();
-    request.layout = m_layout();
-    request.assets = m_assets.assets();
+    // What the build runs with is what was set when it started; the
+    // controls stay locked while it runs.
+    BuildSettings settings;
+    settings.blobs = std::move(blobs).value();
+    settings.outputBase = m_outputBase();
+    settings.layout = m_layout();
+    settings.assets = m_assets.assets();
+    settings.compression = {m_compress, m_level};
     std::filesystem::path kept;
-    if (const auto existing = existingPackage(request.outputBase, request.gameCode, request.title, request.layout)) {
+    if (const auto existing = plan.value().packageToReplace(settings)) {
         const auto answer =
             m_dialogs.message(m_window, Texts::captionWarning(),
                               Texts::replacePackageQuestion(existing->path, existing->title, existing->gameCode),
                               QMessageBox::Yes | QMessageBox::No);
         if (answer != QMessageBox::Yes)
             return;
-        request.replaceExisting = true;
+        settings.replaceExisting = true;
         kept = existing->path;
     }
-    // What the build stores is what was set when it started; the controls
-    // stay locked while it runs.
-    const CompressionSetting setting{m_compress.load(), m_level.load()};
-    request.compression = [setting] { return setting; };
+    const BuildRequest request = plan.value().request(settings);
 
     auto result = std::make_shared<std::optional<Result<BuildOutcome>>>();
     const bool standIns = !request.blobs;
     m_jobs.start([request, result](ProgressSink &progress) { *result = buildEboot(request, progress); },
-                 [this, result, standIns, kept, compressed = setting.enabled] {
+                 [this, result, standIns, kept, compressed = settings.compression.enabled] {
                      const Result<BuildOutcome> &outcome = **result;
                      if (!outcome) {
                          endJob(&outcome.error(), kept);
@@ -418,16 +418,16 @@ void OperationsController::verifyPackage()
                  });
 }
 
-std::optional<BatchSettings> OperationsController::batchSettings()
+std::optional<BuildSettings> OperationsController::batchSettings()
 {
     auto blobs = officialParts();
     if (!blobs)
         return std::nullopt;
-    BatchSettings settings;
+    BuildSettings settings;
     settings.outputBase = m_outputBase();
     settings.layout = m_layout();
-    settings.compression = {m_compress.load(), m_level.load()};
-    settings.pictureLanguage = windowPictureLanguage();
+    settings.compression = {m_compress, m_level};
+    settings.assets = AssetSlots::defaults(windowPictureLanguage());
     settings.blobs = std::move(blobs).value();
     return settings;
 }

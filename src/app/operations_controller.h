@@ -8,7 +8,6 @@
 #include <QObject>
 
 #include "eboot/output_folder.h"
-#include <atomic>
 #include <filesystem>
 
 #include <functional>
@@ -44,7 +43,7 @@ public:
     /// What the batch window builds with: this window's compression, its
     /// output folder and the stored official parts; nullopt when the store
     /// is damaged (already reported).
-    std::optional<BatchSettings> batchSettings();
+    std::optional<BuildSettings> batchSettings();
     /// Takes the remembered compression choice and level.
     void restoreSettings();
 
@@ -89,8 +88,8 @@ private:
     bool m_baseHintShown = false;         ///< said once a session
     JobRunner m_jobs;
     // The window's choice; a job takes a copy when it starts.
-    std::atomic<bool> m_compress{true};
-    std::atomic<int> m_level{DEFAULT_COMPRESSION_LEVEL};
+    bool m_compress = true;
+    int m_level = DEFAULT_COMPRESSION_LEVEL;
 };
 
 } // namespace ebf

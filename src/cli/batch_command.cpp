@@ -143,14 +143,14 @@ int runBatch(const BatchOptions &o)
     auto blobs = blobsForBuild(o.base);
     if (!blobs)
         return reportBaseFailure(blobs.error(), o.base);
-    BatchSettings settings;
+    BuildSettings settings;
     settings.outputBase = packageBaseFor(pathFromUtf8(o.output), o.layout);
     settings.compression = o.compression.setting();
     settings.jobs = o.compression.jobs;
     settings.blobs = std::move(blobs).value();
     settings.replaceExisting = o.force;
     settings.layout = o.layout;
-    settings.pictureLanguage = pictureLanguage();
+    settings.assets = AssetSlots::defaults(pictureLanguage());
 
     std::vector<BatchGame> games;
     games.reserve(files.size());

@@ -71,25 +71,25 @@ int runBuild(const BuildOptions &o)
         return reportPlanFailure(plan.error());
     printPlanNotices(plan.value());
 
-    BuildRequest request = plan.value().request();
-    request.outputBase = packageBaseFor(pathFromUtf8(o.output), o.layout);
-    request.layout = o.layout;
-    request.assets = AssetSlots::defaults(pictureLanguage());
-    if (Status st = applyAssetOptions(o.assets, request.assets); !st)
+    BuildSettings settings;
+    settings.outputBase = packageBaseFor(pathFromUtf8(o.output), o.layout);
+    settings.layout = o.layout;
+    settings.assets = AssetSlots::defaults(pictureLanguage());
+    if (Status st = applyAssetOptions(o.assets, settings.assets); !st)
         return reportFailure(st.error());
-    warnOfUnfittedPictures(o.assets, request.assets);
+    warnOfUnfittedPictures(o.assets, settings.assets);
     if (Status st = o.compression.check(); !st)
         return reportFailure(st.error());
-    const CompressionSetting setting = o.compression.setting();
-    if (!setting.enabled)
+    settings.compression = o.compression.setting();
+    if (!settings.compression.enabled)
         std::cerr << uncompressedWords(language()) << '\n';
-    request.compression = [setting] { return setting; };
-    request.jobs = o.compression.jobs;
-    request.replaceExisting = o.force;
+    settings.jobs = o.compression.jobs;
+    settings.replaceExisting = o.force;
     auto blobs = blobsForBuild(o.base);
     if (!blobs)
         return reportBaseFailure(blobs.error(), o.base);
-    request.blobs = std::move(blobs).value();
+    settings.blobs = std::move(blobs).value();
+    const BuildRequest request = plan.value().request(settings);
 
     installInterruptHandler();
     TerminalProgress progress(o.quiet);
@@ -104,7 +104,7 @@ int runBuild(const BuildOptions &o)
     }
     // Loud or noisy audio may not deflate at any level: such blocks are
     // stored as they are, which these emulators fail as they do at level 0.
-    if (setting.enabled && outcome.value().rawBlocks > 0)
+    if (settings.compression.enabled && outcome.value().rawBlocks > 0)
         std::cerr << rawBlocksWords(outcome.value().rawBlocks, language()) << '\n';
     reportSbiFiles(outcome.value().sbiFiles);
     reportKeys(outcome.value().keysFile, outcome.value().keys);

@@ -402,6 +402,45 @@ void expectOnlyItsOwnOverride(const std::filesystem::path &input, bool BuildOver
     EXPECT_FALSE(planBuild({input}, others, silent).ok());
 }
 
+TEST(BuildPlan, TheSettingsMakeTheRequestAndNameThePackageItWouldReplace)
+{
+    test::TempDir dir;
+    test::writeFile(dir / "game.bin", test::makeDiscImage({}));
+    NullProgress silent;
+    auto plan = planBuild({dir / "game.bin"}, {}, silent);
+    ASSERT_TRUE(plan.ok()) << plan.error();
+    BuildSettings settings;
+    settings.outputBase = dir / "out";
+    settings.layout = OutputLayout::Flat;
+    settings.assets = AssetSlots::defaults(PictureLanguage::English);
+    settings.compression = {true, 3, DeflateEncoder::Zlib};
+    settings.jobs = 2;
+    settings.replaceExisting = true;
+    const BuildRequest request = plan.value().request(settings);
+    EXPECT_EQ(request.outputBase, settings.outputBase);
+    EXPECT_EQ(request.layout, OutputLayout::Flat);
+    EXPECT_EQ(request.assets.pic0, settings.assets.pic0);
+    EXPECT_EQ(request.jobs, 2u);
+    EXPECT_TRUE(request.replaceExisting);
+    // The request holds the setting as it was, not the settings it came from.
+    settings.compression.level = 9;
+    ASSERT_TRUE(request.compression);
+    EXPECT_EQ(request.compression().level, 3);
+    EXPECT_EQ(request.compression().encoder, DeflateEncoder::Zlib);
+
+    // Where the build would go in either layout, what lies there is named.
+    EXPECT_FALSE(plan.value().packageToReplace(settings));
+    for (OutputLayout layout : {OutputLayout::Flat, OutputLayout::PspFolders}) {
+        settings.layout = layout;
+        const auto target = packagePathIn(settings.outputBase, plan.value().gameCode, plan.value().title, layout);
+        std::filesystem::create_directories(target.parent_path());
+        test::writeFile(target, std::vector<std::uint8_t>(64, 1));
+        const auto existing = plan.value().packageToReplace(settings);
+        ASSERT_TRUE(existing);
+        EXPECT_EQ(existing->path, target);
+    }
+}
+
 TEST(BuildPlan, APs2DiscBuildsOnlyWhenForcedAndIsWarnedOf)
 {
     test::TempDir dir;

@@ -175,7 +175,7 @@ std::vector<std::optional<std::size_t>> repeatedCodes(const std::vector<BatchGam
 
 namespace {
 
-Result<BuildOutcome> buildBatchGame(const BatchGame &game, const BatchSettings &settings, ProgressSink &progress)
+Result<BuildOutcome> buildBatchGame(const BatchGame &game, const BuildSettings &settings, ProgressSink &progress)
 {
     if (game.problem)
         return *game.problem;
@@ -187,20 +187,12 @@ Result<BuildOutcome> buildBatchGame(const BatchGame &game, const BatchSettings &
     auto plan = planBuild({game.input}, overrides, silent);
     if (!plan)
         return plan.error();
-    BuildRequest request = plan.value().request();
-    request.outputBase = settings.outputBase;
-    request.layout = settings.layout;
-    request.assets = AssetSlots::defaults(settings.pictureLanguage);
-    request.compression = [setting = settings.compression] { return setting; };
-    request.jobs = settings.jobs;
-    request.blobs = settings.blobs;
-    request.replaceExisting = settings.replaceExisting;
-    return buildEboot(request, progress);
+    return buildEboot(plan.value().request(settings), progress);
 }
 
 } // namespace
 
-std::vector<BatchGameOutcome> runBatch(const std::vector<BatchGame> &games, const BatchSettings &settings,
+std::vector<BatchGameOutcome> runBatch(const std::vector<BatchGame> &games, const BuildSettings &settings,
                                        ProgressSink &progress, const BatchObserver &observer)
 {
     std::vector<BatchGameOutcome> outcomes(games.size());

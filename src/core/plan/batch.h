@@ -58,20 +58,6 @@ std::vector<BatchGame> listGames(const std::vector<std::filesystem::path> &input
 /// games would end in one folder, so the later one is not built.
 std::vector<std::optional<std::size_t>> repeatedCodes(const std::vector<BatchGame> &games);
 
-/// What every game of a batch is built with.
-struct BatchSettings {
-    std::filesystem::path outputBase; ///< each game goes to outputBase/CODE, or outputBase in the flat layout
-    OutputLayout layout = OutputLayout::PspFolders;
-    CompressionSetting compression;
-    unsigned jobs = 0;                 ///< 0: one per hardware thread
-    std::optional<PackageBlobs> blobs; ///< none: the built-in stand-ins
-    /// A game whose folder already holds an EBOOT.PBP replaces it (keeping
-    /// the keys there); otherwise it fails with OutputExists.
-    bool replaceExisting = false;
-    /// The language of the default PIC0 and warning every game gets.
-    PictureLanguage pictureLanguage = PictureLanguage::Chinese;
-};
-
 /// What became of one game of a batch.
 struct BatchGameOutcome {
     enum class Kind {
@@ -99,13 +85,14 @@ struct BatchObserver {
 
 /// Builds `games` one after another, each from the plan of its input with
 /// the game's title and code as the user's (so an edited code is checked
-/// and normalised as everywhere), default pictures, each further disc with
+/// and normalised as everywhere), the settings' pictures and sound (a
+/// batch gives every game the default ones), each further disc with
 /// its own code as the plan decides. A game that repeats an earlier game's
 /// code is skipped; one with a problem or a refused code fails, and the
 /// batch goes on. Stops when
 /// `progress` is cancelled: the game being built is cleaned up and it and
 /// the rest stay NotBuilt. Returns an outcome per game, in order.
-std::vector<BatchGameOutcome> runBatch(const std::vector<BatchGame> &games, const BatchSettings &settings,
+std::vector<BatchGameOutcome> runBatch(const std::vector<BatchGame> &games, const BuildSettings &settings,
                                        ProgressSink &progress, const BatchObserver &observer = {});
 
 } // namespace ebf

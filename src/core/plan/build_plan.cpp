@@ -315,10 +315,17 @@ Result<BuildPlan> renamePlan(const BuildPlan &plan, const std::string &title, co
     return renamed;
 }
 
-BuildRequest BuildPlan::request() const
+BuildRequest BuildPlan::request(const BuildSettings &settings) const
 {
     assert(!discs.empty());
     BuildRequest request;
+    request.outputBase = settings.outputBase;
+    request.layout = settings.layout;
+    request.assets = settings.assets;
+    request.compression = [setting = settings.compression] { return setting; };
+    request.jobs = settings.jobs;
+    request.blobs = settings.blobs;
+    request.replaceExisting = settings.replaceExisting;
     request.disc = discs.front().opened.disc;
     request.title = title;
     request.gameCode = gameCode;
@@ -327,6 +334,11 @@ BuildRequest BuildPlan::request() const
     for (std::size_t n = 1; n < discs.size(); ++n)
         request.moreDiscs.push_back(BuildDisc{discs[n].opened.disc, discs[n].gameCode, discs[n].libCrypt});
     return request;
+}
+
+std::optional<ExistingPackage> BuildPlan::packageToReplace(const BuildSettings &settings) const
+{
+    return existingPackage(settings.outputBase, gameCode, title, settings.layout);
 }
 
 } // namespace ebf

@@ -125,6 +125,21 @@ struct PlannedDisc {
     LibCrypt libCrypt = {};               ///< its LibCrypt key and where it came from
 };
 
+/// How the user set a build up, apart from its discs: where it goes, how
+/// it is laid out, its pictures and sound, compression, threads, official
+/// parts, and whether an existing package may be replaced. A plain value:
+/// a job takes a copy, so what runs never follows later changes of a
+/// window's controls.
+struct BuildSettings {
+    std::filesystem::path outputBase; ///< the game-code folder (or the flat layout's package) goes inside it
+    OutputLayout layout = OutputLayout::PspFolders;
+    AssetSlots assets = AssetSlots::withoutAssets();
+    CompressionSetting compression = {};
+    unsigned jobs = 0;                 ///< deflating threads; 0: one per hardware thread
+    std::optional<PackageBlobs> blobs; ///< none: the built-in stand-ins
+    bool replaceExisting = false;
+};
+
 /// What a build will do, decided once for every front end: the discs, the
 /// title and code with where each came from, and what the user should hear.
 struct BuildPlan {
@@ -138,9 +153,13 @@ struct BuildPlan {
     /// A disc needs more blocks than the PSP reads, and the user chose to build it.
     bool pastPspLimit = false;
 
-    /// The request that builds this plan: discs, title and code filled;
-    /// the caller adds output folder, assets, compression and parts.
-    BuildRequest request() const;
+    /// The request that builds this plan with `settings`: the one way from
+    /// a plan to a build, for every front end.
+    BuildRequest request(const BuildSettings &settings = {}) const;
+
+    /// The package a build of this plan with `settings` would replace, so
+    /// a front end can ask the user first; nullopt when there is none.
+    std::optional<ExistingPackage> packageToReplace(const BuildSettings &settings) const;
 };
 
 /// Plans the build of `inputs`: one playlist (.m3u) or up to PSTITLE_MAX_DISCS

@@ -64,11 +64,11 @@ TEST_P(CueSheetRefusal, NamesTheLineAndTheReason)
     EXPECT_EQ(errorReason(parsed.error(), Language::English), GetParam().error);
 }
 
-const std::string HEAD = "FILE \"g.bin\" BINARY\n  TRACK 01 MODE2/2352\n    INDEX 01 00:00:00\n";
+const std::string SHEET_HEAD = "FILE \"g.bin\" BINARY\n  TRACK 01 MODE2/2352\n    INDEX 01 00:00:00\n";
 
 std::string sheetOfManyTracks()
 {
-    std::string text = HEAD;
+    std::string text = SHEET_HEAD;
     for (int t = 2; t <= 100; ++t)
         text += "  TRACK " + std::to_string(t) + " AUDIO\n    INDEX 01 " + std::to_string(t) + ":00:00\n";
     return text;
@@ -86,19 +86,20 @@ INSTANTIATE_TEST_SUITE_P(
         BadSheet{"mode2Form", "FILE g.bin BINARY\nTRACK 01 MODE2/2336\n",
                  "line 2: MODE2/2336: 2,336-byte sectors lack the sync and header of each sector; use a raw 2,352-byte "
                  "dump"},
-        BadSheet{"cdg", HEAD + "TRACK 02 CDG\n", "line 4: CDG: a karaoke track with subcode, which no PS1 disc holds"},
+        BadSheet{"cdg", SHEET_HEAD + "TRACK 02 CDG\n",
+                 "line 4: CDG: a karaoke track with subcode, which no PS1 disc holds"},
         BadSheet{"audioCd", "FILE a.bin BINARY\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n",
                  "line 2: track 1 is audio: this is a music CD, not a PS1 game disc"},
-        BadSheet{"indexBeforePrevious", HEAD + "  TRACK 02 AUDIO\n    INDEX 01 00:00:00\n",
+        BadSheet{"indexBeforePrevious", SHEET_HEAD + "  TRACK 02 AUDIO\n    INDEX 01 00:00:00\n",
                  "line 5: the index lies before the start of track 1"},
-        BadSheet{"index1BeforeIndex0", HEAD + "  TRACK 02 AUDIO\n    INDEX 00 00:05:00\n    INDEX 01 00:04:00\n",
+        BadSheet{"index1BeforeIndex0", SHEET_HEAD + "  TRACK 02 AUDIO\n    INDEX 00 00:05:00\n    INDEX 01 00:04:00\n",
                  "line 6: INDEX 01 lies before INDEX 00"},
-        BadSheet{"index0AfterIndex1", HEAD + "  TRACK 02 AUDIO\n    INDEX 01 00:05:00\n    INDEX 00 00:06:00\n",
+        BadSheet{"index0AfterIndex1", SHEET_HEAD + "  TRACK 02 AUDIO\n    INDEX 01 00:05:00\n    INDEX 00 00:06:00\n",
                  "line 6: INDEX 00 after INDEX 01"},
-        BadSheet{"index1Twice", HEAD + "    INDEX 01 00:00:10\n", "line 4: INDEX 01 given twice"},
+        BadSheet{"index1Twice", SHEET_HEAD + "    INDEX 01 00:00:10\n", "line 4: INDEX 01 given twice"},
         BadSheet{"tooManyTracks", sheetOfManyTracks(), "line 200: track 100: a disc holds at most 99 tracks"},
-        BadSheet{"skippedNumber", HEAD + "  TRACK 03 AUDIO\n", "line 4: track 3 where track 2 should follow"},
-        BadSheet{"secondSession", HEAD + "REM SESSION 02\n", "line 4: a second session: a PS1 game disc has one"},
+        BadSheet{"skippedNumber", SHEET_HEAD + "  TRACK 03 AUDIO\n", "line 4: track 3 where track 2 should follow"},
+        BadSheet{"secondSession", SHEET_HEAD + "REM SESSION 02\n", "line 4: a second session: a PS1 game disc has one"},
         BadSheet{"trackBeforeFile", "TRACK 01 MODE2/2352\n", "line 1: TRACK before any FILE"},
         BadSheet{"indexOutsideTrack", "FILE g.bin BINARY\nINDEX 01 00:00:00\n", "line 2: INDEX outside a track"},
         BadSheet{"noIndex1", "FILE g.bin BINARY\nTRACK 01 MODE2/2352\nFILE h.bin BINARY\n",
@@ -110,7 +111,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "line 3: the time \"00:00:75\" is no mm:ss:ff (ss below 60, ff below 75)"},
         BadSheet{"mp3", "FILE a.mp3 MP3\n", "line 1: file type MP3: compressed audio tracks are not supported"},
         BadSheet{"unclosedQuote", "FILE \"a.bin BINARY\n", "line 1: the file name's quotes do not close"},
-        BadSheet{"pregapAfterIndex", HEAD + "    PREGAP 00:02:00\n", "line 4: PREGAP after the track's INDEX lines"}),
+        BadSheet{"pregapAfterIndex", SHEET_HEAD + "    PREGAP 00:02:00\n",
+                 "line 4: PREGAP after the track's INDEX lines"}),
     [](const auto &row) { return std::string(row.param.name); });
 
 } // namespace

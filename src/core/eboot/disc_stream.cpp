@@ -10,6 +10,51 @@
 
 namespace ebf {
 
+Result<std::span<const std::uint8_t>> decodeStoredBlock(std::span<const std::uint8_t> stored, bool raw,
+                                                        IsoBlockChecksum checksum, bool entryDamaged,
+                                                        BlockInflater &inflater)
+{
+    if (entryDamaged)
+        return Error{ErrorCode::BadPackage, Reason::IndexEntryDamaged};
+    std::span<const std::uint8_t> block = stored;
+    if (!raw) {
+        // A recorded checksum catches what the faster inflater lets through.
+        auto inflated = checksumRecorded(checksum) ? inflater.inflateExact(stored, ISO_BLOCK_SIZE)
+                                                   : inflater.inflate(stored, ISO_BLOCK_SIZE);
+        if (!inflated)
+            return inflated.error();
+        block = inflated.value();
+    }
+    // Every block holds 37,632 bytes, checksum recorded or not: a shorter
+    // one would shift every sector after it.
+    if (block.size() != ISO_BLOCK_SIZE)
+        return Error{ErrorCode::Decompression,
+                     block.size() < ISO_BLOCK_SIZE ? Reason::BlockInflatesShort : Reason::BlockInflatesLong};
+    // A block that inflates may still be the wrong one (an index entry
+    // pointing elsewhere, a flipped bit deflate cannot see).
+    if (checksumRecorded(checksum) && blockChecksum(block) != checksum)
+        return Error{ErrorCode::BlockDamaged, Reason::BlockChecksum};
+    return block;
+}
+
+std::vector<SectorFinding> inspectSectors(std::span<const std::uint8_t> image, std::uint32_t firstBlock,
+                                          const std::function<bool(std::uint32_t sector)> &isData,
+                                          const std::function<bool(std::uint32_t block)> &skipBlock)
+{
+    std::vector<SectorFinding> findings;
+    const std::uint32_t first = firstBlock * SECTORS_PER_BLOCK;
+    for (std::size_t s = 0; (s + 1) * RAW_SECTOR_SIZE <= image.size(); ++s) {
+        const auto sector = static_cast<std::uint32_t>(first + s);
+        const auto block = static_cast<std::uint32_t>(firstBlock + s / SECTORS_PER_BLOCK);
+        if (skipBlock(block) || !isData(sector))
+            continue;
+        const SectorFault fault = checkCdSector(image.subspan(s * RAW_SECTOR_SIZE, RAW_SECTOR_SIZE), sector);
+        if (fault != SectorFault::None)
+            findings.push_back({sector, fault});
+    }
+    return findings;
+}
+
 Result<std::uint32_t> streamDiscImage(const LoadedPackage &package, const File &file, ProgressSink &progress,
                                       unsigned jobs, std::size_t disc, const DiscBytesSink &sink,
                                       DiscInspection *inspection)
@@ -89,70 +134,30 @@ Result<std::uint32_t> streamDiscImage(const LoadedPackage &package, const File &
         batch.sectorFindings.clear();
         batch.withChecksum = 0;
         for (std::size_t k = 0; k < batch.count; ++k) {
-            const auto bytes =
-                std::span<const std::uint8_t>(batch.stored).subspan(k * ISO_BLOCK_SIZE, batch.lengths[k]);
-            std::span<const std::uint8_t> block = bytes;
-            if (badEntry[batch.first + k]) {
-                Error error{ErrorCode::BadPackage, Reason::IndexEntryDamaged, package.path};
-                error.block = batch.first + k;
-                if (Status st = damaged(batch, k, error); !st)
-                    return st;
-                continue;
-            }
-            if (!batch.raw[k]) {
-                // A recorded checksum catches what the faster inflater lets through.
-                auto inflated = checksumRecorded(batch.checksums[k])
-                                    ? batch.inflater.inflateExact(bytes, ISO_BLOCK_SIZE)
-                                    : batch.inflater.inflate(bytes, ISO_BLOCK_SIZE);
-                if (!inflated) {
-                    Error error = inflated.error();
-                    error.path = package.path;
-                    error.block = batch.first + k;
-                    if (Status st = damaged(batch, k, error); !st)
-                        return st;
-                    continue;
-                }
-                block = inflated.value();
-            }
-            // Every block holds 37,632 bytes, checksum recorded or not: a
-            // shorter one would shift every sector after it.
-            if (block.size() != ISO_BLOCK_SIZE) {
-                Error error{ErrorCode::Decompression,
-                            block.size() < ISO_BLOCK_SIZE ? Reason::BlockInflatesShort : Reason::BlockInflatesLong,
-                            package.path};
-                error.block = batch.first + k;
-                if (Status st = damaged(batch, k, error); !st)
-                    return st;
-                continue;
-            }
-            // A block that inflates may still be the wrong one (an index
-            // entry pointing elsewhere, a flipped bit deflate cannot see).
-            if (checksumRecorded(batch.checksums[k])) {
+            const std::size_t i = batch.first + k;
+            auto block = decodeStoredBlock(
+                std::span<const std::uint8_t>(batch.stored).subspan(k * ISO_BLOCK_SIZE, batch.lengths[k]), batch.raw[k],
+                batch.checksums[k], badEntry[i], batch.inflater);
+            // Counted where the checksum was compared: the block inflated whole.
+            if (checksumRecorded(batch.checksums[k]) && (block || block.error().reason == Reason::BlockChecksum))
                 ++batch.withChecksum;
-                if (blockChecksum(block) != batch.checksums[k]) {
-                    Error error{ErrorCode::BlockDamaged, Reason::BlockChecksum, package.path};
-                    error.block = batch.first + k;
-                    if (Status st = damaged(batch, k, error); !st)
-                        return st;
-                    continue;
-                }
+            if (!block) {
+                Error error = block.error();
+                error.path = package.path;
+                error.block = i;
+                if (Status st = damaged(batch, k, error); !st)
+                    return st;
+                continue;
             }
-            batch.image.insert(batch.image.end(), block.begin(), block.end());
+            batch.image.insert(batch.image.end(), block.value().begin(), block.value().end());
         }
         if (inspection != nullptr && inspection->isData) {
-            const auto first = static_cast<std::uint32_t>(batch.first * (ISO_BLOCK_SIZE / RAW_SECTOR_SIZE));
-            for (std::size_t s = 0; (s + 1) * RAW_SECTOR_SIZE <= batch.image.size(); ++s) {
-                const auto sector = static_cast<std::uint32_t>(first + s);
-                const auto block = static_cast<std::uint32_t>(batch.first + s / (ISO_BLOCK_SIZE / RAW_SECTOR_SIZE));
-                const bool blockDamaged = std::any_of(batch.blockFindings.begin(), batch.blockFindings.end(),
-                                                      [block](const BlockFinding &f) { return f.block == block; });
-                if (blockDamaged || !inspection->isData(sector))
-                    continue;
-                const SectorFault fault =
-                    checkCdSector(std::span(batch.image).subspan(s * RAW_SECTOR_SIZE, RAW_SECTOR_SIZE), sector);
-                if (fault != SectorFault::None)
-                    batch.sectorFindings.push_back({sector, fault});
-            }
+            const auto damagedBlock = [&batch](std::uint32_t block) {
+                return std::any_of(batch.blockFindings.begin(), batch.blockFindings.end(),
+                                   [block](const BlockFinding &f) { return f.block == block; });
+            };
+            batch.sectorFindings =
+                inspectSectors(batch.image, static_cast<std::uint32_t>(batch.first), inspection->isData, damagedBlock);
         }
         return {};
     };

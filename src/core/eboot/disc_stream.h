@@ -3,7 +3,9 @@
 #include "common/progress.h"
 #include "common/result.h"
 #include "eboot/load_eboot.h"
+#include "formats/block_codec.h"
 #include "formats/cd_sector.h"
+#include "formats/psiso.h"
 #include "io/file.h"
 
 #include <cstdint>
@@ -43,6 +45,24 @@ struct DiscInspection {
     std::vector<SectorFinding> sectors;               ///< in disc order
     std::uint32_t blocksWithChecksum = 0;
 };
+
+/// One stored block as the disc holds it: `stored` as it is when `raw`,
+/// else inflated with `inflater`; its 37,632 bytes, valid until the
+/// inflater's next call. Fails with BadPackage (IndexEntryDamaged) for a
+/// damaged index entry, the codec's error, Decompression when it inflates
+/// to fewer or more bytes (BlockInflatesShort, BlockInflatesLong), or
+/// BlockDamaged (BlockChecksum) when a recorded checksum does not match.
+/// The error names neither the package nor the block; the caller adds them.
+Result<std::span<const std::uint8_t>> decodeStoredBlock(std::span<const std::uint8_t> stored, bool raw,
+                                                        IsoBlockChecksum checksum, bool entryDamaged,
+                                                        BlockInflater &inflater);
+
+/// The data sectors of `image` (whole blocks from block `firstBlock` on)
+/// that are not as the standard has them: each whole sector `isData` names,
+/// except those of blocks `skipBlock` names (damaged, passed on as zeros).
+std::vector<SectorFinding> inspectSectors(std::span<const std::uint8_t> image, std::uint32_t firstBlock,
+                                          const std::function<bool(std::uint32_t sector)> &isData,
+                                          const std::function<bool(std::uint32_t block)> &skipBlock);
 
 /// Inflates every indexed block of disc `disc` of `package`, read from
 /// `source` (the package file, open for reading), on `jobs` worker threads

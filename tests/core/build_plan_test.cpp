@@ -441,6 +441,54 @@ TEST(BuildPlan, TheSettingsMakeTheRequestAndNameThePackageItWouldReplace)
     }
 }
 
+TEST(BuildPlan, PlanningOneDiscFailsWithThatDiscsOwnErrorAndNumbersItsNotices)
+{
+    test::TempDir dir;
+    test::DiscLayout ps2;
+    ps2.systemCnf = "BOOT2 = cdrom0:\\SLUS_201.27;1\r\nVER = 1.00\r\n";
+    test::writeFile(dir / "ps2.bin", test::makeDiscImage(ps2));
+    test::DiscLayout layout;
+    layout.sectors = 400;
+    auto half = test::makeDiscImage(layout);
+    half.resize(200 * RAW_SECTOR_SIZE);
+    test::writeFile(dir / "half.bin", half);
+    test::writeFile(dir / "keyed.bin", test::makeDiscImage({}));
+    test::writeFile(dir / "keyed.sbi", std::vector<std::uint8_t>{'S', 'B', 'I', 0, 1, 2});
+    struct Case {
+        const char *name;
+        std::filesystem::path input;
+        ErrorCode code;
+        Reason reason;
+    };
+    const Case cases[] = {
+        {"a missing file", dir / "none.bin", ErrorCode::SourceNotFound, Reason::None},
+        {"a PS2 disc", dir / "ps2.bin", ErrorCode::NotADiscImage, Reason::DiscIsPs2},
+        {"a disc cut short", dir / "half.bin", ErrorCode::NotADiscImage, Reason::DiscShorterThanVolume},
+        {"a damaged .sbi beside it", dir / "keyed.bin", ErrorCode::BadSubchannelFile, Reason::SubchannelCut},
+    };
+    for (const Case &c : cases) {
+        std::vector<PlanNotice> notices;
+        auto disc = planDisc(c.input, 2, {}, notices);
+        ASSERT_FALSE(disc.ok()) << c.name;
+        EXPECT_EQ(disc.error().code, c.code) << c.name << ": " << disc.error();
+        if (c.reason != Reason::None) {
+            EXPECT_EQ(disc.error().reason, c.reason) << c.name << ": " << disc.error();
+        }
+        EXPECT_EQ(disc.error().disc, 0u) << c.name << ": the plan says which disc";
+    }
+    // A disc that plans gives its number to the disc and to its notices.
+    auto cut = test::makeDiscImage({});
+    cut.resize(cut.size() - 1000);
+    test::writeFile(dir / "cut.bin", cut);
+    std::vector<PlanNotice> notices;
+    auto disc = planDisc(dir / "cut.bin", 3, {}, notices);
+    ASSERT_TRUE(disc.ok()) << disc.error();
+    EXPECT_EQ(disc.value().number, 3u);
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices.front().kind, PlanNotice::Kind::PartialSector);
+    EXPECT_EQ(notices.front().disc, 3u);
+}
+
 TEST(BuildPlan, APs2DiscBuildsOnlyWhenForcedAndIsWarnedOf)
 {
     test::TempDir dir;

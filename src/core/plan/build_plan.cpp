@@ -170,6 +170,77 @@ Result<std::vector<std::filesystem::path>> discsOf(const std::vector<std::filesy
     return discs;
 }
 
+Result<PlannedDisc> planDisc(const std::filesystem::path &input, std::size_t number, const BuildOverrides &overrides,
+                             std::vector<PlanNotice> &notices)
+{
+    // Keys typed for the discs count from the first.
+    const std::size_t n = number - 1;
+    auto opened = openDisc(input, overrides.open);
+    if (!opened)
+        return opened.error();
+    PlannedDisc disc{number, input, std::move(opened).value()};
+    disc.probe = probeDisc(*disc.opened.disc);
+    disc.trackSource = trackSourceOf(disc.opened, disc.trackFile);
+    for (const DiscNotice &notice : disc.opened.notices)
+        notices.push_back({PlanNotice::Kind::Disc, number, notice});
+    if (disc.probe.cookedSectors)
+        notices.push_back({PlanNotice::Kind::CookedSectors, number});
+    // An interrupted download: the file system reaches past the data
+    // track. Real discs may count a 2-second gap more than they store.
+    const DiscImage &image = *disc.opened.disc;
+    const std::uint32_t dataSectors =
+        image.tracks().size() > 1 ? image.tracks()[1].start - image.tracks()[1].pregap : image.sectorCount();
+    if (disc.probe.volumeSectors && std::uint64_t{dataSectors} + TOC_TWO_SECONDS < *disc.probe.volumeSectors) {
+        Error shorter{ErrorCode::NotADiscImage, Reason::DiscShorterThanVolume, input};
+        shorter.found = std::to_string(dataSectors);
+        shorter.expected = std::to_string(*disc.probe.volumeSectors);
+        if (!overrides.acceptCutImage)
+            return shorter;
+        PlanNotice notice{PlanNotice::Kind::ShorterThanVolume, number};
+        notice.found = shorter.found;
+        notice.expected = shorter.expected;
+        notices.push_back(notice);
+    }
+    if (image.byteSize() % RAW_SECTOR_SIZE != 0 && !image.cookedSectors()) {
+        PlanNotice notice{PlanNotice::Kind::PartialSector, number};
+        notice.found = std::to_string(image.byteSize() % RAW_SECTOR_SIZE);
+        notices.push_back(notice);
+    }
+    if (n < overrides.libCryptKeys.size() && overrides.libCryptKeys[n]) {
+        disc.libCrypt.key = *overrides.libCryptKeys[n];
+        disc.libCrypt.source = LibCryptSource::Option;
+    } else {
+        auto found = findLibCrypt(input, disc.opened);
+        if (!found)
+            return found.error();
+        disc.libCrypt = std::move(found).value();
+        for (const LibCryptWarning &warning : disc.libCrypt.warnings) {
+            PlanNotice notice{PlanNotice::Kind::LibCryptDoubt, number};
+            notice.libCryptWarning = warning;
+            notice.path = disc.libCrypt.file;
+            notices.push_back(notice);
+        }
+    }
+    // The PSP reads no further than its index area reaches; emulators do.
+    if (Status st = checkPspIndex(image); !st) {
+        Error past = st.error();
+        past.path = input;
+        if (!overrides.acceptPastPspLimit)
+            return past;
+        PlanNotice notice{PlanNotice::Kind::PastPspLimit, number};
+        notice.found = past.found;
+        notice.expected = past.expected;
+        notices.push_back(notice);
+    }
+    // A PS2 game would build, and then never start.
+    if (disc.probe.ps2Disc) {
+        if (!overrides.acceptPs2Disc)
+            return Error{ErrorCode::NotADiscImage, Reason::DiscIsPs2, input};
+        notices.push_back({PlanNotice::Kind::Ps2Disc, number});
+    }
+    return disc;
+}
+
 Result<BuildPlan> planBuild(const std::vector<std::filesystem::path> &inputs, const BuildOverrides &overrides,
                             ProgressSink &progress)
 {
@@ -198,13 +269,12 @@ Result<BuildPlan> planBuild(const std::vector<std::filesystem::path> &inputs, co
     const std::size_t count = discs.value().size();
     for (std::size_t n = 0; n < count; ++n) {
         const std::filesystem::path &input = discs.value()[n];
-        auto opened = openDisc(input, overrides.open);
-        if (!opened)
-            return withDisc(opened.error(), n + 1, count);
-        PlannedDisc disc{n + 1, input, std::move(opened).value()};
+        auto disc = planDisc(input, n + 1, overrides, plan.notices);
+        if (!disc)
+            return withDisc(disc.error(), n + 1, count);
         // The same disc named once by its cue sheet and once by its image
         // (or by a control file's) is one disc, however it was spelled.
-        const std::filesystem::path describedBy = disc.opened.cueSheet.value_or(input);
+        const std::filesystem::path describedBy = disc.value().opened.cueSheet.value_or(input);
         for (const PlannedDisc &earlier : plan.discs) {
             if (sameFile(earlier.opened.cueSheet.value_or(earlier.input), describedBy)) {
                 Error error{ErrorCode::DiscListedTwice, {}, input};
@@ -212,68 +282,10 @@ Result<BuildPlan> planBuild(const std::vector<std::filesystem::path> &inputs, co
                 return error;
             }
         }
-        disc.probe = probeDisc(*disc.opened.disc);
-        disc.trackSource = trackSourceOf(disc.opened, disc.trackFile);
-        for (const DiscNotice &notice : disc.opened.notices)
-            plan.notices.push_back({PlanNotice::Kind::Disc, n + 1, notice});
-        if (disc.probe.cookedSectors)
-            plan.notices.push_back({PlanNotice::Kind::CookedSectors, n + 1});
-        // An interrupted download: the file system reaches past the data
-        // track. Real discs may count a 2-second gap more than they store.
-        const DiscImage &image = *disc.opened.disc;
-        const std::uint32_t dataSectors =
-            image.tracks().size() > 1 ? image.tracks()[1].start - image.tracks()[1].pregap : image.sectorCount();
-        if (disc.probe.volumeSectors && std::uint64_t{dataSectors} + TOC_TWO_SECONDS < *disc.probe.volumeSectors) {
-            Error shorter{ErrorCode::NotADiscImage, Reason::DiscShorterThanVolume, input};
-            shorter.found = std::to_string(dataSectors);
-            shorter.expected = std::to_string(*disc.probe.volumeSectors);
-            if (!overrides.acceptCutImage)
-                return withDisc(shorter, n + 1, count);
-            PlanNotice notice{PlanNotice::Kind::ShorterThanVolume, n + 1};
-            notice.found = shorter.found;
-            notice.expected = shorter.expected;
-            plan.notices.push_back(notice);
-        }
-        if (image.byteSize() % RAW_SECTOR_SIZE != 0 && !image.cookedSectors()) {
-            PlanNotice notice{PlanNotice::Kind::PartialSector, n + 1};
-            notice.found = std::to_string(image.byteSize() % RAW_SECTOR_SIZE);
-            plan.notices.push_back(notice);
-        }
-        if (n < overrides.libCryptKeys.size() && overrides.libCryptKeys[n]) {
-            disc.libCrypt.key = *overrides.libCryptKeys[n];
-            disc.libCrypt.source = LibCryptSource::Option;
-        } else {
-            auto found = findLibCrypt(input, disc.opened);
-            if (!found)
-                return withDisc(found.error(), n + 1, count);
-            disc.libCrypt = std::move(found).value();
-            for (const LibCryptWarning &warning : disc.libCrypt.warnings) {
-                PlanNotice notice{PlanNotice::Kind::LibCryptDoubt, n + 1};
-                notice.libCryptWarning = warning;
-                notice.path = disc.libCrypt.file;
-                plan.notices.push_back(notice);
-            }
-        }
-        // The PSP reads no further than its index area reaches; emulators do.
-        if (Status st = checkPspIndex(image); !st) {
-            Error past = st.error();
-            past.path = input;
-            if (!overrides.acceptPastPspLimit)
-                return withDisc(past, n + 1, count);
-            PlanNotice notice{PlanNotice::Kind::PastPspLimit, n + 1};
-            notice.found = past.found;
-            notice.expected = past.expected;
-            plan.notices.push_back(notice);
-            plan.pastPspLimit = true;
-        }
-        // A PS2 game would build, and then never start.
-        if (disc.probe.ps2Disc) {
-            if (!overrides.acceptPs2Disc)
-                return withDisc(Error{ErrorCode::NotADiscImage, Reason::DiscIsPs2, input}, n + 1, count);
-            plan.notices.push_back({PlanNotice::Kind::Ps2Disc, n + 1});
-        }
-        plan.discs.push_back(std::move(disc));
+        plan.discs.push_back(std::move(disc).value());
     }
+    plan.pastPspLimit = std::any_of(plan.notices.begin(), plan.notices.end(),
+                                    [](const PlanNotice &n) { return n.kind == PlanNotice::Kind::PastPspLimit; });
 
     if (overrides.title)
         setTitle(plan, *overrides.title, ValueSource::Option);

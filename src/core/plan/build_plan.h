@@ -162,6 +162,16 @@ struct BuildPlan {
     std::optional<ExistingPackage> packageToReplace(const BuildSettings &settings) const;
 };
 
+/// Disc `number` (from 1) of a plan: `input` opened with the overrides'
+/// options, probed, its tracks' source named, its LibCrypt key taken from
+/// the overrides or found beside it, and checked as planBuild checks every
+/// disc (cut short, past the PSP's index, a PS2 disc: refused unless the
+/// overrides accept it); what the user should hear is appended to
+/// `notices`. Fails with the disc's own error, which does not yet say which
+/// of several discs it is.
+Result<PlannedDisc> planDisc(const std::filesystem::path &input, std::size_t number, const BuildOverrides &overrides,
+                             std::vector<PlanNotice> &notices);
+
 /// Plans the build of `inputs`: one playlist (.m3u) or up to PSTITLE_MAX_DISCS
 /// disc files in order. Opens each disc once, reads title and code where
 /// `overrides` leave them open, and decides what every front end shows and

@@ -636,5 +636,40 @@ TEST_F(BuildFixture, OutputBaseThatIsAFileCannotBeCreated)
     EXPECT_EQ(outcome.error().code, ErrorCode::CannotCreate);
 }
 
+TEST(PlaceKeys, KeysThereAreKeptUnlessTheyAreTheStandIns)
+{
+    test::TempDir dir;
+    const std::array<std::uint8_t, 16> ours{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+    const auto standIn = TemplateSet::keysBlob();
+    struct Case {
+        const char *name;
+        std::optional<std::vector<std::uint8_t>> there; ///< a KEYS.BIN in the folder, as a stick has it
+        bool partsHaveKeys;
+        KeysFile file;
+        bool write;
+    };
+    const Case cases[] = {
+        {"an empty folder", std::nullopt, true, KeysFile::Written, true},
+        {"parts without keys", std::nullopt, false, KeysFile::NoKeys, false},
+        {"the stand-ins there", std::vector<std::uint8_t>(standIn.begin(), standIn.end()), true, KeysFile::Written,
+         true},
+        {"these keys there", std::vector<std::uint8_t>(ours.begin(), ours.end()), true, KeysFile::Written, false},
+        {"an official game's keys", std::vector<std::uint8_t>(16, 0xAB), true, KeysFile::KeptExisting, false},
+        {"an official game's keys, no parts' keys", std::vector<std::uint8_t>(16, 0xAB), false, KeysFile::KeptExisting,
+         false},
+    };
+    for (const Case &c : cases) {
+        const std::filesystem::path folder = dir / c.name;
+        std::filesystem::create_directories(folder);
+        if (c.there)
+            test::writeFile(folder / "KEYS.BIN", *c.there);
+        const KeysPlacement placed = placeKeys(folder, c.partsHaveKeys ? std::optional(ours) : std::nullopt);
+        EXPECT_EQ(placed.file, c.file) << c.name;
+        EXPECT_EQ(placed.write, c.write) << c.name;
+        // A file there keeps its own name; a new one is keys.bin.
+        EXPECT_EQ(utf8Name(placed.path.filename()), c.there ? "KEYS.BIN" : "keys.bin") << c.name;
+    }
+}
+
 } // namespace
 } // namespace ebf

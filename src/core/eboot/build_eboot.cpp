@@ -216,26 +216,12 @@ Result<BuildOutcome> buildEboot(const BuildRequest &request, ProgressSink &progr
     if (flat) {
         outcome.keysFile = KeysFile::NotInLayout;
     } else {
-        const auto &keys = blobs.value().keys;
-        const auto present = fileNamedInFolder(outcome.outputFolder, "keys.bin");
-        if (present && !holdsStandInKeys(*present)) {
-            // Keys already there may be an official game's, which importing
-            // its DATA.PSP needs: never replaced by those of other parts.
-            outcome.keys = *present;
-            constexpr std::uint64_t KEYS_READ_LIMIT = 4096; // the file holds 16 bytes
-            auto held = readWholeFile(*present, KEYS_READ_LIMIT);
-            const bool same =
-                keys && held && std::equal(held.value().begin(), held.value().end(), keys->begin(), keys->end());
-            outcome.keysFile = same ? KeysFile::Written : KeysFile::KeptExisting;
-        } else if (keys) {
-            // Our own stand-in keys are nobody's: the keys of the parts used now take their place.
-            if (present)
-                outcome.keys = *present;
-            if (Status st = stage(outcome.keys, *keys); !st)
+        const KeysPlacement keys = placeKeys(outcome.outputFolder, blobs.value().keys);
+        outcome.keys = keys.path;
+        outcome.keysFile = keys.file;
+        if (keys.write) {
+            if (Status st = stage(outcome.keys, *blobs.value().keys); !st)
                 return st.error();
-            outcome.keysFile = KeysFile::Written;
-        } else {
-            outcome.keysFile = KeysFile::NoKeys;
         }
     }
 
@@ -247,6 +233,29 @@ Result<BuildOutcome> buildEboot(const BuildRequest &request, ProgressSink &progr
         return st.error();
     folder.keep();
     return outcome;
+}
+
+KeysPlacement placeKeys(const std::filesystem::path &folder, const std::optional<std::array<std::uint8_t, 16>> &keys)
+{
+    KeysPlacement placement{KeysFile::NoKeys, folder / "keys.bin", false};
+    const auto present = fileNamedInFolder(folder, "keys.bin");
+    // A keys.bin is written under the name it has (a memory stick's KEYS.BIN).
+    if (present)
+        placement.path = *present;
+    if (present && !holdsStandInKeys(*present)) {
+        // Keys already there may be an official game's, which importing
+        // its DATA.PSP needs: never replaced by those of other parts.
+        constexpr std::uint64_t KEYS_READ_LIMIT = 4096; // the file holds 16 bytes
+        auto held = readWholeFile(*present, KEYS_READ_LIMIT);
+        const bool same =
+            keys && held && std::equal(held.value().begin(), held.value().end(), keys->begin(), keys->end());
+        placement.file = same ? KeysFile::Written : KeysFile::KeptExisting;
+    } else if (keys) {
+        // Our own stand-in keys are nobody's: the keys of the parts used now take their place.
+        placement.file = KeysFile::Written;
+        placement.write = true;
+    }
+    return placement;
 }
 
 Status checkPspIndex(const DiscImage &disc)

@@ -58,27 +58,38 @@ TEST_P(TemplateSfoEntry, HasTheFixedLayout)
 
 INSTANTIATE_TEST_SUITE_P(AllNine, TemplateSfoEntry, ::testing::Range<std::size_t>(0, 9));
 
-TEST(TemplateSfo, HeaderAndValues)
+TEST(TemplateSfo, ParsesToTheValuesAPackageNeedsAndSerializesToItself)
 {
     const auto head = TemplateSet::pbpHeadTemplate();
     ASSERT_EQ(head.size(), PBP_HEAD_SIZE);
-    EXPECT_TRUE(std::equal(SFO_SIGNATURE.begin(), SFO_SIGNATURE.end(), head.begin() + 40));
-    EXPECT_EQ(readU32Le(head, 44), SFO_VERSION);
-    EXPECT_EQ(readU32Le(head, 48), SFO_KEY_TABLE_OFFSET);
-    EXPECT_EQ(readU32Le(head, 52), SFO_DATA_TABLE_OFFSET);
-    EXPECT_EQ(readU32Le(head, 56), SFO_ENTRY_COUNT);
-    EXPECT_EQ(readU32Le(head, 296), 1u); // BOOTABLE
-    EXPECT_EQ(std::string(reinterpret_cast<const char *>(&head[300])), "ME");
-    EXPECT_EQ(std::string(reinterpret_cast<const char *>(&head[304])), "SCUS94476");
-    EXPECT_EQ(std::string(reinterpret_cast<const char *>(&head[320])), "1.00");
-    EXPECT_EQ(std::string(reinterpret_cast<const char *>(&head[328])).size(), 53u);
-    EXPECT_EQ(readU32Le(head, 840), 3u); // PARENTAL_LEVEL
-    EXPECT_EQ(std::string(reinterpret_cast<const char *>(&head[844])), "3.01");
-    EXPECT_EQ(readU32Le(head, 852), 0x8000u); // REGION
-    EXPECT_EQ(std::string(reinterpret_cast<const char *>(&head[856])).size(), 17u);
-    // Key table padding.
-    EXPECT_EQ(head[SFO_KEY_TABLE_POSITION + 90], 0);
-    EXPECT_EQ(head[SFO_KEY_TABLE_POSITION + 91], 0);
+    // The PARAM.SFO section runs from its offset to ICON0's.
+    const std::uint32_t from = readU32Le(head, 8);
+    const std::uint32_t to = readU32Le(head, 12);
+    ASSERT_EQ(from, PBP_PARAM_SFO_POSITION);
+    ASSERT_GT(to, from);
+    const auto bytes = std::span(head).subspan(from, to - from);
+    auto sfo = ParamSfo::parse(bytes);
+    ASSERT_TRUE(sfo.ok());
+    const auto number = [&](std::string_view key) -> std::optional<std::uint32_t> {
+        for (const SfoEntry &e : sfo.value().entries)
+            if (e.key == key && e.format == SFO_FORMAT_U32 && e.value.size() == 4)
+                return readU32Le(e.value, 0);
+        return std::nullopt;
+    };
+    // What the PSP's menu and its PS1 emulator look for.
+    EXPECT_EQ(number("BOOTABLE"), 1u);
+    EXPECT_EQ(sfo.value().text("CATEGORY"), "ME");
+    EXPECT_EQ(sfo.value().text("DISC_ID"), "SCUS94476");
+    EXPECT_EQ(sfo.value().text("DISC_VERSION"), "1.00");
+    EXPECT_EQ(sfo.value().text("LICENSE").value_or("").size(), 53u);
+    EXPECT_EQ(number("PARENTAL_LEVEL"), 3u);
+    EXPECT_EQ(sfo.value().text("PSP_SYSTEM_VER"), "3.01");
+    EXPECT_EQ(number("REGION"), 0x8000u);
+    EXPECT_EQ(sfo.value().text("TITLE").value_or("").size(), 17u);
+    // Written back field by field, it is the template byte for byte:
+    // header, entry table, padded keys and every value's room.
+    const auto written = sfo.value().serialize();
+    EXPECT_TRUE(std::equal(written.begin(), written.end(), bytes.begin(), bytes.end()));
 }
 
 struct PatchCase {

@@ -1217,49 +1217,53 @@ private slots:
         QVERIFY(m_window->sourceIsEboot());
     }
 
-    void texts_data()
+    /// Every text of the main window's controls now, shown or on a page not
+    /// in sight, by the control's name (a tab by its widget's name and index).
+    QMap<QString, QString> shownTexts()
     {
-        QTest::addColumn<QString>("control");
-        QTest::addColumn<QString>("chinese");
-        QTest::addColumn<QString>("english");
-        QTest::newRow("BtnSel") << "BtnSel"
-                                << "选择 ISO/PBP"
-                                << "Choose ISO/PBP";
-        QTest::newRow("LabelTitle") << "LabelTitle"
-                                    << "游戏标题:"
-                                    << "Game title:";
-        QTest::newRow("CheckComp") << "CheckComp"
-                                   << "ISO 压缩"
-                                   << "Compress ISO";
-        QTest::newRow("BtnGO") << "BtnGO"
-                               << "开始转换!"
-                               << "Convert!";
-        QTest::newRow("TxtIcon1") << "TxtIcon1"
-                                  << "未设置"
-                                  << "Not set";
-        QTest::newRow("BtnBase") << "BtnBase"
-                                 << "官方文件…"
-                                 << "Official Parts…";
-        QTest::newRow("TxtDiscCount") << "TxtDiscCount"
-                                      << "EBOOT.PBP 将包含 1 张光盘 (最多 5 张)"
-                                      << "EBOOT.PBP will hold 1 disc(s) (at most 5)";
+        QMap<QString, QString> texts;
+        for (QWidget *widget : m_window->findChildren<QWidget *>()) {
+            if (widget->objectName().isEmpty() || widget->window() != m_window.get())
+                continue;
+            if (const QString text = widget->property("text").toString(); !text.isEmpty())
+                texts[widget->objectName()] = text;
+            if (auto *tabs = qobject_cast<QTabWidget *>(widget))
+                for (int i = 0; i < tabs->count(); ++i)
+                    texts[tabs->objectName() + QString::number(i)] = tabs->tabText(i);
+        }
+        return texts;
     }
-    void texts()
+
+    void everyShownTextFollowsTheLanguageAndComesBack()
     {
-        QFETCH(QString, control);
-        QFETCH(QString, chinese);
-        QFETCH(QString, english);
+        const auto chineseIn = [](const QString &text) {
+            return std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x3000; });
+        };
         choose(disc());
-        const QByteArray name = control.toLatin1();
-        QCOMPARE(child<QWidget>(name.constData())->property("text").toString(), chinese);
+        const QMap<QString, QString> chinese = shownTexts();
+        QStringList inChinese;
+        for (auto it = chinese.begin(); it != chinese.end(); ++it)
+            if (chineseIn(it.value()))
+                inChinese << it.key();
+        // The window speaks Chinese first: buttons, labels, tabs, the disc count.
+        QVERIFY2(inChinese.size() > 20, qPrintable(inChinese.join(' ')));
+        QVERIFY(inChinese.contains("BtnGO") && inChinese.contains("TxtDiscCount") && inChinese.contains("PicPage0"));
         applyLanguage(LanguageChoice::English);
         QCoreApplication::processEvents();
-        QCOMPARE(child<QWidget>(name.constData())->property("text").toString(), english);
+        const QMap<QString, QString> english = shownTexts();
+        for (const QString &control : inChinese)
+            QVERIFY2(english.contains(control) && !chineseIn(english[control]),
+                     qPrintable(control + ": " + english.value(control)));
         // The state the texts show survives the change: still a disc to build.
         QVERIFY(child<QPushButton>("BtnGO")->isVisible());
         applyLanguage(LanguageChoice::Chinese);
         QCoreApplication::processEvents();
-        QCOMPARE(child<QWidget>(name.constData())->property("text").toString(), chinese);
+        const QMap<QString, QString> back = shownTexts();
+        for (auto it = chinese.begin(); it != chinese.end(); ++it)
+            QVERIFY2(back.value(it.key()) == it.value(),
+                     qPrintable(it.key() + ": " + it.value() + " became " + back.value(it.key())));
+        for (auto it = back.begin(); it != back.end(); ++it)
+            QVERIFY2(chinese.contains(it.key()), qPrintable(it.key() + " appeared: " + it.value()));
     }
 
     void messagesDialogsAndTabsFollowTheLanguage()

@@ -293,8 +293,7 @@ void OperationsController::startUpdate()
     for (const PlanNotice &notice : plan.notices)
         notices << Texts::planNotice(notice);
     if (plan.way == UpdateWay::NeedsRepack) {
-        const QString name = QString::fromStdString(utf8Name(loaded->path.filename()));
-        QString question = Texts::repackQuestion(name, plan.grown);
+        QString question = Texts::repackQuestion(loaded->path, plan.grown);
         if (!notices.isEmpty())
             question = notices.join(QLatin1Char('\n')) + QStringLiteral("\n\n") + question;
         const auto answer =

@@ -1,6 +1,7 @@
 #include "window_texts.h"
 #include "common/file_names.h"
 
+#include "build_wording.h"
 #include "error_wording.h"
 #include "language.h"
 #include "libcrypt_wording.h"
@@ -197,7 +198,7 @@ QString Texts::flatLayout()
 
 QString Texts::flatBuildSuccess(const std::filesystem::path &package)
 {
-    return tr("已生成 %1").arg(path(package));
+    return fromUtf8(flatBuildSuccessWords(package, wordingLanguage()));
 }
 
 QString Texts::pageNote(const PageNote &note)
@@ -245,18 +246,12 @@ QString Texts::giveCodeInWindow()
 
 QString Texts::buildSuccess(const std::filesystem::path &folder)
 {
-    return tr("EBOOT.PBP 和 keys.bin 创建于 %1, 复制到记忆棒进行游戏!")
-        .arg(QString::fromStdString(folderForDisplay(folder)));
+    return fromUtf8(buildSuccessWords(folder, wordingLanguage()));
 }
 
 QString Texts::repackSuccess(const std::filesystem::path &package, const std::filesystem::path &keysFolder)
 {
-    if (isFolderOf(keysFolder, package))
-        return buildSuccess(keysFolder);
-    // Both places, so nobody looks for the package where only keys.bin is.
-    std::error_code ec;
-    return tr("EBOOT.PBP 已重新打包: %1\nkeys.bin 创建于 %2, 复制到记忆棒进行游戏!")
-        .arg(path(std::filesystem::absolute(package, ec)), QString::fromStdString(folderForDisplay(keysFolder)));
+    return fromUtf8(repackSuccessWords(package, keysFolder, wordingLanguage()));
 }
 
 QString Texts::manualSuccess(const std::filesystem::path &folder)
@@ -279,15 +274,9 @@ QString Texts::stop()
     return tr("停止");
 }
 
-QString Texts::repackQuestion(const QString &package, const std::vector<AssetSlot> &grown)
+QString Texts::repackQuestion(const std::filesystem::path &package, const std::vector<AssetSlot> &grown)
 {
-    if (grown.empty())
-        return tr("%1 的结构与本程序写入的不同, 必须重新打包才能放入新的图片。\n是否继续?").arg(package);
-    QStringList names;
-    for (AssetSlot slot : grown)
-        names << slotName(slot);
-    return tr("%2 中新的 %1 放不进原来的空间, 必须重新打包。\n是否继续?")
-        .arg(names.join(QStringLiteral(", ")), package);
+    return fromUtf8(repackReasonWords(package, grown, wordingLanguage())) + QLatin1Char('\n') + tr("是否继续?");
 }
 
 QString Texts::extractSuccess()
@@ -318,7 +307,7 @@ QString Texts::replacePackageQuestion(const std::filesystem::path &package, cons
 
 QString Texts::keptExistingKeys(const std::filesystem::path &keys)
 {
-    return tr("已替换原有的 EBOOT.PBP; 文件夹中原有的密钥文件未改动: %1").arg(QString::fromStdString(utf8Name(keys)));
+    return fromUtf8(keysKeptWords(keys, wordingLanguage()));
 }
 
 QString Texts::existingPackageLine(const std::filesystem::path &package, const std::string &title,
@@ -420,8 +409,7 @@ QString Texts::baseDamagedAdvice()
 
 QString Texts::baseWithoutKeys()
 {
-    return tr("注意: 导入的官方文件没有 KEYS.BIN, 未写入 keys.bin; PSP 需要它 (在 PSP 上运行一次官方游戏后, "
-              "自制系统会在游戏文件夹中写入 KEYS.BIN)。");
+    return fromUtf8(keysMissingWords(KeysFile::NoKeys, {}, wordingLanguage()));
 }
 
 QString Texts::baseStored(const std::string &title, const std::string &discId, const std::string &contentId,

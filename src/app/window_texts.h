@@ -93,7 +93,7 @@ public:
     /// Asks to rewrite `package` (its file name): `grown` are the slots
     /// whose new content does not fit; none means a layout this program
     /// does not patch.
-    static QString repackQuestion(const QString &package, const std::vector<AssetSlot> &grown);
+    static QString repackQuestion(const std::filesystem::path &package, const std::vector<AssetSlot> &grown);
     static QString extractSuccess();
     static QString cannotWriteAsset(const std::filesystem::path &path);
     static QString replaceFilesQuestion(const QString &files);

@@ -64,7 +64,7 @@ int runImport(const BaseOptions &o)
         return reportFailure(st.error());
     printBase(base.value(), folder);
     if (!base.value().blobs.keys)
-        std::cerr << baseWithoutKeys() << '\n';
+        std::cerr << keysMissingWords(KeysFile::NoKeys, {}, language()) << '\n';
     return EXIT_OK;
 }
 
@@ -163,18 +163,8 @@ int reportBaseFailure(const Error &error, const std::optional<std::string> &base
 
 void reportKeys(KeysFile keys, const std::filesystem::path &path)
 {
-    switch (keys) {
-    case KeysFile::Written:
-    case KeysFile::KeptExisting:
-    case KeysFile::NotInLayout:
-        return;
-    case KeysFile::NoKeys:
-        std::cerr << baseWithoutKeys() << '\n';
-        return;
-    case KeysFile::WriteFailed:
-        std::cerr << trf("keys.bin could not be written: {1}", {utf8Name(path)}) << '\n';
-        return;
-    }
+    if (const std::string words = keysMissingWords(keys, path, language()); !words.empty())
+        std::cerr << words << '\n';
 }
 
 Command addBaseCommand(CLI::App &app)

@@ -109,9 +109,7 @@ int runBuild(const BuildOptions &o)
     reportSbiFiles(outcome.value().sbiFiles);
     reportKeys(outcome.value().keysFile, outcome.value().keys);
     if (outcome.value().keysFile == KeysFile::KeptExisting)
-        std::cerr << trf("The package there was replaced; the keys file beside it was kept: {1}",
-                         {utf8Name(outcome.value().keys)})
-                  << '\n';
+        std::cerr << keysKeptWords(outcome.value().keys, language()) << '\n';
     if (const std::string pictures = defaultPicturesText(request.assets); !pictures.empty())
         std::cout << pictures << '\n';
     std::cout << builtText(o.layout, outcome.value().outputFolder, outcome.value().package) << '\n';

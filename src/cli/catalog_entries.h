@@ -36,7 +36,6 @@ inline constexpr CatalogEntry CATALOG[] = {
      "[CODE].pbp, one file per game, as emulator collections keep them",
      "psp: OUT/代码/EBOOT.PBP 和 keys.bin, 如 PSP 所需 (默认); flat: OUT/标题 [代码].pbp, 每个游戏一个文件, "
      "如模拟器的游戏库"},
-    {"The package was created: {1}", "已生成: {1}"},
     {"none", "无"},
     {"libcrypt: {1}; for emulators: {2}", "libcrypt: {1}; 供模拟器: {2}"},
     {"libcrypt: {1}", "libcrypt: {1}"},
@@ -81,8 +80,6 @@ inline constexpr CatalogEntry CATALOG[] = {
      "2048 字节扇区、空文件) 也生成"},
     {"replace a package already in a game's folder (the keys.bin there is kept)",
      "替换游戏文件夹中已有的 EBOOT.PBP (保留那里的 keys.bin)"},
-    {"The package there was replaced; the keys file beside it was kept: {1}",
-     "已替换那里的 EBOOT.PBP; 保留了旁边的密钥文件: {1}"},
     {"give it with -c in build", "请用 build 的 -c 指定"},
     {"deflating threads (default: one per hardware thread)", "压缩线程数 (默认: 每个硬件线程一个)"},
     {"no progress bar", "不显示进度条"},
@@ -99,7 +96,6 @@ inline constexpr CatalogEntry CATALOG[] = {
     {"Official parts removed: {1}", "官方文件已删除: {1}"},
     {"Please delete it with base clear, or import an official game's EBOOT.PBP again with base import.",
      "请用 base clear 删除, 或用 base import 重新导入官方游戏的 EBOOT.PBP。"},
-    {"keys.bin could not be written: {1}", "keys.bin 未能写入: {1}"},
     {"Keep the DATA.PSP and KEYS.BIN of an official PS1 package you own, so packages boot on a PSP",
      "保存一款您拥有的 PS1 官方游戏的 DATA.PSP 和 KEYS.BIN, 使生成的 EBOOT.PBP 能在 PSP 上启动"},
     {"where the parts are kept (default: the user's data folder)", "保存官方文件的文件夹 (默认: 用户的数据文件夹)"},
@@ -126,10 +122,6 @@ inline constexpr CatalogEntry CATALOG[] = {
     {"background colour", "背景颜色"},
     {"The changes were written to the file; copy it to the PSP Memory Stick and play!",
      "修改已经写入文件, 复制到PSP记忆棒进行游戏!"},
-    {"{1} is laid out otherwise than this program writes packages: it must be rewritten to take the new pictures.",
-     "{1} 的布局与本程序生成的不同: 必须重新打包才能放入新的图片。"},
-    {"The new {1} of {2} do not fit the room of the old pictures and sounds: the package must be rewritten.",
-     "{2} 的新 {1} 放不进原有图片和声音的空间: 必须重新打包。"},
     {"(--yes allows the repack)", "(--yes 允许重新打包)"},
     {"Note: this EBOOT.PBP's DATA.PSP is not the imported official one, so no keys.bin was written; use the KEYS.BIN "
      "that belongs with its DATA.PSP.",
@@ -247,19 +239,11 @@ inline constexpr CatalogEntry CATALOG[] = {
     {"Usage", "用法"},
     {"REQUIRED", "必需"},
     {"The file exists (--force replaces it):", "文件已存在 (--force 覆盖):"},
-    {"EBOOT.PBP and keys.bin were created in {1}; copy them to the Memory Stick and play!",
-     "EBOOT.PBP 和 keys.bin 创建于 {1}, 复制到记忆棒进行游戏!"},
-    {"EBOOT.PBP was repacked: {1}\nkeys.bin was created in {2}; copy them to the Memory Stick and play!",
-     "EBOOT.PBP 已重新打包: {1}\nkeys.bin 创建于 {2}, 复制到记忆棒进行游戏!"},
     {"Warning: {1} is not a PNG picture; the PSP will not show it.", "警告: {1} 不是 PNG 图片, PSP 不会显示它。"},
     {"Note: this EBOOT.PBP runs in emulators; to boot it on a PSP, first import the DATA.PSP and KEYS.BIN of an "
      "official PS1 game you own with \"ebootforge-cli base import OFFICIAL_GAME/EBOOT.PBP\".",
      "注意: 此 EBOOT.PBP 可在模拟器中运行; 要在 PSP 上启动, 请先用 \"ebootforge-cli base import 官方游戏/EBOOT.PBP\" "
      "导入一款您拥有的 PS1 官方游戏的 DATA.PSP 和 KEYS.BIN。"},
-    {"Note: the imported official parts have no KEYS.BIN, so no keys.bin was written; the PSP needs it (after the "
-     "official game has run once on the PSP, the custom firmware writes KEYS.BIN into the game's folder).",
-     "注意: 导入的官方文件没有 KEYS.BIN, 未写入 keys.bin; PSP 需要它 (在 PSP 上运行一次官方游戏后, "
-     "自制系统会在游戏文件夹中写入 KEYS.BIN)。"},
     {"input", "输入"},
     {"title", "标题"},
     {"size", "大小"},

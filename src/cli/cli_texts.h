@@ -1,5 +1,6 @@
 #pragma once
 
+#include "build_wording.h"
 #include "common/result.h"
 #include "disc/disc_image.h"
 #include "eboot/load_eboot.h"
@@ -27,19 +28,9 @@ std::string noticeText(const DiscNotice &notice);
 /// then the rule with every accepted prefix on one line.
 std::string gameCodeRefusalText(std::string_view given = {});
 
-/// The success of a build: where EBOOT.PBP and keys.bin went.
-std::string buildSuccessText(const std::filesystem::path &folder);
-
-/// The success of a repack: buildSuccessText when keys.bin went beside the
-/// package, else both places.
-std::string repackSuccessText(const std::filesystem::path &package, const std::filesystem::path &keysFolder);
-
 /// The hint after a build without official parts: the package runs in
 /// emulators, and how to make it boot on a PSP.
 std::string noBaseHint();
-
-/// The note that the official parts have no KEYS.BIN, so none was written.
-std::string baseWithoutKeys();
 
 /// The warning for a picture section that is no PNG.
 std::string notPngWarning(std::string_view section);

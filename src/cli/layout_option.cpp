@@ -21,8 +21,8 @@ void addLayoutOption(CLI::App &cmd, OutputLayout &layout)
 std::string builtText(OutputLayout layout, const std::filesystem::path &folder, const std::filesystem::path &package)
 {
     if (layout == OutputLayout::PspFolders)
-        return buildSuccessText(folder);
-    return trf("The package was created: {1}", {utf8Name(package)});
+        return buildSuccessWords(folder, language());
+    return flatBuildSuccessWords(package, language());
 }
 
 } // namespace ebf::cli

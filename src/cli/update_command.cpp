@@ -33,23 +33,6 @@ struct UpdateOptions {
     bool quiet = false;
 };
 
-/// Why the package must be rewritten: which new sections do not fit, or a
-/// layout this program does not patch. The package is named by its own name.
-std::string repackReasonText(const LoadedPackage &package, const std::vector<AssetSlot> &grownSlots)
-{
-    const std::string name = utf8Name(package.path.filename());
-    std::string grown;
-    for (AssetSlot slot : grownSlots)
-        grown += (grown.empty() ? "" : ", ") + assetSlotWords(slot, language());
-    if (grown.empty())
-        return trf("{1} is laid out otherwise than this program writes packages: it must be rewritten to take the "
-                   "new pictures.",
-                   {name});
-    return trf("The new {1} of {2} do not fit the room of the old pictures and sounds: the package must be "
-               "rewritten.",
-               {grown, name});
-}
-
 int runUpdate(const UpdateOptions &o)
 {
     // An update of it that was cut off is rolled back before it is read.
@@ -77,7 +60,8 @@ int runUpdate(const UpdateOptions &o)
 
     if (plan.way == UpdateWay::NeedsRepack) {
         if (!o.yes) {
-            std::cerr << repackReasonText(package, plan.grown) << '\n' << tr("(--yes allows the repack)") << '\n';
+            std::cerr << repackReasonWords(package.path, plan.grown, language()) << '\n'
+                      << tr("(--yes allows the repack)") << '\n';
             return EXIT_FAILED;
         }
         // The stored parts only supply keys.bin; the package keeps its DATA.PSP.
@@ -103,7 +87,7 @@ int runUpdate(const UpdateOptions &o)
                   << '\n';
     else
         reportKeys(repacked.keysFile, repacked.keys);
-    std::cout << repackSuccessText(pathFromUtf8(o.package), repacked.keys.parent_path()) << '\n';
+    std::cout << repackSuccessWords(pathFromUtf8(o.package), repacked.keys.parent_path(), language()) << '\n';
     return EXIT_OK;
 }
 

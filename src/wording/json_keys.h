@@ -2,9 +2,9 @@
 
 #include "common/result.h"
 #include "disc/libcrypt.h"
-#include "plan/batch.h"
 #include "eboot/verify_eboot.h"
 #include "formats/toc.h"
+#include "plan/batch.h"
 
 #include <string_view>
 

@@ -2,11 +2,11 @@
 
 #include "text_language.h"
 
-#include "plan/dat_file.h"
 #include "eboot/extract_eboot.h"
 #include "eboot/load_eboot.h"
 #include "eboot/verify_eboot.h"
 #include "formats/toc.h"
+#include "plan/dat_file.h"
 
 #include <cstdint>
 #include <optional>

@@ -974,7 +974,8 @@ private slots:
         start();
         QCOMPARE(m_dialogs->last().caption, QString("警告"));
         // The question names what grew, and the package by its own name.
-        QCOMPARE(m_dialogs->last().text, QString("EBOOT.PBP 中新的 ICON0 放不进原来的空间, 必须重新打包。\n是否继续?"));
+        QCOMPARE(m_dialogs->last().text,
+                 QString("EBOOT.PBP 的新 ICON0 放不进原有图片和声音的空间: 必须重新打包。\n是否继续?"));
         QVERIFY(test::readFile(pkg) == before);
         m_dialogs->questionAnswers.enqueue(QMessageBox::Yes);
         start();

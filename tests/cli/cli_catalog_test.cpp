@@ -140,7 +140,7 @@ TEST(CliCatalog, TranslationsKeepThePlaceholders)
 TEST(CliCatalog, FillsPlaceholdersInTheChosenLanguage)
 {
     setLanguage(Language::Chinese);
-    EXPECT_EQ(trf("keys.bin could not be written: {1}", {"/a/{1}"}), "keys.bin 未能写入: /a/{1}");
+    EXPECT_EQ(trf("The preview was written: {1}", {"/a/{1}"}), "预览图已写入: /a/{1}");
     EXPECT_EQ(tr("no progress bar"), "不显示进度条");
     EXPECT_EQ(tr("a text the catalog does not hold"), "a text the catalog does not hold");
     setLanguage(Language::English);

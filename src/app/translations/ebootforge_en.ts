@@ -337,16 +337,6 @@
         <translation>Please enter the right game code in the Game ID box.</translation>
     </message>
     <message>
-        <source>EBOOT.PBP 和 keys.bin 创建于 %1, 复制到记忆棒进行游戏!</source>
-        <translation>EBOOT.PBP and keys.bin were created in %1; copy them to the Memory Stick and play!</translation>
-    </message>
-    <message>
-        <source>EBOOT.PBP 已重新打包: %1
-keys.bin 创建于 %2, 复制到记忆棒进行游戏!</source>
-        <translation>EBOOT.PBP was repacked: %1
-keys.bin was created in %2; copy them to the Memory Stick and play!</translation>
-    </message>
-    <message>
         <source>%1DOCUMENT.DAT 生成完毕!</source>
         <translation>%1DOCUMENT.DAT is made!</translation>
     </message>
@@ -379,10 +369,6 @@ keys.bin was created in %2; copy them to the Memory Stick and play!</translation
     <message>
         <source>请用 base clear 删除, 或用 base import 重新导入官方游戏的 EBOOT.PBP。</source>
         <translation>Please delete it with base clear, or import an official game&apos;s EBOOT.PBP again with base import.</translation>
-    </message>
-    <message>
-        <source>注意: 导入的官方文件没有 KEYS.BIN, 未写入 keys.bin; PSP 需要它 (在 PSP 上运行一次官方游戏后, 自制系统会在游戏文件夹中写入 KEYS.BIN)。</source>
-        <translation>Note: the imported official parts have no KEYS.BIN, so no keys.bin was written; the PSP needs it (after the official game has run once on the PSP, the custom firmware writes KEYS.BIN into the game&apos;s folder).</translation>
     </message>
     <message>
         <source>已保存官方文件:
@@ -441,24 +427,8 @@ Scale it to fit (keeping its shape)?</translation>
         <translation>Disc %1: %2</translation>
     </message>
     <message>
-        <source>%1 的结构与本程序写入的不同, 必须重新打包才能放入新的图片。
-是否继续?</source>
-        <translation>%1 is laid out otherwise than this program writes packages: it must be repacked to take the new pictures.
-Continue?</translation>
-    </message>
-    <message>
-        <source>%2 中新的 %1 放不进原来的空间, 必须重新打包。
-是否继续?</source>
-        <translation>The new %1 of %2 do not fit the room of the old ones: the package must be repacked.
-Continue?</translation>
-    </message>
-    <message>
         <source>停止</source>
         <translation>Stop</translation>
-    </message>
-    <message>
-        <source>已替换原有的 EBOOT.PBP; 文件夹中原有的密钥文件未改动: %1</source>
-        <translation>The EBOOT.PBP that was there has been replaced; the keys file already in the folder was left as it was: %1</translation>
     </message>
     <message>
         <source>%1 已存在 (无法读取其内容)。要用新生成的 EBOOT.PBP 替换它吗? 文件夹中已有的官方密钥文件会保留。</source>
@@ -499,10 +469,6 @@ Leave it empty to read it from the .sbi, .lsd or .sub beside the disc (or a CHD&
     <message>
         <source>模拟器: 标题 [代码].pbp</source>
         <translation>Emulators: Title [CODE].pbp</translation>
-    </message>
-    <message>
-        <source>已生成 %1</source>
-        <translation>Created %1</translation>
     </message>
     <message>
         <source>%1: %2x%3 像素, 已缩放为 %4x%5 (PSP 屏幕的宽度)</source>
@@ -587,6 +553,10 @@ Written to: %2</translation>
 现在修复它吗? (没有写完的修改会被撤销)</source>
         <translation>An update of %1 was cut off.
 Repair it now? (An update not fully written is undone.)</translation>
+    </message>
+    <message>
+        <source>是否继续?</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>

@@ -5,6 +5,7 @@
 #include "error_wording.h"
 #include "language.h"
 #include "libcrypt_wording.h"
+#include "manual_wording.h"
 #include "plan_wording.h"
 
 #include "eboot/output_folder.h"
@@ -203,29 +204,7 @@ QString Texts::flatBuildSuccess(const std::filesystem::path &package)
 
 QString Texts::pageNote(const PageNote &note)
 {
-    if (note.kind == PageNote::Kind::Scaled)
-        return tr("%1: %2x%3 像素, 已缩放为 %4x%5 (PSP 屏幕的宽度)")
-            .arg(path(note.file))
-            .arg(note.width)
-            .arg(note.height)
-            .arg(note.newWidth)
-            .arg(note.newHeight);
-    QString how;
-    switch (note.source) {
-    case TextEncodingSource::ByteOrderMark:
-        how = tr("由字节顺序标记判断");
-        break;
-    case TextEncodingSource::ValidUtf8:
-        how = tr("有效的 UTF-8");
-        break;
-    case TextEncodingSource::Detected:
-        how = tr("自动检测");
-        break;
-    case TextEncodingSource::Option:
-        how = tr("按指定");
-        break;
-    }
-    return tr("%1: 按 %2 读取 (%3)").arg(path(note.file), fromUtf8(note.encoding), how);
+    return fromUtf8(pageNoteWords(note, wordingLanguage()));
 }
 
 QString Texts::pagePreviewSize(int width, int height, int pages)

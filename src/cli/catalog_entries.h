@@ -22,13 +22,6 @@ inline constexpr CatalogEntry CATALOG[] = {
      "要画出其图片和标题的 EBOOT.PBP (默认: 不带选项生成时的图片)"},
     {"the PNG file to write", "要写入的 PNG 文件"},
     {"the title to draw instead of the package's", "代替 EBOOT.PBP 中标题的标题"},
-    {"by its byte-order mark", "由字节顺序标记判断"},
-    {"valid UTF-8", "有效的 UTF-8"},
-    {"detected", "自动检测"},
-    {"as given", "按指定"},
-    {"{1}: read as {2} ({3})", "{1}: 按 {2} 读取 ({3})"},
-    {"Note: {1} is {2}x{3} pixels; it went in as {4}x{5}, the width of the PSP's screen.",
-     "注意: {1} 为 {2}x{3} 像素; 已缩放为 {4}x{5}, 即 PSP 屏幕的宽度。"},
     {"encoding of the text pages (GBK, SHIFT_JIS, ISO-8859-1, UTF-16LE...); default: told from "
      "each file",
      "文本页的编码 (GBK、SHIFT_JIS、ISO-8859-1、UTF-16LE…); 默认: 由每个文件判断"},

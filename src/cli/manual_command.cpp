@@ -9,6 +9,7 @@
 #include "eboot/output_folder.h"
 #include "io/file.h"
 #include "manual_pages.h"
+#include "manual_wording.h"
 
 #include <CLI/CLI.hpp>
 
@@ -39,34 +40,11 @@ struct ManualOptions {
     bool force = false;
 };
 
-std::string encodingSourceText(TextEncodingSource source)
-{
-    switch (source) {
-    case TextEncodingSource::ByteOrderMark:
-        return tr("by its byte-order mark");
-    case TextEncodingSource::ValidUtf8:
-        return tr("valid UTF-8");
-    case TextEncodingSource::Detected:
-        return tr("detected");
-    case TextEncodingSource::Option:
-        return tr("as given");
-    }
-    return {};
-}
-
 void printPageNotes(const std::vector<PageNote> &notes)
 {
-    for (const PageNote &note : notes) {
-        if (note.kind == PageNote::Kind::Encoding)
-            std::cout << trf("{1}: read as {2} ({3})",
-                             {utf8Name(note.file), note.encoding, encodingSourceText(note.source)})
-                      << '\n';
-        else
-            std::cerr << trf("Note: {1} is {2}x{3} pixels; it went in as {4}x{5}, the width of the PSP's screen.",
-                             {utf8Name(note.file), std::to_string(note.width), std::to_string(note.height),
-                              std::to_string(note.newWidth), std::to_string(note.newHeight)})
-                      << '\n';
-    }
+    // What was read is a result; a picture made to fit is a note.
+    for (const PageNote &note : notes)
+        (note.kind == PageNote::Kind::Encoding ? std::cout : std::cerr) << pageNoteWords(note, language()) << '\n';
 }
 
 TextPageStyle styleFrom(const ManualOptions &o)

@@ -471,30 +471,6 @@ Leave it empty to read it from the .sbi, .lsd or .sub beside the disc (or a CHD&
         <translation>Emulators: Title [CODE].pbp</translation>
     </message>
     <message>
-        <source>%1: %2x%3 像素, 已缩放为 %4x%5 (PSP 屏幕的宽度)</source>
-        <translation>%1: %2x%3 pixels, scaled to %4x%5 (the width of the PSP&apos;s screen)</translation>
-    </message>
-    <message>
-        <source>由字节顺序标记判断</source>
-        <translation>by its byte-order mark</translation>
-    </message>
-    <message>
-        <source>有效的 UTF-8</source>
-        <translation>valid UTF-8</translation>
-    </message>
-    <message>
-        <source>自动检测</source>
-        <translation>detected</translation>
-    </message>
-    <message>
-        <source>按指定</source>
-        <translation>as given</translation>
-    </message>
-    <message>
-        <source>%1: 按 %2 读取 (%3)</source>
-        <translation>%1: read as %2 (%3)</translation>
-    </message>
-    <message>
         <source>按文件自动检测</source>
         <translation>Detect for each file</translation>
     </message>

@@ -264,6 +264,12 @@ INSTANTIATE_TEST_SUITE_P(
                      });
                  },
                  ErrorCode::BadChd, "its map is damaged"},
+        BadImage{"mapFailsItsCrc", "map.chd",
+                 [](const std::filesystem::path &d) {
+                     // Every hunk's kind and fields decode; the map's own CRC then disagrees.
+                     return fromChdman(d, [](std::vector<std::uint8_t> &b) { b[loadBe64(b, 40) + 11] ^= 0x01; });
+                 },
+                 ErrorCode::BadChd, "its map is damaged"},
         BadImage{"hunkFailsItsCrc", "crc.chd",
                  [](const std::filesystem::path &d) {
                      // The last hunk before the map holds random audio, stored as it is.

@@ -225,50 +225,12 @@ Result<std::unique_ptr<ChdFile>> ChdFile::open(const std::filesystem::path &path
     return chd;
 }
 
-Status ChdFile::readMap(std::span<const std::uint8_t> header)
+namespace {
+
+/// The first part of a compressed map: each hunk's kind, Huffman-coded
+/// with runs of the kind before.
+Status decodeHunkKinds(BitReader &bits, const MapHuffman &huffman, std::vector<ChdHunkEntry> &map)
 {
-    const std::uint64_t hunks = (m_logicalBytes + m_hunkBytes - 1) / m_hunkBytes;
-    const std::uint64_t mapOffset = loadBe(header, CHD_MAP_OFFSET_FIELD, 8);
-    m_map.assign(static_cast<std::size_t>(hunks), ChdHunkEntry{});
-
-    if (m_codecs[0] == 0) {
-        // Uncompressed: a hunk number per hunk, 0 for a hunk never written.
-        if (mapOffset > m_fileSize || hunks * 4 > m_fileSize - mapOffset)
-            return bad(Reason::ChdTruncated);
-        std::vector<std::uint8_t> raw(static_cast<std::size_t>(hunks * 4));
-        if (Status st = m_file.readExactAt(mapOffset, raw); !st)
-            return st;
-        for (std::size_t i = 0; i < m_map.size(); ++i) {
-            const std::uint64_t at = loadBe(raw, 4 * i, 4);
-            m_map[i] = at == 0 ? ChdHunkEntry{0, 0, 0, CHD_HUNK_ZERO}
-                               : ChdHunkEntry{at * m_hunkBytes, m_hunkBytes, 0, CHD_HUNK_NONE};
-        }
-        return {};
-    }
-
-    std::array<std::uint8_t, CHD_COMPRESSED_MAP_HEADER_SIZE> mapHeader{};
-    if (mapOffset > m_fileSize || m_fileSize - mapOffset < mapHeader.size())
-        return bad(Reason::ChdTruncated);
-    if (Status st = m_file.readExactAt(mapOffset, mapHeader); !st)
-        return st;
-    const std::uint64_t length = loadBe(mapHeader, 0, 4);
-    std::uint64_t offset = loadBe(mapHeader, 4, 6);
-    const auto mapCrc = static_cast<std::uint16_t>(loadBe(mapHeader, 10, 2));
-    const unsigned lengthBits = mapHeader[12];
-    const unsigned selfBits = mapHeader[13];
-    const unsigned parentBits = mapHeader[14];
-    if (length > m_fileSize - mapOffset - mapHeader.size())
-        return bad(Reason::ChdTruncated);
-    if (lengthBits > 32 || selfBits > 32 || parentBits > 32)
-        return bad(Reason::ChdMapDamaged);
-    std::vector<std::uint8_t> stream(static_cast<std::size_t>(length));
-    if (Status st = m_file.readExactAt(mapOffset + mapHeader.size(), stream); !st)
-        return st;
-
-    BitReader bits(stream);
-    MapHuffman huffman;
-    if (Status st = huffman.importLengths(bits); !st)
-        return st;
     const auto symbol = [&]() -> Result<std::uint32_t> {
         auto s = huffman.decode(bits);
         if (!s)
@@ -277,7 +239,7 @@ Status ChdFile::readMap(std::span<const std::uint8_t> header)
     };
     std::uint32_t last = 0;
     std::uint64_t repeat = 0;
-    for (ChdHunkEntry &entry : m_map) {
+    for (ChdHunkEntry &entry : map) {
         if (repeat > 0) {
             entry.type = static_cast<std::uint8_t>(last);
             --repeat;
@@ -308,36 +270,49 @@ Status ChdFile::readMap(std::span<const std::uint8_t> header)
         if (bits.overrun())
             return bad(Reason::ChdMapDamaged);
     }
+    return {};
+}
 
-    // The fields of each hunk follow in the same stream; the CRC of the
-    // expanded map then tells whether all of it was read right.
-    std::vector<std::uint8_t> expanded(m_map.size() * 12);
+/// The widths of a compressed map's fields, from its header.
+struct MapFieldWidths {
+    unsigned length = 0;
+    unsigned self = 0;
+    unsigned parent = 0;
+};
+
+/// The second part: each hunk's length, offset and CRC after its kind,
+/// checked against the CRC of the whole map expanded. `offset` is where the
+/// first hunk's data lies.
+Status decodeHunkFields(BitReader &bits, MapFieldWidths widths, std::uint64_t offset, std::uint32_t hunkBytes,
+                        std::uint64_t unitsPerHunk, std::uint16_t mapCrc, std::vector<ChdHunkEntry> &map)
+{
+    // The CRC of the expanded map tells whether all of it was read right.
+    std::vector<std::uint8_t> expanded(map.size() * 12);
     std::uint64_t lastSelf = 0;
     std::uint64_t lastParent = 0;
-    const std::uint64_t unitsPerHunk = m_hunkBytes / m_unitBytes;
-    for (std::size_t i = 0; i < m_map.size(); ++i) {
-        ChdHunkEntry &e = m_map[i];
+    for (std::size_t i = 0; i < map.size(); ++i) {
+        ChdHunkEntry &e = map[i];
         switch (e.type) {
         case 0:
         case 1:
         case 2:
         case 3:
-            e.length = bits.read(lengthBits);
+            e.length = bits.read(widths.length);
             e.crc = static_cast<std::uint16_t>(bits.read(16));
             e.offset = offset;
             offset += e.length;
             break;
         case CHD_HUNK_NONE:
-            e.length = m_hunkBytes;
+            e.length = hunkBytes;
             e.crc = static_cast<std::uint16_t>(bits.read(16));
             e.offset = offset;
-            offset += m_hunkBytes;
+            offset += hunkBytes;
             break;
         case CHD_HUNK_SELF:
-            e.offset = lastSelf = bits.read(selfBits);
+            e.offset = lastSelf = bits.read(widths.self);
             break;
         case CHD_HUNK_PARENT:
-            e.offset = lastParent = bits.read(parentBits);
+            e.offset = lastParent = bits.read(widths.parent);
             break;
         case MAP_SELF_0:
         case MAP_SELF_1:
@@ -376,6 +351,55 @@ Status ChdFile::readMap(std::span<const std::uint8_t> header)
     if (bits.overrun() || chdCrc16(expanded) != mapCrc)
         return bad(Reason::ChdMapDamaged);
     return {};
+}
+
+} // namespace
+
+Status ChdFile::readMap(std::span<const std::uint8_t> header)
+{
+    const std::uint64_t hunks = (m_logicalBytes + m_hunkBytes - 1) / m_hunkBytes;
+    const std::uint64_t mapOffset = loadBe(header, CHD_MAP_OFFSET_FIELD, 8);
+    m_map.assign(static_cast<std::size_t>(hunks), ChdHunkEntry{});
+
+    if (m_codecs[0] == 0) {
+        // Uncompressed: a hunk number per hunk, 0 for a hunk never written.
+        if (mapOffset > m_fileSize || hunks * 4 > m_fileSize - mapOffset)
+            return bad(Reason::ChdTruncated);
+        std::vector<std::uint8_t> raw(static_cast<std::size_t>(hunks * 4));
+        if (Status st = m_file.readExactAt(mapOffset, raw); !st)
+            return st;
+        for (std::size_t i = 0; i < m_map.size(); ++i) {
+            const std::uint64_t at = loadBe(raw, 4 * i, 4);
+            m_map[i] = at == 0 ? ChdHunkEntry{0, 0, 0, CHD_HUNK_ZERO}
+                               : ChdHunkEntry{at * m_hunkBytes, m_hunkBytes, 0, CHD_HUNK_NONE};
+        }
+        return {};
+    }
+
+    std::array<std::uint8_t, CHD_COMPRESSED_MAP_HEADER_SIZE> mapHeader{};
+    if (mapOffset > m_fileSize || m_fileSize - mapOffset < mapHeader.size())
+        return bad(Reason::ChdTruncated);
+    if (Status st = m_file.readExactAt(mapOffset, mapHeader); !st)
+        return st;
+    const std::uint64_t length = loadBe(mapHeader, 0, 4);
+    const std::uint64_t firstOffset = loadBe(mapHeader, 4, 6);
+    const auto mapCrc = static_cast<std::uint16_t>(loadBe(mapHeader, 10, 2));
+    const MapFieldWidths widths{mapHeader[12], mapHeader[13], mapHeader[14]};
+    if (length > m_fileSize - mapOffset - mapHeader.size())
+        return bad(Reason::ChdTruncated);
+    if (widths.length > 32 || widths.self > 32 || widths.parent > 32)
+        return bad(Reason::ChdMapDamaged);
+    std::vector<std::uint8_t> stream(static_cast<std::size_t>(length));
+    if (Status st = m_file.readExactAt(mapOffset + mapHeader.size(), stream); !st)
+        return st;
+
+    BitReader bits(stream);
+    MapHuffman huffman;
+    if (Status st = huffman.importLengths(bits); !st)
+        return st;
+    if (Status st = decodeHunkKinds(bits, huffman, m_map); !st)
+        return st;
+    return decodeHunkFields(bits, widths, firstOffset, m_hunkBytes, m_hunkBytes / m_unitBytes, mapCrc, m_map);
 }
 
 Status ChdFile::readMetadata(std::uint64_t offset)

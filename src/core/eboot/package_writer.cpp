@@ -132,6 +132,35 @@ struct BlockBatch {
 
 } // namespace
 
+Status readDiscBlock(const DiscImage &disc, std::uint64_t block, std::span<std::uint8_t> out)
+{
+    assert(out.size() == ISO_BLOCK_SIZE);
+    const std::uint32_t sectors = disc.sectorCount();
+    const std::uint64_t first = block * SECTORS_PER_BLOCK;
+    // Blocks past the disc's own sectors hold the silent tail.
+    const std::uint32_t count =
+        first < sectors ? static_cast<std::uint32_t>(std::min<std::uint64_t>(SECTORS_PER_BLOCK, sectors - first)) : 0;
+    if (count > 0) {
+        if (Status st = disc.readSectors(static_cast<std::uint32_t>(first), count, out); !st)
+            return st;
+    }
+    // The tail and the padding after it are zeros.
+    std::fill(out.begin() + static_cast<std::ptrdiff_t>(std::size_t{count} * RAW_SECTOR_SIZE), out.end(), 0);
+    return {};
+}
+
+Result<std::span<const std::uint8_t>> packBlock(std::span<const std::uint8_t> block, const CompressionSetting &setting,
+                                                BlockDeflater &deflater)
+{
+    if (!setting.enabled)
+        return block;
+    auto packed = deflater.compress(block, setting.level, setting.encoder);
+    if (!packed)
+        return packed.error();
+    // A block is stored deflated only when that saves at least one byte.
+    return packed.value().size() < block.size() ? packed.value() : block;
+}
+
 Result<PsisoImageInfo> writePsisoImage(File &out, std::uint64_t base, PsisoHeader header, const DiscImage &disc,
                                        const StartDatTail *tail, const CompressionQuery &compression,
                                        ProgressSink &progress, unsigned jobs)
@@ -168,20 +197,6 @@ Result<PsisoImageInfo> writePsisoImage(File &out, std::uint64_t base, PsisoHeade
     std::vector<BlockBatch> batches(workers <= 1 ? 1 : 2 * workers + 2);
     // The workers read their own blocks: decoding a compressed image costs
     // as much as deflating, and plain files read as well out of order.
-    const std::uint32_t sectors = disc.sectorCount();
-    const auto fill = [&disc, sectors](BlockBatch &batch, std::size_t k) -> Status {
-        const auto block = std::span(batch.raw).subspan(k * ISO_BLOCK_SIZE, ISO_BLOCK_SIZE);
-        const auto first = static_cast<std::uint32_t>((batch.first + k) * SECTORS_PER_BLOCK);
-        // Blocks past the disc's own sectors hold the silent tail.
-        const std::uint32_t count = first < sectors ? std::min<std::uint32_t>(SECTORS_PER_BLOCK, sectors - first) : 0;
-        if (count > 0) {
-            if (Status st = disc.readSectors(first, count, block); !st)
-                return st;
-        }
-        // The tail and the padding after it are zeros.
-        std::fill(block.begin() + static_cast<std::ptrdiff_t>(std::size_t{count} * RAW_SECTOR_SIZE), block.end(), 0);
-        return {};
-    };
     const std::function<Status(std::size_t, BlockBatch &)> read = [&](std::size_t b, BlockBatch &batch) -> Status {
         batch.first = b * BLOCKS_PER_BATCH;
         batch.count = static_cast<std::size_t>(std::min<std::uint64_t>(BLOCKS_PER_BATCH, blocks - batch.first));
@@ -194,9 +209,11 @@ Result<PsisoImageInfo> writePsisoImage(File &out, std::uint64_t base, PsisoHeade
         }
         return {};
     };
-    const std::function<Status(BlockBatch &)> deflate = [&fill](BlockBatch &batch) -> Status {
+    const std::function<Status(BlockBatch &)> deflate = [&disc](BlockBatch &batch) -> Status {
         for (std::size_t k = 0; k < batch.count; ++k) {
-            if (Status st = fill(batch, k); !st)
+            if (Status st = readDiscBlock(disc, batch.first + k,
+                                          std::span(batch.raw).subspan(k * ISO_BLOCK_SIZE, ISO_BLOCK_SIZE));
+                !st)
                 return st;
         }
         batch.stored.clear();
@@ -209,17 +226,11 @@ Result<PsisoImageInfo> writePsisoImage(File &out, std::uint64_t base, PsisoHeade
             const auto block = std::span<const std::uint8_t>(batch.raw).subspan(k * ISO_BLOCK_SIZE, ISO_BLOCK_SIZE);
             // Readers may check the block against it; extraction and verify do.
             batch.checksums[k] = blockChecksum(block);
-            std::span<const std::uint8_t> keep = block;
-            if (batch.settings[k].enabled) {
-                auto packed = deflater->compress(block, batch.settings[k].level, batch.settings[k].encoder);
-                if (!packed)
-                    return packed.error();
-                // A block is stored deflated only when that saves at least one byte.
-                if (packed.value().size() < ISO_BLOCK_SIZE)
-                    keep = packed.value();
-            }
-            batch.stored.insert(batch.stored.end(), keep.begin(), keep.end());
-            batch.lengths[k] = static_cast<std::uint32_t>(keep.size());
+            auto keep = packBlock(block, batch.settings[k], *deflater);
+            if (!keep)
+                return keep.error();
+            batch.stored.insert(batch.stored.end(), keep.value().begin(), keep.value().end());
+            batch.lengths[k] = static_cast<std::uint32_t>(keep.value().size());
         }
         return {};
     };

@@ -65,6 +65,18 @@ struct PsisoImageInfo {
     std::uint32_t rawBlocks = 0;
 };
 
+/// Block `block` (from 0) of `disc` as a package stores it: its 16
+/// sectors into `out` (ISO_BLOCK_SIZE bytes), the sectors past the disc's
+/// end (the silent tail, the padding) zero. Fails as the disc's read does.
+Status readDiscBlock(const DiscImage &disc, std::uint64_t block, std::span<std::uint8_t> out);
+
+/// The bytes `block` is stored as with `setting`: deflated by `deflater`
+/// when that saves at least one byte, else as it is (and always as it is
+/// with compression off). Deflated bytes stay valid until the deflater's
+/// next call. Fails with the codec's error (a level out of range).
+Result<std::span<const std::uint8_t>> packBlock(std::span<const std::uint8_t> block, const CompressionSetting &setting,
+                                                BlockDeflater &deflater);
+
 /// Writes one PSISOIMG0000 image at file position `base`: `header` (title,
 /// DiscTag and TOC set, no index; the template gives every other byte) first, then the
 /// image's blocks (blocksFor its sectors: the silent tail the TOC's lead-out

@@ -231,7 +231,7 @@ void OperationsController::startBuild()
                      endJob(nullptr, {});
                      QString text = outcome.value().keysFile == KeysFile::NotInLayout
                                         ? Texts::flatBuildSuccess(outcome.value().package)
-                                        : Texts::buildSuccess(outcome.value().outputFolder);
+                                        : Texts::buildSuccess(outcome.value().outputFolder, outcome.value().keysFile);
                      m_builtPackage = outcome.value().package;
                      m_ui.BtnVerify->setVisible(true);
                      // The plan's warnings were in sight before the build;
@@ -338,8 +338,9 @@ void OperationsController::startRepack(const UpdatePlan &plan)
                      const RepackOutcome &repacked = *outcome.value().repack;
                      // Further updates and extractions work on the new layout.
                      m_discs.setLoadedPackage(repacked.reloaded);
-                     m_dialogs.message(m_window, Texts::captionSuccess(),
-                                       Texts::repackSuccess(repacked.reloaded.path, repacked.keys.parent_path()));
+                     m_dialogs.message(
+                         m_window, Texts::captionSuccess(),
+                         Texts::repackSuccess(repacked.reloaded.path, repacked.keys.parent_path(), repacked.keysFile));
                  });
 }
 

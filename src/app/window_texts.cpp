@@ -223,14 +223,15 @@ QString Texts::giveCodeInWindow()
     return tr("请在游戏代码框中填写正确的游戏代码。");
 }
 
-QString Texts::buildSuccess(const std::filesystem::path &folder)
+QString Texts::buildSuccess(const std::filesystem::path &folder, KeysFile keys)
 {
-    return fromUtf8(buildSuccessWords(folder, wordingLanguage()));
+    return fromUtf8(buildSuccessWords(folder, keys, wordingLanguage()));
 }
 
-QString Texts::repackSuccess(const std::filesystem::path &package, const std::filesystem::path &keysFolder)
+QString Texts::repackSuccess(const std::filesystem::path &package, const std::filesystem::path &keysFolder,
+                             KeysFile keys)
 {
-    return fromUtf8(repackSuccessWords(package, keysFolder, wordingLanguage()));
+    return fromUtf8(repackSuccessWords(package, keysFolder, keys, wordingLanguage()));
 }
 
 QString Texts::manualSuccess(const std::filesystem::path &folder)

@@ -85,9 +85,10 @@ public:
     static QString libCryptKeyRefusal(const QString &typed);
 
     /// "EBOOT.PBP 和 keys.bin 创建于 <folder>, 复制到记忆棒进行游戏!"
-    static QString buildSuccess(const std::filesystem::path &folder);
+    static QString buildSuccess(const std::filesystem::path &folder, KeysFile keys);
     /// After a repack: both places when keys.bin did not go beside the package.
-    static QString repackSuccess(const std::filesystem::path &package, const std::filesystem::path &keysFolder);
+    static QString repackSuccess(const std::filesystem::path &package, const std::filesystem::path &keysFolder,
+                                 KeysFile keys);
     static QString manualSuccess(const std::filesystem::path &folder);
     static QString updateSuccess();
     /// Asks to rewrite `package` (its file name): `grown` are the slots

@@ -112,7 +112,8 @@ int runBuild(const BuildOptions &o)
         std::cerr << keysKeptWords(outcome.value().keys, language()) << '\n';
     if (const std::string pictures = defaultPicturesText(request.assets); !pictures.empty())
         std::cout << pictures << '\n';
-    std::cout << builtText(o.layout, outcome.value().outputFolder, outcome.value().package) << '\n';
+    std::cout << builtText(o.layout, outcome.value().outputFolder, outcome.value().package, outcome.value().keysFile)
+              << '\n';
     if (!request.blobs)
         std::cerr << noBaseHint() << '\n';
     return EXIT_OK;

@@ -18,10 +18,11 @@ void addLayoutOption(CLI::App &cmd, OutputLayout &layout)
         ->type_name("psp|flat");
 }
 
-std::string builtText(OutputLayout layout, const std::filesystem::path &folder, const std::filesystem::path &package)
+std::string builtText(OutputLayout layout, const std::filesystem::path &folder, const std::filesystem::path &package,
+                      KeysFile keys)
 {
     if (layout == OutputLayout::PspFolders)
-        return buildSuccessWords(folder, language());
+        return buildSuccessWords(folder, keys, language());
     return flatBuildSuccessWords(package, language());
 }
 

@@ -87,7 +87,8 @@ int runUpdate(const UpdateOptions &o)
                   << '\n';
     else
         reportKeys(repacked.keysFile, repacked.keys);
-    std::cout << repackSuccessWords(pathFromUtf8(o.package), repacked.keys.parent_path(), language()) << '\n';
+    std::cout << repackSuccessWords(pathFromUtf8(o.package), repacked.keys.parent_path(), repacked.keysFile, language())
+              << '\n';
     return EXIT_OK;
 }
 

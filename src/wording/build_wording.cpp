@@ -8,25 +8,41 @@
 
 namespace ebf {
 
-std::string buildSuccessWords(const std::filesystem::path &folder, Language language)
+std::string buildSuccessWords(const std::filesystem::path &folder, KeysFile keys, Language language)
 {
-    return sayf(language,
-                {"EBOOT.PBP and keys.bin were created in {1}; copy them to the Memory Stick and play!",
-                 "EBOOT.PBP 和 keys.bin 创建于 {1}, 复制到记忆棒进行游戏!"},
-                {folderForDisplay(folder)});
+    // Only what was written is named; a package on the stick needs no copy.
+    const bool withKeys = keys == KeysFile::Written;
+    const bool onStick = isGameFolderOnStick(folder);
+    const Words words =
+        withKeys
+            ? (onStick ? Words{"EBOOT.PBP and keys.bin were created on the Memory Stick in {1}: ready to play!",
+                               "EBOOT.PBP 和 keys.bin 已创建在记忆棒上的 {1}, 可以直接游戏!"}
+                       : Words{"EBOOT.PBP and keys.bin were created in {1}; copy them to the Memory Stick and play!",
+                               "EBOOT.PBP 和 keys.bin 创建于 {1}, 复制到记忆棒进行游戏!"})
+            : (onStick ? Words{"EBOOT.PBP was created on the Memory Stick in {1}: ready to play!",
+                               "EBOOT.PBP 已创建在记忆棒上的 {1}, 可以直接游戏!"}
+                       : Words{"EBOOT.PBP was created in {1}; copy it to the Memory Stick and play!",
+                               "EBOOT.PBP 创建于 {1}, 复制到记忆棒进行游戏!"});
+    return sayf(language, words, {folderForDisplay(folder)});
 }
 
 std::string repackSuccessWords(const std::filesystem::path &package, const std::filesystem::path &keysFolder,
-                               Language language)
+                               KeysFile keys, Language language)
 {
-    if (isFolderOf(keysFolder, package))
-        return buildSuccessWords(keysFolder, language);
-    // Both places, so nobody looks for the package where only keys.bin is.
     std::error_code ec;
+    const std::string where = utf8Name(std::filesystem::absolute(package, ec));
+    if (keys == KeysFile::Written && isFolderOf(keysFolder, package))
+        return buildSuccessWords(keysFolder, keys, language);
+    if (keys != KeysFile::Written)
+        return sayf(language,
+                    {"EBOOT.PBP was repacked: {1}; copy it to the Memory Stick and play!",
+                     "EBOOT.PBP 已重新打包: {1}, 复制到记忆棒进行游戏!"},
+                    {where});
+    // Both places, so nobody looks for the package where only keys.bin is.
     return sayf(language,
                 {"EBOOT.PBP was repacked: {1}\nkeys.bin was created in {2}; copy them to the Memory Stick and play!",
                  "EBOOT.PBP 已重新打包: {1}\nkeys.bin 创建于 {2}, 复制到记忆棒进行游戏!"},
-                {utf8Name(std::filesystem::absolute(package, ec)), folderForDisplay(keysFolder)});
+                {where, folderForDisplay(keysFolder)});
 }
 
 std::string flatBuildSuccessWords(const std::filesystem::path &package, Language language)

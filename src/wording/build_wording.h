@@ -11,13 +11,14 @@
 
 namespace ebf {
 
-/// A build in the PSP's layout: where EBOOT.PBP and keys.bin went.
-std::string buildSuccessWords(const std::filesystem::path &folder, Language language);
+/// A build in the PSP's layout: where EBOOT.PBP went, and keys.bin when
+/// `keys` says it was written; on a memory stick, that it is ready.
+std::string buildSuccessWords(const std::filesystem::path &folder, KeysFile keys, Language language);
 
-/// A repack: buildSuccessWords when keys.bin went beside the package, else
-/// both places.
+/// A repack: buildSuccessWords when keys.bin was written beside the
+/// package, else the package and, when written, keys.bin's folder.
 std::string repackSuccessWords(const std::filesystem::path &package, const std::filesystem::path &keysFolder,
-                               Language language);
+                               KeysFile keys, Language language);
 
 /// A build in the emulators' layout: the package made.
 std::string flatBuildSuccessWords(const std::filesystem::path &package, Language language);

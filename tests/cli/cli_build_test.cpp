@@ -151,6 +151,17 @@ TEST_F(CliBuild, AMemoryStickRootGetsThePackagesWhereThePspLooks)
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_TRUE(std::filesystem::exists(stick / "PSP" / "GAME" / "SLES12345" / "EBOOT.PBP"));
     EXPECT_FALSE(std::filesystem::exists(stick / "SLES12345"));
+    // Already where the PSP looks: nothing is left to copy.
+    EXPECT_NE(run.out.find("EBOOT.PBP 和 keys.bin 已创建在记忆棒上的 "), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("复制到记忆棒"), std::string::npos) << run.out;
+    // An official game's keys there are kept, and the message says only the package was made.
+    std::filesystem::remove(stick / "PSP" / "GAME" / "SLES12345" / "keys.bin");
+    test::writeFile(stick / "PSP" / "GAME" / "SLES12345" / "KEYS.BIN", std::vector<std::uint8_t>(16, 0xAB));
+    run = test::runCli({"build", path("game.bin"), "-o", stick.string(), "-c", "SLES12345", "--force", "-q"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("EBOOT.PBP 已创建在记忆棒上的 "), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("keys.bin 已创建"), std::string::npos) << run.out;
+    EXPECT_EQ(test::readFile(stick / "PSP" / "GAME" / "SLES12345" / "KEYS.BIN"), std::vector<std::uint8_t>(16, 0xAB));
     run = test::runCli({"batch", path("game.bin"), "-o", stick.string(), "--force", "-q"});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_TRUE(std::filesystem::exists(stick / "PSP" / "GAME" / "SCUS94476" / "EBOOT.PBP"));

@@ -119,7 +119,9 @@ TEST_F(CliPackage, UpdateThatNeedsRepackAsksUnlessYes)
 
     const auto run = test::runCli({"update", m_package, "--pic0", path("big.png"), "--yes"});
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_NE(run.out.find("EBOOT.PBP 和 keys.bin 创建于 "), std::string::npos);
+    // The keys.bin the build left is kept, and not said to be made again.
+    EXPECT_NE(run.out.find("EBOOT.PBP 已重新打包: "), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("keys.bin"), std::string::npos) << run.out;
     const auto p = test::parsePackage(test::readFile(m_package));
     EXPECT_EQ(p.sections[2], test::makePng(480, 272, 4));
     EXPECT_EQ(test::parsePackage(before).image, p.image);

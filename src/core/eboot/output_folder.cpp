@@ -131,4 +131,14 @@ std::filesystem::path packageBaseFor(const std::filesystem::path &folder, Output
     return folderNamed(*psp, "game").value_or(*psp / "GAME");
 }
 
+bool isGameFolderOnStick(const std::filesystem::path &folder)
+{
+    std::error_code ec;
+    const std::filesystem::path whole = std::filesystem::absolute(folder, ec).lexically_normal();
+    // A trailing separator leaves an empty last name.
+    const std::filesystem::path game = whole.has_filename() ? whole : whole.parent_path();
+    return lowerAscii(utf8Name(game.parent_path().filename())) == "game" &&
+           lowerAscii(utf8Name(game.parent_path().parent_path().filename())) == "psp";
+}
+
 } // namespace ebf

@@ -65,6 +65,10 @@ std::filesystem::path packagePathIn(const std::filesystem::path &base, std::stri
 /// anyway. Every front end resolves the user's folder here.
 std::filesystem::path packageBaseFor(const std::filesystem::path &folder, OutputLayout layout);
 
+/// Whether `folder` is a game's folder in a memory stick's PSP/GAME (any
+/// letter case): what is written there is where the PSP looks already.
+bool isGameFolderOnStick(const std::filesystem::path &folder);
+
 /// A folder as the messages show it: absolute, ending in a separator.
 std::string folderForDisplay(const std::filesystem::path &folder);
 

@@ -209,8 +209,7 @@ void OperationsController::startBuild()
     std::filesystem::path kept;
     if (const auto existing = plan.value().packageToReplace(settings)) {
         const auto answer =
-            m_dialogs.message(m_window, Texts::captionWarning(),
-                              Texts::replacePackageQuestion(existing->path, existing->title, existing->gameCode),
+            m_dialogs.message(m_window, Texts::captionWarning(), Texts::replacePackageQuestion(*existing),
                               QMessageBox::Yes | QMessageBox::No);
         if (answer != QMessageBox::Yes)
             return;

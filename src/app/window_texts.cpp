@@ -274,15 +274,21 @@ QString Texts::replaceFilesQuestion(const QString &files)
     return tr("以下文件已存在, 要替换它们吗?\n%1").arg(files);
 }
 
-QString Texts::replacePackageQuestion(const std::filesystem::path &package, const std::string &title,
-                                      const std::string &code)
+QString Texts::replacePackageQuestion(const ExistingPackage &existing)
+{
+    QString question = replacePackageQuestionAlone(existing.path, existing.title, existing.gameCode);
+    if (existing.keysKept)
+        question += QLatin1Char(' ') + tr("文件夹中已有的官方密钥文件会保留。");
+    return question;
+}
+
+QString Texts::replacePackageQuestionAlone(const std::filesystem::path &package, const std::string &title,
+                                           const std::string &code)
 {
     QString where = QString::fromStdString(utf8Name(package));
     if (title.empty() && code.empty())
-        return tr("%1 已存在 (无法读取其内容)。要用新生成的 EBOOT.PBP 替换它吗? 文件夹中已有的官方密钥文件会保留。")
-            .arg(where);
-    return tr("%1 已存在: 《%2》(%3)。要用新生成的 EBOOT.PBP 替换它吗? 文件夹中已有的官方密钥文件会保留。")
-        .arg(where, fromUtf8(title), fromUtf8(code));
+        return tr("%1 已存在 (无法读取其内容)。要用新生成的 EBOOT.PBP 替换它吗?").arg(where);
+    return tr("%1 已存在: 《%2》(%3)。要用新生成的 EBOOT.PBP 替换它吗?").arg(where, fromUtf8(title), fromUtf8(code));
 }
 
 QString Texts::keptExistingKeys(const std::filesystem::path &keys)

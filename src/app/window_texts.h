@@ -102,8 +102,11 @@ public:
     static QString interruptedUpdateQuestion(const QString &package);
     /// Whether to replace the package a build would take the place of,
     /// named by its title and code (empty when it does not load).
-    static QString replacePackageQuestion(const std::filesystem::path &package, const std::string &title,
-                                          const std::string &code);
+    /// Says the keys stay only when the folder holds keys that are kept.
+    static QString replacePackageQuestion(const ExistingPackage &existing);
+    /// The question of replacePackageQuestion without the word on the keys.
+    static QString replacePackageQuestionAlone(const std::filesystem::path &package, const std::string &title,
+                                               const std::string &code);
     static QString keptExistingKeys(const std::filesystem::path &keys);
     /// One line naming a package a batch would replace.
     static QString existingPackageLine(const std::filesystem::path &package, const std::string &title,

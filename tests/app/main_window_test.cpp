@@ -482,6 +482,27 @@ private slots:
         QVERIFY(std::filesystem::exists(out() / "SCUS94476" / "EBOOT.PBP"));
     }
 
+    void replacingAPackageSaysKeysStayOnlyWhenTheyDo()
+    {
+        choose(disc());
+        start();
+        const auto folder = out() / "SLES12345";
+        QVERIFY(std::filesystem::exists(folder / "keys.bin"));
+        // The stand-in keys a build without official parts left are replaced, so nothing is promised.
+        m_dialogs->questionAnswers.enqueue(QMessageBox::Yes);
+        start();
+        QCOMPARE(m_dialogs->shown.at(m_dialogs->shown.size() - 2).caption, QString("警告"));
+        const QString first = m_dialogs->shown.at(m_dialogs->shown.size() - 2).text;
+        QVERIFY2(first.contains("要用新生成的 EBOOT.PBP 替换它吗?") && !first.contains("密钥"), qPrintable(first));
+        // An official game's keys stay, and the question says so.
+        test::writeFile(folder / "keys.bin", std::vector<std::uint8_t>(16, 0xAB));
+        m_dialogs->questionAnswers.enqueue(QMessageBox::Yes);
+        start();
+        const QString second = m_dialogs->shown.at(m_dialogs->shown.size() - 2).text;
+        QVERIFY2(second.contains("文件夹中已有的官方密钥文件会保留。"), qPrintable(second));
+        QCOMPARE(test::readFile(folder / "keys.bin"), std::vector<std::uint8_t>(16, 0xAB));
+    }
+
     void trackFileOfASetOffersItsCueSheet()
     {
         const test::CueSet set = test::filePerTrackSet(m_dir->path());

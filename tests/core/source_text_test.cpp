@@ -110,3 +110,23 @@ TEST(CoreSources, TheScanFindsWhatItLooksFor)
 }
 
 } // namespace
+
+namespace {
+
+TEST(WindowTranslation, EveryTextHasItsEnglish)
+{
+    // A text left unfinished shows in Chinese to an English user.
+    std::ifstream in(std::filesystem::path(EBF_SOURCE_DIR) / "app" / "translations" / "ebootforge_en.ts");
+    ASSERT_TRUE(in) << "the window's translation is missing";
+    std::ostringstream text;
+    text << in.rdbuf();
+    const std::string ts = text.str();
+    EXPECT_NE(ts.find("<translation>"), std::string::npos);
+    for (const char *mark : {"type=\"unfinished\"", "type=\"vanished\"", "type=\"obsolete\""}) {
+        const auto at = ts.find(mark);
+        EXPECT_EQ(at, std::string::npos) << mark << " near: "
+                                         << ts.substr(at == std::string::npos ? 0 : (at > 200 ? at - 200 : 0), 260);
+    }
+}
+
+} // namespace

@@ -431,14 +431,6 @@ Scale it to fit (keeping its shape)?</translation>
         <translation>Stop</translation>
     </message>
     <message>
-        <source>%1 已存在 (无法读取其内容)。要用新生成的 EBOOT.PBP 替换它吗? 文件夹中已有的官方密钥文件会保留。</source>
-        <translation>%1 exists (its contents cannot be read). Replace it with the new EBOOT.PBP? An official keys file in the folder is kept.</translation>
-    </message>
-    <message>
-        <source>%1 已存在: 《%2》(%3)。要用新生成的 EBOOT.PBP 替换它吗? 文件夹中已有的官方密钥文件会保留。</source>
-        <translation>%1 exists: &quot;%2&quot; (%3). Replace it with the new EBOOT.PBP? An official keys file in the folder is kept.</translation>
-    </message>
-    <message>
         <source>%1: 《%2》(%3)</source>
         <translation>%1: &quot;%2&quot; (%3)</translation>
     </message>
@@ -532,7 +524,19 @@ Repair it now? (An update not fully written is undone.)</translation>
     </message>
     <message>
         <source>是否继续?</source>
-        <translation type="unfinished"></translation>
+        <translation>Continue?</translation>
+    </message>
+    <message>
+        <source>文件夹中已有的官方密钥文件会保留。</source>
+        <translation>The official keys file already in the folder is kept.</translation>
+    </message>
+    <message>
+        <source>%1 已存在 (无法读取其内容)。要用新生成的 EBOOT.PBP 替换它吗?</source>
+        <translation>%1 exists (its contents cannot be read). Replace it with the new EBOOT.PBP?</translation>
+    </message>
+    <message>
+        <source>%1 已存在: 《%2》(%3)。要用新生成的 EBOOT.PBP 替换它吗?</source>
+        <translation>%1 exists: “%2” (%3). Replace it with the new EBOOT.PBP?</translation>
     </message>
 </context>
 <context>

@@ -277,6 +277,9 @@ std::optional<ExistingPackage> existingPackage(const std::filesystem::path &outp
     if (!std::filesystem::exists(std::filesystem::symlink_status(path, ec)))
         return std::nullopt;
     ExistingPackage existing{path, {}, {}};
+    // Keys that are no stand-ins stay beside the package a build replaces.
+    existing.keysKept = layout == OutputLayout::PspFolders &&
+                        placeKeys(path.parent_path(), std::nullopt).file == KeysFile::KeptExisting;
     if (auto loaded = loadEboot(path)) {
         existing.title = loaded.value().title;
         existing.gameCode = loaded.value().gameCode;

@@ -79,8 +79,9 @@ KeysPlacement placeKeys(const std::filesystem::path &folder, const std::optional
 /// A package found where a build would put its own.
 struct ExistingPackage {
     std::filesystem::path path;
-    std::string title;    ///< empty when the file does not load as a package
-    std::string gameCode; ///< likewise
+    std::string title;     ///< empty when the file does not load as a package
+    std::string gameCode;  ///< likewise
+    bool keysKept = false; ///< a keys.bin beside it that a build keeps (an official game's)
 };
 
 /// The package that a build for `code` and `title` into `outputBase` in

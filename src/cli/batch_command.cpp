@@ -130,8 +130,11 @@ void printJson(const std::vector<BatchGame> &games, const std::vector<BatchGameO
 int runBatch(const BatchOptions &o)
 {
     const std::vector<std::filesystem::path> inputs = pathsFromUtf8(o.inputs);
-    if (Status st = o.compression.check(); !st)
-        return reportFailure(st.error());
+    // A level the chosen encoder lacks is a wrong option, like one outside 0 to 12.
+    if (Status st = o.compression.check(); !st) {
+        reportFailure(st.error());
+        return EXIT_USAGE;
+    }
     const FoundGames found = findGameFiles(inputs, o.recursive);
     const auto &files = found.files;
     for (const Error &unreadable : found.unreadable)

@@ -78,8 +78,11 @@ int runBuild(const BuildOptions &o)
     if (Status st = applyAssetOptions(o.assets, settings.assets); !st)
         return reportFailure(st.error());
     warnOfUnfittedPictures(o.assets, settings.assets);
-    if (Status st = o.compression.check(); !st)
-        return reportFailure(st.error());
+    // A level the chosen encoder lacks is a wrong option, like one outside 0 to 12.
+    if (Status st = o.compression.check(); !st) {
+        reportFailure(st.error());
+        return EXIT_USAGE;
+    }
     settings.compression = o.compression.setting();
     if (!settings.compression.enabled)
         std::cerr << uncompressedWords(language()) << '\n';

@@ -14,14 +14,19 @@ namespace ebf::cli {
 
 int reportPlanFailure(const Error &error)
 {
-    const int status = reportFailure(error);
+    reportFailure(error);
+    return planFailureStatus(error);
+}
+
+int planFailureStatus(const Error &error)
+{
     switch (error.code) {
     case ErrorCode::EmptyTitle:
     case ErrorCode::PlaylistNotAlone:
     case ErrorCode::ControlFileForSeveralDiscs:
         return EXIT_USAGE;
     default:
-        return status;
+        return error.code == ErrorCode::Cancelled ? EXIT_INTERRUPTED : EXIT_FAILED;
     }
 }
 

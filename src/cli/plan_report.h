@@ -13,6 +13,9 @@ namespace ebf::cli {
 /// EXIT_FAILED otherwise.
 int reportPlanFailure(const Error &error);
 
+/// The exit status reportPlanFailure gives for `error`, without a word.
+int planFailureStatus(const Error &error);
+
 /// The text of one notice of a plan, in the chosen language.
 std::string planNoticeText(const PlanNotice &notice);
 

@@ -138,8 +138,12 @@ int runProbe(const ProbeOptions &o)
         overrides.acceptEverything();
     NullProgress silent;
     auto plan = planBuild(pathsFromUtf8(o.inputs), overrides, silent);
-    if (!plan)
-        return reportPlanFailure(plan.error());
+    if (!plan) {
+        // A script reads what failed from the object, not from a silence.
+        if (o.json)
+            reportFailureAsJson(plan.error());
+        return o.json ? planFailureStatus(plan.error()) : reportPlanFailure(plan.error());
+    }
     printPlanNotices(plan.value());
     if (o.json) {
         printJson(plan.value());

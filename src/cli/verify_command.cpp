@@ -131,7 +131,7 @@ int runVerify(const VerifyOptions &o)
     if (o.dat) {
         auto read = readDatFile(pathFromUtf8(*o.dat));
         if (!read)
-            return reportFailure(read.error());
+            return o.json ? reportFailureAsJson(read.error(), {{"sound", false}}) : reportFailure(read.error());
         dat = std::move(read).value();
     }
     installInterruptHandler();
@@ -139,7 +139,7 @@ int runVerify(const VerifyOptions &o)
     auto verified = verifyEboot(loaded.value(), progress, o.jobs);
     progress.finish();
     if (!verified)
-        return reportFailure(verified.error());
+        return o.json ? reportFailureAsJson(verified.error(), {{"sound", false}}) : reportFailure(verified.error());
     const Verification &v = verified.value();
     const std::vector<std::string> problems = verificationProblems(v, language());
     const auto matches = dat ? datMatches(*dat, v) : std::vector<std::optional<DatMatch>>{};
@@ -200,6 +200,9 @@ int runVerify(const VerifyOptions &o)
     for (const DiscVerification &d : v.discs)
         blocks += d.blocks;
     std::cout << verificationVerdictWords(problems.size(), blocks, language()) << '\n';
+    // A sound package fails only the DAT: the last line says which verdict failed.
+    if (problems.empty() && !datAgrees)
+        std::cout << datDisagreesWords(language()) << '\n';
     return status;
 }
 

@@ -202,6 +202,12 @@ std::string verificationVerdictWords(std::size_t problems, std::uint64_t blocks,
     return sayf(language, words, {std::to_string(problems), std::to_string(blocks)});
 }
 
+std::string datDisagreesWords(Language language)
+{
+    return say(language, {"The package is whole, but no game of the DAT matches all of its tracks.",
+                          "EBOOT.PBP 完好, 但 DAT 中没有与其全部音轨都相符的游戏。"});
+}
+
 std::string checksumsUnrecordedWords(Language language)
 {
     return say(language, {"Block checksums are not recorded in this package; the blocks were checked by inflating "

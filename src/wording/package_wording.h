@@ -43,6 +43,10 @@ std::vector<std::string> extractionNotes(const ExtractOutcome &outcome, std::siz
 /// `blocks` blocks: sound ("every data sector is whole") or how many.
 std::string verificationVerdictWords(std::size_t problems, std::uint64_t blocks, Language language);
 
+/// The verdict that failed when a sound package's tracks match no game of
+/// the DAT it was held against.
+std::string datDisagreesWords(Language language);
+
 /// That a package records no block checksums, so its blocks were only
 /// inflated.
 std::string checksumsUnrecordedWords(Language language);

@@ -271,6 +271,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCall{"noImage", {"build", "-o", "@/out"}, 2, "IMAGE"},
         BadCall{"levelNegative", {"build", "@/game.bin", "-o", "@/out", "-l", "-1"}, 2, "--level"},
         BadCall{"levelThirteen", {"build", "@/game.bin", "-o", "@/out", "-l", "13"}, 2, "--level"},
+        BadCall{"zlibLevelTen", {"build", "@/game.bin", "-o", "@/out", "--zlib", "-l", "10"}, 2, "不在 1-9 范围内"},
         BadCall{"unknownOption", {"build", "@/game.bin", "-o", "@/out", "--bogus"}, 2, "bogus"},
         BadCall{"noCommand", {}, 2, "subcommand"},
         BadCall{"missingImage", {"build", "@/nothing.bin", "-o", "@/out"}, 1, "无法打开文件!"},

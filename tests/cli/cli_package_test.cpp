@@ -527,6 +527,10 @@ TEST_F(CliDat, AMatchingDumpIsNamedAndTitledAModifiedOneIsNot)
                              "  track 2: matches no file of it\n"),
               std::string::npos)
         << other.out;
+    // The last line says which verdict failed: the package is whole, the DAT disagrees.
+    EXPECT_TRUE(other.out.ends_with("The package is whole, but no game of the DAT matches all of its tracks.\n"))
+        << other.out;
+    EXPECT_EQ(good.out.find("no game of the DAT"), std::string::npos) << good.out;
 
     // With a title given, the DAT only says it matched; one that does not keeps the disc's title.
     const auto titled =

@@ -296,7 +296,10 @@ TEST_F(CliDetect, ProbeReportsTitleCodeAndCcd)
     const auto bad = test::runCli({"probe", path("game.bin"), "--json"});
     const auto build = test::runCli({"build", path("game.bin"), "-o", path("out")});
     EXPECT_EQ(bad.status, 1);
-    EXPECT_EQ(bad.out, "");
+    // A script tells the refusal from a crash by the object it reads.
+    const auto refusal = nlohmann::json::parse(bad.out);
+    EXPECT_EQ(refusal["error"]["kind"], "badControlFile");
+    EXPECT_EQ(refusal["error"]["reason"], "ccdNotCloneCd");
     EXPECT_NE(bad.err.find("[CloneCD]"), std::string::npos) << bad.err;
     EXPECT_EQ(bad.err, build.err);
     std::filesystem::remove(m_dir / "game.ccd");

@@ -143,6 +143,20 @@ TEST_F(CliBuild, BlocksThatDoNotDeflateAreCountedAtAnyLevel)
         << run.err;
 }
 
+TEST_F(CliBuild, ATitleThatIsNotUtf8IsRefusedAndNothingWritten)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows hands a program its arguments as UTF-16, which holds no such bytes";
+#endif
+    // "说明" typed in a GBK terminal.
+    const auto run = test::runCli({"build", path("game.bin"), "-o", path("out"), "-t", "\xCB\xB5\xC3\xF7", "-q"});
+    EXPECT_EQ(run.status, 2) << run.err;
+    EXPECT_NE(run.err.find("不是 UTF-8"), std::string::npos) << run.err;
+    // Its bytes that are no characters are shown as such.
+    EXPECT_NE(run.err.find("\\xC3\\xF7"), std::string::npos) << run.err;
+    EXPECT_TRUE(!std::filesystem::exists(m_dir / "out") || test::listFolder(m_dir / "out").empty());
+}
+
 TEST_F(CliBuild, AMemoryStickRootGetsThePackagesWhereThePspLooks)
 {
     const auto stick = m_dir / "stick";

@@ -71,6 +71,17 @@ TEST_F(UpdatePlanning, ABlankTitleOrABadCodeIsRefusedWithWhatWasTyped)
     auto blank = planUpdate(m_loaded, {" \t ", std::nullopt, std::nullopt, std::nullopt});
     ASSERT_FALSE(blank.ok());
     EXPECT_EQ(blank.error().code, ErrorCode::EmptyTitle);
+    // Typed in a terminal of another encoding (GBK's "说明").
+    auto garbled = planUpdate(m_loaded, {"\xCB\xB5\xC3\xF7", std::nullopt, std::nullopt, std::nullopt});
+    ASSERT_FALSE(garbled.ok());
+    EXPECT_EQ(garbled.error().reason, Reason::TitleNotUtf8);
+    EXPECT_EQ(garbled.error().found, "\xCB\xB5\xC3\xF7");
+    NullProgress silent;
+    BuildOverrides typed;
+    typed.title = "Bad\xFFUTF8";
+    auto build = planBuild({m_path}, typed, silent);
+    ASSERT_FALSE(build.ok());
+    EXPECT_EQ(build.error().reason, Reason::TitleNotUtf8);
     auto code = planUpdate(m_loaded, {"Fine", "ABCD-1", std::nullopt, std::nullopt});
     ASSERT_FALSE(code.ok());
     EXPECT_EQ(code.error().code, ErrorCode::InvalidGameCode);

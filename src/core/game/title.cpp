@@ -139,6 +139,7 @@ NormalizedTitle normalizeTitle(std::string_view utf8)
 {
     NormalizedTitle result;
     std::string text = sanitizeUtf8(utf8);
+    result.notUtf8 = text != utf8;
     for (char &c : text) {
         const auto byte = static_cast<unsigned char>(c);
         if (byte < 0x20 || byte == 0x7F) {

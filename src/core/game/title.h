@@ -33,6 +33,7 @@ struct NormalizedTitle {
     std::string text;              ///< valid UTF-8, at most TITLE_BYTES_MAX bytes
     bool controlsReplaced = false; ///< control characters became spaces
     bool cut = false;              ///< the title was longer than a package stores
+    bool notUtf8 = false;          ///< bytes that form no UTF-8 character became U+FFFD
     /// Nothing but blanks was left: no title at all (the PSP's list would
     /// show an empty entry).
     bool blank() const { return text.empty(); }

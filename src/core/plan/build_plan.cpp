@@ -170,6 +170,22 @@ Result<std::vector<std::filesystem::path>> discsOf(const std::vector<std::filesy
     return discs;
 }
 
+Status checkTypedTitle(const std::optional<std::string> &title)
+{
+    if (!title)
+        return {};
+    const NormalizedTitle normal = normalizeTitle(*title);
+    if (normal.blank())
+        return Error{ErrorCode::EmptyTitle, {}};
+    // Typed in a terminal of another encoding, it would be stored garbled.
+    if (normal.notUtf8) {
+        Error error{ErrorCode::InvalidArgument, Reason::TitleNotUtf8};
+        error.found = *title;
+        return error;
+    }
+    return {};
+}
+
 Result<PlannedDisc> planDisc(const std::filesystem::path &input, std::size_t number, const BuildOverrides &overrides,
                              std::vector<PlanNotice> &notices)
 {
@@ -255,8 +271,8 @@ Result<BuildPlan> planBuild(const std::vector<std::filesystem::path> &inputs, co
             return error;
         }
     }
-    if (overrides.title && normalizeTitle(*overrides.title).blank())
-        return Error{ErrorCode::EmptyTitle, {}};
+    if (Status st = checkTypedTitle(overrides.title); !st)
+        return st.error();
 
     auto discs = discsOf(inputs);
     if (!discs)

@@ -162,6 +162,11 @@ struct BuildPlan {
     std::optional<ExistingPackage> packageToReplace(const BuildSettings &settings) const;
 };
 
+/// Whether a title the user typed can be stored: EmptyTitle for one of
+/// only blanks, InvalidArgument (TitleNotUtf8, `found` the bytes) for one
+/// that is not UTF-8; none given passes.
+Status checkTypedTitle(const std::optional<std::string> &title);
+
 /// Disc `number` (from 1) of a plan: `input` opened with the overrides'
 /// options, probed, its tracks' source named, its LibCrypt key taken from
 /// the overrides or found beside it, and checked as planBuild checks every
@@ -190,7 +195,8 @@ Result<PlannedDisc> planDisc(const std::filesystem::path &input, std::size_t num
 /// NotRegularFile and every refusal of openDisc for a disc (the error's
 /// `disc` set for a game of several discs); PlaylistNotAlone, BadPlaylist,
 /// TooManyDiscs, DiscListedTwice, ControlFileForSeveralDiscs, EmptyTitle
-/// (a title option of only blanks), InvalidGameCode (the option's
+/// (a title option of only blanks), InvalidArgument (TitleNotUtf8: a title
+/// option that is not UTF-8), InvalidGameCode (the option's
 /// code, in `found`), ImageTooLarge (PastPspIndex, without acceptPastPspLimit),
 /// BadSubchannelFile and the read errors of a LibCrypt file, and the DAT's
 /// and digests' errors. Reading the DAT

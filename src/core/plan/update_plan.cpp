@@ -20,10 +20,10 @@ Result<UpdatePlan> planUpdate(const LoadedPackage &package, const UpdateOverride
         }
     }
     if (overrides.title) {
-        const NormalizedTitle title = normalizeTitle(*overrides.title);
         // An empty title would show as a blank entry in the PSP's game list.
-        if (title.blank())
-            return Error{ErrorCode::EmptyTitle, {}};
+        if (Status st = checkTypedTitle(overrides.title); !st)
+            return st.error();
+        const NormalizedTitle title = normalizeTitle(*overrides.title);
         if (title.controlsReplaced)
             plan.notices.push_back({PlanNotice::Kind::TitleControls});
         if (title.cut)

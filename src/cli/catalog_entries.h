@@ -14,6 +14,17 @@ struct CatalogEntry {
 };
 
 inline constexpr CatalogEntry CATALOG[] = {
+    {"A subcommand is required", "需要一个子命令"},
+    {"{1} is required", "缺少 {1}"},
+    {"The following arguments were not expected: {1}", "以下参数无法识别: {1}"},
+    {"{1}: \"{2}\" is no number", "{1}: \"{2}\" 不是数字"},
+    {"{1}: {2} lies outside {3} to {4}", "{1}: {2} 不在 {3} 到 {4} 之间"},
+    {"Run with --help or --help-all for more information.", "用 --help 或 --help-all 查看更多信息。"},
+    {"TEXT", "文本"},
+    {"FILE", "文件"},
+    {"DIR", "文件夹"},
+    {"UINT", "非负整数"},
+    {"INT", "整数"},
     {"The preview was written: {1}", "预览图已写入: {1}"},
     {"Draw how the PSP's game menu shows a package's pictures and title, as a 480x272 PNG",
      "画出 PSP 游戏菜单显示 EBOOT.PBP 的图片和标题的样子, 保存为 480x272 的 PNG"},

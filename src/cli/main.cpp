@@ -2,6 +2,7 @@
 #include "command.h"
 #include "exit_codes.h"
 #include "failure.h"
+#include "parse_errors.h"
 #include "platform.h"
 
 #include "common/fault.h"
@@ -112,6 +113,9 @@ int runCommandLine(int systemArgc, char **systemArgv)
         }
     };
     groupCommands(app);
+    // The parser's own words in the chosen language too.
+    translateTypeNames(app);
+    app.failure_message(parseFailureMessage);
 
     try {
         app.parse(argc, argv);

@@ -282,12 +282,15 @@ TEST_P(CliBuildBadInput, ClearMessageAndNothingLeftBehind)
 INSTANTIATE_TEST_SUITE_P(
     Calls, CliBuildBadInput,
     ::testing::Values(
-        BadCall{"noImage", {"build", "-o", "@/out"}, 2, "IMAGE"},
-        BadCall{"levelNegative", {"build", "@/game.bin", "-o", "@/out", "-l", "-1"}, 2, "--level"},
-        BadCall{"levelThirteen", {"build", "@/game.bin", "-o", "@/out", "-l", "13"}, 2, "--level"},
+        BadCall{"noImage", {"build", "-o", "@/out"}, 2, "缺少 IMAGE"},
+        BadCall{
+            "levelNegative", {"build", "@/game.bin", "-o", "@/out", "-l", "-1"}, 2, "--level: -1 不在 0 到 12 之间"},
+        BadCall{
+            "levelThirteen", {"build", "@/game.bin", "-o", "@/out", "-l", "13"}, 2, "--level: 13 不在 0 到 12 之间"},
+        BadCall{"jobsNoNumber", {"build", "@/game.bin", "-o", "@/out", "-j", "many"}, 2, "--jobs: \"many\" 不是数字"},
         BadCall{"zlibLevelTen", {"build", "@/game.bin", "-o", "@/out", "--zlib", "-l", "10"}, 2, "不在 1-9 范围内"},
-        BadCall{"unknownOption", {"build", "@/game.bin", "-o", "@/out", "--bogus"}, 2, "bogus"},
-        BadCall{"noCommand", {}, 2, "subcommand"},
+        BadCall{"unknownOption", {"build", "@/game.bin", "-o", "@/out", "--bogus"}, 2, "以下参数无法识别: --bogus"},
+        BadCall{"noCommand", {}, 2, "需要一个子命令"},
         BadCall{"missingImage", {"build", "@/nothing.bin", "-o", "@/out"}, 1, "无法打开文件!"},
         BadCall{"invalidCode",
                 {"build", "@/game.bin", "-o", "@/out", "-c", "SCUS9447!"},

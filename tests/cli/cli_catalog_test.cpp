@@ -79,8 +79,20 @@ std::set<std::string> allLiterals(const std::string &source)
                 break;
             continue;
         }
-        if (source[at] != '"' || (at > 0 && source[at - 1] == 'R'))
+        if (source[at] != '"')
             continue;
+        // A raw string (a pattern) is no text; skipped to its end.
+        if (at > 0 && source[at - 1] == 'R') {
+            const std::size_t open = source.find('(', at);
+            if (open == std::string::npos)
+                break;
+            const std::string end = ")" + source.substr(at + 1, open - at - 1) + "\"";
+            at = source.find(end, open);
+            if (at == std::string::npos)
+                break;
+            at += end.size() - 1;
+            continue;
+        }
         std::string text;
         while (at < source.size() && source[at] == '"') {
             for (++at; at < source.size() && source[at] != '"'; ++at) {

@@ -258,7 +258,8 @@ void printText(const LoadedPackage &p)
         line(tr("(blocks, tracks and TOC below: disc 1)"));
     }
     std::printf("\n");
-    line(trf("TOC:      {1} entries ({2})", {std::to_string(first.header.toc.size()), tocFormName(first.disc.form)}));
+    line(trf("TOC:      {1} entries ({2})",
+             {std::to_string(first.header.toc.size()), tocFormWords(first.disc.form, language())}));
     for (std::size_t i = 0; i < first.header.toc.size(); ++i)
         std::printf("  %3zu: %s\n", i, tocHex(first.header.toc[i]).c_str());
 }

@@ -202,6 +202,23 @@ std::string verificationVerdictWords(std::size_t problems, std::uint64_t blocks,
     return sayf(language, words, {std::to_string(problems), std::to_string(blocks)});
 }
 
+std::string tocFormWords(TocForm form, Language language)
+{
+    switch (form) {
+    case TocForm::SilentTail:
+        return say(language, {"with the silent tail", "带静音尾部"});
+    case TocForm::Standard:
+        return say(language, {"standard", "标准"});
+    case TocForm::Empty:
+        return say(language, {"empty", "空"});
+    case TocForm::AbsoluteLeadOut:
+        return say(language, {"lead-out as an absolute time", "导出区为绝对时间"});
+    case TocForm::Unrecognised:
+        break;
+    }
+    return say(language, {"of a form this program does not know", "本程序无法识别的形式"});
+}
+
 std::string datDisagreesWords(Language language)
 {
     return say(language, {"The package is whole, but no game of the DAT matches all of its tracks.",

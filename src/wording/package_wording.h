@@ -43,6 +43,10 @@ std::vector<std::string> extractionNotes(const ExtractOutcome &outcome, std::siz
 /// `blocks` blocks: sound ("every data sector is whole") or how many.
 std::string verificationVerdictWords(std::size_t problems, std::uint64_t blocks, Language language);
 
+/// How a package's TOC is laid out, as words for the user (JSON keeps the
+/// format's own names).
+std::string tocFormWords(TocForm form, Language language);
+
 /// The verdict that failed when a sound package's tracks match no game of
 /// the DAT it was held against.
 std::string datDisagreesWords(Language language);

@@ -106,7 +106,10 @@ INSTANTIATE_TEST_SUITE_P(
                                          GoldenCase{"not_a_disc", {"build", "NOT.BIN", "-o", "out"}},
                                          GoldenCase{"bad_code", {"build", "GAME.BIN", "-c", "XYZW12345", "-o", "out"}},
                                          GoldenCase{"not_a_package", {"info", "NOT.BIN"}},
-                                         GoldenCase{"batch", {"batch", ".", "-o", "out", "-q"}}),
+                                         GoldenCase{"batch", {"batch", ".", "-o", "out", "-q"}},
+                                         GoldenCase{"bad_level", {"build", "GAME.BIN", "-l", "13", "-o", "out"}},
+                                         GoldenCase{"bad_jobs", {"build", "GAME.BIN", "-j", "many", "-o", "out"}},
+                                         GoldenCase{"no_command", {}}),
                        ::testing::Values("en", "zh")),
     [](const auto &row) { return std::string(std::get<0>(row.param).name) + "_" + std::get<1>(row.param); });
 

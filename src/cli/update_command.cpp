@@ -77,6 +77,11 @@ int runUpdate(const UpdateOptions &o)
     if (!outcome)
         return reportFailure(outcome.error());
     if (!outcome.value().repack) {
+        // -o names where a rewrite puts keys.bin; in place nothing moves.
+        if (o.output)
+            std::cerr << tr("Note: the changes fit in place, so -o was not needed: the package and its keys.bin stay "
+                            "where they are.")
+                      << '\n';
         std::cout << tr("The changes were written to the file; copy it to the PSP Memory Stick and play!") << '\n';
         return EXIT_OK;
     }

@@ -86,6 +86,12 @@ TEST_F(CliPackage, UpdateInPlaceChangesTitleAndKeepsTheImage)
     EXPECT_EQ(p.sfoDiscId, "SLUS00594");
     EXPECT_EQ(p.sections[0], test::makePng(144, 80, 2)); // kept from the package
     EXPECT_EQ(p.image, test::storedBlocks(m_image));
+
+    // -o matters only to a rewrite: in place it is said to be unused, and nothing goes there.
+    const auto aimed = test::runCli({"update", m_package, "-t", "Again", "-o", path("elsewhere")});
+    ASSERT_EQ(aimed.status, 0) << aimed.err;
+    EXPECT_NE(aimed.err.find("不需要 -o"), std::string::npos) << aimed.err;
+    EXPECT_FALSE(std::filesystem::exists(m_dir / "elsewhere"));
 }
 
 TEST_F(CliPackage, UpdateFitsAPictureToItsSlot)

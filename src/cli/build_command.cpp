@@ -57,9 +57,7 @@ BuildOverrides overridesOf(const BuildOptions &o)
         overrides.acceptEverything();
     if (o.dat)
         overrides.dat = pathFromUtf8(*o.dat);
-    // The option's check let only keys through.
-    for (const std::string &key : o.libCryptKeys)
-        overrides.libCryptKeys.push_back(parseLibCryptKey(key));
+    overrides.libCryptKeys = libCryptKeysOf(o.libCryptKeys);
     return overrides;
 }
 
@@ -155,18 +153,7 @@ Command addBuildCommand(CLI::App &app)
                   tr("replace an EBOOT.PBP already in the game's folder (the keys.bin there is kept); build from a "
                      "file that does not look like a PS1 disc image (no ISO 9660 volume, 2,048-byte sectors, empty)"));
     addAssetOptions(*cmd, options->assets);
-    const CLI::Validator key(
-        [](const std::string &value) {
-            return parseLibCryptKey(value) ? std::string() : tr("expected four hex digits or none");
-        },
-        "");
-    cmd->add_option("--libcrypt-key", options->libCryptKeys,
-                    tr("LibCrypt key of a disc as four hex digits, or none; give it once per disc, in order; default: "
-                       "read from the .sbi, .lsd or .sub beside the disc, or from a CHD's subcode"))
-        ->check(key)
-        ->expected(1)
-        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
-        ->type_name("HHHH|none");
+    addLibCryptKeyOption(*cmd, options->libCryptKeys);
     addLayoutOption(*cmd, options->layout);
     cmd->add_flag("-q,--quiet", options->quiet, tr("no progress bar"));
     return {cmd, [options] { return runBuild(*options); }};

@@ -26,7 +26,8 @@ int planFailureStatus(const Error &error)
     case ErrorCode::ControlFileForSeveralDiscs:
         return EXIT_USAGE;
     case ErrorCode::InvalidArgument:
-        return error.reason == Reason::TitleNotUtf8 ? EXIT_USAGE : EXIT_FAILED;
+        return error.reason == Reason::TitleNotUtf8 || error.reason == Reason::LibCryptKeysPastDiscs ? EXIT_USAGE
+                                                                                                     : EXIT_FAILED;
     default:
         return error.code == ErrorCode::Cancelled ? EXIT_INTERRUPTED : EXIT_FAILED;
     }

@@ -23,6 +23,7 @@ struct ProbeOptions {
     std::vector<std::string> inputs;
     bool json = false;
     bool force = false;
+    std::vector<std::string> libCryptKeys; ///< one per disc, in order
 };
 
 const char *trackTypeName(TrackType type)
@@ -136,6 +137,7 @@ int runProbe(const ProbeOptions &o)
     BuildOverrides overrides;
     if (o.force)
         overrides.acceptEverything();
+    overrides.libCryptKeys = libCryptKeysOf(o.libCryptKeys);
     NullProgress silent;
     auto plan = planBuild(pathsFromUtf8(o.inputs), overrides, silent);
     if (!plan) {
@@ -179,6 +181,7 @@ Command addProbeCommand(CLI::App &app)
                        "order, or its .m3u playlist"))
         ->required();
     cmd->add_flag("--json", options->json, tr("print one JSON object"));
+    addLibCryptKeyOption(*cmd, options->libCryptKeys);
     cmd->add_flag("--force", options->force,
                   tr("read a file that does not look like a PS1 disc image, as build --force "
                      "does"));

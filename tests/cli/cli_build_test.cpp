@@ -288,6 +288,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadCall{
             "levelThirteen", {"build", "@/game.bin", "-o", "@/out", "-l", "13"}, 2, "--level: 13 不在 0 到 12 之间"},
         BadCall{"jobsNoNumber", {"build", "@/game.bin", "-o", "@/out", "-j", "many"}, 2, "--jobs: \"many\" 不是数字"},
+        BadCall{"keysPastTheDiscs",
+                {"build", "@/game.bin", "-o", "@/out", "--libcrypt-key", "A5C3", "--libcrypt-key", "none"},
+                2,
+                "为 1 张光盘给出了 2 个 LibCrypt 密钥"},
         BadCall{"zlibLevelTen", {"build", "@/game.bin", "-o", "@/out", "--zlib", "-l", "10"}, 2, "不在 1-9 范围内"},
         BadCall{"unknownOption", {"build", "@/game.bin", "-o", "@/out", "--bogus"}, 2, "以下参数无法识别: --bogus"},
         BadCall{"noCommand", {}, 2, "需要一个子命令"},

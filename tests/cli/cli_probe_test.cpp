@@ -304,6 +304,11 @@ TEST_F(CliDetect, ProbeReportsTitleCodeAndCcd)
     EXPECT_EQ(bad.err, build.err);
     std::filesystem::remove(m_dir / "game.ccd");
 
+    // A typed key is what build would take: probe says so.
+    const auto keyed = test::runCli({"probe", path("game.bin"), "--libcrypt-key", "a5c3", "--lang", "en"});
+    EXPECT_EQ(keyed.status, 0) << keyed.err;
+    EXPECT_NE(keyed.out.find("LibCrypt key A5C3, as given"), std::string::npos) << keyed.out;
+
     const auto text = test::runCli({"probe", path("game.bin")});
     EXPECT_NE(text.out.find("SLES12345"), std::string::npos);
     EXPECT_EQ(test::runCli({"probe", path("none.bin")}).status, 1);

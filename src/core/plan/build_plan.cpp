@@ -283,6 +283,13 @@ Result<BuildPlan> planBuild(const std::vector<std::filesystem::path> &inputs, co
         return Error{ErrorCode::ControlFileForSeveralDiscs, {}, *overrides.open.controlFile};
 
     const std::size_t count = discs.value().size();
+    // A key for a disc that is not there is a mistyped list, not a spare.
+    if (overrides.libCryptKeys.size() > count) {
+        Error error{ErrorCode::InvalidArgument, Reason::LibCryptKeysPastDiscs};
+        error.found = std::to_string(overrides.libCryptKeys.size());
+        error.expected = std::to_string(count);
+        return error;
+    }
     for (std::size_t n = 0; n < count; ++n) {
         const std::filesystem::path &input = discs.value()[n];
         auto disc = planDisc(input, n + 1, overrides, plan.notices);

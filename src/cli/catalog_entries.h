@@ -14,6 +14,8 @@ struct CatalogEntry {
 };
 
 inline constexpr CatalogEntry CATALOG[] = {
+    {"--force builds it anyway; only emulators will play it to its end.",
+     "--force 仍会生成它; 只有模拟器能完整运行。"},
     {"Note: the changes fit in place, so -o was not needed: the package and its keys.bin stay where they are.",
      "注意: 修改可以直接写入原文件, 不需要 -o: EBOOT.PBP 及其 keys.bin 保持原位。"},
     {"A subcommand is required", "需要一个子命令"},

@@ -15,6 +15,8 @@ namespace ebf::cli {
 int reportPlanFailure(const Error &error)
 {
     reportFailure(error);
+    if (error.reason == Reason::PastPspIndex)
+        std::cerr << tr("--force builds it anyway; only emulators will play it to its end.") << '\n';
     return planFailureStatus(error);
 }
 

@@ -370,8 +370,7 @@ std::string errorHeadline(const Error &error, Language language)
         words = {"The CCD file is wrong!", "CCD 文件有误!"};
         break;
     case ErrorCode::ImageTooLarge:
-        words = {"The image is too large: at most 32,255 blocks (1,213,820,160 bytes)!",
-                 "镜像文件过大: 最多 32255 块 (1213820160 字节)!"};
+        words = {"The image is too large for a package!", "镜像文件对 EBOOT.PBP 来说过大!"};
         break;
     case ErrorCode::BadPicture:
         words = {"Cannot read the picture!", "无法读取图片!"};

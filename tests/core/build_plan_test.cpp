@@ -544,6 +544,34 @@ TEST(BuildPlan, ADiscCutShortIsRefusedAndAPartialSectorWarned)
     EXPECT_TRUE(has(PlanNotice::Kind::PartialSector));
 }
 
+TEST(BuildPlan, WhatNoPackageHoldsIsRefusedEvenWhenForced)
+{
+    test::TempDir dir;
+    NullProgress silent;
+    BuildOverrides forced;
+    forced.acceptEverything();
+    struct Case {
+        const char *name;
+        std::uint64_t sectors;
+        ErrorCode code;
+        Reason reason;
+    };
+    // Sparse files: the test writes next to nothing.
+    const Case cases[] = {
+        {"past 99:59:74", 460000, ErrorCode::ImageTooLarge, Reason::TocBeyondLastTime},
+        {"past the index's blocks", 520000, ErrorCode::ImageTooLarge, Reason::ImageBlocks},
+    };
+    for (const Case &c : cases) {
+        test::writeFile(dir / "long.bin", test::makeDiscImage({}));
+        std::filesystem::resize_file(dir / "long.bin", c.sectors * RAW_SECTOR_SIZE);
+        auto plan = planBuild({dir / "long.bin"}, forced, silent);
+        ASSERT_FALSE(plan.ok()) << c.name;
+        EXPECT_EQ(plan.error().code, c.code) << c.name << ": " << plan.error();
+        EXPECT_EQ(plan.error().reason, c.reason) << c.name << ": " << plan.error();
+        EXPECT_EQ(plan.error().path, dir / "long.bin") << c.name;
+    }
+}
+
 TEST(BuildPlan, ADiscLongerThanThePspReadsIsRefusedUnlessForced)
 {
     test::TempDir dir;

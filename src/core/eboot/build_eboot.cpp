@@ -258,6 +258,15 @@ KeysPlacement placeKeys(const std::filesystem::path &folder, const std::optional
     return placement;
 }
 
+Status checkDiscFitsPackage(const DiscImage &disc)
+{
+    if (Status st = checkImageSize(disc, true); !st)
+        return st;
+    if (auto toc = encodeToc(disc.tracks(), disc.sectorCount()); !toc)
+        return toc.error();
+    return {};
+}
+
 Status checkPspIndex(const DiscImage &disc)
 {
     const std::uint64_t blocks = blocksFor(disc.sectorCount());

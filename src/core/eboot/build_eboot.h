@@ -62,6 +62,12 @@ struct BuildRequest {
 /// more blocks than the PSP's emulator reads.
 Status checkPspIndex(const DiscImage &disc);
 
+/// Whether `disc` fits a package at all, wherever it plays: ImageTooLarge
+/// (ImageBlocks) past the index's 32,255 blocks, and the table of
+/// contents' own refusals (TocBeyondLastTime past 99:59:74...). What the build itself
+/// checks; the plan asks it first, so probe refuses what build refuses.
+Status checkDiscFitsPackage(const DiscImage &disc);
+
 /// What a build does with keys.bin in a game's folder.
 struct KeysPlacement {
     KeysFile file;              ///< Written, KeptExisting or NoKeys

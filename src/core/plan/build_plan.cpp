@@ -248,6 +248,12 @@ Result<PlannedDisc> planDisc(const std::filesystem::path &input, std::size_t num
         notice.expected = past.expected;
         notices.push_back(notice);
     }
+    // Even where the PSP's limit is waived, what no package can hold is refused now.
+    if (Status st = checkDiscFitsPackage(image); !st) {
+        Error error = st.error();
+        error.path = input;
+        return error;
+    }
     // A PS2 game would build, and then never start.
     if (disc.probe.ps2Disc) {
         if (!overrides.acceptPs2Disc)

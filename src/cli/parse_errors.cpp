@@ -19,7 +19,7 @@ struct ParserWords {
 
 std::string parseErrorText(const CLI::Error &error)
 {
-    const std::string said = error.what();
+    std::string said = error.what();
     static const ParserWords WORDS[] = {
         {R"(^A subcommand is required$)", "A subcommand is required"},
         {R"(^(.+) is required$)", "{1} is required"},

@@ -95,7 +95,7 @@ int main(int argc, char **argv)
     const QString image = rest[1];
     ShowingDialogs dialogs;
     app.setDialogs(&dialogs);
-    ebf::applyLanguage(ebf::Language::Chinese);
+    ebf::applyLanguage(ebf::LanguageChoice::Chinese);
     // Packages would go beside the program, as for a user who unpacked it.
     ebf::MainWindow window(dialogs, QDir::currentPath());
     window.show();
@@ -105,7 +105,7 @@ int main(int argc, char **argv)
     if (laptop) {
         // Placed as the window places itself on a screen it never ran on.
         for (const auto &[language, suffix] :
-             {std::pair{ebf::Language::Chinese, "zh"}, {ebf::Language::English, "en"}}) {
+             {std::pair{ebf::LanguageChoice::Chinese, "zh"}, {ebf::LanguageChoice::English, "en"}}) {
             ebf::applyLanguage(language);
             window.fitToScreen();
             settle(800);
@@ -123,7 +123,7 @@ int main(int argc, char **argv)
                     "/home/player/manual/story.txt", "/home/player/manual/map.jpg"});
     list->item(1)->setSelected(true);
 
-    for (const auto &[language, suffix] : {std::pair{ebf::Language::Chinese, "zh"}, {ebf::Language::English, "en"}}) {
+    for (const auto &[language, suffix] : {std::pair{ebf::LanguageChoice::Chinese, "zh"}, {ebf::LanguageChoice::English, "en"}}) {
         ebf::applyLanguage(language);
         window.openDropped({image});
         manual.hide();

@@ -143,6 +143,22 @@ INSTANTIATE_TEST_SUITE_P(
                  nullptr}),
     [](const auto &row) { return std::string(row.param.name); });
 
+TEST_F(OpenDisc, APickedControlFileNamesTheImageItDescribes)
+{
+    std::filesystem::rename(disc(), m_dir / "Game.img");
+    put("Game.ccd", textBytes(test::cloneCdText(cloneCdTracks(), 400)));
+    auto opened = openDisc(m_dir / "Game.ccd");
+    ASSERT_FALSE(opened.ok());
+    EXPECT_EQ(opened.error().code, ErrorCode::NotADiscImage);
+    EXPECT_EQ(opened.error().reason, Reason::ControlFileNotImage);
+    EXPECT_EQ(opened.error().path, m_dir / "Game.ccd");
+    EXPECT_EQ(opened.error().found, "Game.img");
+    // The image itself opens with the control file's tracks.
+    auto image = openDisc(m_dir / "Game.img");
+    ASSERT_TRUE(image.ok()) << image.error();
+    EXPECT_EQ(image.value().controlFile, m_dir / "Game.ccd");
+}
+
 TEST_F(OpenDisc, ForcedCookedImageIsStoredAsItIsAndStillProbed)
 {
     test::DiscLayout layout;

@@ -148,6 +148,19 @@ Result<OpenedDisc> openDisc(const std::filesystem::path &path, const DiscOpenOpt
         return because(ErrorCode::NotADiscImage, path, Reason::DiscIsFolder);
     if (lowerExtension(path) == ".cue")
         return openCueSheet(path, options);
+    // A control file picked for its disc: named by the image it describes,
+    // as a track of a set is named by its cue sheet.
+    if (lowerExtension(path) == ".ccd") {
+        for (const char *ending : {".img", ".IMG", ".bin", ".BIN"}) {
+            std::filesystem::path image = path;
+            image.replace_extension(pathFromUtf8(ending));
+            if (std::filesystem::is_regular_file(image, ec)) {
+                Error error = because(ErrorCode::NotADiscImage, path, Reason::ControlFileNotImage);
+                error.found = utf8Name(spelledAsOnDisk(image).filename());
+                return error;
+            }
+        }
+    }
     switch (containerOf(path)) {
     case Container::Chd: {
         auto disc = ChdDisc::open(path);

@@ -143,6 +143,21 @@ TEST_F(CliBuild, BlocksThatDoNotDeflateAreCountedAtAnyLevel)
         << run.err;
 }
 
+TEST_F(CliBuild, ARepackedCollectionPackageLeavesNoKeysInTheCollection)
+{
+    auto run = test::runCli({"build", path("game.bin"), "-o", path("shelf"), "--layout", "flat", "-q"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const auto files = test::listFolder(m_dir / "shelf");
+    ASSERT_EQ(files.size(), 1u);
+    test::writeFile(m_dir / "big.png", test::makePng(480, 272, 9));
+    run = test::runCli({"update", path("shelf/" + files.front()), "--pic1", path("big.png"), "-y", "-q"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("已重新打包"), std::string::npos) << run.out;
+    // The emulators' layout has no keys.bin, after a rewrite too.
+    EXPECT_EQ(test::listFolder(m_dir / "shelf"), files);
+    EXPECT_EQ(run.out.find("keys.bin"), std::string::npos) << run.out;
+}
+
 TEST_F(CliBuild, ATitleThatIsNotUtf8IsRefusedAndNothingWritten)
 {
 #ifdef _WIN32

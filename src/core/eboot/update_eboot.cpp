@@ -348,11 +348,16 @@ Result<RepackOutcome> repackEboot(const LoadedPackage &package, const UpdateRequ
         return st.error();
 
     RepackOutcome outcome;
-    outcome.keys = keysFolder / "keys.bin";
     auto reloaded = loadEboot(package.path);
     if (!reloaded)
         return reloaded.error();
     outcome.reloaded = std::move(reloaded).value();
+    // The emulators' layout keeps no keys.bin.
+    if (keysFolder.empty()) {
+        outcome.keysFile = KeysFile::NotInLayout;
+        return outcome;
+    }
+    outcome.keys = keysFolder / "keys.bin";
     outcome.keysFile = keysFor(dataPsp, blobs.value(), outcome.keys);
     return outcome;
 }

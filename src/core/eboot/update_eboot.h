@@ -43,10 +43,9 @@ std::vector<AssetSlot> grownAssets(const LoadedPackage &package, const AssetSlot
 /// picture into the package where it lies and cuts the file after its new
 /// tail, through a journal beside it (applyWithJournal), so a run cut off
 /// leaves a package that prepareForUpdate() brings back. A package with a
-/// second name (a hard link) is refused with NeedsRepack. Requires updateWayFor(...) == InPlace; refuses (InvalidArgument)
-/// otherwise, and refuses a package whose STARTDAT offset would cut into
-/// its blocks (BadPackage). Fails with SourceNotFound or CannotOpen when the package cannot
-/// be opened for writing.
+/// second name (a hard link) is refused with NeedsRepack. Requires updateWayFor(...) == InPlace; refuses
+/// (InvalidArgument) otherwise, and refuses a package whose STARTDAT offset would cut into its blocks (BadPackage).
+/// Fails with SourceNotFound or CannotOpen when the package cannot be opened for writing.
 Status updateEbootInPlace(const LoadedPackage &package, const UpdateRequest &request);
 
 /// Makes the package at `package` ready to be written: an update in place
@@ -72,7 +71,8 @@ struct RepackOutcome {
 /// package is written and flushed under a temporary name, then renamed over
 /// the old one: at every instant the package's name holds a whole package,
 /// old or new; on any failure the old package is untouched and nothing
-/// else changed. keys.bin goes into `keysFolder`.
+/// else changed. keys.bin goes into `keysFolder`; none when it is empty (a
+/// package of the emulators' layout: NotInLayout).
 Result<RepackOutcome> repackEboot(const LoadedPackage &package, const UpdateRequest &request,
                                   const std::filesystem::path &keysFolder, ProgressSink &progress);
 

@@ -5,6 +5,8 @@
 #include "game/game_code.h"
 #include "game/title.h"
 
+#include <algorithm>
+
 namespace ebf {
 
 Result<UpdatePlan> planUpdate(const LoadedPackage &package, const UpdateOverrides &overrides)
@@ -33,6 +35,13 @@ Result<UpdatePlan> planUpdate(const LoadedPackage &package, const UpdateOverride
     plan.way = updateWayFor(package, plan.request.assets);
     if (plan.way == UpdateWay::NeedsRepack)
         plan.grown = grownAssets(package, plan.request.assets);
+    // Only a package named EBOOT.PBP is in the PSP's layout, with keys.bin
+    // beside it; "<title> [<CODE>].pbp" in a collection has none.
+    std::string name = utf8Name(package.path.filename());
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; });
+    if (name != "EBOOT.PBP")
+        return plan;
     std::error_code ec;
     plan.keysFolder = overrides.keysBase ? *overrides.keysBase / pathFromUtf8(plan.request.gameCode)
                                          : std::filesystem::absolute(package.path, ec).parent_path();

@@ -43,7 +43,8 @@ struct UpdatePlan {
     /// TitleControls and TitleCut, as a build's plan gives them.
     std::vector<PlanNotice> notices = {};
     /// Where a repack puts keys.bin; an in-place update leaves keys.bin as
-    /// it is.
+    /// it is. Empty for a package not named EBOOT.PBP (the emulators'
+    /// layout), which gets none.
     std::filesystem::path keysFolder = {};
     /// A keys.bin lies in `keysFolder` already; a repack keeps it.
     bool keysThere = false;

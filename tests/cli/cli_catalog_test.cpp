@@ -14,6 +14,28 @@
 namespace ebf::cli {
 namespace {
 
+/// The text of the literals that start at `at` (a quote): literals
+/// separated only by white space are one text, escapes undone. `at` ends
+/// past the last of them.
+std::string literalRunAt(const std::string &source, std::size_t &at)
+{
+    std::string text;
+    while (at < source.size() && source[at] == '"') {
+        for (++at; at < source.size() && source[at] != '"'; ++at) {
+            if (source[at] != '\\') {
+                text += source[at];
+                continue;
+            }
+            const char escaped = source[++at];
+            text += escaped == 'n' ? '\n' : escaped == 'r' ? '\r' : escaped == 't' ? '\t' : escaped;
+        }
+        ++at;
+        while (at < source.size() && std::isspace(static_cast<unsigned char>(source[at])))
+            ++at;
+    }
+    return text;
+}
+
 /// The texts a source passes to tr() or trf() as literals (adjacent
 /// literals joined, escapes undone), each with the line it starts on.
 std::vector<std::pair<std::string, int>> translatedLiterals(const std::string &source)
@@ -23,22 +45,7 @@ std::vector<std::pair<std::string, int>> translatedLiterals(const std::string &s
     for (auto it = std::sregex_iterator(source.begin(), source.end(), CALL); it != std::sregex_iterator(); ++it) {
         std::size_t at = static_cast<std::size_t>(it->position() + it->length() - 1);
         const int line = static_cast<int>(std::count(source.begin(), source.begin() + static_cast<long>(at), '\n')) + 1;
-        std::string text;
-        // Literals separated only by white space are one text.
-        while (at < source.size() && source[at] == '"') {
-            for (++at; at < source.size() && source[at] != '"'; ++at) {
-                if (source[at] != '\\') {
-                    text += source[at];
-                    continue;
-                }
-                const char escaped = source[++at];
-                text += escaped == 'n' ? '\n' : escaped == 'r' ? '\r' : escaped == 't' ? '\t' : escaped;
-            }
-            ++at;
-            while (at < source.size() && std::isspace(static_cast<unsigned char>(source[at])))
-                ++at;
-        }
-        found.emplace_back(text, line);
+        found.emplace_back(literalRunAt(source, at), line);
     }
     return found;
 }
@@ -93,22 +100,8 @@ std::set<std::string> allLiterals(const std::string &source)
             at += end.size() - 1;
             continue;
         }
-        std::string text;
-        while (at < source.size() && source[at] == '"') {
-            for (++at; at < source.size() && source[at] != '"'; ++at) {
-                if (source[at] != '\\') {
-                    text += source[at];
-                    continue;
-                }
-                const char escaped = source[++at];
-                text += escaped == 'n' ? '\n' : escaped == 'r' ? '\r' : escaped == 't' ? '\t' : escaped;
-            }
-            ++at;
-            while (at < source.size() && std::isspace(static_cast<unsigned char>(source[at])))
-                ++at;
-        }
+        found.insert(literalRunAt(source, at));
         --at;
-        found.insert(text);
     }
     return found;
 }

@@ -131,6 +131,11 @@ std::filesystem::path packageBaseFor(const std::filesystem::path &folder, Output
     return folderNamed(*psp, "game").value_or(*psp / "GAME");
 }
 
+bool isPspLayoutPackage(const std::filesystem::path &package)
+{
+    return lowerAscii(utf8Name(package.filename())) == "eboot.pbp";
+}
+
 bool isGameFolderOnStick(const std::filesystem::path &folder)
 {
     std::error_code ec;

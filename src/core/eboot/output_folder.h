@@ -65,6 +65,11 @@ std::filesystem::path packagePathIn(const std::filesystem::path &base, std::stri
 /// anyway. Every front end resolves the user's folder here.
 std::filesystem::path packageBaseFor(const std::filesystem::path &folder, OutputLayout layout);
 
+/// Whether `package` is in the PSP's layout, named EBOOT.PBP (any letter
+/// case) with keys.bin beside it; a collection's "<title> [<CODE>].pbp"
+/// has none.
+bool isPspLayoutPackage(const std::filesystem::path &package);
+
 /// Whether `folder` is a game's folder in a memory stick's PSP/GAME (any
 /// letter case): what is written there is where the PSP looks already.
 bool isGameFolderOnStick(const std::filesystem::path &folder);

@@ -4,6 +4,7 @@
 #include "disc/disc_probe.h"
 #include "eboot/extract_cue.h"
 #include "eboot/libcrypt_sidecar.h"
+#include "eboot/output_folder.h"
 #include "formats/psiso.h"
 #include "io/file.h"
 
@@ -31,7 +32,7 @@ bool DiscVerification::shorterThanVolume() const
 
 std::optional<std::filesystem::path> keysMissingBeside(const std::filesystem::path &package)
 {
-    if (lowerAscii(utf8Name(package.filename())) != "eboot.pbp")
+    if (!isPspLayoutPackage(package))
         return std::nullopt;
     if (fileNamedInFolder(package.parent_path(), "keys.bin"))
         return std::nullopt;

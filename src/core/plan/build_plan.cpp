@@ -186,6 +186,24 @@ Status checkTypedTitle(const std::optional<std::string> &title)
     return {};
 }
 
+namespace {
+
+/// A refusal the user's override turns into a notice of `kind` with the
+/// refusal's values; the refusal itself when not accepted.
+std::optional<Error> refuseUnless(const Error &refusal, bool accepted, PlanNotice::Kind kind, std::size_t disc,
+                                  std::vector<PlanNotice> &notices)
+{
+    if (!accepted)
+        return refusal;
+    PlanNotice notice{kind, disc};
+    notice.found = refusal.found;
+    notice.expected = refusal.expected;
+    notices.push_back(notice);
+    return std::nullopt;
+}
+
+} // namespace
+
 Result<PlannedDisc> planDisc(const std::filesystem::path &input, std::size_t number, const BuildOverrides &overrides,
                              std::vector<PlanNotice> &notices)
 {
@@ -210,12 +228,9 @@ Result<PlannedDisc> planDisc(const std::filesystem::path &input, std::size_t num
         Error shorter{ErrorCode::NotADiscImage, Reason::DiscShorterThanVolume, input};
         shorter.found = std::to_string(dataSectors);
         shorter.expected = std::to_string(*disc.probe.volumeSectors);
-        if (!overrides.acceptCutImage)
-            return shorter;
-        PlanNotice notice{PlanNotice::Kind::ShorterThanVolume, number};
-        notice.found = shorter.found;
-        notice.expected = shorter.expected;
-        notices.push_back(notice);
+        if (auto refused =
+                refuseUnless(shorter, overrides.acceptCutImage, PlanNotice::Kind::ShorterThanVolume, number, notices))
+            return *refused;
     }
     if (image.byteSize() % RAW_SECTOR_SIZE != 0 && !image.cookedSectors()) {
         PlanNotice notice{PlanNotice::Kind::PartialSector, number};
@@ -241,12 +256,9 @@ Result<PlannedDisc> planDisc(const std::filesystem::path &input, std::size_t num
     if (Status st = checkPspIndex(image); !st) {
         Error past = st.error();
         past.path = input;
-        if (!overrides.acceptPastPspLimit)
-            return past;
-        PlanNotice notice{PlanNotice::Kind::PastPspLimit, number};
-        notice.found = past.found;
-        notice.expected = past.expected;
-        notices.push_back(notice);
+        if (auto refused =
+                refuseUnless(past, overrides.acceptPastPspLimit, PlanNotice::Kind::PastPspLimit, number, notices))
+            return *refused;
     }
     // Even where the PSP's limit is waived, what no package can hold is refused now.
     if (Status st = checkDiscFitsPackage(image); !st) {
@@ -256,9 +268,9 @@ Result<PlannedDisc> planDisc(const std::filesystem::path &input, std::size_t num
     }
     // A PS2 game would build, and then never start.
     if (disc.probe.ps2Disc) {
-        if (!overrides.acceptPs2Disc)
-            return Error{ErrorCode::NotADiscImage, Reason::DiscIsPs2, input};
-        notices.push_back({PlanNotice::Kind::Ps2Disc, number});
+        if (auto refused = refuseUnless(Error{ErrorCode::NotADiscImage, Reason::DiscIsPs2, input},
+                                        overrides.acceptPs2Disc, PlanNotice::Kind::Ps2Disc, number, notices))
+            return *refused;
     }
     return disc;
 }

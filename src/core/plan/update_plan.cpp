@@ -5,8 +5,6 @@
 #include "game/game_code.h"
 #include "game/title.h"
 
-#include <algorithm>
-
 namespace ebf {
 
 Result<UpdatePlan> planUpdate(const LoadedPackage &package, const UpdateOverrides &overrides)
@@ -35,12 +33,8 @@ Result<UpdatePlan> planUpdate(const LoadedPackage &package, const UpdateOverride
     plan.way = updateWayFor(package, plan.request.assets);
     if (plan.way == UpdateWay::NeedsRepack)
         plan.grown = grownAssets(package, plan.request.assets);
-    // Only a package named EBOOT.PBP is in the PSP's layout, with keys.bin
-    // beside it; "<title> [<CODE>].pbp" in a collection has none.
-    std::string name = utf8Name(package.path.filename());
-    std::transform(name.begin(), name.end(), name.begin(),
-                   [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; });
-    if (name != "EBOOT.PBP")
+    // A collection's package has no keys.bin to place.
+    if (!isPspLayoutPackage(package.path))
         return plan;
     std::error_code ec;
     plan.keysFolder = overrides.keysBase ? *overrides.keysBase / pathFromUtf8(plan.request.gameCode)

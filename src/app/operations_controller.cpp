@@ -32,7 +32,7 @@ OperationsController::OperationsController(Ui::MainWindow &ui, Dialogs &dialogs,
                                            AssetsPanel &assets, std::function<std::filesystem::path()> outputBase,
                                            std::function<OutputLayout()> layout)
     : QObject(window), m_ui(ui), m_dialogs(dialogs), m_window(window), m_discs(discs), m_assets(assets),
-      m_outputBase(std::move(outputBase)), m_layout(std::move(layout))
+      m_outputBase(std::move(outputBase)), m_layout(std::move(layout)), m_jobs(this)
 {
     m_ui.TxtComp->setValidator(new QIntValidator(MIN_COMPRESSION_LEVEL, MAX_COMPRESSION_LEVEL, this));
     connect(m_ui.BtnGO, &QPushButton::clicked, this, &OperationsController::startConversion);

@@ -86,6 +86,8 @@ private:
     std::function<OutputLayout()> m_layout;
     std::filesystem::path m_builtPackage; ///< the last package built, for verifying it
     bool m_baseHintShown = false;         ///< said once a session
+    /// A child of this controller, so that it is found among the window's
+    /// objects (a test holds a job at a step until the stop reaches it).
     JobRunner m_jobs;
     // The window's choice; a job takes a copy when it starts.
     bool m_compress = true;

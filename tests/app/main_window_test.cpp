@@ -1,5 +1,6 @@
 #include "common/file_names.h"
 #include "fake_dialogs.h"
+#include "job_runner.h"
 #include "main_window.h"
 #include "manual_window.h"
 #include "program_settings.h"
@@ -29,6 +30,9 @@
 #include "test_platform.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
+#include <QThread>
+#include <atomic>
 
 #include <csignal>
 
@@ -770,9 +774,9 @@ private slots:
     {
         if (!test::stopSignalsAreSignals())
             QSKIP("this system tells a window program to end by console and session events, not signals");
-        // Random bytes do not deflate: the build takes a while.
+        // Many blocks, so the build asks after its first progress whether to stop.
         const auto image = *m_dir / "BIG.BIN";
-        test::writeFile(image, test::asDiscImage(test::randomBytes(96u << 20, 4)));
+        test::writeFile(image, test::asDiscImage(test::randomBytes(16u << 20, 4)));
         child<QCheckBox>("CheckAuto")->setChecked(false);
         choose(image);
         StopSignals stop;
@@ -781,24 +785,34 @@ private slots:
             m_window->close();
             closed = true;
         });
-        // The signal comes with the build's first progress, not after a
-        // delay: on a fast machine the whole build can end within one.
-        auto *bar = child<QProgressBar>("ConvPer");
-        bool raised = false;
-        const QMetaObject::Connection onProgress =
-            connect(bar, &QProgressBar::valueChanged, m_window.get(), [&](int value) {
-                if (value > 0 && !raised) {
-                    raised = true;
-                    ::raise(SIGTERM);
-                }
-            });
-        // The bar outlives this function (and the handler `stop` installs):
-        // a late value must not reach a signal no one handles.
+        // The signal comes with the build's first progress, raised on the
+        // worker, and the worker waits there until the stop has reached it:
+        // however fast the machine or slow the window, the build cannot end
+        // first.
+        auto *runner = m_window->findChild<JobRunner *>();
+        QVERIFY(runner);
+        std::atomic<bool> raised = false;
+        std::atomic<bool> stopSeen = false;
+        const QMetaObject::Connection onProgress = connect(
+            runner, &JobRunner::positionChanged, runner,
+            [&](int value) {
+                if (value <= 0 || raised.exchange(true))
+                    return;
+                ::raise(SIGTERM);
+                QDeadlineTimer deadline(30000);
+                while (!runner->cancelRequested() && !deadline.hasExpired())
+                    QThread::msleep(1);
+                stopSeen = runner->cancelRequested();
+            },
+            Qt::DirectConnection);
+        // The runner outlives this function (and the handler `stop`
+        // installs): a late value must not reach a signal no one handles.
         const auto disconnect = qScopeGuard([&] { QObject::disconnect(onProgress); });
         QTest::mouseClick(child<QPushButton>("BtnGO"), Qt::LeftButton);
         QVERIFY(m_window->isBusy());
         QTRY_VERIFY_WITH_TIMEOUT(closed, 30000);
         QVERIFY(raised);
+        QVERIFY(stopSeen);
         QVERIFY(!m_window->isBusy());
         // The game folder the build made went with it; nothing hidden stayed.
         QVERIFY(!std::filesystem::exists(out() / "SCUS94476"));

@@ -34,6 +34,8 @@ public:
     /// Asks the running job to stop and returns at once; it ends as it
     /// would by itself (its finishing callback runs, seeing Cancelled).
     void cancel() { m_cancel = true; }
+    /// Whether a stop was asked of the running job; callable from any thread.
+    bool cancelRequested() const { return m_cancel.load(); }
 
 signals:
     void rangeChanged(int maximum);

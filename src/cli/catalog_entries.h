@@ -14,8 +14,13 @@ struct CatalogEntry {
 };
 
 inline constexpr CatalogEntry CATALOG[] = {
-    {"--force builds it anyway; only emulators will play it to its end.",
-     "--force 仍会生成它; 只有模拟器能完整运行。"},
+    {"--force builds it anyway; only emulators will play it to its end.", "--force 仍会生成它; 只有模拟器能完整运行。"},
+    {"--no-ccd builds from the image alone; --force takes the file's tracks as they are.",
+     "--no-ccd 只按镜像本身生成; --force 仍按该文件的音轨生成。"},
+    {"Mend the sheet's INDEX lines, or build the image without it (choose the image, with --no-ccd); --force takes "
+     "the sheet's tracks as they are.",
+     "请修正 CUE 文件的 INDEX 行, 或不用它而只用镜像生成 (选择镜像文件并加 --no-ccd); --force 仍按 CUE "
+     "文件的音轨生成。"},
     {"Note: the changes fit in place, so -o was not needed: the package and its keys.bin stay where they are.",
      "注意: 修改可以直接写入原文件, 不需要 -o: EBOOT.PBP 及其 keys.bin 保持原位。"},
     {"A subcommand is required", "需要一个子命令"},
@@ -51,9 +56,11 @@ inline constexpr CatalogEntry CATALOG[] = {
     {"Chinese", "中文"},
     {"English", "英文"},
     {"expected four hex digits or none", "应为四位十六进制数字或 none"},
-    {"LibCrypt key of a disc as four hex digits, or none; give it once per disc, in order; default: "
+    {"LibCrypt key of a disc as four hex digits, or none; give it once per disc, in order; warned of as a file's "
+     "key is, and a file beside the disc that gives another is named; default: "
      "read from the .sbi, .lsd or .sub beside the disc, or from a CHD's subcode",
-     "光盘的 LibCrypt 密钥, 四位十六进制数字或 none; 每张光盘给一次, 按顺序; 默认: 从光盘旁的 .sbi、.lsd 或 .sub 文件, "
+     "光盘的 LibCrypt 密钥, 四位十六进制数字或 none; 每张光盘给一次, 按顺序; 与文件中的密钥一样给出警告, "
+     "光盘旁给出其他密钥的文件会被指出; 默认: 从光盘旁的 .sbi、.lsd 或 .sub 文件, "
      "或 CHD 的子码中读取"},
     {"Please give the right game code with -c.", "请用 -c 指定正确的游戏代码。"},
     {"Build EBOOT.PBP and keys.bin from a disc image, cue sheet, CHD or ECM file",

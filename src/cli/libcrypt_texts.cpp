@@ -18,7 +18,9 @@ void addLibCryptKeyOption(CLI::App &command, std::vector<std::string> &keys)
         "");
     command
         .add_option("--libcrypt-key", keys,
-                    tr("LibCrypt key of a disc as four hex digits, or none; give it once per disc, in order; default: "
+                    tr("LibCrypt key of a disc as four hex digits, or none; give it once per disc, in order; warned of "
+                       "as a file's "
+                       "key is, and a file beside the disc that gives another is named; default: "
                        "read from the .sbi, .lsd or .sub beside the disc, or from a CHD's subcode"))
         ->check(key)
         ->expected(1)

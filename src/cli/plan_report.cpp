@@ -17,6 +17,12 @@ int reportPlanFailure(const Error &error)
     reportFailure(error);
     if (error.reason == Reason::PastPspIndex)
         std::cerr << tr("--force builds it anyway; only emulators will play it to its end.") << '\n';
+    if (error.reason == Reason::TrackInsideFileSystem)
+        std::cerr << (error.code == ErrorCode::BadControlFile
+                          ? tr("--no-ccd builds from the image alone; --force takes the file's tracks as they are.")
+                          : tr("Mend the sheet's INDEX lines, or build the image without it (choose the image, "
+                               "with --no-ccd); --force takes the sheet's tracks as they are."))
+                  << '\n';
     return planFailureStatus(error);
 }
 

@@ -161,6 +161,10 @@ std::string_view libCryptWarningKey(LibCryptWarning::Kind kind)
         return "subMisaligned";
     case LibCryptWarning::Kind::SectorsOutside:
         return "sectorsOutside";
+    case LibCryptWarning::Kind::DiscEndsBeforeKey:
+        return "discEndsBeforeKey";
+    case LibCryptWarning::Kind::TypedKeyDiffers:
+        return "typedKeyDiffers";
     }
     return "unknown";
 }

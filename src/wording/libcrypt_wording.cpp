@@ -89,6 +89,16 @@ std::string libCryptWarningWords(const LibCryptWarning &warning, Language langua
                     {"it lists {1} sectors that LibCrypt does not use; they are left out",
                      "其中列出 {1} 个 LibCrypt 不使用的扇区; 已忽略"},
                     {warning.found});
+    case LibCryptWarning::Kind::DiscEndsBeforeKey:
+        return sayf(language,
+                    {"the disc holds {1} sectors and ends before the LibCrypt sectors (up to sector {2}): the key "
+                     "cannot be this disc's",
+                     "光盘只有 {1} 个扇区, 在 LibCrypt 扇区 (直到第 {2} 扇区) 之前就结束了: 此密钥不可能属于这张光盘"},
+                    {warning.found, warning.expected});
+    case LibCryptWarning::Kind::TypedKeyDiffers:
+        return sayf(language,
+                    {"it gives the key {1}; the key given, {2}, is used", "它给出的密钥是 {1}; 使用指定的密钥 {2}"},
+                    {warning.found, warning.expected});
     }
     return {};
 }

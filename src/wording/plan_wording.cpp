@@ -72,10 +72,24 @@ std::string planNoticeWords(const PlanNotice &notice, Language language)
             {"Warning: the data track holds {1} sectors, but its file system spans {2}: the image is cut short.",
              "警告: 数据轨只有 {1} 个扇区, 但文件系统占 {2} 个: 镜像不完整。"},
             {notice.found, notice.expected});
-    case PlanNotice::Kind::LibCryptDoubt:
-        return sayf(language, {"Warning: the LibCrypt file {1}: {2}", "警告: LibCrypt 文件 {1}: {2}"},
-                    {utf8Name(notice.path),
-                     notice.libCryptWarning ? libCryptWarningWords(*notice.libCryptWarning, language) : ""});
+    case PlanNotice::Kind::TrackInsideFileSystem:
+        return discPrefixed(
+            language, notice.disc, notice.disc,
+            sayf(language,
+                 {"Warning: {1} starts track {2} at sector {3}, inside the {4} sectors of the data track's file "
+                  "system: it was made for another image; its tracks are taken as they are.",
+                  "警告: {1} 让第 {2} 轨从第 {3} 扇区开始, 落在数据轨文件系统的 {4} 个扇区之内: 它是为另一个镜像写的; "
+                  "仍按其音轨生成。"},
+                 {utf8Name(notice.path), std::to_string(notice.track), notice.found, notice.expected}));
+    case PlanNotice::Kind::LibCryptDoubt: {
+        const std::string doubt = notice.libCryptWarning ? libCryptWarningWords(*notice.libCryptWarning, language) : "";
+        const std::string text =
+            notice.path.empty()
+                ? sayf(language, {"Warning: the LibCrypt key given: {1}", "警告: 指定的 LibCrypt 密钥: {1}"}, {doubt})
+                : sayf(language, {"Warning: the LibCrypt file {1}: {2}", "警告: LibCrypt 文件 {1}: {2}"},
+                       {utf8Name(notice.path), doubt});
+        return discPrefixed(language, notice.disc, notice.disc, text);
+    }
     case PlanNotice::Kind::PastPspLimit:
         return sayf(language,
                     {"Warning: the disc needs {1} blocks; the PSP reads no more than {2} (80 minutes), so only "

@@ -376,17 +376,19 @@ private slots:
         test::writeFile(*m_dir / "GAME.sbi", test::sbiOf(firstSectorsOfExampleKey()));
         child<QTabWidget>("PicPage")->setCurrentIndex(0);
         choose(game);
+        // The test disc is far shorter than a protected one: that is the second doubt.
         const QStringList lines = notices();
-        QCOMPARE(lines.size(), 1);
+        QCOMPARE(lines.size(), 2);
         QVERIFY2(lines.front().contains("GAME.sbi"), qPrintable(lines.front()));
         QVERIFY2(lines.front().contains("0, 1, 6, 7, 8, 10, 13, 15"), qPrintable(lines.front()));
+        QVERIFY2(lines.back().contains("LibCrypt 扇区"), qPrintable(lines.back()));
         // In sight: the disc page comes up, and the status line points to it.
         QCOMPARE(child<QTabWidget>("PicPage")->currentWidget()->objectName(), QString("DiscSheet"));
-        QVERIFY(child<QLabel>("TxtStatus")->text().contains("1 条警告"));
+        QVERIFY(child<QLabel>("TxtStatus")->text().contains("2 条警告"));
 
         // Compression off: the raw blocks are warned of before, and counted after.
         QTest::mouseClick(child<QCheckBox>("CheckComp"), Qt::LeftButton);
-        QCOMPARE(notices().size(), 2);
+        QCOMPARE(notices().size(), 3);
         QVERIFY(notices().last().contains("不压缩的块"));
         start();
         QCOMPARE(m_dialogs->last().caption, QString("成功"));
@@ -1221,7 +1223,8 @@ private slots:
                 test::writeFile(*m_dir / "NOCODE.BIN", test::makeDiscImage(layout));
                 test::writeFile(*m_dir / "NOCODE.sbi", test::sbiOf(firstSectorsOfExampleKey()));
                 choose(*m_dir / "NOCODE.BIN");
-                QCOMPARE(notices().size(), 2);
+                // No code; the key's two doubts.
+                QCOMPARE(notices().size(), 3);
             }
             auto *tabs = child<QTabWidget>("PicPage");
             for (int page = 0; page < tabs->count(); ++page) {

@@ -4,6 +4,7 @@
 #include "eboot/build_eboot.h"
 #include "templates/template_set.h"
 
+#include "cue_sets.h"
 #include "disc_images.h"
 #include "iso_maker.h"
 #include "package_reader.h"
@@ -199,6 +200,46 @@ TEST_F(CliBuild, AMemoryStickRootGetsThePackagesWhereThePspLooks)
     run = test::runCli({"build", path("game.bin"), "-o", stick.string(), "-c", "SLES12345", "--layout", "flat", "-q"});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_TRUE(std::filesystem::exists(stick / "Playstation Game [SLES12345].pbp")) << run.out;
+}
+
+TEST_F(CliBuild, ATrackListMadeForAnotherImageIsNamedWithTheWayOn)
+{
+    // A whole 400-sector volume; its track lists start the audio at sector 150.
+    test::DiscLayout layout;
+    layout.sectors = 400;
+    test::writeFile(m_dir / "whole.bin", test::makeDiscImage(layout));
+    struct Case {
+        const char *list;
+        std::string text;
+        const char *input;
+        const char *headline;
+        const char *wayOn;
+    };
+    const Case cases[] = {
+        {"whole.ccd", test::cloneCdText({DiscTrack{}, DiscTrack{2, TrackType::Audio, 150, 0}}, 400), "whole.bin",
+         "The CCD file is wrong!", "--no-ccd builds from the image alone"},
+        {"whole.cue",
+         "FILE \"whole.bin\" BINARY\n  TRACK 01 MODE2/2352\n    INDEX 01 00:00:00\n  TRACK 02 AUDIO\n    INDEX 01 "
+         "00:02:00\n",
+         "whole.cue", "The cue sheet is wrong!", "Mend the sheet's INDEX lines"},
+    };
+    for (const Case &c : cases) {
+        test::writeText(m_dir / c.list, c.text);
+        auto run = test::runCli({"build", path(c.input), "-o", path("out"), "--lang", "en", "-q"});
+        EXPECT_EQ(run.status, 1) << c.list;
+        EXPECT_NE(run.err.find(c.headline), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find(std::string(c.list) + ": it starts track 2 at sector 150, inside the 400 sectors"),
+                  std::string::npos)
+            << run.err;
+        EXPECT_NE(run.err.find(c.wayOn), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find("cut short"), std::string::npos) << run.err;
+        EXPECT_FALSE(std::filesystem::exists(m_dir / "out" / "SCUS94476")) << c.list;
+        run = test::runCli({"build", path(c.input), "-o", path("out"), "--force", "-q"});
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_NE(run.err.find("让第 2 轨从第 150 扇区开始"), std::string::npos) << run.err;
+        std::filesystem::remove_all(m_dir / "out" / "SCUS94476");
+        std::filesystem::remove(m_dir / c.list);
+    }
 }
 
 TEST_F(CliBuild, AssetFilesGoIntoTheirSections)

@@ -508,6 +508,64 @@ TEST(BuildPlan, APs2DiscBuildsOnlyWhenForcedAndIsWarnedOf)
     expectOnlyItsOwnOverride(dir / "ps2.bin", &BuildOverrides::acceptPs2Disc);
 }
 
+TEST(BuildPlan, AWholeImageUnderAnotherImagesTrackListNamesTheListAndTheTrack)
+{
+    // A whole 400-sector volume; the track list beside it or chosen starts
+    // its audio at sector 150, where the file system's sectors lie.
+    struct Case {
+        const char *name;
+        const char *listName;
+        std::string list;
+        bool chooseList;
+        ErrorCode code;
+        const char *dataSectors;
+    };
+    const std::vector<DiscTrack> stale{DiscTrack{}, DiscTrack{2, TrackType::Audio, 150, 0}};
+    const Case cases[] = {
+        {"a control file beside the image", "game.ccd", test::cloneCdText(stale, 400), false, ErrorCode::BadControlFile,
+         "150"},
+        {"a cue sheet beside the image", "game.cue",
+         "FILE \"game.bin\" BINARY\n  TRACK 01 MODE2/2352\n    INDEX 01 00:00:00\n"
+         "  TRACK 02 AUDIO\n    INDEX 00 00:01:00\n    INDEX 01 00:03:00\n",
+         false, ErrorCode::BadCueSheet, "75"},
+        {"the cue sheet chosen", "game.cue",
+         "FILE \"game.bin\" BINARY\n  TRACK 01 MODE2/2352\n    INDEX 01 00:00:00\n"
+         "  TRACK 02 AUDIO\n    INDEX 01 00:02:00\n",
+         true, ErrorCode::BadCueSheet, "150"},
+    };
+    for (const Case &c : cases) {
+        test::TempDir dir;
+        test::DiscLayout layout;
+        layout.sectors = 400;
+        test::writeFile(dir / "game.bin", test::makeDiscImage(layout));
+        test::writeText(dir / c.listName, c.list);
+        const auto input = c.chooseList ? dir / c.listName : dir / "game.bin";
+        NullProgress silent;
+        auto refused = planBuild({input}, {}, silent);
+        ASSERT_FALSE(refused.ok()) << c.name;
+        EXPECT_EQ(refused.error().code, c.code) << c.name << ": " << refused.error();
+        EXPECT_EQ(refused.error().reason, Reason::TrackInsideFileSystem) << c.name << ": " << refused.error();
+        EXPECT_EQ(refused.error().path, dir / c.listName) << c.name;
+        EXPECT_EQ(refused.error().track, 2u) << c.name;
+        EXPECT_EQ(refused.error().found, c.dataSectors) << c.name;
+        EXPECT_EQ(refused.error().expected, "400") << c.name;
+        BuildOverrides forced;
+        forced.acceptCutImage = true;
+        auto plan = planBuild({input}, forced, silent);
+        ASSERT_TRUE(plan.ok()) << c.name << ": " << plan.error();
+        const auto &notices = plan.value().notices;
+        const auto notice = std::find_if(notices.begin(), notices.end(), [](const PlanNotice &n) {
+            return n.kind == PlanNotice::Kind::TrackInsideFileSystem;
+        });
+        ASSERT_NE(notice, notices.end()) << c.name;
+        EXPECT_EQ(notice->path, dir / c.listName) << c.name;
+        EXPECT_EQ(notice->track, 2u) << c.name;
+        EXPECT_FALSE(std::any_of(notices.begin(), notices.end(),
+                                 [](const PlanNotice &n) { return n.kind == PlanNotice::Kind::ShorterThanVolume; }))
+            << c.name << ": the image is whole";
+    }
+}
+
 TEST(BuildPlan, ADiscCutShortIsRefusedAndAPartialSectorWarned)
 {
     // Half of a 400-sector volume, as an interrupted download leaves it.

@@ -250,5 +250,69 @@ TEST_F(LibCryptPackage, ABrokenSbiStopsThePlanNamingIt)
     EXPECT_EQ(plan.error().path, m_dir / "game.sbi");
 }
 
+TEST_F(LibCryptPackage, ATypedKeyGetsTheDoubtsAFilesKeyGetsAndNamesAFileThatSaysOtherwise)
+{
+    using Doubt = LibCryptWarning::Kind;
+    std::filesystem::create_directories(m_dir / "in");
+    const test::CueSet set = test::oneDataTrackSet(m_dir / "in");
+    const auto sbi = set.cue.parent_path() / pathFromUtf8(utf8Name(set.cue.stem()) + ".sbi");
+    struct Case {
+        const char *name;
+        std::optional<std::vector<std::uint8_t>> beside;
+        std::uint16_t typed;
+        std::vector<Doubt> doubts;
+        std::string fileKey; ///< TypedKeyDiffers: what the file gives
+    };
+    const Case cases[] = {
+        // The fixture is a few sectors long: every key on it is doubted.
+        {"sixteen bits, nothing beside", std::nullopt, 0xFFFF, {Doubt::NotEightBits, Doubt::DiscEndsBeforeKey}, ""},
+        {"another key than the .sbi's",
+         test::sbiOf(test::framesOfKey(test::EXAMPLE_KEY)),
+         0x5A3C,
+         {Doubt::DiscEndsBeforeKey, Doubt::TypedKeyDiffers},
+         "A5C3"},
+        {"none over the .sbi's key",
+         test::sbiOf(test::framesOfKey(test::EXAMPLE_KEY)),
+         0,
+         {Doubt::TypedKeyDiffers},
+         "A5C3"},
+        {"the .sbi's own key",
+         test::sbiOf(test::framesOfKey(test::EXAMPLE_KEY)),
+         test::EXAMPLE_KEY,
+         {Doubt::DiscEndsBeforeKey},
+         ""},
+        {"over a damaged .sbi",
+         std::vector<std::uint8_t>{'S', 'B', 'I', 0, 1},
+         test::EXAMPLE_KEY,
+         {Doubt::DiscEndsBeforeKey},
+         ""},
+    };
+    for (const Case &c : cases) {
+        std::filesystem::remove(sbi);
+        if (c.beside)
+            test::writeFile(sbi, *c.beside);
+        BuildOverrides typed;
+        typed.libCryptKeys = {c.typed};
+        NullProgress silent;
+        auto plan = planBuild({set.cue}, typed, silent);
+        ASSERT_TRUE(plan.ok()) << c.name << ": " << plan.error();
+        EXPECT_EQ(plan.value().discs.front().libCrypt.key, c.typed) << c.name;
+        std::vector<Doubt> doubts;
+        for (const PlanNotice &notice : plan.value().notices) {
+            if (notice.kind != PlanNotice::Kind::LibCryptDoubt)
+                continue;
+            doubts.push_back(notice.libCryptWarning->kind);
+            if (notice.libCryptWarning->kind == Doubt::TypedKeyDiffers) {
+                EXPECT_EQ(notice.path, sbi) << c.name;
+                EXPECT_EQ(notice.libCryptWarning->found, c.fileKey) << c.name;
+                EXPECT_EQ(notice.libCryptWarning->expected, libCryptKeyText(c.typed)) << c.name;
+            } else {
+                EXPECT_TRUE(notice.path.empty()) << c.name << ": a typed key's own doubt names no file";
+            }
+        }
+        EXPECT_EQ(doubts, c.doubts) << c.name;
+    }
+}
+
 } // namespace
 } // namespace ebf

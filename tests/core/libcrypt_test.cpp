@@ -406,5 +406,32 @@ TEST(LibCryptKeyText, TakesFourHexDigitsOrNone)
         EXPECT_FALSE(parseLibCryptKey(bad).has_value()) << bad;
 }
 
+TEST(LibCryptKeyDoubts, AKeyOfOtherThanEightBitsOrOnADiscEndingBeforeTheSectorsIsDoubted)
+{
+    // The last pair's second sector: frame 16172, file sector 16022.
+    constexpr std::uint32_t LAST = 16022;
+    using Doubt = LibCryptWarning::Kind;
+    struct Case {
+        std::uint16_t key;
+        std::uint32_t sectors;
+        bool bitsChecked;
+        std::vector<LibCryptWarning> doubts;
+    };
+    const Case cases[] = {
+        {0x0000, 100, false, {}},
+        {0xA5C3, LAST + 1, false, {}},
+        {0xFFFF, LAST + 1, false, {{Doubt::NotEightBits, {}, "16"}}},
+        {0xFFFF, LAST + 1, true, {}},
+        {0xA5C3, LAST, false, {{Doubt::DiscEndsBeforeKey, {}, std::to_string(LAST), std::to_string(LAST)}}},
+        {0x0001,
+         40,
+         false,
+         {{Doubt::NotEightBits, {}, "1"}, {Doubt::DiscEndsBeforeKey, {}, "40", std::to_string(LAST)}}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(libCryptKeyDoubts(c.key, c.sectors, c.bitsChecked), c.doubts)
+            << libCryptKeyText(c.key) << " on " << c.sectors << " sectors";
+}
+
 } // namespace
 } // namespace ebf

@@ -112,7 +112,7 @@ void expectFilledAlike(const std::string &what, const std::function<std::string(
 
 TEST(WordingTables, EveryPlanNoticeIsFilledFromTheSameFieldsInBothLanguages)
 {
-    for (int k = 0; k <= static_cast<int>(PlanNotice::Kind::LibCryptDoubt); ++k) {
+    for (int k = 0; k <= static_cast<int>(PlanNotice::Kind::TrackInsideFileSystem); ++k) {
         for (std::size_t disc : {1u, 37u}) {
             PlanNotice notice{static_cast<PlanNotice::Kind>(k)};
             notice.disc = disc;
@@ -138,7 +138,7 @@ TEST(WordingTables, EveryDiscNoticeAndLibCryptWarningIsFilledAlike)
         expectFilledAlike("disc notice " + std::to_string(k), [&](Language l) { return noticeWords(notice, l); },
                           {FOUND, EXPECTED, PATH, " 7"});
     }
-    for (int k = 0; k <= static_cast<int>(LibCryptWarning::Kind::SectorsOutside); ++k) {
+    for (int k = 0; k <= static_cast<int>(LibCryptWarning::Kind::TypedKeyDiffers); ++k) {
         for (std::vector<unsigned> bits : {std::vector<unsigned>{5}, std::vector<unsigned>{5, 11}}) {
             const LibCryptWarning warning{static_cast<LibCryptWarning::Kind>(k), bits, std::string(FOUND),
                                           std::string(EXPECTED)};

@@ -198,8 +198,55 @@ std::optional<Error> refuseUnless(const Error &refusal, bool accepted, PlanNotic
     PlanNotice notice{kind, disc};
     notice.found = refusal.found;
     notice.expected = refusal.expected;
+    notice.track = refusal.track;
+    if (kind == PlanNotice::Kind::TrackInsideFileSystem)
+        notice.path = refusal.path;
     notices.push_back(notice);
     return std::nullopt;
+}
+
+/// The refusal of a cue sheet or control file that ends the data track
+/// inside its own file system, where the next track's sectors begin with a
+/// data sector's sync: the image is whole, the track list is another
+/// image's. nullopt when nothing shows the list wrong (the image is cut).
+std::optional<Error> staleTrackList(const PlannedDisc &disc, std::uint32_t dataSectors)
+{
+    if (disc.trackSource != TrackSource::CueSheet && disc.trackSource != TrackSource::ControlFile)
+        return std::nullopt;
+    const std::vector<DiscTrack> &tracks = disc.opened.disc->tracks();
+    if (tracks.size() < 2)
+        return std::nullopt;
+    const unsigned next = tracks[1].number;
+    const bool holdsData =
+        std::any_of(disc.opened.notices.begin(), disc.opened.notices.end(), [next](const DiscNotice &n) {
+            return n.kind == DiscNotice::Kind::AudioTrackHoldsData && n.track == next;
+        });
+    if (!holdsData)
+        return std::nullopt;
+    Error stale{disc.trackSource == TrackSource::CueSheet ? ErrorCode::BadCueSheet : ErrorCode::BadControlFile,
+                Reason::TrackInsideFileSystem, disc.trackFile};
+    stale.track = next;
+    stale.found = std::to_string(dataSectors);
+    stale.expected = std::to_string(*disc.probe.volumeSectors);
+    return stale;
+}
+
+/// A key the user typed, with the doubts a file's key gets; a file beside
+/// the disc that gives another key is named (its damage does not matter:
+/// the typed key stands in for it).
+LibCrypt typedLibCrypt(const std::filesystem::path &input, const OpenedDisc &opened, std::uint16_t key)
+{
+    LibCrypt typed;
+    typed.key = key;
+    typed.source = LibCryptSource::Option;
+    typed.warnings = libCryptKeyDoubts(key, opened.disc->sectorCount(), false);
+    const auto beside = findLibCrypt(input, opened);
+    if (beside && beside.value().source != LibCryptSource::None && beside.value().key != key) {
+        typed.file = beside.value().file;
+        typed.warnings.push_back(
+            {LibCryptWarning::Kind::TypedKeyDiffers, {}, libCryptKeyText(beside.value().key), libCryptKeyText(key)});
+    }
+    return typed;
 }
 
 } // namespace
@@ -225,12 +272,18 @@ Result<PlannedDisc> planDisc(const std::filesystem::path &input, std::size_t num
     const std::uint32_t dataSectors =
         image.tracks().size() > 1 ? image.tracks()[1].start - image.tracks()[1].pregap : image.sectorCount();
     if (disc.probe.volumeSectors && std::uint64_t{dataSectors} + TOC_TWO_SECONDS < *disc.probe.volumeSectors) {
-        Error shorter{ErrorCode::NotADiscImage, Reason::DiscShorterThanVolume, input};
-        shorter.found = std::to_string(dataSectors);
-        shorter.expected = std::to_string(*disc.probe.volumeSectors);
-        if (auto refused =
-                refuseUnless(shorter, overrides.acceptCutImage, PlanNotice::Kind::ShorterThanVolume, number, notices))
-            return *refused;
+        if (auto stale = staleTrackList(disc, dataSectors)) {
+            if (auto refused = refuseUnless(*stale, overrides.acceptCutImage, PlanNotice::Kind::TrackInsideFileSystem,
+                                            number, notices))
+                return *refused;
+        } else {
+            Error shorter{ErrorCode::NotADiscImage, Reason::DiscShorterThanVolume, input};
+            shorter.found = std::to_string(dataSectors);
+            shorter.expected = std::to_string(*disc.probe.volumeSectors);
+            if (auto refused = refuseUnless(shorter, overrides.acceptCutImage, PlanNotice::Kind::ShorterThanVolume,
+                                            number, notices))
+                return *refused;
+        }
     }
     if (image.byteSize() % RAW_SECTOR_SIZE != 0 && !image.cookedSectors()) {
         PlanNotice notice{PlanNotice::Kind::PartialSector, number};
@@ -238,19 +291,23 @@ Result<PlannedDisc> planDisc(const std::filesystem::path &input, std::size_t num
         notices.push_back(notice);
     }
     if (n < overrides.libCryptKeys.size() && overrides.libCryptKeys[n]) {
-        disc.libCrypt.key = *overrides.libCryptKeys[n];
-        disc.libCrypt.source = LibCryptSource::Option;
+        disc.libCrypt = typedLibCrypt(input, disc.opened, *overrides.libCryptKeys[n]);
     } else {
         auto found = findLibCrypt(input, disc.opened);
         if (!found)
             return found.error();
         disc.libCrypt = std::move(found).value();
-        for (const LibCryptWarning &warning : disc.libCrypt.warnings) {
-            PlanNotice notice{PlanNotice::Kind::LibCryptDoubt, number};
-            notice.libCryptWarning = warning;
-            notice.path = disc.libCrypt.file;
-            notices.push_back(notice);
-        }
+        const auto doubts = libCryptKeyDoubts(disc.libCrypt.key, image.sectorCount(), true);
+        disc.libCrypt.warnings.insert(disc.libCrypt.warnings.end(), doubts.begin(), doubts.end());
+    }
+    for (const LibCryptWarning &warning : disc.libCrypt.warnings) {
+        PlanNotice notice{PlanNotice::Kind::LibCryptDoubt, number};
+        notice.libCryptWarning = warning;
+        // A typed key's own doubts concern no file; only the file it overrules is named.
+        const bool typedOwn =
+            disc.libCrypt.source == LibCryptSource::Option && warning.kind != LibCryptWarning::Kind::TypedKeyDiffers;
+        notice.path = typedOwn ? std::filesystem::path() : disc.libCrypt.file;
+        notices.push_back(notice);
     }
     // The PSP reads no further than its index area reaches; emulators do.
     if (Status st = checkPspIndex(image); !st) {

@@ -92,6 +92,11 @@ struct PlanNotice {
         /// Something doubtful about disc `disc`'s LibCrypt key
         /// (`libCryptWarning`), read from `path`; the key is used as found.
         LibCryptDoubt,
+        /// Disc `disc`'s cue sheet or control file (`path`) starts track
+        /// `track` at sector `found`, inside the `expected` sectors the data
+        /// track's file system spans (only with --force): it was made for
+        /// another image, and its tracks are taken as they are.
+        TrackInsideFileSystem,
     };
     Kind kind;
     std::size_t disc = 0; ///< from 1; 0 when it concerns the game
@@ -102,6 +107,7 @@ struct PlanNotice {
     std::filesystem::path path = {};
     std::string expected = {};
     std::optional<LibCryptWarning> libCryptWarning = {};
+    unsigned track = 0; ///< TrackInsideFileSystem: the track
 };
 
 /// Where a disc's tracks come from.

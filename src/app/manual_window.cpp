@@ -2,6 +2,7 @@
 
 #include "dialogs.h"
 #include "dropped_files.h"
+#include "language.h"
 #include "list_moves.h"
 #include "local_path.h"
 #include "program_settings.h"
@@ -206,7 +207,8 @@ void ManualWindow::showPagePreview()
     const std::filesystem::path file = toPath(item->text());
     const QString named = m_ui.EncodingBox->currentData().toString();
     RenderingPageProducer producer(m_style,
-                                   named.isEmpty() ? std::nullopt : std::optional<std::string>(named.toStdString()));
+                                   named.isEmpty() ? std::nullopt : std::optional<std::string>(named.toStdString()),
+                                   usualTextEncodings(wordingLanguage()));
     std::vector<PageNote> notes;
     std::vector<std::uint8_t> png;
     int pages = 1;
@@ -244,7 +246,8 @@ void ManualWindow::writeManual()
     // The first entry tells each file's encoding from its bytes; the others name one.
     const QString named = m_ui.EncodingBox->currentData().toString();
     RenderingPageProducer producer(m_style,
-                                   named.isEmpty() ? std::nullopt : std::optional<std::string>(named.toStdString()));
+                                   named.isEmpty() ? std::nullopt : std::optional<std::string>(named.toStdString()),
+                                   usualTextEncodings(wordingLanguage()));
     auto outcome = buildDocumentDat(m_gameCode().toStdString(), pages, m_outputBase(), producer);
     // A manual already there is replaced only when the user says so.
     if (!outcome && outcome.error().code == ErrorCode::OutputExists) {

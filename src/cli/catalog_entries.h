@@ -23,6 +23,8 @@ inline constexpr CatalogEntry CATALOG[] = {
      "文件的音轨生成。"},
     {"Note: the changes fit in place, so -o was not needed: the package and its keys.bin stay where they are.",
      "注意: 修改可以直接写入原文件, 不需要 -o: EBOOT.PBP 及其 keys.bin 保持原位。"},
+    {"Name it with --encoding NAME (GBK, BIG5, SHIFT_JIS, WINDOWS-1252...).",
+     "请用 --encoding 编码名 指定 (GBK、BIG5、SHIFT_JIS、WINDOWS-1252...)。"},
     {"A subcommand is required", "需要一个子命令"},
     {"{1} is required", "缺少 {1}"},
     {"The following arguments were not expected: {1}", "以下参数无法识别: {1}"},
@@ -43,8 +45,9 @@ inline constexpr CatalogEntry CATALOG[] = {
     {"the PNG file to write", "要写入的 PNG 文件"},
     {"the title to draw instead of the package's", "代替 EBOOT.PBP 中标题的标题"},
     {"encoding of the text pages (GBK, SHIFT_JIS, ISO-8859-1, UTF-16LE...); default: told from "
-     "each file",
-     "文本页的编码 (GBK、SHIFT_JIS、ISO-8859-1、UTF-16LE…); 默认: 由每个文件判断"},
+     "each file; one too short to tell is read as GB18030 or Big5 in Chinese, refused in English",
+     "文本页的编码 (GBK、SHIFT_JIS、ISO-8859-1、UTF-16LE…); 默认: 由每个文件判断; 太短无法判断的文本在中文下按 GB18030 "
+     "或 Big5 读取, 在英文下拒绝"},
     {"psp: OUT/CODE/EBOOT.PBP with keys.bin, as the PSP wants it (default); flat: OUT/Title "
      "[CODE].pbp, one file per game, as emulator collections keep them",
      "psp: OUT/代码/EBOOT.PBP 和 keys.bin, 如 PSP 所需 (默认); flat: OUT/标题 [代码].pbp, 每个游戏一个文件, "

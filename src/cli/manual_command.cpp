@@ -10,6 +10,7 @@
 #include "io/file.h"
 #include "manual_pages.h"
 #include "manual_wording.h"
+#include "text_language.h"
 
 #include <CLI/CLI.hpp>
 
@@ -73,11 +74,16 @@ int runManual(const ManualOptions &o)
     // Text pages are drawn with fonts.
     const OffscreenApplication app;
 
-    RenderingPageProducer producer(styleFrom(o), o.encoding);
+    RenderingPageProducer producer(styleFrom(o), o.encoding, usualTextEncodings(language()));
     auto outcome = buildDocumentDat(o.code, pages, packageBaseFor(pathFromUtf8(o.output), OutputLayout::PspFolders),
                                     producer, o.force);
-    if (!outcome)
-        return reportFailure(outcome.error());
+    if (!outcome) {
+        const int status = reportFailure(outcome.error());
+        if (outcome.error().reason == Reason::PageEncodingDoubtful ||
+            outcome.error().reason == Reason::PageEncodingUnknown)
+            std::cerr << tr("Name it with --encoding NAME (GBK, BIG5, SHIFT_JIS, WINDOWS-1252...).") << '\n';
+        return status;
+    }
     printPageNotes(outcome.value().notes);
     std::cout << trf("{1}DOCUMENT.DAT is made!", {folderForDisplay(outcome.value().outputFolder)}) << '\n';
     return EXIT_OK;
@@ -113,7 +119,7 @@ Command addManualCommand(CLI::App &app)
     cmd->add_option("--background", options->background, tr("background colour"))->check(colour)->capture_default_str();
     cmd->add_option("--encoding", options->encoding,
                     tr("encoding of the text pages (GBK, SHIFT_JIS, ISO-8859-1, UTF-16LE...); default: told from "
-                       "each file"))
+                       "each file; one too short to tell is read as GB18030 or Big5 in Chinese, refused in English"))
         ->type_name("NAME");
     cmd->add_flag("-f,--force", options->force, tr("replace a DOCUMENT.DAT that is there"));
     return {cmd, [options] { return runManual(*options); }};

@@ -19,7 +19,7 @@ Result<std::vector<std::vector<std::uint8_t>>> RenderingPageProducer::renderText
         }
         return bytes.error();
     }
-    auto text = decodePageText(bytes.value(), m_encoding);
+    auto text = decodePageText(bytes.value(), m_encoding, m_usual);
     if (!text) {
         Error error = text.error();
         error.path = path;

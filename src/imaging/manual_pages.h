@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace ebf {
 
@@ -13,9 +14,11 @@ namespace ebf {
 class RenderingPageProducer final : public PageProducer {
 public:
     /// `encoding` names the encoding of every text page (nullopt: each
-    /// one's is told from its bytes, decodePageText).
-    explicit RenderingPageProducer(TextPageStyle style, std::optional<std::string> encoding = std::nullopt)
-        : m_style(std::move(style)), m_encoding(std::move(encoding))
+    /// one's is told from its bytes, decodePageText, and a text too short
+    /// for that is read in the first of `usual` that decodes it).
+    explicit RenderingPageProducer(TextPageStyle style, std::optional<std::string> encoding = std::nullopt,
+                                   std::vector<std::string> usual = {})
+        : m_style(std::move(style)), m_encoding(std::move(encoding)), m_usual(std::move(usual))
     {
     }
 
@@ -32,6 +35,7 @@ public:
 private:
     TextPageStyle m_style;
     std::optional<std::string> m_encoding;
+    std::vector<std::string> m_usual;
 };
 
 /// Largest text file rendered as pages.

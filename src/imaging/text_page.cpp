@@ -114,7 +114,9 @@ Result<std::vector<std::vector<std::uint8_t>>> renderTextPages(const QString &te
     std::vector<std::unique_ptr<QTextLayout>> layouts;
     std::vector<QTextLine> visual; // every line as wrapped, in order
     QTextOption option;
-    option.setWrapMode(QTextOption::WordWrap);
+    // A word wider than the page (a URL, a run of one letter) breaks where it
+    // must rather than running off the edge.
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     for (const QString &line : lines) {
         const Paragraph p = resolvePrefixes(line, style.font);
         auto layout = std::make_unique<QTextLayout>(p.text, style.font);

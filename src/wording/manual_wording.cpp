@@ -16,6 +16,10 @@ std::string encodingSourceWords(TextEncodingSource source, Language language)
         return say(language, {"valid UTF-8", "有效的 UTF-8"});
     case TextEncodingSource::Detected:
         return say(language, {"detected", "自动检测"});
+    case TextEncodingSource::Usual:
+        return say(language, {"too short to tell; the usual encoding of texts in the program's language, name another "
+                              "if it reads wrong",
+                              "文本太短无法判断; 按界面语言常用的编码读取, 若显示不对请指定其他编码"});
     case TextEncodingSource::Option:
         break;
     }

@@ -13,6 +13,14 @@ namespace {
 
 std::string codeDefaultedWords(const PlanNotice &notice, Language language)
 {
+    if (notice.systemCnfPastEnd && !notice.bootFile)
+        return discPrefixed(language, notice.disc, notice.disc,
+                            sayf(language,
+                                 {"Warning: the disc lists SYSTEM.CNF, but its bytes lie past the end of the image (it "
+                                  "is cut short), so no game code could be read; the code {1} is used.",
+                                  "警告: 光盘列有 SYSTEM.CNF, 但其内容位于镜像末尾之后 (镜像不完整), 无法读取游戏代码; "
+                                  "使用代码 {1}。"},
+                                 {notice.code}));
     if (notice.disc > 1) {
         if (notice.bootFile)
             return sayf(language,

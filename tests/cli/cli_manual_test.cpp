@@ -117,6 +117,23 @@ TEST_F(CliManual, ALongTextBecomesPagesAWidePictureIsScaledAndAnEncodingCanBeNam
     EXPECT_NE(wrong.err.find("no characters in UTF-8"), std::string::npos) << wrong.err;
 }
 
+TEST_F(CliManual, AShortTextIsReadInTheLanguagesUsualEncodingOrRefusedNeverGuessed)
+{
+    // "说明书" in GBK, which the detector alone would read as TIS-620.
+    test::writeFile(m_dir / "short.txt", std::vector<std::uint8_t>{0xCB, 0xB5, 0xC3, 0xF7, 0xCA, 0xE9});
+    const auto english =
+        test::runCli({"manual", "-c", "SLES12345", "-o", path("en"), path("short.txt"), "--lang", "en"});
+    EXPECT_EQ(english.status, 1);
+    EXPECT_NE(english.err.find("too little of it lies outside ASCII"), std::string::npos) << english.err;
+    EXPECT_NE(english.err.find("--encoding"), std::string::npos) << english.err;
+    EXPECT_FALSE(std::filesystem::exists(m_dir / "en"));
+    const auto chinese =
+        test::runCli({"manual", "-c", "SLES12345", "-o", path("zh"), path("short.txt"), "--lang", "zh"});
+    ASSERT_EQ(chinese.status, 0) << chinese.err;
+    EXPECT_NE(chinese.out.find("按 GB18030 读取 (文本太短无法判断"), std::string::npos) << chinese.out;
+    EXPECT_TRUE(std::filesystem::exists(m_dir / "zh" / "SLES12345" / "DOCUMENT.DAT"));
+}
+
 TEST(CliPreview, WritesThePspsMenuAsA480By272Png)
 {
     test::TempDir dir;

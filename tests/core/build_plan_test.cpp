@@ -1,4 +1,5 @@
 #include "plan/build_plan.h"
+#include "plan_wording.h"
 
 #include "game/game_code.h"
 #include "game/title.h"
@@ -592,6 +593,20 @@ TEST(BuildPlan, ADiscCutShortIsRefusedAndAPartialSectorWarned)
     EXPECT_TRUE(has(PlanNotice::Kind::ShorterThanVolume));
     EXPECT_FALSE(has(PlanNotice::Kind::PartialSector));
     expectOnlyItsOwnOverride(dir / "half.bin", &BuildOverrides::acceptCutImage);
+
+    // Cut before SYSTEM.CNF's bytes: the code is missing, not the file.
+    image = test::makeDiscImage(layout);
+    image.resize(22 * RAW_SECTOR_SIZE);
+    test::writeFile(dir / "early.bin", image);
+    plan = planBuild({dir / "early.bin"}, forced, silent);
+    ASSERT_TRUE(plan.ok()) << plan.error();
+    const auto code = std::find_if(plan.value().notices.begin(), plan.value().notices.end(),
+                                   [](const PlanNotice &n) { return n.kind == PlanNotice::Kind::CodeDefaulted; });
+    ASSERT_NE(code, plan.value().notices.end());
+    EXPECT_TRUE(code->systemCnfPastEnd);
+    const std::string words = planNoticeWords(*code, Language::English);
+    EXPECT_NE(words.find("past the end of the image"), std::string::npos) << words;
+    EXPECT_EQ(words.find("no SYSTEM.CNF"), std::string::npos) << words;
 
     // A whole volume whose file ends inside a sector builds, with a warning.
     image = test::makeDiscImage(layout);

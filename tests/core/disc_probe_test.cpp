@@ -84,6 +84,12 @@ TEST_F(DiscProbe, TruncatedAndEmptyFilesFindNothing)
     // Cut inside the root directory: the title is there, the code is not.
     const ProbeResult cut = probe(std::vector<std::uint8_t>(image.begin(), image.begin() + 20 * 2352 + 50));
     EXPECT_EQ(cut.title, "MY GAME");
+    EXPECT_FALSE(cut.systemCnfPastEnd) << "the record itself is lost";
+    // Cut before SYSTEM.CNF's sector: the record is there, its bytes are not.
+    const ProbeResult beforeCnf = probe(std::vector<std::uint8_t>(image.begin(), image.begin() + 24 * 2352));
+    EXPECT_FALSE(beforeCnf.gameCode.has_value());
+    EXPECT_TRUE(beforeCnf.systemCnfPastEnd);
+    EXPECT_FALSE(probe(image).systemCnfPastEnd);
 }
 
 TEST_F(DiscProbe, MissingFileFindsNothing)

@@ -235,6 +235,7 @@ struct TextCase {
     std::string utf8; ///< empty: refused
     TextEncodingSource source = TextEncodingSource::ValidUtf8;
     Reason refusal = Reason::None;
+    std::vector<std::string> usual = {}; ///< the user's language's encodings
 };
 
 class PageTexts : public ::testing::TestWithParam<TextCase> {};
@@ -242,7 +243,7 @@ class PageTexts : public ::testing::TestWithParam<TextCase> {};
 TEST_P(PageTexts, AreDecodedInTheirEncodingOrRefused)
 {
     const TextCase &c = GetParam();
-    auto text = decodePageText(c.bytes, c.encoding);
+    auto text = decodePageText(c.bytes, c.encoding, c.usual);
     if (c.refusal != Reason::None) {
         ASSERT_FALSE(text.ok());
         EXPECT_EQ(text.error().code, ErrorCode::BadPageText);
@@ -292,6 +293,37 @@ INSTANTIATE_TEST_SUITE_P(
                  {},
                  TextEncodingSource::Detected,
                  Reason::PageEncodingUnknown},
+        // "说明书" in GBK: too short for the detector, which would say TIS-620.
+        TextCase{"shortGbk",
+                 {0xCB, 0xB5, 0xC3, 0xF7, 0xCA, 0xE9},
+                 {},
+                 {},
+                 TextEncodingSource::Detected,
+                 Reason::PageEncodingDoubtful},
+        TextCase{"shortGbkForAChineseUser",
+                 {0xCB, 0xB5, 0xC3, 0xF7, 0xCA, 0xE9},
+                 {},
+                 "说明书",
+                 TextEncodingSource::Usual,
+                 Reason::None,
+                 {"GB18030", "BIG5"}},
+        TextCase{"shortGbkNamed", {0xCB, 0xB5, 0xC3, 0xF7, 0xCA, 0xE9}, "GBK", "说明书", TextEncodingSource::Option},
+        // Bytes that are neither of the usual ones: refused, not guessed.
+        TextCase{"shortInNoUsualOne",
+                 {'a', 0xFF, 0xFF, 'b'},
+                 {},
+                 {},
+                 TextEncodingSource::Usual,
+                 Reason::PageEncodingDoubtful,
+                 {"GB18030", "BIG5"}},
+        // A few accents, each alone among letters, are told well.
+        TextCase{"shortLatin1",
+                 {'c', 'a', 'f', 0xE9, ' ', 'n', 'a', 0xEF, 'v', 'e'},
+                 {},
+                 "café naïve",
+                 TextEncodingSource::Detected,
+                 Reason::None,
+                 {"GB18030", "BIG5"}},
         TextCase{"empty", {}, {}, ""}),
     [](const auto &row) { return std::string(row.param.name); });
 

@@ -105,10 +105,14 @@ TEST_F(UpdateEboot, InPlaceWithSmallerAssetsAndNewTitle)
     EXPECT_EQ(parsed.psisoTitle, title);
     EXPECT_EQ(parsed.warning, next.warning);
     EXPECT_EQ(file.size(), m_loaded.startDatOffset + 80 + next.warning.size() + 4976);
-    // The bytes between the new end of the sections and DATA.PSP stay as they were.
+    // Nothing of the removed and larger old pictures stays between the new
+    // end of the sections and DATA.PSP; DATA.PSP itself is untouched.
     const auto sectionsEnd = static_cast<std::ptrdiff_t>(984 + next.icon0.size() + next.pic0.size() + next.pic1.size());
-    EXPECT_TRUE(
-        std::equal(file.begin() + sectionsEnd, file.begin() + m_loaded.offsets.dataPsp, before.begin() + sectionsEnd));
+    const auto psp = static_cast<std::ptrdiff_t>(m_loaded.offsets.dataPsp);
+    ASSERT_LT(sectionsEnd, psp);
+    EXPECT_TRUE(std::all_of(file.begin() + sectionsEnd, file.begin() + psp, [](std::uint8_t b) { return b == 0; }));
+    EXPECT_TRUE(std::equal(file.begin() + psp, file.begin() + static_cast<std::ptrdiff_t>(m_loaded.offsets.dataPsar),
+                           before.begin() + psp));
     EXPECT_EQ(extracted(after), wholeSectors(m_image));
 }
 

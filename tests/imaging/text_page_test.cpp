@@ -134,11 +134,16 @@ TEST(TextPage, SingleAmpersandUnderlinesTheNextCharacter)
     EXPECT_GT(inkCount(prefixed), inkCount(plain));
 }
 
-TEST(TextPage, WordWiderThanThePageRunsPastItsEdge)
+TEST(TextPage, WordWiderThanThePageBreaksWhereItMustAndLosesNothing)
 {
-    const QImage page = render(QString(200, 'W'));
-    EXPECT_EQ(page.height(), lineHeight() + 10);
-    EXPECT_EQ(ink(page).right(), 479);
+    // A URL or a run of one letter: nothing may run off the right edge.
+    for (const QString &word : {QString(200, 'W'), QStringLiteral("https://example.org/").repeated(12)}) {
+        const QImage page = render("See " + word + " now");
+        const int lines = (page.height() - 10) / lineHeight();
+        const int wide = QFontMetrics(TextPageStyle::defaults().font).horizontalAdvance(word);
+        EXPECT_GE(lines, (wide + 469) / 470) << word.toStdString();
+        EXPECT_LE(ink(page).right(), 475) << word.toStdString();
+    }
 }
 
 TEST(TextPage, ALongTextIsSplitIntoPagesOfTheScreensHeight)

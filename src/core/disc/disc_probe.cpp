@@ -221,7 +221,9 @@ ProbeResult probeDisc(const DiscImage &file)
 
     const std::uint32_t extent = readU32Le(*record, RECORD_EXTENT);
     const std::uint32_t length = readU32Le(*record, RECORD_DATA_LENGTH);
-    const auto bytes = readUpTo(file, g.userData(extent), std::min<std::size_t>(length, SYSTEM_CNF_MAX));
+    const std::size_t wanted = std::min<std::size_t>(length, SYSTEM_CNF_MAX);
+    const auto bytes = readUpTo(file, g.userData(extent), wanted);
+    result.systemCnfPastEnd = bytes.size() < wanted;
     const std::string text(bytes.begin(), bytes.end());
     result.gameCode = gameCodeFromSystemCnf(text);
     result.bootFile = bootFileFromSystemCnf(text);

@@ -24,6 +24,9 @@ struct ProbeResult {
     /// The image is ISO 9660 with 2,048-byte sectors ("CD001" at 32,769),
     /// which the PSP cannot boot; packages need raw 2,352-byte sectors.
     bool cookedSectors = false;
+    /// The root directory lists SYSTEM.CNF, but its bytes lie past the end
+    /// of the image (cut short): no code could be read, though there is one.
+    bool systemCnfPastEnd = false;
 };
 
 /// Reads the volume identifier of the primary volume descriptor and the

@@ -17,6 +17,7 @@
 #include "templates/template_set.h"
 
 #include <array>
+#include <cassert>
 #include <cstdio>
 #include <functional>
 
@@ -191,6 +192,10 @@ Status updateEbootInPlace(const LoadedPackage &package, const UpdateRequest &req
         put(at, *slot);
         at += slot->size();
     }
+    // What the old pictures left past the new ones is cleared: a picture
+    // the user removed must not stay inside the package.
+    assert(at <= psp);
+    put(at, std::vector<std::uint8_t>(psp - at, 0));
     put(startDat + STARTDAT_HEAD_SIZE, a.warning);
     put(startDat + STARTDAT_HEAD_SIZE + w, TemplateSet::pgdBlob());
     put(startDat + STARTDAT_HEAD_SIZE_FIELD, u32Bytes(STARTDAT_HEAD_SIZE));

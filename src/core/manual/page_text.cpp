@@ -47,6 +47,23 @@ std::string detectEncoding(std::span<const std::uint8_t> bytes)
     return name != nullptr ? std::string(name) : std::string();
 }
 
+/// Whether `bytes` hold too little for the detector: few bytes outside
+/// ASCII, some of them side by side as the characters of double-byte
+/// encodings are. An accent here and there in a Latin text (isolated high
+/// bytes) is told well.
+bool tooFewToTell(std::span<const std::uint8_t> bytes)
+{
+    std::size_t beyondAscii = 0;
+    bool adjacent = false;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] < 0x80)
+            continue;
+        ++beyondAscii;
+        adjacent = adjacent || (i > 0 && bytes[i - 1] >= 0x80);
+    }
+    return adjacent && beyondAscii < PAGE_TEXT_DETECTABLE_BYTES;
+}
+
 bool startsWith(std::span<const std::uint8_t> bytes, std::initializer_list<std::uint8_t> mark)
 {
     return bytes.size() >= mark.size() && std::equal(mark.begin(), mark.end(), bytes.begin());
@@ -54,7 +71,8 @@ bool startsWith(std::span<const std::uint8_t> bytes, std::initializer_list<std::
 
 } // namespace
 
-Result<PageText> decodePageText(std::span<const std::uint8_t> bytes, const std::optional<std::string> &encoding)
+Result<PageText> decodePageText(std::span<const std::uint8_t> bytes, const std::optional<std::string> &encoding,
+                                std::span<const std::string> usual)
 {
     struct Mark {
         std::initializer_list<std::uint8_t> bytes;
@@ -79,6 +97,14 @@ Result<PageText> decodePageText(std::span<const std::uint8_t> bytes, const std::
     if (sanitizeUtf8(asIs) == asIs)
         return PageText{asIs, "UTF-8", TextEncodingSource::ValidUtf8};
     const std::string detected = detectEncoding(bytes);
+    if (tooFewToTell(bytes)) {
+        for (const std::string &candidate : usual) {
+            std::string out;
+            if (convertToUtf8(bytes, candidate, out) == TextConversion::Done)
+                return PageText{std::move(out), candidate, TextEncodingSource::Usual};
+        }
+        return badText(detected.empty() ? Reason::PageEncodingUnknown : Reason::PageEncodingDoubtful, detected);
+    }
     if (detected.empty())
         return badText(Reason::PageEncodingUnknown);
     auto text = convert(bytes, detected);

@@ -69,6 +69,15 @@ void setTitle(BuildPlan &plan, const std::string &given, ValueSource source)
         plan.notices.push_back({PlanNotice::Kind::TitleCut, 0, std::nullopt, std::nullopt, title.text});
 }
 
+/// The notice that disc `number` gives no valid code and `used` stands in.
+PlanNotice codeDefaulted(const PlannedDisc &disc, std::size_t number, const std::string &used)
+{
+    PlanNotice notice{PlanNotice::Kind::CodeDefaulted,  number, std::nullopt, disc.probe.bootFile,
+                      disc.probe.gameCode.value_or(""), used};
+    notice.systemCnfPastEnd = disc.probe.systemCnfPastEnd;
+    return notice;
+}
+
 /// The codes of the plan's discs, with their notices: `code` (valid) for
 /// the game, else disc 1's own, else the default; each further disc keeps
 /// its own valid code or shares the game's. Earlier code notices go.
@@ -89,8 +98,7 @@ void setCodes(BuildPlan &plan, const std::optional<std::string> &code, bool noAu
         plan.codeSource = ValueSource::Default;
         // Asked not to read the disc, the user knows the default is used.
         if (!noAuto)
-            plan.notices.push_back({PlanNotice::Kind::CodeDefaulted, 1, std::nullopt, first.probe.bootFile,
-                                    first.probe.gameCode.value_or(""), plan.gameCode});
+            plan.notices.push_back(codeDefaulted(first, 1, plan.gameCode));
     }
     first.gameCode = plan.gameCode;
     first.codeSource = plan.codeSource;
@@ -107,8 +115,7 @@ void setCodes(BuildPlan &plan, const std::optional<std::string> &code, bool noAu
             disc.gameCode = plan.gameCode;
             disc.codeSource = ValueSource::Game;
             if (!noAuto)
-                plan.notices.push_back({PlanNotice::Kind::CodeDefaulted, n + 1, std::nullopt, disc.probe.bootFile,
-                                        disc.probe.gameCode.value_or(""), plan.gameCode});
+                plan.notices.push_back(codeDefaulted(disc, n + 1, plan.gameCode));
         }
     }
 }

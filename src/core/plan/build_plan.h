@@ -108,6 +108,9 @@ struct PlanNotice {
     std::string expected = {};
     std::optional<LibCryptWarning> libCryptWarning = {};
     unsigned track = 0; ///< TrackInsideFileSystem: the track
+    /// CodeDefaulted: the disc lists SYSTEM.CNF, but its bytes lie past the
+    /// end of the image.
+    bool systemCnfPastEnd = false;
 };
 
 /// Where a disc's tracks come from.

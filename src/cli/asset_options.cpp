@@ -55,11 +55,16 @@ void addAssetOptions(CLI::App &command, AssetOptions &o)
 {
     command.add_option("--icon0", o.icon0, tr("ICON0 picture (PNG, BMP, JPEG, ICO), or 'none' for no icon"))
         ->type_name("FILE|none");
-    command.add_option("--icon1", o.icon1, tr("ICON1 animated icon (PMF, taken as it is), or 'none'"))
+    command
+        .add_option("--icon1", o.icon1,
+                    tr("ICON1 animated icon (a PMF movie, taken as it is; other files are refused), or 'none'"))
         ->type_name("FILE|none");
     command.add_option("--pic0", o.pic0, tr("PIC0 picture, or 'none'"))->type_name("FILE|none");
     command.add_option("--pic1", o.pic1, tr("PIC1 background picture, or 'none'"))->type_name("FILE|none");
-    command.add_option("--snd0", o.snd0, tr("SND0 sound (AT3, taken as it is), or 'none'"))->type_name("FILE|none");
+    command
+        .add_option("--snd0", o.snd0,
+                    tr("SND0 sound (an ATRAC3 WAVE file, taken as it is; other files are refused), or 'none'"))
+        ->type_name("FILE|none");
     command.add_option("--warning", o.warning, tr("warning screen picture, or 'none'"))->type_name("FILE|none");
     command.add_flag("--fit", o.fit,
                      tr("scale pictures that are not their slot's size to fit it (ICON0 144x80, or 80x80 for square "

@@ -372,6 +372,9 @@ std::string errorHeadline(const Error &error, Language language)
     case ErrorCode::ImageTooLarge:
         words = {"The image is too large for a package!", "镜像文件对 EBOOT.PBP 来说过大!"};
         break;
+    case ErrorCode::WrongFileKind:
+        words = {"This file cannot serve there!", "此文件不能用于这里!"};
+        break;
     case ErrorCode::BadPicture:
         words = {"Cannot read the picture!", "无法读取图片!"};
         break;

@@ -61,6 +61,8 @@ std::string_view errorKey(ErrorCode code)
         return "imageTooLarge";
     case ErrorCode::BadPicture:
         return "badPicture";
+    case ErrorCode::WrongFileKind:
+        return "wrongFileKind";
     case ErrorCode::InvalidGameCode:
         return "invalidGameCode";
     case ErrorCode::InvalidArgument:

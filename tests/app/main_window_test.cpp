@@ -23,6 +23,7 @@
 #include "donor_package.h"
 #include "iso_maker.h"
 #include "libcrypt_files.h"
+#include "media_files.h"
 #include "package_reader.h"
 #include "png_maker.h"
 #include "temp_dir.h"
@@ -1115,19 +1116,21 @@ private slots:
 
     void icon1AndSnd0SetAndRemove()
     {
-        test::writeFile(*m_dir / "i.pmf", {1, 1});
-        test::writeFile(*m_dir / "s.at3", {2, 2, 2});
+        const auto pmf = test::pmfFile(20);
+        const auto at3 = test::atracWave(30);
+        test::writeFile(*m_dir / "i.pmf", pmf);
+        test::writeFile(*m_dir / "s.at3", at3);
         m_dialogs->openAnswers.enqueue(q(*m_dir / "i.pmf"));
         QTest::mouseClick(child<QPushButton>("BtnPmf"), Qt::LeftButton);
         m_dialogs->openAnswers.enqueue(q(*m_dir / "s.at3"));
         QTest::mouseClick(child<QPushButton>("BtnSnd"), Qt::LeftButton);
         QCOMPARE(child<QLabel>("TxtIcon1")->text(), QString("已加载"));
         QCOMPARE(child<QLabel>("TxtSnd0")->text(), QString("已加载"));
-        QCOMPARE(m_window->assetSlots().snd0.size(), std::size_t(3));
+        QVERIFY(m_window->assetSlots().snd0 == at3);
         QTest::mouseClick(child<QPushButton>("BtnSndRemove"), Qt::LeftButton);
         QCOMPARE(child<QLabel>("TxtSnd0")->text(), QString("未设置"));
         QVERIFY(m_window->assetSlots().snd0.empty());
-        QCOMPARE(m_window->assetSlots().icon1.size(), std::size_t(2));
+        QVERIFY(m_window->assetSlots().icon1 == pmf);
         QTest::mouseClick(child<QPushButton>("BtnPmfRemove"), Qt::LeftButton);
         QVERIFY(m_window->assetSlots().icon1.empty());
         QCOMPARE(child<QLabel>("TxtIcon1")->text(), QString("未设置"));

@@ -7,6 +7,7 @@
 #include "cue_sets.h"
 #include "disc_images.h"
 #include "iso_maker.h"
+#include "media_files.h"
 #include "package_reader.h"
 #include "png_maker.h"
 #include "temp_dir.h"
@@ -245,7 +246,7 @@ TEST_F(CliBuild, ATrackListMadeForAnotherImageIsNamedWithTheWayOn)
 TEST_F(CliBuild, AssetFilesGoIntoTheirSections)
 {
     const auto icon = test::makePng(144, 80, 1);
-    const auto snd = test::randomBytes(4000, 2);
+    const auto snd = test::atracWave(4000, 2);
     const auto warning = test::makePng(480, 272, 3);
     test::writeFile(m_dir / "icon.png", icon);
     test::writeFile(m_dir / "snd0.at3", snd);

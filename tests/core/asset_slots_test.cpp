@@ -3,10 +3,12 @@
 #include "eboot/build_eboot.h"
 #include "templates/template_set.h"
 
+#include "media_files.h"
 #include "package_reader.h"
 #include "png_maker.h"
 #include "temp_dir.h"
 #include "test_discs.h"
+#include "words.h"
 
 #include <gtest/gtest.h>
 
@@ -111,20 +113,68 @@ INSTANTIATE_TEST_SUITE_P(EverySlot, ClearSlot, ::testing::ValuesIn(ALL_ASSET_SLO
 TEST(AssetSlots, SetFromFileTakesTheWholeFileOrNothing)
 {
     test::TempDir dir;
-    test::writeFile(dir / "a.pmf", {9, 9, 9});
+    const auto pmf = test::pmfFile(40, 9);
+    test::writeFile(dir / "a.pmf", pmf);
     test::writeFile(dir / "empty.at3", {});
     AssetSlots slots = AssetSlots::defaults();
     ASSERT_TRUE(slots.setFromFile(AssetSlot::Icon1, dir / "a.pmf").ok());
-    EXPECT_EQ(slots.icon1, (std::vector<std::uint8_t>{9, 9, 9}));
+    EXPECT_EQ(slots.icon1, pmf);
     // An empty file is taken: the slot is then empty and no section is written.
     ASSERT_TRUE(slots.setFromFile(AssetSlot::Snd0, dir / "empty.at3").ok());
     EXPECT_TRUE(slots.snd0.empty());
     Status missing = slots.setFromFile(AssetSlot::Icon1, dir / "none.pmf");
     ASSERT_FALSE(missing.ok());
     EXPECT_EQ(missing.error().code, ErrorCode::SourceNotFound);
-    EXPECT_EQ(slots.icon1, (std::vector<std::uint8_t>{9, 9, 9}));
+    EXPECT_EQ(slots.icon1, pmf);
     ASSERT_TRUE(slots.setFromFile(AssetSlot::Icon0, dir / "empty.at3").ok());
     EXPECT_EQ(slots.icon0, copy(TemplateSet::emptyIconMarker()));
+}
+
+TEST(AssetSlots, Icon1AndSnd0TakeOnlyWhatTheyCanPlay)
+{
+    test::TempDir dir;
+    struct Case {
+        const char *name;
+        AssetSlot slot;
+        std::vector<std::uint8_t> bytes;
+        Reason refusal; ///< None: taken
+        const char *found;
+    };
+    auto cutWave = test::atracWave(100, 3);
+    cutWave.resize(21); // the fmt chunk's head is there, its tag is not
+    const Case cases[] = {
+        {"a PMF movie", AssetSlot::Icon1, test::pmfFile(3000, 1), Reason::None, ""},
+        {"a PNG as ICON1", AssetSlot::Icon1, test::makePng(8, 8, 1), Reason::Icon1NotPmf, "\"\\x89PNG\""},
+        {"three bytes as ICON1", AssetSlot::Icon1, {'P', 'S', 'M'}, Reason::Icon1NotPmf, "\"PSM\""},
+        {"an ATRAC3 sound", AssetSlot::Snd0, test::atracWave(5000, 2), Reason::None, ""},
+        {"ATRAC3plus, extensible", AssetSlot::Snd0, test::atracWave(500, 2, WAVE_FORMAT_EXTENSIBLE), Reason::None, ""},
+        {"a chunk before fmt", AssetSlot::Snd0, test::atracWave(500, 2, WAVE_FORMAT_ATRAC3, true), Reason::None, ""},
+        {"a PCM WAVE", AssetSlot::Snd0, test::atracWave(500, 2, 1), Reason::Snd0NotAtrac, "0x0001"},
+        {"a PNG as SND0", AssetSlot::Snd0, test::makePng(8, 8, 1), Reason::Snd0NotWave, "\"\\x89PNG\""},
+        {"noise as SND0",
+         AssetSlot::Snd0,
+         {'R', 'I', 'F', 'F', 1, 2, 3, 4, 'A', 'V', 'I', ' '},
+         Reason::Snd0NotWave,
+         "\"RIFF\""},
+        {"a WAVE cut in its fmt chunk", AssetSlot::Snd0, cutWave, Reason::Snd0NotWave, "\"RIFF\""},
+    };
+    for (const Case &c : cases) {
+        const auto file = dir / "asset";
+        test::writeFile(file, c.bytes);
+        AssetSlots slots = AssetSlots::defaults();
+        const Status st = slots.setFromFile(c.slot, file);
+        if (c.refusal == Reason::None) {
+            ASSERT_TRUE(st.ok()) << c.name << ": " << st.error();
+            EXPECT_EQ(slots[c.slot], c.bytes) << c.name;
+            continue;
+        }
+        ASSERT_FALSE(st.ok()) << c.name;
+        EXPECT_EQ(st.error().code, ErrorCode::WrongFileKind) << c.name;
+        EXPECT_EQ(st.error().reason, c.refusal) << c.name << ": " << st.error();
+        EXPECT_EQ(st.error().path, file) << c.name;
+        EXPECT_EQ(printableValue(st.error().found), c.found) << c.name;
+        EXPECT_TRUE(slots[c.slot].empty()) << c.name << ": the slot keeps what it held";
+    }
 }
 
 TEST(AssetSlots, PackageBuiltWithDefaultsCarriesThemAtTheirPlaces)

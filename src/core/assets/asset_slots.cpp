@@ -3,7 +3,10 @@
 #include "io/file.h"
 #include "templates/template_set.h"
 
+#include "formats/byte_order.h"
+
 #include <algorithm>
+#include <cstdio>
 
 namespace ebf {
 
@@ -104,11 +107,77 @@ bool AssetSlots::isEmpty(AssetSlot slot) const
     return bytes.empty();
 }
 
+namespace {
+
+Error wrongKind(Reason why, const std::filesystem::path &path, std::string found)
+{
+    Error error{ErrorCode::WrongFileKind, why, path};
+    error.found = std::move(found);
+    return error;
+}
+
+std::string quotedStart(std::span<const std::uint8_t> bytes)
+{
+    const std::size_t shown = std::min<std::size_t>(bytes.size(), 4);
+    return '"' + std::string(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(shown)) + '"';
+}
+
+/// The format tag of a RIFF WAVE file's fmt chunk; nullopt when `bytes`
+/// are no such file. Chunks are walked within the file's bytes only.
+std::optional<std::uint16_t> waveFormatTag(std::span<const std::uint8_t> bytes)
+{
+    constexpr std::size_t RIFF_HEAD = 12;
+    constexpr std::size_t CHUNK_HEAD = 8;
+    const auto is = [&bytes](std::size_t at, std::string_view id) {
+        return bytes.size() >= at + id.size() &&
+               std::equal(id.begin(), id.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at));
+    };
+    if (!is(0, "RIFF") || !is(8, "WAVE"))
+        return std::nullopt;
+    std::uint64_t at = RIFF_HEAD;
+    while (at + CHUNK_HEAD <= bytes.size()) {
+        const std::uint32_t size = readU32Le(bytes, static_cast<std::size_t>(at) + 4);
+        if (is(static_cast<std::size_t>(at), "fmt ")) {
+            if (size < 2 || at + CHUNK_HEAD + 2 > bytes.size())
+                return std::nullopt;
+            return readU16Le(bytes, static_cast<std::size_t>(at + CHUNK_HEAD));
+        }
+        // Chunks are padded to an even length.
+        at += CHUNK_HEAD + std::uint64_t{size} + (size & 1u);
+    }
+    return std::nullopt;
+}
+
+/// Whether `bytes` can be what `slot` holds, taken as they are.
+Status checkWholeFile(AssetSlot slot, std::span<const std::uint8_t> bytes, const std::filesystem::path &path)
+{
+    if (bytes.empty())
+        return {};
+    if (slot == AssetSlot::Icon1 &&
+        (bytes.size() < PMF_MAGIC.size() || !std::equal(PMF_MAGIC.begin(), PMF_MAGIC.end(), bytes.begin())))
+        return wrongKind(Reason::Icon1NotPmf, path, quotedStart(bytes));
+    if (slot == AssetSlot::Snd0) {
+        const auto tag = waveFormatTag(bytes);
+        if (!tag)
+            return wrongKind(Reason::Snd0NotWave, path, quotedStart(bytes));
+        if (*tag != WAVE_FORMAT_ATRAC3 && *tag != WAVE_FORMAT_EXTENSIBLE) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "0x%04X", unsigned{*tag});
+            return wrongKind(Reason::Snd0NotAtrac, path, hex);
+        }
+    }
+    return {};
+}
+
+} // namespace
+
 Status AssetSlots::setFromFile(AssetSlot slot, const std::filesystem::path &path)
 {
     auto bytes = readWholeFile(path, MAX_ASSET_SIZE);
     if (!bytes)
         return bytes.error();
+    if (Status st = checkWholeFile(slot, bytes.value(), path); !st)
+        return st;
     (*this)[slot] = std::move(bytes).value();
     // An empty file means "no icon", which ICON0 says with its marker.
     if (slot == AssetSlot::Icon0 && icon0.empty())

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 namespace ebf {
@@ -51,7 +52,11 @@ struct AssetSlots {
     /// (ICON0: only the marker).
     bool isEmpty(AssetSlot slot) const;
     /// Fills a slot with the whole file at `path`, taken as it is (the way
-    /// ICON1 and SND0 are set). On failure the slot keeps its bytes.
+    /// ICON1 and SND0 are set). ICON1 must begin as a PMF movie does, SND0
+    /// be a RIFF WAVE of ATRAC3 (or ATRAC3plus, which WAVE calls extensible):
+    /// WrongFileKind (Icon1NotPmf, Snd0NotWave with `found` its first bytes;
+    /// Snd0NotAtrac with `found` the format tag) otherwise. An empty file
+    /// empties the slot. On failure the slot keeps its bytes.
     Status setFromFile(AssetSlot slot, const std::filesystem::path &path);
 
     bool operator==(const AssetSlots &) const = default;
@@ -59,5 +64,11 @@ struct AssetSlots {
 
 /// Most bytes a slot holds, whether filled from a file or from a package.
 inline constexpr std::uint64_t MAX_ASSET_SIZE = 256ull * 1024 * 1024;
+/// The first bytes of a PMF movie, as ICON1 holds one.
+inline constexpr std::string_view PMF_MAGIC = "PSMF";
+/// WAVE format tags SND0 may carry: ATRAC3, and the extensible form
+/// ATRAC3plus files use.
+inline constexpr std::uint16_t WAVE_FORMAT_ATRAC3 = 0x0270;
+inline constexpr std::uint16_t WAVE_FORMAT_EXTENSIBLE = 0xFFFE;
 
 } // namespace ebf

@@ -44,6 +44,7 @@ enum class ErrorCode {
     BadTrackLayout,             ///< tracks that no table of contents can hold
     ImageTooLarge,              ///< the disc image needs more blocks than the index holds
     BadPicture,                 ///< a picture that cannot be imported
+    WrongFileKind,              ///< a file for ICON1 or SND0 that is no PMF movie or ATRAC3 sound: Error::path
     InvalidGameCode,            ///< the game code fails the code rules
     InvalidArgument,            ///< a value outside what an operation accepts
     OutputIsSource,             ///< an output would replace the file being read

@@ -34,6 +34,7 @@
 #include <QDeadlineTimer>
 #include <QThread>
 #include <atomic>
+#include <functional>
 
 #include <csignal>
 
@@ -176,6 +177,32 @@ private:
     }
     std::filesystem::path out() const { return m_dir->path() / "program"; }
 
+    /// Holds the next job at its first progress, on its worker, until a stop
+    /// has been asked of it, calling `atFirstProgress` there first: however
+    /// fast the machine or slow the window, the job cannot end before the
+    /// test stops it. `held` says whether it was held and saw the stop.
+    /// Disconnected when the returned guard goes.
+    [[nodiscard]] auto holdJobUntilStopped(std::atomic<bool> &held, std::function<void()> atFirstProgress = {})
+    {
+        auto *runner = m_window->findChild<JobRunner *>();
+        Q_ASSERT(runner);
+        auto reached = std::make_shared<std::atomic<bool>>(false);
+        const QMetaObject::Connection connection = connect(
+            runner, &JobRunner::positionChanged, runner,
+            [runner, reached, &held, atFirstProgress](int value) {
+                if (value <= 0 || reached->exchange(true))
+                    return;
+                if (atFirstProgress)
+                    atFirstProgress();
+                QDeadlineTimer deadline(30000);
+                while (!runner->cancelRequested() && !deadline.hasExpired())
+                    QThread::msleep(1);
+                held = runner->cancelRequested();
+            },
+            Qt::DirectConnection);
+        return qScopeGuard([connection] { QObject::disconnect(connection); });
+    }
+
     /// Drops `files` on the window at `at` (window coordinates); false when
     /// the window refused the drag.
     bool drop(const std::vector<std::filesystem::path> &files, QPoint at = QPoint(5, 5))
@@ -299,6 +326,8 @@ private slots:
         choose(big);
         m_dialogs->shown.clear();
         QVERIFY(!child<QPushButton>("BtnCancel")->isEnabled());
+        std::atomic<bool> heldThere = false;
+        const auto hold = holdJobUntilStopped(heldThere);
         QTest::mouseClick(child<QPushButton>("BtnGO"), Qt::LeftButton);
         QVERIFY(m_window->isBusy());
         QVERIFY(child<QPushButton>("BtnCancel")->isEnabled());
@@ -789,32 +818,12 @@ private slots:
             closed = true;
         });
         // The signal comes with the build's first progress, raised on the
-        // worker, and the worker waits there until the stop has reached it:
-        // however fast the machine or slow the window, the build cannot end
-        // first.
-        auto *runner = m_window->findChild<JobRunner *>();
-        QVERIFY(runner);
-        std::atomic<bool> raised = false;
+        // worker, which waits there until the stop has reached it.
         std::atomic<bool> stopSeen = false;
-        const QMetaObject::Connection onProgress = connect(
-            runner, &JobRunner::positionChanged, runner,
-            [&](int value) {
-                if (value <= 0 || raised.exchange(true))
-                    return;
-                ::raise(SIGTERM);
-                QDeadlineTimer deadline(30000);
-                while (!runner->cancelRequested() && !deadline.hasExpired())
-                    QThread::msleep(1);
-                stopSeen = runner->cancelRequested();
-            },
-            Qt::DirectConnection);
-        // The runner outlives this function (and the handler `stop`
-        // installs): a late value must not reach a signal no one handles.
-        const auto disconnect = qScopeGuard([&] { QObject::disconnect(onProgress); });
+        const auto hold = holdJobUntilStopped(stopSeen, [] { ::raise(SIGTERM); });
         QTest::mouseClick(child<QPushButton>("BtnGO"), Qt::LeftButton);
         QVERIFY(m_window->isBusy());
         QTRY_VERIFY_WITH_TIMEOUT(closed, 30000);
-        QVERIFY(raised);
         QVERIFY(stopSeen);
         QVERIFY(!m_window->isBusy());
         // The game folder the build made went with it; nothing hidden stayed.
@@ -1138,9 +1147,12 @@ private slots:
 
     void closingDuringABuildLeavesNoPackage()
     {
-        test::writeFile(*m_dir / "BIG.BIN", test::asDiscImage(test::randomBytes(60u << 20, 3))); // slow to deflate
+        test::writeFile(*m_dir / "BIG.BIN", test::asDiscImage(test::randomBytes(16u << 20, 3)));
         child<QCheckBox>("CheckAuto")->setChecked(false);
         choose(*m_dir / "BIG.BIN");
+        // The stop may come before the build's first progress or while it is held there.
+        std::atomic<bool> heldThere = false;
+        const auto hold = holdJobUntilStopped(heldThere);
         QTest::mouseClick(child<QPushButton>("BtnGO"), Qt::LeftButton);
         QVERIFY(m_window->isBusy());
         QVERIFY(!child<QPushButton>("BtnSel")->isEnabled());

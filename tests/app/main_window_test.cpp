@@ -180,17 +180,18 @@ private:
     /// Holds the next job at its first progress, on its worker, until a stop
     /// has been asked of it, calling `atFirstProgress` there first: however
     /// fast the machine or slow the window, the job cannot end before the
-    /// test stops it. `held` says whether it was held and saw the stop.
-    /// Disconnected when the returned guard goes.
+    /// test stops it. Later jobs run freely. `held` says whether the job was
+    /// held and saw the stop. Disconnected when the returned guard goes.
     [[nodiscard]] auto holdJobUntilStopped(std::atomic<bool> &held, std::function<void()> atFirstProgress = {})
     {
         auto *runner = m_window->findChild<JobRunner *>();
         Q_ASSERT(runner);
-        auto reached = std::make_shared<std::atomic<bool>>(false);
-        const QMetaObject::Connection connection = connect(
+        // Set on the job's first progress, or when it ends without one.
+        auto spent = std::make_shared<std::atomic<bool>>(false);
+        const QMetaObject::Connection onProgress = connect(
             runner, &JobRunner::positionChanged, runner,
-            [runner, reached, &held, atFirstProgress](int value) {
-                if (value <= 0 || reached->exchange(true))
+            [runner, spent, &held, atFirstProgress](int value) {
+                if (value <= 0 || spent->exchange(true))
                     return;
                 if (atFirstProgress)
                     atFirstProgress();
@@ -200,7 +201,14 @@ private:
                 held = runner->cancelRequested();
             },
             Qt::DirectConnection);
-        return qScopeGuard([connection] { QObject::disconnect(connection); });
+        const QMetaObject::Connection onEnd = connect(runner, &JobRunner::busyChanged, runner, [spent](bool busy) {
+            if (!busy)
+                *spent = true;
+        });
+        return qScopeGuard([onProgress, onEnd] {
+            QObject::disconnect(onProgress);
+            QObject::disconnect(onEnd);
+        });
     }
 
     /// Drops `files` on the window at `at` (window coordinates); false when

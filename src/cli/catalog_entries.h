@@ -225,8 +225,9 @@ inline constexpr CatalogEntry CATALOG[] = {
      "写入只含光盘扇区的 NAME.bin 和描述其音轨的 NAME.cue"},
     {"with --cue: one file per track, \"NAME (Track 01).bin\" ..., audio files beginning with their pregap",
      "与 --cue 一起: 每个音轨一个文件, \"NAME (Track 01).bin\" ..., 音频文件以其前间隙开头"},
-    {"folder for the asset files, made when missing (default: beside the package)",
-     "资源文件的文件夹, 不存在时创建 (默认: EBOOT.PBP 旁)"},
+    {"folder for the asset files, made when missing (default: beside the image or cue sheet; for a package not "
+     "named EBOOT.PBP, a folder of the package's name there)",
+     "资源文件的文件夹, 不存在时创建 (默认: 镜像或 CUE 文件旁; 不叫 EBOOT.PBP 的包则放在那里以包名命名的文件夹中)"},
     {"replace existing files (never the package itself)", "替换已存在的文件 (EBOOT.PBP 本身除外)"},
     {"replace a DOCUMENT.DAT that is there", "替换已存在的 DOCUMENT.DAT"},
     {"of a package of several discs, write only disc N to IMAGE (default: every disc, as 'IMAGE (Disc N)')",

@@ -102,7 +102,8 @@ Command addExtractCommand(CLI::App &app)
                   tr("with --cue: one file per track, \"NAME (Track 01).bin\" ..., audio files beginning with their "
                      "pregap"));
     cmd->add_option("--assets-dir", options->assetsDir,
-                    tr("folder for the asset files, made when missing (default: beside the package)"))
+                    tr("folder for the asset files, made when missing (default: beside the image or cue sheet; for a "
+                       "package not named EBOOT.PBP, a folder of the package's name there)"))
         ->type_name("DIR");
     cmd->add_flag("--force", options->force, tr("replace existing files (never the package itself)"));
     cmd->add_option("--disc", options->disc,

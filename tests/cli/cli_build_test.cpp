@@ -160,6 +160,24 @@ TEST_F(CliBuild, ARepackedCollectionPackageLeavesNoKeysInTheCollection)
     EXPECT_EQ(run.out.find("keys.bin"), std::string::npos) << run.out;
 }
 
+TEST_F(CliBuild, CollectionPackagesOfOneFolderExtractTheirPicturesApart)
+{
+    for (const char *code : {"SLES12345", "SLES54321"}) {
+        const auto run = test::runCli(
+            {"build", path("game.bin"), "-o", path("shelf"), "--layout", "flat", "-c", code, "-t", code, "-q"});
+        ASSERT_EQ(run.status, 0) << run.err;
+    }
+    for (const char *code : {"SLES12345", "SLES54321"}) {
+        const std::string name = std::string(code) + " [" + code + "]";
+        const auto run =
+            test::runCli({"extract", path("shelf/" + name + ".pbp"), "-o", path("shelf/" + name + ".bin"), "-q"});
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_TRUE(std::filesystem::exists(m_dir / "shelf" / pathFromUtf8(name) / "pic0.png")) << name;
+        EXPECT_TRUE(std::filesystem::exists(m_dir / "shelf" / pathFromUtf8(name + ".bin"))) << name;
+    }
+    EXPECT_FALSE(std::filesystem::exists(m_dir / "shelf" / "pic0.png"));
+}
+
 TEST_F(CliBuild, ATitleThatIsNotUtf8IsRefusedAndNothingWritten)
 {
 #ifdef _WIN32

@@ -221,6 +221,7 @@ TEST_P(CliExtractOntoThePackage, IsRefusedEvenWithForce)
         GTEST_SKIP() << "this system lets no test make symbolic links";
     const std::string how = GetParam();
     std::string target = m_package;
+    std::vector<std::string> more;
     if (how == "link") {
         std::filesystem::create_symlink(m_package, m_dir / "link.PBP");
         target = path("link.PBP");
@@ -232,9 +233,12 @@ TEST_P(CliExtractOntoThePackage, IsRefusedEvenWithForce)
         std::filesystem::copy_file(m_package, m_dir / "pkg" / "icon0.png");
         m_package = path("pkg/icon0.png");
         target = path("pkg/back.bin");
+        more = {"--assets-dir", path("pkg")};
     }
     const auto before = test::readFile(m_package);
-    const auto run = test::runCli({"extract", m_package, "-o", target, "--force"});
+    std::vector<std::string> args{"extract", m_package, "-o", target, "--force"};
+    args.insert(args.end(), more.begin(), more.end());
+    const auto run = test::runCli(args);
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("输出文件不能是 EBOOT.PBP 本身!"), std::string::npos) << run.err;
     EXPECT_EQ(test::readFile(m_package), before);

@@ -3,6 +3,7 @@
 #include "game/game_code.h"
 
 #include "common/file_names.h"
+#include "eboot/output_folder.h"
 #include "io/file.h"
 
 #include <algorithm>
@@ -121,8 +122,14 @@ Result<ExtractionPlan> planExtraction(const LoadedPackage &package, const Extrac
             plan.files.push_back(t.path);
     }
     // Beside what the user asked for: the package's folder is what goes
-    // to the memory stick, and stays as it was.
-    plan.assetsFolder = request.assetsFolder ? *request.assetsFolder : std::filesystem::absolute(target).parent_path();
+    // to the memory stick, and stays as it was. A collection's package
+    // shares its folder with other games, whose pictures bear the same
+    // names: its own go into a folder named after the package.
+    plan.assetsFolder = std::filesystem::absolute(target).parent_path();
+    if (request.assetsFolder)
+        plan.assetsFolder = *request.assetsFolder;
+    else if (!isPspLayoutPackage(package.path))
+        plan.assetsFolder /= package.path.stem();
     for (const auto &asset : assetFilePaths(plan.assets, plan.assetsFolder))
         plan.files.push_back(asset);
 

@@ -192,6 +192,12 @@ std::string noticeWords(const DiscNotice &notice, Language language)
         headline = {"Warning: the cue sheet holds commands this program does not know; they were skipped:",
                     "警告: CUE 文件中有无法识别的命令, 已跳过:"};
         break;
+    case DiscNotice::Kind::FirstPregapLeftOut:
+        headline = {"Note: the file holds the first track's pregap before its INDEX 01; a disc begins at that "
+                    "INDEX 01, so the pregap is left out of the package and an extracted image will lack it:",
+                    "注意: 文件在第一轨的 INDEX 01 之前存有其前间隙; 光盘从该 INDEX 01 开始, 因此前间隙不会存入 "
+                    "EBOOT.PBP, 提取出的镜像也不会有它:"};
+        break;
     }
     std::string where = utf8Name(notice.path);
     if (notice.line > 0)
@@ -215,6 +221,9 @@ std::string noticeWords(const DiscNotice &notice, Language language)
         break;
     case DiscNotice::Kind::UnknownCueCommand:
         words = {"{1}: {2}", "{1}: {2}"};
+        break;
+    case DiscNotice::Kind::FirstPregapLeftOut:
+        words = {"{1}: track {4}, {2} sectors", "{1}: 第 {4} 轨, {2} 个扇区"};
         break;
     }
     return std::string(headline.in(language)) + "\n" +

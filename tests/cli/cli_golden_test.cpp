@@ -215,8 +215,9 @@ TEST(ChineseOutput, EveryErrorWordedByTheSharedTableIsChinese)
 TEST(ChineseOutput, EveryNoticeIsChinese)
 {
     using Kind = DiscNotice::Kind;
-    for (Kind kind : {Kind::LeadOutMismatch, Kind::PaddedLastSector, Kind::FileNameCaseDiffers, Kind::PregapIgnored,
-                      Kind::UnknownCueCommand, Kind::EcmStandsIn, Kind::AudioTrackHoldsData}) {
+    for (Kind kind :
+         {Kind::LeadOutMismatch, Kind::PaddedLastSector, Kind::FileNameCaseDiffers, Kind::PregapIgnored,
+          Kind::UnknownCueCommand, Kind::EcmStandsIn, Kind::AudioTrackHoldsData, Kind::FirstPregapLeftOut}) {
         const DiscNotice notice{kind, "GAME.CUE", 4, 2, "game.bin", "GAME.BIN"};
         const std::string words = noticeWords(notice, Language::Chinese);
         EXPECT_FALSE(holdsEnglishProse(words)) << words;

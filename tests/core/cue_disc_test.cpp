@@ -164,6 +164,45 @@ TEST(CueSheetDisc, PregapLineAndIndex00TogetherTakeTheFilesPregap)
     EXPECT_EQ(readAll(*opened.value().disc), set.disc);
 }
 
+TEST(CueSheetDisc, ThePregapOfTrackOneInTheFileIsLeftOutWithANote)
+{
+    struct Case {
+        const char *name;
+        const char *indexes;
+        std::optional<std::string> leftOut;
+    };
+    const Case cases[] = {
+        {"INDEX 00 before INDEX 01", "    INDEX 00 00:00:00\r\n    INDEX 01 00:02:00\r\n", "150"},
+        {"INDEX 01 past the file's start", "    INDEX 01 00:01:00\r\n", "75"},
+        {"INDEX 01 at the start", "    INDEX 01 00:00:00\r\n", std::nullopt},
+    };
+    for (const Case &c : cases) {
+        test::TempDir dir;
+        const auto bytes = test::dataTrack(200);
+        test::writeFile(dir / "game.bin", bytes);
+        test::writeText(dir / "game.cue",
+                        std::string("FILE \"game.bin\" BINARY\r\n  TRACK 01 MODE2/2352\r\n") + c.indexes);
+        DiscOpenOptions options;
+        options.acceptNoFileSystem = true;
+        auto opened = openDisc(dir / "game.cue", options);
+        ASSERT_TRUE(opened.ok()) << c.name << ": " << opened.error();
+        const auto &notices = opened.value().notices;
+        const auto note = std::find_if(notices.begin(), notices.end(), [](const DiscNotice &n) {
+            return n.kind == DiscNotice::Kind::FirstPregapLeftOut;
+        });
+        if (!c.leftOut) {
+            EXPECT_EQ(note, notices.end()) << c.name;
+            continue;
+        }
+        ASSERT_NE(note, notices.end()) << c.name;
+        EXPECT_EQ(note->found, *c.leftOut) << c.name;
+        EXPECT_EQ(note->path, dir / "game.cue") << c.name;
+        EXPECT_EQ(note->line, 2u) << c.name;
+        EXPECT_EQ(note->track, 1u) << c.name;
+        EXPECT_EQ(opened.value().disc->sectorCount(), 200u - std::stoul(*c.leftOut)) << c.name;
+    }
+}
+
 struct BadSet {
     const char *name;
     /// Writes the files into the folder and returns the cue sheet's text.

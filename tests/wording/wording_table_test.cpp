@@ -132,7 +132,7 @@ TEST(WordingTables, EveryPlanNoticeIsFilledFromTheSameFieldsInBothLanguages)
 
 TEST(WordingTables, EveryDiscNoticeAndLibCryptWarningIsFilledAlike)
 {
-    for (int k = 0; k <= static_cast<int>(DiscNotice::Kind::AudioTrackHoldsData); ++k) {
+    for (int k = 0; k <= static_cast<int>(DiscNotice::Kind::FirstPregapLeftOut); ++k) {
         const DiscNotice notice{
             static_cast<DiscNotice::Kind>(k), std::string(PATH), 4, 7, std::string(FOUND), std::string(EXPECTED)};
         expectFilledAlike("disc notice " + std::to_string(k), [&](Language l) { return noticeWords(notice, l); },

@@ -277,8 +277,12 @@ Result<std::shared_ptr<CueSheetDisc>> CueSheetDisc::open(const std::filesystem::
             notices.push_back({DiscNotice::Kind::PregapIgnored, cue, t.line, t.number});
             virtualPregap = 0;
         }
-        // Track 1's pregap lies before sector 0 of the disc: it is never stored.
+        // Track 1's pregap lies before sector 0 of the disc: it is never
+        // stored, and the round trip cannot give it back, so the user hears of it.
         if (i == 0) {
+            if (pregapInFile > 0)
+                notices.push_back(
+                    {DiscNotice::Kind::FirstPregapLeftOut, cue, t.line, t.number, std::to_string(pregapInFile)});
             pregapInFile = 0;
             virtualPregap = 0;
         }

@@ -107,14 +107,20 @@ struct DiscNotice {
         /// data sector's sync: the cue sheet or control file (`path`) does
         /// not describe this image.
         AudioTrackHoldsData,
+        /// The cue sheet (`path`, `line`) stores `found` sectors of track
+        /// 1's pregap (INDEX 00, or sectors before INDEX 01) in the file; a
+        /// disc begins at track 1's INDEX 01, so they are left out of the
+        /// package and an extracted image lacks them.
+        FirstPregapLeftOut,
     };
     Kind kind;
     /// The file it concerns: the cue sheet, the control file, or the
     /// track file padded.
     std::filesystem::path path = {};
     unsigned line = 0;  ///< of the cue sheet, from 1; 0: none
-    unsigned track = 0; ///< PregapIgnored, AudioTrackHoldsData: the track
-    /// UnknownCueCommand: the command; FileNameCaseDiffers, EcmStandsIn: the name as
+    unsigned track = 0; ///< PregapIgnored, AudioTrackHoldsData, FirstPregapLeftOut: the track
+    /// UnknownCueCommand: the command; FirstPregapLeftOut: the sectors left
+    /// out; FileNameCaseDiffers, EcmStandsIn: the name as
     /// written; PaddedLastSector: the file's bytes; LeadOutMismatch: the
     /// control file's sectors.
     std::string found = {};

@@ -223,8 +223,17 @@ inline constexpr CatalogEntry CATALOG[] = {
      "要写入的光盘镜像; 使用 --cue 时为 CUE 文件 (默认: EBOOT.PBP 旁的 CODE.cue)"},
     {"write NAME.bin with exactly the disc's sectors and NAME.cue with its tracks",
      "写入只含光盘扇区的 NAME.bin 和描述其音轨的 NAME.cue"},
-    {"with --cue: one file per track, \"NAME (Track 01).bin\" ..., audio files beginning with their pregap",
-     "与 --cue 一起: 每个音轨一个文件, \"NAME (Track 01).bin\" ..., 音频文件以其前间隙开头"},
+    {"with --cue: one file per track, \"NAME (Track 01).bin\" ..., audio files beginning with their pregap (2 "
+     "seconds, as the package implies, unless --dat gives the real ones)",
+     "与 --cue 一起: 每个音轨一个文件, \"NAME (Track 01).bin\" ..., 音频文件以其前间隙开头 (按 EBOOT.PBP 所示为 2 "
+     "秒, 除非 --dat 给出真实的前间隙)"},
+    {"with --cue: a Logiqx XML DAT; when the disc equals a game's files, its file sizes give each track's real "
+     "pregap",
+     "与 --cue 一起: Logiqx XML DAT 文件; 光盘与其中某个游戏的文件相同时, 由文件大小得出每个音轨真实的前间隙"},
+    {"--dat FILE with a DAT the disc matches gives the real pregaps.",
+     "用 --dat 文件 给出与光盘相符的 DAT, 可得到真实的前间隙。"},
+    {"--dat gives the track files' sizes of a cue sheet's set: give it with --cue",
+     "--dat 给出的是 CUE 文件各音轨文件的大小: 请与 --cue 一起使用"},
     {"folder for the asset files, made when missing (default: beside the image or cue sheet; for a package not "
      "named EBOOT.PBP, a folder of the package's name there)",
      "资源文件的文件夹, 不存在时创建 (默认: 镜像或 CUE 文件旁; 不叫 EBOOT.PBP 的包则放在那里以包名命名的文件夹中)"},

@@ -27,6 +27,7 @@ struct ExtractOptions {
     std::optional<long long> disc;
     bool cue = false;
     bool split = false;
+    std::optional<std::string> dat;
     unsigned jobs = 0;
     bool quiet = false;
 };
@@ -48,6 +49,10 @@ int runExtract(const ExtractOptions &o)
         std::cerr << tr("--split cuts the tracks of a cue sheet's set: give it with --cue") << '\n';
         return EXIT_USAGE;
     }
+    if (o.dat && !o.cue) {
+        std::cerr << tr("--dat gives the track files' sizes of a cue sheet's set: give it with --cue") << '\n';
+        return EXIT_USAGE;
+    }
     if (o.image.empty() && !o.cue) {
         std::cerr << tr("-o IMAGE is needed (or --cue)") << '\n';
         return EXIT_USAGE;
@@ -65,6 +70,8 @@ int runExtract(const ExtractOptions &o)
         request.disc = static_cast<std::size_t>(*o.disc);
     if (o.assetsDir)
         request.assetsFolder = pathFromUtf8(*o.assetsDir);
+    if (o.dat)
+        request.dat = pathFromUtf8(*o.dat);
     auto plan = planExtraction(loaded.value(), request);
     if (!plan) {
         if (plan.error().reason == Reason::NoSuchDisc) {
@@ -83,6 +90,8 @@ int runExtract(const ExtractOptions &o)
         return reportFailure(outcome.error());
     for (const std::string &note : extractionNotes(outcome.value(), loaded.value().discs.size(), language()))
         std::cerr << note << '\n';
+    if (!outcome.value().pregapsAssumed.empty())
+        std::cerr << tr("--dat FILE with a DAT the disc matches gives the real pregaps.") << '\n';
     return reportExtracted(outcome.value());
 }
 
@@ -100,7 +109,11 @@ Command addExtractCommand(CLI::App &app)
                   tr("write NAME.bin with exactly the disc's sectors and NAME.cue with its tracks"));
     cmd->add_flag("--split", options->split,
                   tr("with --cue: one file per track, \"NAME (Track 01).bin\" ..., audio files beginning with their "
-                     "pregap"));
+                     "pregap (2 seconds, as the package implies, unless --dat gives the real ones)"));
+    cmd->add_option("--dat", options->dat,
+                    tr("with --cue: a Logiqx XML DAT; when the disc equals a game's files, its file sizes give "
+                       "each track's real pregap"))
+        ->type_name("FILE");
     cmd->add_option("--assets-dir", options->assetsDir,
                     tr("folder for the asset files, made when missing (default: beside the image or cue sheet; for a "
                        "package not named EBOOT.PBP, a folder of the package's name there)"))

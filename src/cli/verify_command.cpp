@@ -113,15 +113,6 @@ nlohmann::ordered_json findingsJson(const Verification &v)
     return findings;
 }
 
-/// How each disc's tracks compare with the DAT's games.
-std::vector<std::optional<DatMatch>> datMatches(const DatFile &dat, const Verification &v)
-{
-    std::vector<std::optional<DatMatch>> matches;
-    for (const DiscVerification &d : v.discs)
-        matches.push_back(matchDat(dat, d.tracks));
-    return matches;
-}
-
 int runVerify(const VerifyOptions &o)
 {
     auto loaded = loadEboot(pathFromUtf8(o.package));
@@ -136,13 +127,20 @@ int runVerify(const VerifyOptions &o)
     }
     installInterruptHandler();
     TerminalProgress progress(o.quiet || o.json);
-    auto verified = verifyEboot(loaded.value(), progress, o.jobs);
+    Result<DatVerification> verified = Error{ErrorCode::Internal};
+    if (dat) {
+        verified = verifyAgainstDat(loaded.value(), *dat, progress, o.jobs);
+    } else if (auto plain = verifyEboot(loaded.value(), progress, o.jobs)) {
+        verified = DatVerification{std::move(plain).value(), {}};
+    } else {
+        verified = plain.error();
+    }
     progress.finish();
     if (!verified)
         return o.json ? reportFailureAsJson(verified.error(), {{"sound", false}}) : reportFailure(verified.error());
-    const Verification &v = verified.value();
+    const Verification &v = verified.value().verification;
     const std::vector<std::string> problems = verificationProblems(v, language());
-    const auto matches = dat ? datMatches(*dat, v) : std::vector<std::optional<DatMatch>>{};
+    const std::vector<std::optional<DatMatch>> &matches = verified.value().matches;
     const bool datAgrees = std::all_of(matches.begin(), matches.end(), [](const auto &m) { return m && m->complete; });
     const int status = v.sound() && datAgrees ? EXIT_OK : EXIT_FAILED;
 

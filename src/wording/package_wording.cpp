@@ -186,6 +186,19 @@ std::vector<std::string> extractionNotes(const ExtractOutcome &outcome, std::siz
             say(language, {"Warning: the package's LibCrypt word holds no key (it is damaged): no .sbi was written, "
                            "and the disc plays unprotected.",
                            "警告: EBOOT.PBP 的 LibCrypt 密钥字不含密钥 (已损坏): 未写出 .sbi, 光盘将不带保护运行。"}));
+    for (const auto &[n, game] : outcome.pregapsFromDat)
+        notes.push_back(discPrefix(n) + sayf(language,
+                                             {"The tracks' pregaps are those of the DAT's \"{1}\", which the disc "
+                                              "matches file for file.",
+                                              "音轨的前间隙取自 DAT 中的 \"{1}\", 光盘与其逐个文件相符。"},
+                                             {printableValue(game)}));
+    for (std::size_t n : outcome.pregapsAssumed)
+        notes.push_back(
+            discPrefix(n) +
+            say(language, {"Note: a package keeps each track's INDEX 01 only; every track after the first was given "
+                           "a 2-second pregap (INDEX 00), which a disc may not have.",
+                           "注意: EBOOT.PBP 只保存每个音轨的 INDEX 01; 第一轨之后的每个音轨都按 2 秒前间隙 (INDEX 00) "
+                           "写出, 原盘未必如此。"}));
     return notes;
 }
 

@@ -1100,7 +1100,9 @@ private slots:
         // Yes: the set as the preservation set had it.
         m_dialogs->questionAnswers.enqueue(QMessageBox::Yes);
         chooseSplit();
-        QCOMPARE(m_dialogs->last().text, QString("镜像文件解压完毕!"));
+        // The set is the preservation set's because its pregaps are the 2 seconds the window says it assumed.
+        QVERIFY(m_dialogs->last().text.startsWith("镜像文件解压完毕!\n"));
+        QVERIFY2(m_dialogs->last().text.contains("2 秒前间隙"), qPrintable(m_dialogs->last().text));
         for (int t = 1; t <= 3; ++t)
             QVERIFY(
                 test::readFile(*m_dir / "back" / pathFromUtf8("Game (Track 0" + std::to_string(t) + ").bin")) ==

@@ -554,6 +554,62 @@ TEST_F(CliDat, AMatchingDumpIsNamedAndTitledAModifiedOneIsNot)
     EXPECT_EQ(test::parsePackage(test::readFile(m_dir / "u" / "SLUS01234" / "EBOOT.PBP")).sfoTitle, "CUE GAME");
 }
 
+TEST_F(CliDat, AMatchingDatGivesTheSplitSetBackAsItWasPregapsAndAll)
+{
+    // Track 2 begins at its file's start, without the 2 seconds of pregap a
+    // package implies; track 1 is long enough to lend them.
+    auto first = test::dataTrack(400);
+    for (std::size_t s = 0; s < 400; ++s)
+        completeCdSector(std::span(first).subspan(s * RAW_SECTOR_SIZE, RAW_SECTOR_SIZE));
+    test::writeFile(m_dir / "Gapless (Track 1).bin", first);
+    test::writeText(m_dir / "Gapless.cue", "FILE \"Gapless (Track 1).bin\" BINARY\n  TRACK 01 MODE2/2352\n"
+                                           "    INDEX 01 00:00:00\nFILE \"Quest (Track 2).bin\" BINARY\n"
+                                           "  TRACK 02 AUDIO\n    INDEX 01 00:00:00\n");
+    test::writeText(m_dir / "gapless.dat", "<?xml version=\"1.0\"?>\n<datafile><game name=\"Gapless (USA)\">" +
+                                               romLine("Gapless (USA) (Track 1).bin", first) +
+                                               romLine("Gapless (USA) (Track 2).bin", m_track2) +
+                                               "</game></datafile>\n");
+    ASSERT_EQ(test::runCli({"build", path("Gapless.cue"), "-o", path("out"), "-q"}).status, 0);
+    const auto package = path("out/SLUS01234/EBOOT.PBP");
+    const auto track = [&](const char *set, int n) {
+        return test::readFile(m_dir / pathFromUtf8(std::string(set) + " (Track 0" + std::to_string(n) + ").bin"));
+    };
+
+    // Without the DAT the files follow the 2-second rule, and the output says so.
+    auto run =
+        test::runCli({"extract", package, "--cue", "--split", "-o", path("a/assumed.cue"), "-q", "--lang", "en"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find("every track after the first was given a 2-second pregap"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("--dat FILE"), std::string::npos) << run.err;
+    EXPECT_EQ(track("a/assumed", 1).size(), (400u - 150u) * RAW_SECTOR_SIZE);
+
+    run = test::runCli({"extract", package, "--cue", "--split", "-o", path("e/exact.cue"), "--dat", path("gapless.dat"),
+                        "-q", "--lang", "en"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find("The tracks' pregaps are those of the DAT's \"Gapless (USA)\""), std::string::npos)
+        << run.err;
+    EXPECT_EQ(run.err.find("2-second"), std::string::npos) << run.err;
+    EXPECT_EQ(track("e/exact", 1), first);
+    EXPECT_EQ(track("e/exact", 2), m_track2);
+    const auto sheet = test::readFile(m_dir / "e" / "exact.cue");
+    EXPECT_EQ(std::string(sheet.begin(), sheet.end()).find("INDEX 00"), std::string::npos);
+
+    // A DAT the disc does not match changes nothing; without --cue it is a usage error.
+    run = test::runCli({"extract", package, "--cue", "--split", "-o", path("o/other.cue"), "--dat",
+                        path("gapless.dat") + ".none", "-q"});
+    EXPECT_EQ(run.status, 1);
+    test::writeText(m_dir / "quest.dat", dat(m_track2));
+    run = test::runCli({"extract", package, "--cue", "--split", "-o", path("o/other.cue"), "--dat", path("quest.dat"),
+                        "-q", "--lang", "en"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find("2-second pregap"), std::string::npos) << run.err;
+    EXPECT_EQ(test::runCli({"extract", package, "-o", path("x.bin"), "--dat", path("gapless.dat")}).status, 2);
+
+    // verify with the DAT checks the files as the DAT cuts them.
+    run = test::runCli({"verify", package, "--dat", path("gapless.dat"), "-q", "--lang", "en"});
+    EXPECT_NE(run.out.find("DAT: \"Gapless (USA)\", all 2 tracks match\n"), std::string::npos) << run.out;
+}
+
 struct BadDat {
     const char *name;
     std::string text;

@@ -71,8 +71,9 @@ public:
         : m_toc(tocOf(package, files.disc)), m_end(std::uint64_t{setSectors(package, files.disc)} * RAW_SECTOR_SIZE),
           m_modes(m_toc.tracks.size(), 2)
     {
-        const std::vector<std::uint32_t> starts =
-            files.images.size() > 1 ? fileStarts(m_toc) : std::vector<std::uint32_t>{0};
+        const std::vector<std::uint32_t> starts = files.images.size() <= 1   ? std::vector<std::uint32_t>{0}
+                                                  : files.fileStarts.empty() ? fileStarts(m_toc)
+                                                                             : files.fileStarts;
         assert(starts.size() == files.images.size());
         for (std::uint32_t s : starts)
             m_starts.push_back(std::uint64_t{s} * RAW_SECTOR_SIZE);
@@ -203,7 +204,8 @@ Result<std::vector<CueSetFiles>> cueSets(const LoadedPackage &package, const std
 std::string cueSheetText(const LoadedPackage &package, const CueSetFiles &files, const std::vector<int> &dataModes)
 {
     const DecodedToc toc = tocOf(package, files.disc);
-    const std::vector<std::uint32_t> starts = fileStarts(toc);
+    const bool exact = files.fileStarts.size() == toc.tracks.size();
+    const std::vector<std::uint32_t> starts = exact ? files.fileStarts : fileStarts(toc);
     const bool split = files.images.size() > 1;
     std::string text;
     for (std::size_t i = 0; i < toc.tracks.size(); ++i) {
@@ -217,8 +219,10 @@ std::string cueSheetText(const LoadedPackage &package, const CueSetFiles &files,
         text += std::string("  TRACK ") + number + " " + mode + "\r\n";
         // Times count from the start of the track's file.
         const std::uint32_t base = split ? starts[i] : 0;
-        if (i > 0 && t.pregap > 0)
-            text += "    INDEX 00 " + msf(t.start - t.pregap - base) + "\r\n";
+        // A track's pregap runs from its file's start to its INDEX 01.
+        const std::uint32_t pregap = exact ? t.start - starts[i] : t.pregap;
+        if (i > 0 && pregap > 0)
+            text += "    INDEX 00 " + msf(t.start - pregap - base) + "\r\n";
         text += "    INDEX 01 " + msf(t.start - base) + "\r\n";
     }
     return text;

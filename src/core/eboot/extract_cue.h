@@ -21,6 +21,10 @@ struct CueSetFiles {
     /// "NAME.sbi" beside the cue sheet when the disc has a LibCrypt key,
     /// so that emulators (and a rebuild) find its protection again.
     std::optional<std::filesystem::path> sbi;
+    /// Where each track's file begins (one per track, the first 0), as a
+    /// DAT's file sizes give it; empty: as the TOC gives it, every later
+    /// track with a 2-second pregap, the only form a package keeps.
+    std::vector<std::uint32_t> fileStarts = {};
 };
 
 /// The .sbi records of disc `disc` of `package`: those of the .sbi beside

@@ -29,6 +29,12 @@ struct ExtractOutcome {
     /// lacks only the silent tail, and those whose LibCrypt word holds no key.
     std::vector<std::size_t> silentTailMissing;
     std::vector<std::size_t> libCryptWordDamaged;
+    /// Cue sheet extractions: per disc written (from 0), the DAT game whose
+    /// file sizes gave its tracks' pregaps.
+    std::vector<std::pair<std::size_t, std::string>> pregapsFromDat;
+    /// Cue sheet extractions: discs (from 0) of several tracks whose later
+    /// tracks were given the 2-second pregap the package implies.
+    std::vector<std::size_t> pregapsAssumed;
 };
 
 /// A disc of a package and the file it is extracted to.

@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cassert>
 
 namespace ebf {
 
@@ -36,12 +37,49 @@ std::vector<std::pair<std::uint32_t, std::uint32_t>> trackFileSpans(std::span<co
     std::vector<std::uint32_t> starts;
     for (std::size_t i = 0; i < tracks.size(); ++i)
         starts.push_back(i == 0 ? 0 : tracks[i].start - tracks[i].pregap);
+    return spansFromStarts(starts, sectors);
+}
+
+std::vector<std::pair<std::uint32_t, std::uint32_t>> spansFromStarts(std::span<const std::uint32_t> starts,
+                                                                     std::uint32_t sectors)
+{
     std::vector<std::pair<std::uint32_t, std::uint32_t>> spans;
     for (std::size_t i = 0; i < starts.size(); ++i) {
         const std::uint32_t end = std::min(i + 1 < starts.size() ? starts[i + 1] : sectors, sectors);
         spans.emplace_back(std::min(starts[i], end), end);
     }
     return spans;
+}
+
+SplitDigester::SplitDigester(std::span<const DiscTrack> tracks, std::span<const std::uint32_t> starts,
+                             std::uint32_t sectors)
+    : m_tracks(tracks.begin(), tracks.end()), m_spans(spansFromStarts(starts, sectors))
+{
+    assert(m_tracks.size() == m_spans.size());
+    if (!m_spans.empty())
+        m_hasher.start(m_tracks.front().number, m_tracks.front().type);
+    // Files of no sectors are complete before any byte comes.
+    while (m_track < m_spans.size() && m_spans[m_track].first == m_spans[m_track].second) {
+        m_done.push_back(m_hasher.finish());
+        if (++m_track < m_spans.size())
+            m_hasher.start(m_tracks[m_track].number, m_tracks[m_track].type);
+    }
+}
+
+void SplitDigester::add(std::span<const std::uint8_t> bytes)
+{
+    while (!bytes.empty() && m_track < m_spans.size()) {
+        const std::uint64_t end = std::uint64_t{m_spans[m_track].second} * RAW_SECTOR_SIZE;
+        const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(bytes.size(), end - m_at));
+        m_hasher.add(bytes.first(n));
+        m_at += n;
+        bytes = bytes.subspan(n);
+        while (m_track < m_spans.size() && m_at == std::uint64_t{m_spans[m_track].second} * RAW_SECTOR_SIZE) {
+            m_done.push_back(m_hasher.finish());
+            if (++m_track < m_spans.size())
+                m_hasher.start(m_tracks[m_track].number, m_tracks[m_track].type);
+        }
+    }
 }
 
 Result<std::vector<TrackDigests>> digestDiscTracks(const DiscImage &disc, ProgressSink &progress)

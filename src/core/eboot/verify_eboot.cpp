@@ -39,7 +39,8 @@ std::optional<std::filesystem::path> keysMissingBeside(const std::filesystem::pa
     return package.parent_path() / "keys.bin";
 }
 
-Result<Verification> verifyEboot(const LoadedPackage &package, ProgressSink &progress, unsigned jobs)
+Result<Verification> verifyEboot(const LoadedPackage &package, ProgressSink &progress, unsigned jobs,
+                                 std::span<const std::vector<std::vector<std::uint32_t>>> splits)
 {
     auto source = File::openRead(package.path);
     if (!source)
@@ -90,6 +91,15 @@ Result<Verification> verifyEboot(const LoadedPackage &package, ProgressSink &pro
         std::array<std::uint8_t, RAW_SECTOR_SIZE> pvd{};
         std::uint64_t streamedBytes = 0;
 
+        std::vector<SplitDigester> others;
+        if (disc < splits.size() && !spans.empty()) {
+            std::vector<DiscTrack> named;
+            for (const TrackSpan &s : spans)
+                named.push_back(DiscTrack{s.number, s.type, s.first, 0});
+            for (const auto &starts : splits[disc])
+                if (starts.size() == spans.size())
+                    others.emplace_back(named, starts, spans.back().end);
+        }
         TrackHasher hasher;
         std::size_t track = 0;
         std::uint64_t at = 0;
@@ -106,6 +116,8 @@ Result<Verification> verifyEboot(const LoadedPackage &package, ProgressSink &pro
                                 pvd.begin() + static_cast<std::ptrdiff_t>(from - PVD_AT));
                 }
                 streamedBytes += bytes.size();
+                for (SplitDigester &other : others)
+                    other.add(bytes);
                 while (!bytes.empty() && at < end && track < spans.size()) {
                     const std::uint64_t trackEnd = std::uint64_t{spans[track].end} * RAW_SECTOR_SIZE;
                     const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(bytes.size(), trackEnd - at));
@@ -124,6 +136,8 @@ Result<Verification> verifyEboot(const LoadedPackage &package, ProgressSink &pro
         if (!streamed)
             return streamed.error();
         v.inspection.isData = nullptr; // it referred to this scope's runs
+        for (const SplitDigester &other : others)
+            v.splitTracks.push_back(other.digests());
         if (firstData == spans.begin() && streamedBytes >= PVD_AT + RAW_SECTOR_SIZE)
             v.volumeSectors = volumeSectorsOfRawPvd(pvd);
         result.discs.push_back(std::move(v));

@@ -27,6 +27,8 @@ struct DiscVerification {
     std::vector<TocFault> tocFaults;
     DiscInspection inspection; ///< damaged blocks, faulty data sectors, checksums seen
     std::vector<TrackDigests> tracks;
+    /// Per split asked for (verifyEboot's `splits`), the digests of its files.
+    std::vector<std::vector<TrackDigests>> splitTracks;
     /// The sectors the first data track's ISO 9660 volume says it spans,
     /// when sector 16 holds a volume descriptor.
     std::optional<std::uint32_t> volumeSectors;
@@ -105,6 +107,9 @@ std::vector<SectorRun> sectorRuns(const std::vector<SectorFinding> &findings);
 /// them; an .sbi beside the package must give the key the disc stores. Blocks are inflated and sectors checked on
 /// `jobs` workers (0: one per hardware thread). Fails only when the file cannot be read or the user cancels; what is
 /// wrong with the package is in the result.
-Result<Verification> verifyEboot(const LoadedPackage &package, ProgressSink &progress, unsigned jobs = 0);
+/// `splits` holds, per disc, further ways to cut it into track files (file
+/// starts, one per track, the first 0), whose digests go to splitTracks.
+Result<Verification> verifyEboot(const LoadedPackage &package, ProgressSink &progress, unsigned jobs = 0,
+                                 std::span<const std::vector<std::vector<std::uint32_t>>> splits = {});
 
 } // namespace ebf

@@ -1,5 +1,7 @@
 #include "plan/dat_file.h"
 
+#include "eboot/extract_cue.h"
+#include "formats/toc.h"
 #include "io/file.h"
 
 #include <pugixml.hpp>
@@ -101,6 +103,93 @@ Result<DatFile> readDatFile(const std::filesystem::path &path)
     if (dat.games.empty())
         return bad(path, Reason::DatNoGames);
     return dat;
+}
+
+std::vector<DatSplit> datSplits(const DatFile &dat, std::span<const DiscTrack> tracks, std::uint32_t sectors)
+{
+    std::vector<DatSplit> splits;
+    for (const DatGame &game : dat.games) {
+        std::vector<std::uint32_t> starts;
+        std::uint64_t at = 0;
+        bool fits = true;
+        for (const DatRom &rom : game.roms) {
+            if (!isBin(rom.name))
+                continue;
+            if (rom.size % RAW_SECTOR_SIZE != 0 || starts.size() >= tracks.size()) {
+                fits = false;
+                break;
+            }
+            starts.push_back(static_cast<std::uint32_t>(std::min<std::uint64_t>(at, UINT32_MAX)));
+            at += rom.size / RAW_SECTOR_SIZE;
+        }
+        fits = fits && starts.size() == tracks.size() && at == sectors;
+        for (std::size_t t = 1; fits && t < tracks.size(); ++t) {
+            const std::uint64_t end = t + 1 < starts.size() ? starts[t + 1] : sectors;
+            fits = starts[t] > starts[t - 1] && tracks[t].start >= starts[t] && tracks[t].start < end;
+        }
+        if (!fits)
+            continue;
+        splits.push_back({&game, std::move(starts)});
+        if (splits.size() == MAX_DAT_SPLITS)
+            break;
+    }
+    return splits;
+}
+
+std::optional<std::size_t> matchingSplit(std::span<const DatSplit> splits,
+                                         std::span<const std::vector<TrackDigests>> digests)
+{
+    for (std::size_t s = 0; s < splits.size() && s < digests.size(); ++s) {
+        std::vector<const DatRom *> bins;
+        for (const DatRom &rom : splits[s].game->roms)
+            if (isBin(rom.name))
+                bins.push_back(&rom);
+        if (bins.size() != digests[s].size())
+            continue;
+        bool all = true;
+        for (std::size_t t = 0; all && t < bins.size(); ++t)
+            all = equal(*bins[t], digests[s][t]);
+        if (all)
+            return s;
+    }
+    return std::nullopt;
+}
+
+Result<DatVerification> verifyAgainstDat(const LoadedPackage &package, const DatFile &dat, ProgressSink &progress,
+                                         unsigned jobs)
+{
+    std::vector<std::vector<DatSplit>> splits;
+    std::vector<std::vector<std::vector<std::uint32_t>>> starts;
+    for (std::size_t d = 0; d < package.discs.size(); ++d) {
+        const std::vector<TrackSpan> spans = trackSpans(package, d);
+        const std::vector<DiscTrack> &tracks = package.discs[d].disc.tracks;
+        splits.push_back(tracks.empty() || spans.empty() ? std::vector<DatSplit>{}
+                                                         : datSplits(dat, tracks, spans.back().end));
+        starts.emplace_back();
+        for (const DatSplit &split : splits.back())
+            starts.back().push_back(split.fileStarts);
+    }
+    auto verified = verifyEboot(package, progress, jobs, starts);
+    if (!verified)
+        return verified.error();
+    DatVerification result{std::move(verified).value(), {}};
+    for (std::size_t d = 0; d < result.verification.discs.size(); ++d) {
+        DiscVerification &disc = result.verification.discs[d];
+        const std::vector<DatSplit> none;
+        const std::vector<DatSplit> &mine = d < splits.size() ? splits[d] : none;
+        if (const auto chosen = matchingSplit(mine, disc.splitTracks)) {
+            // The DAT's cut is the disc's own: its files are what the tracks are.
+            disc.tracks = disc.splitTracks[*chosen];
+            DatMatch match{mine[*chosen].game, {}, true};
+            for (std::size_t r = 0; r < match.game->roms.size(); ++r)
+                if (isBin(match.game->roms[r].name))
+                    match.tracks.push_back(r);
+            result.matches.push_back(std::move(match));
+        } else {
+            result.matches.push_back(matchDat(dat, disc.tracks));
+        }
+    }
+    return result;
 }
 
 std::optional<DatMatch> matchDat(const DatFile &dat, const std::vector<TrackDigests> &tracks)

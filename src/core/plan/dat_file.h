@@ -1,12 +1,15 @@
 #pragma once
 
 #include "common/result.h"
+#include "eboot/load_eboot.h"
 #include "eboot/track_digests.h"
+#include "eboot/verify_eboot.h"
 
 #include <array>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -53,5 +56,43 @@ struct DatMatch {
 /// SHA-1, or CRC-32 where the DAT gives no SHA-1); else the game with the
 /// most equal tracks (complete false); nullopt when no track equals any.
 std::optional<DatMatch> matchDat(const DatFile &dat, const std::vector<TrackDigests> &tracks);
+
+/// A way a DAT game cuts a disc into the files of a split set. A package
+/// keeps each track's INDEX 01 only, so its own split assumes 2-second
+/// pregaps; a DAT's file sizes give the real ones.
+struct DatSplit {
+    const DatGame *game = nullptr;
+    std::vector<std::uint32_t> fileStarts; ///< one per track, the first 0
+};
+
+/// At most this many games' splits are tried on one disc (each costs a
+/// set of checksums while the disc is read).
+inline constexpr std::size_t MAX_DAT_SPLITS = 8;
+
+/// The games of `dat` whose .bin files, laid end to end one per track,
+/// could be the files of the disc with `tracks` and `sectors` sectors: as
+/// many as the tracks, each a whole number of sectors, together the disc's
+/// sectors, each later track's INDEX 01 inside its own file. In the DAT's
+/// order, at most MAX_DAT_SPLITS.
+std::vector<DatSplit> datSplits(const DatFile &dat, std::span<const DiscTrack> tracks, std::uint32_t sectors);
+
+/// The first of `splits` whose files' digests (`digests[i]` for
+/// `splits[i]`) equal its game's .bin files one for one.
+std::optional<std::size_t> matchingSplit(std::span<const DatSplit> splits,
+                                         std::span<const std::vector<TrackDigests>> digests);
+
+/// A package verified against a DAT: per disc, the game it matches best.
+struct DatVerification {
+    Verification verification;
+    std::vector<std::optional<DatMatch>> matches; ///< one per disc
+};
+
+/// Verifies `package` as verifyEboot does and compares each disc with the
+/// games of `dat` (which must outlive the result): cut as one of its games'
+/// files would cut it (datSplits) when such a cut equals that game file for
+/// file, whose digests then stand as the disc's tracks; else cut as the
+/// package implies (matchDat). Fails as verifyEboot does.
+Result<DatVerification> verifyAgainstDat(const LoadedPackage &package, const DatFile &dat, ProgressSink &progress,
+                                         unsigned jobs = 0);
 
 } // namespace ebf

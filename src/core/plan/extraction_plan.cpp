@@ -3,7 +3,9 @@
 #include "game/game_code.h"
 
 #include "common/file_names.h"
+#include "eboot/disc_stream.h"
 #include "eboot/output_folder.h"
+#include "eboot/track_digests.h"
 #include "io/file.h"
 
 #include <algorithm>
@@ -50,6 +52,8 @@ Result<ExtractionPlan> planExtraction(const LoadedPackage &package, const Extrac
 {
     if (request.split && !request.cue)
         return Error{ErrorCode::InvalidArgument, Reason::SplitNeedsCue};
+    if (request.dat && !request.cue)
+        return Error{ErrorCode::InvalidArgument, Reason::DatNeedsCue};
     std::optional<std::size_t> disc;
     if (request.disc) {
         const std::size_t count = std::max<std::size_t>(package.discs.size(), 1);
@@ -111,6 +115,21 @@ Result<ExtractionPlan> planExtraction(const LoadedPackage &package, const Extrac
             return sets.error();
         plan.cueSets = std::move(sets).value();
         plan.files = cueSetPaths(plan.cueSets);
+        if (request.dat) {
+            auto dat = readDatFile(*request.dat);
+            if (!dat)
+                return dat.error();
+            plan.dat = std::make_shared<const DatFile>(std::move(dat).value());
+            for (const CueSetFiles &set : plan.cueSets) {
+                const std::vector<TrackSpan> spans = trackSpans(package, set.disc);
+                std::vector<DiscTrack> tracks;
+                if (set.disc < package.discs.size())
+                    tracks = package.discs[set.disc].disc.tracks;
+                plan.datSplits.push_back(tracks.empty() || spans.empty()
+                                             ? std::vector<DatSplit>{}
+                                             : datSplits(*plan.dat, tracks, spans.back().end));
+            }
+        }
     } else {
         if (target.empty())
             return Error{ErrorCode::InvalidArgument, Reason::NoImageTarget};
@@ -144,6 +163,51 @@ Result<ExtractionPlan> planExtraction(const LoadedPackage &package, const Extrac
     return plan;
 }
 
+namespace {
+
+/// Gives each set whose disc equals one of its DAT splits that split's file
+/// starts, reading the disc once to tell; notes in `outcome` where the
+/// pregaps came from.
+Status applyDatSplits(const LoadedPackage &package, const ExtractionPlan &plan, std::vector<CueSetFiles> &sets,
+                      ExtractOutcome &outcome, ProgressSink &progress, unsigned jobs)
+{
+    for (std::size_t k = 0; k < sets.size(); ++k) {
+        CueSetFiles &set = sets[k];
+        const std::vector<DatSplit> *splits = k < plan.datSplits.size() ? &plan.datSplits[k] : nullptr;
+        if (splits != nullptr && !splits->empty()) {
+            auto source = File::openRead(package.path);
+            if (!source)
+                return source.error();
+            const std::vector<DiscTrack> &tracks = package.discs[set.disc].disc.tracks;
+            const std::uint32_t sectors = trackSpans(package, set.disc).back().end;
+            std::vector<SplitDigester> digesters;
+            for (const DatSplit &split : *splits)
+                digesters.emplace_back(tracks, split.fileStarts, sectors);
+            auto streamed =
+                streamDiscImage(package, source.value(), progress, jobs, set.disc, [&digesters](auto bytes) {
+                    for (SplitDigester &d : digesters)
+                        d.add(bytes);
+                    return Status();
+                });
+            if (!streamed)
+                return streamed.error();
+            std::vector<std::vector<TrackDigests>> digests;
+            for (const SplitDigester &d : digesters)
+                digests.push_back(d.digests());
+            if (const auto chosen = matchingSplit(*splits, digests)) {
+                set.fileStarts = (*splits)[*chosen].fileStarts;
+                outcome.pregapsFromDat.emplace_back(set.disc, (*splits)[*chosen].game->name);
+                continue;
+            }
+        }
+        if (set.disc < package.discs.size() && package.discs[set.disc].disc.tracks.size() > 1)
+            outcome.pregapsAssumed.push_back(set.disc);
+    }
+    return {};
+}
+
+} // namespace
+
 Result<ExtractOutcome> runExtraction(const LoadedPackage &package, const ExtractionPlan &plan, bool replaceExisting,
                                      ProgressSink &progress, unsigned jobs)
 {
@@ -167,14 +231,16 @@ Result<ExtractOutcome> runExtraction(const LoadedPackage &package, const Extract
         return outcome;
     };
     if (plan.cue) {
+        ExtractOutcome outcome;
+        std::vector<CueSetFiles> sets = plan.cueSets;
+        if (Status st = applyDatSplits(package, plan, sets, outcome, progress, jobs); !st)
+            return failed(st.error());
         auto pictures = pendingAssetFiles(plan.assets, plan.assetsFolder);
         if (!pictures)
             return failed(pictures.error());
-        ExtractOutcome outcome;
         for (const PendingFile &f : pictures.value())
             outcome.assetsWritten.push_back(f.finalPath());
-        if (Status st =
-                extractCueSets(package, plan.cueSets, replaceExisting, progress, jobs, std::move(pictures).value());
+        if (Status st = extractCueSets(package, sets, replaceExisting, progress, jobs, std::move(pictures).value());
             !st)
             return failed(st.error());
         return withNotes(std::move(outcome));

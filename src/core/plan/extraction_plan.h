@@ -5,9 +5,11 @@
 #include "eboot/extract_cue.h"
 #include "eboot/extract_eboot.h"
 #include "eboot/load_eboot.h"
+#include "plan/dat_file.h"
 
 #include <cstddef>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -29,6 +31,9 @@ struct ExtractionRequest {
     std::optional<std::size_t> disc; ///< only this disc, from 1
     /// Where the pictures go; none: beside the image or cue sheet asked for.
     std::optional<std::filesystem::path> assetsFolder;
+    /// With `cue`: a DAT whose game, when the disc matches its files, gives
+    /// each track's real pregap (the package keeps 2-second ones).
+    std::optional<std::filesystem::path> dat;
 };
 
 /// Every file an extraction writes and what is there already, decided once
@@ -48,12 +53,17 @@ struct ExtractionPlan {
     /// Discs (from 0) whose LibCrypt key word holds no key: extracted
     /// without an .sbi, the key lost.
     std::vector<std::size_t> libCryptWordDamaged;
+    /// With a DAT: the DAT, and per cue set the splits its games could give
+    /// (checked against the disc's bytes when the extraction runs).
+    std::shared_ptr<const DatFile> dat;
+    std::vector<std::vector<DatSplit>> datSplits;
 };
 
 /// Plans the extraction of `package` as `request` asks. Refuses before
 /// anything is written: InvalidArgument (NoSuchDisc: a `disc` the package
 /// does not hold, `found` it, `expected` the count; SplitNeedsCue: `split`
-/// without `cue`; NoImageTarget: no target for a raw image),
+/// without `cue`; DatNeedsCue: `dat` without `cue`; NoImageTarget: no
+/// target for a raw image), what readDatFile fails with,
 /// OutputIsSource (a file that would replace the package) and BadPackage
 /// (a TOC that contradicts itself, TocDamaged; an index that lacks sectors
 /// of the disc, IndexLacksDiscSectors, `found` the first, `expected` the
@@ -61,7 +71,9 @@ struct ExtractionPlan {
 Result<ExtractionPlan> planExtraction(const LoadedPackage &package, const ExtractionRequest &request);
 
 /// Carries out `plan`: makes its folders, writes every image or set, then
-/// the pictures. Existing files are replaced only with `replaceExisting`
+/// the pictures. A set with DAT splits is read once first, to find the
+/// split whose files equal its game's; with none, the TOC's 2-second
+/// pregaps are written (ExtractOutcome says which). Existing files are replaced only with `replaceExisting`
 /// (OutputExists otherwise, naming them); a failure removes what it had
 /// begun and the folders it made. Fails as extractDiscImage and
 /// extractCueSets do.

@@ -9,7 +9,7 @@ source scripts/deps.sh
 EBF_PACKAGES+=(hyperfine pigz time valgrind mame-tools)
 ebf_install_deps
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build --target ebootforge-cli make_bench_image inflate_bench deflate_bench >/dev/null
+cmake --build build --target ebootforge-cli make_bench_image inflate_bench deflate_bench batch_listing_bench >/dev/null
 
 cli=$PWD/build/bin/ebootforge-cli
 jobs=$(nproc)
@@ -130,3 +130,5 @@ print(f"| in-place update, {mb:.0f} MB package | {m('update_large')*1000:.1f} ms
 print(f"| peak RSS, build (2 jobs) | {build_rss/1024:.1f} MB | |")
 print(f"| peak RSS, extraction | {extract_rss/1024:.1f} MB | |")
 PY
+echo
+build/bin/batch_listing_bench

@@ -51,7 +51,7 @@ BatchWindow::BatchWindow(Dialogs &dialogs, std::function<std::optional<BuildSett
                          m_ui.BtnBatchOutput, m_ui.BatchLayoutBox, m_dialogs, this, std::move(defaultOutput));
     setAcceptDrops(true);
     m_ui.TableGames->horizontalHeader()->setSectionResizeMode(FileColumn, QHeaderView::Stretch);
-    for (Column column : {TitleColumn, CodeColumn, SizeColumn})
+    for (Column column : {TitleColumn, CodeColumn, LibCryptColumn, SizeColumn})
         m_ui.TableGames->horizontalHeader()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
     QFont bold = font();
     bold.setBold(true);
@@ -132,6 +132,11 @@ void BatchWindow::addRow(const BatchGame &game)
     m_ui.TableGames->setItem(row, FileColumn, file);
     m_ui.TableGames->setItem(row, TitleColumn, new QTableWidgetItem(QString::fromStdString(game.title)));
     m_ui.TableGames->setItem(row, CodeColumn, new QTableWidgetItem(QString::fromStdString(game.gameCode)));
+    // Each disc's key as the plan found it, so a protected game is seen before it is built.
+    QStringList keys;
+    for (std::uint16_t key : game.libCryptKeys)
+        keys << (key != 0 ? QString::fromStdString(libCryptKeyText(key)) : QStringLiteral("-"));
+    m_ui.TableGames->setItem(row, LibCryptColumn, fixedItem(keys.isEmpty() ? QStringLiteral("-") : keys.join(", ")));
     m_ui.TableGames->setItem(row, SizeColumn, fixedItem(QString()));
     m_ui.TableGames->setItem(row, ResultColumn, fixedItem(QString()));
     showResult(row);

@@ -55,7 +55,7 @@ protected:
     void dropEvent(QDropEvent *event) override;
 
 private:
-    enum Column { FileColumn, TitleColumn, CodeColumn, SizeColumn, ResultColumn };
+    enum Column { FileColumn, TitleColumn, CodeColumn, LibCryptColumn, SizeColumn, ResultColumn };
     /// How the last batch ended, for the status line.
     struct Summary {
         int built = 0;

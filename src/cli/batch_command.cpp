@@ -12,11 +12,14 @@
 #include "plan_report.h"
 #include "terminal_progress.h"
 
+#include "disc/libcrypt.h"
+#include "io/file.h"
 #include "plan/batch.h"
 
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <iostream>
 #include <memory>
 
@@ -58,10 +61,32 @@ std::string padded(const std::string &text, std::size_t width)
     return text + std::string(used < width ? width - used : 0, ' ');
 }
 
-/// The first line of a text: the headline of an error, without its context.
-std::string firstLine(const std::string &text)
+/// An error's text on one line: its headline, then the file and why.
+std::string oneLine(std::string text)
 {
-    return text.substr(0, text.find('\n'));
+    while (!text.empty() && text.back() == '\n')
+        text.pop_back();
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    return text;
+}
+
+/// The LibCrypt keys of a game's discs for programs: a key's hex digits,
+/// null for a disc without one.
+nlohmann::ordered_json libCryptJson(const BatchGame &game)
+{
+    nlohmann::ordered_json keys = nlohmann::ordered_json::array();
+    for (std::uint16_t key : game.libCryptKeys)
+        keys.push_back(key != 0 ? nlohmann::ordered_json(libCryptKeyText(key)) : nlohmann::ordered_json(nullptr));
+    return keys;
+}
+
+/// The LibCrypt keys of a game's discs, "-" for a disc without one.
+std::vector<std::string> libCryptCells(const BatchGame &game)
+{
+    std::vector<std::string> keys;
+    for (std::uint16_t key : game.libCryptKeys)
+        keys.push_back(key != 0 ? libCryptKeyText(key) : "-");
+    return keys;
 }
 
 /// Why a game ended as it did, in the chosen language; empty when its
@@ -69,7 +94,7 @@ std::string firstLine(const std::string &text)
 std::string detailOf(const std::vector<BatchGame> &games, std::size_t n, const BatchGameOutcome &outcome)
 {
     if (outcome.kind == Kind::Failed)
-        return firstLine(errorText(*outcome.error));
+        return oneLine(errorText(*outcome.error));
     const bool defaultCode = games[n].codeSource == ValueSource::Default;
     const std::filesystem::path earlier =
         outcome.sameCodeAs ? games[*outcome.sameCodeAs].input : std::filesystem::path();
@@ -83,17 +108,22 @@ std::string detailOf(const std::vector<BatchGame> &games, std::size_t n, const B
 
 void printTable(const std::vector<BatchGame> &games, const std::vector<BatchGameOutcome> &outcomes)
 {
-    std::vector<std::vector<std::string>> cells{{tr("input"), tr("code"), tr("title"), tr("size"), tr("result")}};
+    std::vector<std::vector<std::string>> cells{
+        {tr("input"), tr("code"), tr("title"), "LibCrypt", tr("size"), tr("result")}};
     for (std::size_t n = 0; n < games.size(); ++n) {
         const BatchGame &game = games[n];
         const BatchGameOutcome &outcome = outcomes[n];
         const std::string detail = detailOf(games, n, outcome);
+        std::string keys;
+        for (const std::string &key : libCryptCells(game))
+            keys += (keys.empty() ? "" : ", ") + key;
         cells.push_back({utf8Name(game.input), game.gameCode.empty() ? "-" : game.gameCode, game.title,
+                         keys.empty() ? "-" : keys,
                          outcome.kind == Kind::Built ? std::to_string(outcome.packageSize) : "-",
                          detail.empty() ? batchResultWords(outcome.kind, language())
                                         : batchResultWords(outcome.kind, language()) + ": " + detail});
     }
-    std::vector<std::size_t> widths(5, 0);
+    std::vector<std::size_t> widths(cells.front().size(), 0);
     for (const auto &line : cells)
         for (std::size_t c = 0; c < line.size(); ++c)
             widths[c] = std::max(widths[c], columns(line[c]));
@@ -118,6 +148,7 @@ void printJson(const std::vector<BatchGame> &games, const std::vector<BatchGameO
                         {"title", game.title},
                         {"size", outcome.kind == Kind::Built ? nlohmann::ordered_json(outcome.packageSize) : nullptr},
                         {"codeFrom", game.codeSource == ValueSource::Default ? "default" : "disc"},
+                        {"libCrypt", libCryptJson(game)},
                         {"result", batchResultKey(outcome.kind)},
                         {"rawBlocks", outcome.rawBlocks},
                         {"detail", detailOf(games, n, outcome)}});
@@ -157,8 +188,12 @@ int runBatch(const BatchOptions &o)
 
     std::vector<BatchGame> games;
     games.reserve(files.size());
-    for (const auto &file : files)
-        games.push_back(describeGame(file));
+    {
+        // Each game looks its files up in a folder shared with the others.
+        const FolderListingScope listings;
+        for (const auto &file : files)
+            games.push_back(describeGame(file));
+    }
 
     installInterruptHandler();
     TerminalProgress progress(o.quiet || o.json);

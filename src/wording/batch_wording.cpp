@@ -27,12 +27,14 @@ std::vector<std::string> batchOutcomeDetails(const BatchGameOutcome &outcome, bo
     std::vector<std::string> details;
     switch (outcome.kind) {
     case Kind::Skipped:
-        details.push_back(defaultCode
-                              ? sayf(language,
-                                     {"needs a code: the disc gives none and the default code is {1}'s",
-                                      "需要游戏代码: 光盘中没有, 默认代码已被 {1} 使用"},
-                                     {utf8Name(earlier)})
-                              : sayf(language, {"the same code as {1}", "与 {1} 的游戏代码相同"}, {utf8Name(earlier)}));
+        details.push_back(
+            defaultCode ? sayf(language,
+                               {"needs a code: the disc gives none and the default code is {1}'s",
+                                "需要游戏代码: 光盘中没有, 默认代码已被 {1} 使用"},
+                               {utf8Name(earlier)})
+            : outcome.sameFileName
+                ? sayf(language, {"the same package name as {1}", "与 {1} 的包文件名相同"}, {utf8Name(earlier)})
+                : sayf(language, {"the same code as {1}", "与 {1} 的游戏代码相同"}, {utf8Name(earlier)}));
         break;
     case Kind::Built:
         if (outcome.keysFile == KeysFile::KeptExisting)

@@ -104,7 +104,10 @@ private slots:
         QCOMPARE(cell(1, 1), QString("CUE GAME"));
         QCOMPARE(cell(1, 2), QString("SLUS01234"));
         QCOMPARE(cell(4, 2), QString("SLES00011"));
-        QVERIFY2(cell(0, 4).startsWith("这不是 PS1 光盘镜像!"), qPrintable(cell(0, 4)));
+        // The LibCrypt keys, a disc at a time: none here.
+        QCOMPARE(cell(4, 3), QString("-, -"));
+        QCOMPARE(cell(2, 3), QString("-"));
+        QVERIFY2(cell(0, 5).startsWith("这不是 PS1 光盘镜像!"), qPrintable(cell(0, 5)));
         // Adding the folder again lists nothing twice; with subfolders, the deeper game comes in.
         m_dialogs->folderAnswers.enqueue(q(games()));
         child<QCheckBox>("CheckRecursive")->setChecked(true);
@@ -114,7 +117,7 @@ private slots:
         QCOMPARE(cell(5, 0), QString("NOCODE.BIN"));
         // A disc without a code is listed under the default one, as a build would use it.
         QCOMPARE(cell(5, 2), QString("SCUS94476"));
-        QCOMPARE(cell(5, 4), QString("光盘没有有效的游戏代码: 将使用默认代码"));
+        QCOMPARE(cell(5, 5), QString("光盘没有有效的游戏代码: 将使用默认代码"));
     }
 
     void theBatchBuildsEachGameWithTheEditedTitleAndCode()
@@ -136,7 +139,7 @@ private slots:
         const auto pair = loadEboot(out() / "SLES00011" / "EBOOT.PBP");
         QVERIFY(pair.ok());
         QCOMPARE(pair.value().discs.size(), std::size_t{2});
-        QVERIFY2(cell(0, 4).startsWith("失败: 这不是 PS1 光盘镜像!"), qPrintable(cell(0, 4)));
+        QVERIFY2(cell(0, 5).startsWith("失败: 这不是 PS1 光盘镜像!"), qPrintable(cell(0, 5)));
         for (int row = 1; row < 5; ++row) {
             // Noise in a game's audio deflates at no level: the row counts
             // the blocks stored as they were.
@@ -146,10 +149,10 @@ private slots:
             for (const LoadedDisc &disc : built.value().discs)
                 raw += std::count_if(disc.header.index.begin(), disc.header.index.end(),
                                      [](const IsoIndexEntry &entry) { return entry.length == ISO_BLOCK_SIZE; });
-            QCOMPARE(cell(row, 4), raw == 0
+            QCOMPARE(cell(row, 5), raw == 0
                                        ? QString("已生成")
                                        : QString("已生成: %1 个块未压缩保存, 基于 PCSX 的模拟器无法读取").arg(raw));
-            QVERIFY(cell(row, 3).toULongLong() > 0);
+            QVERIFY(cell(row, 4).toULongLong() > 0);
         }
         QCOMPARE(m_dialogs->last().text, QString("4 个游戏已生成, 1 个未生成。"));
     }
@@ -161,8 +164,8 @@ private slots:
         QCOMPARE(table()->rowCount(), 2);
         QTest::mouseClick(child<QPushButton>("BtnBatchStart"), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(!batch().isBusy(), 60000);
-        QCOMPARE(cell(0, 4), QString("已生成"));
-        QCOMPARE(cell(1, 4), QString("已跳过: 与 SINGLE.BIN 的游戏代码相同"));
+        QCOMPARE(cell(0, 5), QString("已生成"));
+        QCOMPARE(cell(1, 5), QString("已跳过: 与 SINGLE.BIN 的游戏代码相同"));
         QCOMPARE(test::parsePackage(test::readFile(out() / "SLUS00001" / "EBOOT.PBP")).sfoTitle,
                  std::string("SINGLE GAME"));
         QCOMPARE(test::listFolder(out()), std::vector<std::string>{"SLUS00001"});
@@ -207,13 +210,13 @@ private slots:
         m_dialogs->questionAnswers.enqueue(QMessageBox::No);
         QTest::mouseClick(child<QPushButton>("BtnBatchStart"), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(!batch().isBusy(), 60000);
-        QVERIFY2(cell(0, 4).startsWith("失败: 文件已存在"), qPrintable(cell(0, 4)));
+        QVERIFY2(cell(0, 5).startsWith("失败: 文件已存在"), qPrintable(cell(0, 5)));
         QVERIFY(test::readFile(out() / "SLUS00001" / "EBOOT.PBP") == first);
 
         m_dialogs->questionAnswers.enqueue(QMessageBox::Yes);
         QTest::mouseClick(child<QPushButton>("BtnBatchStart"), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(!batch().isBusy(), 60000);
-        QCOMPARE(cell(0, 4), QString("已生成"));
+        QCOMPARE(cell(0, 5), QString("已生成"));
         QCOMPARE(test::parsePackage(test::readFile(out() / "SLUS00001" / "EBOOT.PBP")).sfoTitle,
                  std::string("Renamed"));
     }
@@ -228,22 +231,22 @@ private slots:
         QCoreApplication::processEvents();
         QCOMPARE(status->text(),
                  QString("3 game(s) in the list; each is built into a folder named after its game ID."));
-        QVERIFY2(cell(0, 4).startsWith("This is not a PS1 disc image!"), qPrintable(cell(0, 4)));
+        QVERIFY2(cell(0, 5).startsWith("This is not a PS1 disc image!"), qPrintable(cell(0, 5)));
 
         QTest::mouseClick(child<QPushButton>("BtnBatchStart"), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(!batch().isBusy(), 60000);
         applyLanguage(LanguageChoice::Chinese);
         QCoreApplication::processEvents();
         QCOMPARE(status->text(), QString("1 个游戏已生成, 2 个未生成。"));
-        QVERIFY2(cell(0, 4).startsWith("失败: 这不是 PS1 光盘镜像!"), qPrintable(cell(0, 4)));
-        QCOMPARE(cell(1, 4), QString("已生成"));
-        QCOMPARE(cell(2, 4), QString("已跳过: 与 SINGLE.BIN 的游戏代码相同"));
+        QVERIFY2(cell(0, 5).startsWith("失败: 这不是 PS1 光盘镜像!"), qPrintable(cell(0, 5)));
+        QCOMPARE(cell(1, 5), QString("已生成"));
+        QCOMPARE(cell(2, 5), QString("已跳过: 与 SINGLE.BIN 的游戏代码相同"));
         applyLanguage(LanguageChoice::English);
         QCoreApplication::processEvents();
         QCOMPARE(status->text(), QString("1 game built, 2 not built."));
-        QCOMPARE(cell(1, 4), QString("built"));
-        QCOMPARE(cell(2, 4), QString("skipped: the same code as SINGLE.BIN"));
-        QVERIFY(cell(1, 3).toULongLong() > 0);
+        QCOMPARE(cell(1, 5), QString("built"));
+        QCOMPARE(cell(2, 5), QString("skipped: the same code as SINGLE.BIN"));
+        QVERIFY(cell(1, 4).toULongLong() > 0);
         applyLanguage(LanguageChoice::Chinese);
         QCoreApplication::processEvents();
     }
@@ -253,10 +256,10 @@ private slots:
         applyLanguage(LanguageChoice::English);
         QCoreApplication::processEvents();
         QCOMPARE(child<QPushButton>("BtnAddFolder")->text(), QString("Add Folder…"));
-        QCOMPARE(table()->horizontalHeaderItem(4)->text(), QString("Result"));
+        QCOMPARE(table()->horizontalHeaderItem(5)->text(), QString("Result"));
         batch().addPaths({q(games() / "BROKEN.BIN")});
         QTRY_VERIFY_WITH_TIMEOUT(!batch().isBusy(), 60000);
-        QVERIFY2(cell(0, 4).startsWith("This is not a PS1 disc image!"), qPrintable(cell(0, 4)));
+        QVERIFY2(cell(0, 5).startsWith("This is not a PS1 disc image!"), qPrintable(cell(0, 5)));
         QCoreApplication::processEvents();
         QStringList faults = test::layoutFaults(&batch());
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));

@@ -6,10 +6,12 @@
 #include "cue_sets.h"
 #include "disc_images.h"
 #include "iso_maker.h"
+#include "libcrypt_files.h"
 #include "package_reader.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
+#include <map>
 #include <nlohmann/json.hpp>
 
 namespace ebf {
@@ -51,11 +53,12 @@ protected:
 TEST_F(CliBatch, TheFlatLayoutPutsEveryGameInOneFolderAsOneFile)
 {
     const auto run = test::runCli({"batch", games().string(), "-o", out().string(), "-q", "--layout", "flat"});
-    EXPECT_EQ(run.status, 1) << run.err; // the broken file and the twin, as ever
+    EXPECT_EQ(run.status, 1) << run.err; // the broken file
     // The game of two discs is one file too; no keys.bin beside any of them.
+    // The twin shares a code, not a file name: in one folder of files both fit.
     EXPECT_EQ(test::listFolder(out()),
               (std::vector<std::string>{"CUE GAME [SLUS01234].pbp", "SINGLE GAME [SLUS00001].pbp",
-                                        "TWO DISCS [SLES00011].pbp"}));
+                                        "TWIN GAME [SLUS00001].pbp", "TWO DISCS [SLES00011].pbp"}));
     const auto pair = loadEboot(out() / "TWO DISCS [SLES00011].pbp");
     ASSERT_TRUE(pair.ok());
     EXPECT_EQ(pair.value().discs.size(), 2u);
@@ -207,6 +210,47 @@ TEST_F(CliBatch, CtrlCStopsAfterCleaningTheCurrentGameAndKeepsTheFinishedOnes)
     EXPECT_FALSE(std::filesystem::exists(out() / "SLUS00022" / "EBOOT.PBP"));
     EXPECT_FALSE(std::filesystem::exists(out() / "SLUS00023"));
     EXPECT_TRUE(hiddenFiles(out()).empty());
+}
+
+TEST(CliBatchListing, FindsWhatUsersKeepAndSaysWhyEachGameEndedAsItDid)
+{
+    test::TempDir dir;
+    const auto games = dir / "games";
+    std::filesystem::create_directories(games / "Keyed");
+    // A playlist written on Windows, its discs in another letter case.
+    test::writeFile(games / "Keyed" / "Keyed.bin", test::makeGameDisc("SLES01234", "KEYED"));
+    test::writeFile(games / "Keyed" / "Keyed.sbi", test::sbiOf(test::framesOfKey(test::EXAMPLE_KEY)));
+    std::filesystem::create_directories(games / "Pair");
+    test::writeFile(games / "Pair" / "DISC1.BIN", test::makeGameDisc("SLES00011", "PAIR"));
+    test::writeFile(games / "Pair" / "DISC2.BIN", test::makeGameDisc("SLES00012", "PAIR"));
+    test::writeText(games / "pair.m3u", "Pair\\disc1.bin\r\nPair\\Disc2.Bin\r\n");
+    // Two files that are no discs, for different reasons; a keys.bin, which is none either.
+    test::writeFile(games / "empty.bin", {});
+    test::writeFile(games / "noise.bin", test::randomBytes(50000, 3));
+    test::writeFile(games / "keys.bin", std::vector<std::uint8_t>(16, 1));
+
+    const auto out = dir / "out";
+    auto run = test::runCli({"batch", games.string(), "-r", "-o", out.string(), "-q", "--json"});
+    EXPECT_EQ(run.status, 1) << run.err;
+    const auto list = nlohmann::json::parse(run.out);
+    std::map<std::string, nlohmann::json> byName;
+    for (const auto &game : list)
+        byName[std::filesystem::path(game["input"].get<std::string>()).filename().string()] = game;
+    ASSERT_EQ(byName.size(), 4u) << run.out; // no keys.bin, no disc of the playlist on its own
+    EXPECT_EQ(byName["Keyed.bin"]["libCrypt"], nlohmann::json::array({"A5C3"}));
+    EXPECT_EQ(byName["pair.m3u"]["result"], "built") << byName["pair.m3u"];
+    EXPECT_EQ(byName["pair.m3u"]["libCrypt"], nlohmann::json::parse("[null, null]"));
+    EXPECT_NE(byName["empty.bin"]["detail"], byName["noise.bin"]["detail"]);
+    EXPECT_NE(byName["empty.bin"]["detail"].get<std::string>().find("empty"), std::string::npos);
+
+    // Again, without --force: each failure names the file that is there.
+    run = test::runCli({"batch", (games / "Keyed").string(), "-o", out.string(), "-q", "--lang", "en"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.out.find("A5C3"), std::string::npos) << run.out;
+    EXPECT_NE(
+        run.out.find("failed: The file exists (--force replaces it): " + utf8Name(out / "SLES01234" / "EBOOT.PBP")),
+        std::string::npos)
+        << run.out;
 }
 
 } // namespace

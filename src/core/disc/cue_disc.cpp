@@ -20,20 +20,6 @@ bool isRegularFile(const std::filesystem::path &path)
     return std::filesystem::is_regular_file(path, ec);
 }
 
-/// Files in `folder` whose name equals `name` in any case.
-std::vector<std::filesystem::path> sameNameInAnyCase(const std::filesystem::path &folder, const std::string &name)
-{
-    std::vector<std::filesystem::path> found;
-    std::error_code ec;
-    const std::string wanted = lowerAscii(name);
-    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        if (lowerAscii(utf8Name(it->path().filename())) == wanted && isRegularFile(it->path()))
-            found.push_back(it->path());
-    }
-    std::sort(found.begin(), found.end());
-    return found;
-}
-
 Result<std::string> readCueText(const std::filesystem::path &cue)
 {
     auto file = File::openRead(cue);
@@ -130,7 +116,7 @@ Result<ResolvedCueFile> lookUp(const std::filesystem::path &folder, const std::s
     std::filesystem::path lookIn = exact.parent_path();
     if (!std::filesystem::is_directory(lookIn, ec))
         lookIn = folder;
-    const auto found = sameNameInAnyCase(lookIn, utf8Name(wanted.filename()));
+    const auto found = filesNamedInFolder(lookIn, utf8Name(wanted.filename()));
     if (found.size() == 1)
         return ResolvedCueFile{found.front(), true};
     // The caller adds the sheet and the line.

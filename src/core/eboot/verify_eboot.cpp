@@ -94,6 +94,7 @@ Result<Verification> verifyEboot(const LoadedPackage &package, ProgressSink &pro
         std::vector<SplitDigester> others;
         if (disc < splits.size() && !spans.empty()) {
             std::vector<DiscTrack> named;
+            named.reserve(spans.size());
             for (const TrackSpan &s : spans)
                 named.push_back(DiscTrack{s.number, s.type, s.first, 0});
             for (const auto &starts : splits[disc])

@@ -3,6 +3,7 @@
 #include "common/file_names.h"
 #include "io/file.h"
 
+#include <algorithm>
 #include <string>
 
 namespace ebf {
@@ -16,6 +17,25 @@ Error bad(const std::filesystem::path &playlist, Reason reason, std::size_t line
     error.line = static_cast<unsigned>(line);
     error.found = std::move(found);
     return error;
+}
+
+/// The file a playlist line names, as a cue sheet's FILE line is found:
+/// written on Windows (`\` between folders; "C:\..." meaning nothing here but
+/// its last part), its name in another letter case than on disk.
+std::filesystem::path entryPath(const std::filesystem::path &folder, std::string entry)
+{
+    std::replace(entry.begin(), entry.end(), '\\', '/');
+    const bool foreignRoot = entry.size() > 1 && entry[1] == ':';
+    const std::filesystem::path written = pathFromUtf8(entry);
+    // An absolute entry replaces the folder.
+    const std::filesystem::path path = foreignRoot ? folder / written.filename() : folder / written;
+    std::error_code ec;
+    if (std::filesystem::exists(path, ec))
+        return path;
+    const std::filesystem::path parent = path.parent_path().empty() ? std::filesystem::path(".") : path.parent_path();
+    if (auto found = fileNamedInFolder(parent, utf8Name(path.filename())))
+        return *found;
+    return path;
 }
 
 } // namespace
@@ -46,7 +66,7 @@ Result<std::vector<std::filesystem::path>> readPlaylist(const std::filesystem::p
         if (first == std::string::npos || entry[first] == '#')
             continue;
         entry = entry.substr(first, entry.find_last_not_of(" \t\r") - first + 1);
-        const std::filesystem::path path = folder / pathFromUtf8(entry); // an absolute entry replaces the folder
+        const std::filesystem::path path = entryPath(folder, entry);
         std::error_code ec;
         if (!std::filesystem::exists(path, ec))
             return bad(playlist, Reason::PlaylistEntryMissing, line, utf8Name(path));

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <map>
 #include <string>
 #include <utility>
 
@@ -133,8 +134,7 @@ Result<File> File::createTemporary(const std::filesystem::path &folder, ErrorCod
     Handle handle = INVALID;
     int error = 0;
     std::filesystem::path name = underFreshTemporaryName(
-        folder, [&handle](const std::filesystem::path &candidate) { return os::createNew(candidate, handle); },
-        error);
+        folder, [&handle](const std::filesystem::path &candidate) { return os::createNew(candidate, handle); }, error);
     if (error != 0)
         return systemFailure(failCode, folder, error);
     return File(handle, std::move(name));
@@ -429,17 +429,79 @@ Status writeFileAtomically(const std::filesystem::path &path, std::span<const st
     return pending.value().commit();
 }
 
+namespace {
+
+/// A folder's regular files by their name without case.
+using FolderListing = std::multimap<std::string, std::filesystem::path>;
+
+FolderListing listFolderFiles(const std::filesystem::path &folder)
+{
+    FolderListing listing;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code kind;
+        if (it->is_regular_file(kind))
+            listing.emplace(lowerAscii(utf8Name(it->path().filename())), it->path());
+    }
+    return listing;
+}
+
+/// Whether a scope lives on this thread, and the listings it has read.
+thread_local bool t_scoped = false;
+thread_local std::map<std::filesystem::path, FolderListing> t_listings;
+
+/// The files of `folder` named `wanted` (lower case), from the scope's
+/// listing when there is a scope.
+std::vector<std::filesystem::path> namedInListing(const std::filesystem::path &folder, const std::string &wanted)
+{
+    FolderListing fresh;
+    const FolderListing *listing = &fresh;
+    if (t_scoped) {
+        auto it = t_listings.find(folder);
+        if (it == t_listings.end())
+            it = t_listings.emplace(folder, listFolderFiles(folder)).first;
+        listing = &it->second;
+    } else {
+        fresh = listFolderFiles(folder);
+    }
+    std::vector<std::filesystem::path> found;
+    const auto [first, last] = listing->equal_range(wanted);
+    for (auto it = first; it != last; ++it)
+        found.push_back(it->second);
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+} // namespace
+
+FolderListingScope::FolderListingScope() : m_outermost(!t_scoped)
+{
+    t_scoped = true;
+}
+
+FolderListingScope::~FolderListingScope()
+{
+    if (m_outermost) {
+        t_scoped = false;
+        t_listings.clear();
+    }
+}
+
+std::vector<std::filesystem::path> filesNamedInFolder(const std::filesystem::path &folder, std::string_view name)
+{
+    return namedInListing(folder, lowerAscii(std::string(name)));
+}
+
 std::optional<std::filesystem::path> fileNamedInFolder(const std::filesystem::path &folder, std::string_view name)
 {
-    const std::string wanted = lowerAscii(std::string(name));
     std::error_code ec;
     // The exact name first: on a folder of many files it needs no listing.
     if (std::filesystem::is_regular_file(folder / pathFromUtf8(name), ec))
         return spelledAsOnDisk(folder / pathFromUtf8(name));
-    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
-        if (lowerAscii(utf8Name(it->path().filename())) == wanted && it->is_regular_file(ec))
-            return it->path();
-    return std::nullopt;
+    const auto found = namedInListing(folder, lowerAscii(std::string(name)));
+    if (found.empty())
+        return std::nullopt;
+    return found.front();
 }
 
 } // namespace ebf

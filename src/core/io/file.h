@@ -119,6 +119,26 @@ Status writeFileAtomically(const std::filesystem::path &path, std::span<const st
 /// when there is none.
 std::optional<std::filesystem::path> fileNamedInFolder(const std::filesystem::path &folder, std::string_view name);
 
+/// Every regular file in `folder` whose name is `name` compared without
+/// case (ASCII letters), in name order.
+std::vector<std::filesystem::path> filesNamedInFolder(const std::filesystem::path &folder, std::string_view name);
+
+/// While one lives on a thread, the lookups above read each folder once and
+/// answer from that listing: for work that looks up many names in folders
+/// that do not change meanwhile (listing a collection of hundreds of games,
+/// where a listing per lookup grows with the square of the games). Scopes
+/// nest; the outermost one's listings go with it.
+class FolderListingScope {
+public:
+    FolderListingScope();
+    ~FolderListingScope();
+    FolderListingScope(const FolderListingScope &) = delete;
+    FolderListingScope &operator=(const FolderListingScope &) = delete;
+
+private:
+    bool m_outermost;
+};
+
 /// Reads a whole file of at most `maxSize` bytes. Fails with SourceNotFound or CannotOpen when
 /// it cannot be opened, ReadFailed when reading fails, InvalidArgument when
 /// it is larger than `maxSize`.

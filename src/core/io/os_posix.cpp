@@ -1,7 +1,7 @@
 // The system calls of the core on Linux (and other POSIX systems).
 
-#include "io/os.h"
 #include "io/local_time.h"
+#include "io/os.h"
 
 #include "common/file_names.h"
 #include "io/text_encoding.h"
@@ -162,9 +162,8 @@ int keepPending(File &file, const std::filesystem::path &folder, bool &unnamed)
     std::filesystem::path name = underFreshTemporaryName(
         folder,
         [&descriptor](const std::filesystem::path &candidate) {
-            return ::linkat(AT_FDCWD, descriptor.c_str(), AT_FDCWD, candidate.c_str(), AT_SYMLINK_FOLLOW) == 0
-                       ? 0
-                       : errno;
+            return ::linkat(AT_FDCWD, descriptor.c_str(), AT_FDCWD, candidate.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0
+                                                                                                               : errno;
         },
         error);
     if (error != 0)
@@ -291,8 +290,8 @@ Status File::reserve(std::uint64_t length)
         return now.error();
     if (length <= now.value())
         return {};
-    const int error = ::posix_fallocate(fdOf(*this), static_cast<off_t>(now.value()),
-                                        static_cast<off_t>(length - now.value()));
+    const int error =
+        ::posix_fallocate(fdOf(*this), static_cast<off_t>(now.value()), static_cast<off_t>(length - now.value()));
     if (error == 0)
         return {};
     if (error == EOPNOTSUPP || error == EINVAL) {
@@ -371,6 +370,17 @@ std::filesystem::path spelledAsOnDisk(const std::filesystem::path &path)
     const std::filesystem::path folder = path.parent_path().empty() ? std::filesystem::path(".") : path.parent_path();
     if (std::filesystem::exists(folder / path.filename(), ec)) {
         const std::string wanted = utf8Name(path.filename());
+        // The name with its letters' case turned: on a folder that tells
+        // cases apart it is another name, mostly none, and the listing
+        // (which grows with the folder) is not needed.
+        std::string turned = wanted;
+        for (char &c : turned)
+            c = c >= 'a' && c <= 'z'   ? static_cast<char>(c - 'a' + 'A')
+                : c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a')
+                                       : c;
+        if (turned == wanted ||
+            !std::filesystem::equivalent(folder / path.filename(), folder / pathFromUtf8(turned), ec))
+            return path;
         bool exact = false;
         std::filesystem::path other;
         for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {

@@ -2,6 +2,7 @@
 
 #include "common/file_names.h"
 #include "disc/cue_disc.h"
+#include "eboot/output_folder.h"
 #include "game/playlist.h"
 
 #include "io/file.h"
@@ -16,7 +17,8 @@ namespace {
 bool isGameFile(const std::filesystem::path &path)
 {
     static const std::set<std::string> EXTENSIONS{".bin", ".img", ".iso", ".cue", ".chd", ".ecm", ".m3u"};
-    return EXTENSIONS.contains(lowerExtension(path));
+    // A package's keys.bin lies in many a folder of games and is no disc.
+    return EXTENSIONS.contains(lowerExtension(path)) && lowerAscii(utf8Name(path.filename())) != "keys.bin";
 }
 
 /// Where the walk has been: a folder is known by its device and inode, so
@@ -60,6 +62,8 @@ Status listFolder(const std::filesystem::path &folder, std::vector<std::filesyst
 
 FoundGames findGameFiles(const std::vector<std::filesystem::path> &inputs, bool recursive)
 {
+    // The sheets and playlists of one folder look their files up there.
+    const FolderListingScope listings;
     FoundGames found;
     std::vector<std::filesystem::path> files;
     Visited visited;
@@ -127,8 +131,10 @@ BatchGame describeGame(const std::filesystem::path &input)
         game.problem = plan.error();
         return game;
     }
-    for (const PlannedDisc &disc : plan.value().discs)
+    for (const PlannedDisc &disc : plan.value().discs) {
         game.discs.push_back(disc.input);
+        game.libCryptKeys.push_back(disc.libCrypt.key);
+    }
     game.title = plan.value().title;
     game.gameCode = plan.value().gameCode;
     game.codeSource = plan.value().codeSource;
@@ -140,6 +146,8 @@ std::vector<BatchGame> listGames(const std::vector<std::filesystem::path> &input
                                  ProgressSink &progress)
 {
     const FoundGames found = findGameFiles(inputs, recursive);
+    // Every game of a folder looks for its LibCrypt files and names there.
+    const FolderListingScope listings;
     progress.setRange(found.files.size());
     std::vector<BatchGame> games;
     for (const Error &unreadable : found.unreadable) {
@@ -157,14 +165,18 @@ std::vector<BatchGame> listGames(const std::vector<std::filesystem::path> &input
     return games;
 }
 
-std::vector<std::optional<std::size_t>> repeatedCodes(const std::vector<BatchGame> &games)
+std::vector<std::optional<std::size_t>> repeatedTargets(const std::vector<BatchGame> &games, OutputLayout layout)
 {
+    const auto target = [layout](const BatchGame &game) {
+        return layout == OutputLayout::Flat ? lowerAscii(flatPackageName(game.title, game.gameCode)) : game.gameCode;
+    };
     std::vector<std::optional<std::size_t>> repeats(games.size());
     for (std::size_t i = 0; i < games.size(); ++i) {
         if (games[i].problem || games[i].gameCode.empty())
             continue;
+        const std::string mine = target(games[i]);
         for (std::size_t j = 0; j < i; ++j) {
-            if (!games[j].problem && games[j].gameCode == games[i].gameCode && !repeats[j]) {
+            if (!games[j].problem && target(games[j]) == mine && !repeats[j]) {
                 repeats[i] = j;
                 break;
             }
@@ -196,7 +208,7 @@ std::vector<BatchGameOutcome> runBatch(const std::vector<BatchGame> &games, cons
                                        ProgressSink &progress, const BatchObserver &observer)
 {
     std::vector<BatchGameOutcome> outcomes(games.size());
-    const auto repeats = repeatedCodes(games);
+    const auto repeats = repeatedTargets(games, settings.layout);
     for (std::size_t n = 0; n < games.size() && !progress.cancelled(); ++n) {
         if (observer.starting)
             observer.starting(n);
@@ -204,6 +216,7 @@ std::vector<BatchGameOutcome> runBatch(const std::vector<BatchGame> &games, cons
         if (repeats[n]) {
             outcome.kind = BatchGameOutcome::Kind::Skipped;
             outcome.sameCodeAs = repeats[n];
+            outcome.sameFileName = settings.layout == OutputLayout::Flat;
         } else if (auto built = buildBatchGame(games[n], settings, progress)) {
             outcome.kind = BatchGameOutcome::Kind::Built;
             outcome.keysFile = built.value().keysFile;

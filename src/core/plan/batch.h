@@ -24,6 +24,8 @@ struct BatchGame {
     ValueSource codeSource = ValueSource::Default;
     std::vector<PlanNotice> notices; ///< what the plan tells of the game
     std::optional<Error> problem;    ///< why the input is no game this program can build
+    /// Per disc, in order: its LibCrypt key as the plan found it (0: none).
+    std::vector<std::uint16_t> libCryptKeys;
 };
 
 /// What a walk over the user's inputs found.
@@ -54,22 +56,29 @@ BatchGame describeGame(const std::filesystem::path &input);
 std::vector<BatchGame> listGames(const std::vector<std::filesystem::path> &inputs, bool recursive,
                                  ProgressSink &progress);
 
-/// For each game, the index of an earlier game with the same code; two such
-/// games would end in one folder, so the later one is not built.
-std::vector<std::optional<std::size_t>> repeatedCodes(const std::vector<BatchGame> &games);
+/// For each game, the index of an earlier game whose package would take
+/// the same place: in the PSP's layout one with the same code (one folder
+/// per code), in the flat one with the same file name (title and code,
+/// compared without case as FAT and Windows compare names). The later one
+/// is not built.
+std::vector<std::optional<std::size_t>> repeatedTargets(const std::vector<BatchGame> &games, OutputLayout layout);
 
 /// What became of one game of a batch.
 struct BatchGameOutcome {
     enum class Kind {
         Built,   ///< its package is written; `packageSize` holds its size
         Failed,  ///< `error` says why; nothing of it was left behind
-        Skipped, ///< an earlier game, `sameCodeAs`, has its code (for a game under the default code: it needs one)
+        Skipped, ///< an earlier game, `sameCodeAs`, takes its package's place (repeatedTargets; for a game under
+                 ///< the default code: it needs one)
         NotBuilt ///< the batch was stopped before it
     };
     Kind kind = Kind::NotBuilt;
     std::uint64_t packageSize = 0;
     std::optional<Error> error;
     std::optional<std::size_t> sameCodeAs;
+    /// Skipped in the flat layout: `sameCodeAs` would take the same file
+    /// name, not only the same code.
+    bool sameFileName = false;
     /// Built: whether keys.bin was written or one already there was kept.
     KeysFile keysFile = KeysFile::NoKeys;
     /// Built: the blocks stored undeflated (BuildOutcome::rawBlocks).

@@ -192,6 +192,7 @@ Status applyDatSplits(const LoadedPackage &package, const ExtractionPlan &plan, 
             if (!streamed)
                 return streamed.error();
             std::vector<std::vector<TrackDigests>> digests;
+            digests.reserve(digesters.size());
             for (const SplitDigester &d : digesters)
                 digests.push_back(d.digests());
             if (const auto chosen = matchingSplit(*splits, digests)) {

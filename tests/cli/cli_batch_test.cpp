@@ -228,6 +228,9 @@ TEST(CliBatchListing, FindsWhatUsersKeepAndSaysWhyEachGameEndedAsItDid)
     test::writeFile(games / "empty.bin", {});
     test::writeFile(games / "noise.bin", test::randomBytes(50000, 3));
     test::writeFile(games / "keys.bin", std::vector<std::uint8_t>(16, 1));
+    // A cue sheet that names its file in another letter case than the disc holds it.
+    test::writeFile(games / "SHEET.BIN", test::makeGameDisc("SLUS00005", "SHEET"));
+    test::writeText(games / "sheet.cue", "FILE \"sheet.bin\" BINARY\n  TRACK 01 MODE2/2352\n    INDEX 01 00:00:00\n");
 
     const auto out = dir / "out";
     auto run = test::runCli({"batch", games.string(), "-r", "-o", out.string(), "-q", "--json"});
@@ -236,7 +239,9 @@ TEST(CliBatchListing, FindsWhatUsersKeepAndSaysWhyEachGameEndedAsItDid)
     std::map<std::string, nlohmann::json> byName;
     for (const auto &game : list)
         byName[std::filesystem::path(game["input"].get<std::string>()).filename().string()] = game;
-    ASSERT_EQ(byName.size(), 4u) << run.out; // no keys.bin, no disc of the playlist on its own
+    // No keys.bin, no disc of the playlist or file of the sheet on its own.
+    ASSERT_EQ(byName.size(), 5u) << run.out;
+    EXPECT_EQ(byName["sheet.cue"]["result"], "built") << byName["sheet.cue"];
     EXPECT_EQ(byName["Keyed.bin"]["libCrypt"], nlohmann::json::array({"A5C3"}));
     EXPECT_EQ(byName["pair.m3u"]["result"], "built") << byName["pair.m3u"];
     EXPECT_EQ(byName["pair.m3u"]["libCrypt"], nlohmann::json::parse("[null, null]"));

@@ -28,7 +28,7 @@ std::filesystem::path entryPath(const std::filesystem::path &folder, std::string
     const bool foreignRoot = entry.size() > 1 && entry[1] == ':';
     const std::filesystem::path written = pathFromUtf8(entry);
     // An absolute entry replaces the folder.
-    const std::filesystem::path path = foreignRoot ? folder / written.filename() : folder / written;
+    std::filesystem::path path = foreignRoot ? folder / written.filename() : folder / written;
     std::error_code ec;
     if (std::filesystem::exists(path, ec))
         return path;

@@ -1,8 +1,10 @@
 #include "eboot/extract_eboot.h"
+#include "eboot/extraction_writer.h"
 #include "formats/block_codec.h"
 #include "formats/byte_order.h"
 #include "formats/psiso.h"
 #include "package_reader.h"
+#include "temp_dir.h"
 #include "templates/template_set.h"
 #include "test_platform.h"
 
@@ -10,6 +12,9 @@
 #include "package_fixture.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
 
 #include "error_print.h"
 
@@ -256,6 +261,43 @@ TEST_F(ExtractEboot, MissingPackageCreatesNoImage)
     ASSERT_FALSE(outcome.ok());
     EXPECT_EQ(outcome.error().code, ErrorCode::SourceNotFound);
     EXPECT_FALSE(std::filesystem::exists(m_dir / "image.bin"));
+}
+
+TEST_F(ExtractEboot, AWriterThatFailsLeavesNothingOfTheJobBehind)
+{
+    const LoadedPackage p = load(build(test::mixedImage(3 * ISO_BLOCK_SIZE, 5), fullAssets()));
+    struct Case {
+        const char *name;
+        std::function<void(const std::filesystem::path &)> spoil;
+        ErrorCode code;
+    };
+    const Case cases[] = {
+        // The picture writer cannot make its folder: a file holds the name above it.
+        {"pictures' folder under a file", [](const std::filesystem::path &d) { test::writeFile(d / "taken", {1}); },
+         ErrorCode::WriteFailed},
+        // Everything is written, then the image cannot take its name: the
+        // pictures' folder the job made goes again.
+        {"image's name held by a folder",
+         [](const std::filesystem::path &d) { std::filesystem::create_directories(d / "image.bin" / "inside"); },
+         ErrorCode::WriteFailed},
+    };
+    for (const Case &c : cases) {
+        const test::TempDir dir;
+        c.spoil(dir.path());
+        const auto pictures = std::string(c.name).starts_with("pictures") ? dir / "taken" / "art" : dir / "art";
+        std::vector<std::unique_ptr<ExtractionWriter>> writers;
+        writers.push_back(imageWriter(p, DiscTarget{0, dir / "image.bin"}));
+        writers.push_back(pictureWriter(p.assets, pictures));
+        NullProgress progress;
+        auto outcome = runWriters(p, writers, progress, 1);
+        ASSERT_FALSE(outcome.ok()) << c.name;
+        EXPECT_EQ(outcome.error().code, c.code) << c.name << ": " << outcome.error();
+        writers.clear();
+        EXPECT_FALSE(std::filesystem::exists(dir / "art")) << c.name;
+        for (const auto &name : test::listFolder(dir.path()))
+            EXPECT_FALSE(name.starts_with(".")) << c.name << ": " << name;
+        EXPECT_FALSE(std::filesystem::is_regular_file(dir / "image.bin")) << c.name;
+    }
 }
 
 } // namespace

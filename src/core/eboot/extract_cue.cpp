@@ -3,6 +3,7 @@
 
 #include "eboot/disc_stream.h"
 #include "eboot/extract_eboot.h"
+#include "eboot/extraction_writer.h"
 #include "eboot/libcrypt_sidecar.h"
 #include "eboot/track_digests.h"
 #include "formats/psiso.h"
@@ -12,6 +13,7 @@
 #include <cassert>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <optional>
 
 namespace ebf {
@@ -156,6 +158,64 @@ private:
     std::optional<WriteBehind> m_behind;
 };
 
+/// A disc as a BIN/CUE set: its image or track files, its cue sheet and,
+/// for a disc with a LibCrypt key, its .sbi.
+class CueSetWriter final : public ExtractionWriter {
+public:
+    CueSetWriter(const LoadedPackage &package, CueSetFiles set)
+        : m_package(package), m_set(std::move(set)), m_writer(package, m_set)
+    {
+    }
+    std::optional<std::size_t> disc() const override { return m_set.disc; }
+    std::vector<std::filesystem::path> files() const override { return cueSetPaths({m_set}); }
+    Status open() override
+    {
+        std::error_code ec;
+        if (!m_set.cue.parent_path().empty())
+            std::filesystem::create_directories(m_set.cue.parent_path(), ec);
+        return m_writer.open(m_set, m_files);
+    }
+    Status take(std::span<const std::uint8_t> bytes) override { return m_writer.take(bytes); }
+    Status finish(std::uint32_t) override
+    {
+        if (Status st = m_writer.finish(); !st)
+            return st;
+        // The sheet follows the modes the disc's first sectors showed.
+        auto sheet = PendingFile::holding(m_set.cue, bytesOf(cueSheetText(m_package, m_set, m_writer.modes())),
+                                          ErrorCode::CannotCreate);
+        if (!sheet)
+            return sheet.error();
+        m_sheet = std::move(sheet).value();
+        if (m_set.sbi) {
+            auto sbi = PendingFile::holding(*m_set.sbi, serializeSbi(libCryptRecordsOf(m_package, m_set.disc)),
+                                            ErrorCode::CannotCreate);
+            if (!sbi)
+                return sbi.error();
+            m_files.push_back(std::move(sbi).value());
+        }
+        return {};
+    }
+    void report(ExtractOutcome &) const override {}
+    void release(std::vector<PendingFile> &first, std::vector<PendingFile> &last) override
+    {
+        for (PendingFile &f : m_files)
+            first.push_back(std::move(f));
+        m_files.clear();
+        // The sheet names the other files: it takes its name last, so a run
+        // cut off leaves no sheet naming a file that is not there yet.
+        if (m_sheet)
+            last.push_back(std::move(*m_sheet));
+        m_sheet.reset();
+    }
+
+private:
+    const LoadedPackage &m_package;
+    CueSetFiles m_set;
+    SetWriter m_writer;
+    std::vector<PendingFile> m_files;
+    std::optional<PendingFile> m_sheet;
+};
+
 } // namespace
 
 std::vector<TrackSpan> trackSpans(const LoadedPackage &package, std::size_t disc)
@@ -268,58 +328,24 @@ std::vector<std::filesystem::path> cueExtractionPaths(const std::vector<CueSetFi
     return outputs;
 }
 
-Status extractCueSets(const LoadedPackage &package, const std::vector<CueSetFiles> &sets, bool replaceExisting,
-                      ProgressSink &progress, unsigned jobs, std::vector<PendingFile> alongside)
+std::unique_ptr<ExtractionWriter> cueSetWriter(const LoadedPackage &package, const CueSetFiles &set)
 {
-    const auto ofDisc = [&package](Error error, std::size_t disc) {
-        if (package.discs.size() > 1 && error.disc == 0)
-            error.disc = disc + 1;
-        return error;
-    };
+    return std::make_unique<CueSetWriter>(package, set);
+}
+
+Status extractCueSets(const LoadedPackage &package, const std::vector<CueSetFiles> &sets, bool replaceExisting,
+                      ProgressSink &progress, unsigned jobs)
+{
     if (Status st = checkOutputs(package, cueSetPaths(sets), replaceExisting); !st)
         return st;
-    auto source = File::openRead(package.path);
-    if (!source)
-        return source.error();
-    std::vector<PendingFile> pending;
-    // The sheets name the other files: they take their names last, so a
-    // run cut off leaves no sheet naming a file that is not there yet.
-    std::vector<PendingFile> sheets;
-    for (const CueSetFiles &set : sets) {
-        std::error_code ec;
-        if (!set.cue.parent_path().empty())
-            std::filesystem::create_directories(set.cue.parent_path(), ec);
-        SetWriter writer(package, set);
-        if (Status st = writer.open(set, pending); !st)
-            return st;
-        auto streamed = streamDiscImage(package, source.value(), progress, jobs, set.disc,
-                                        [&writer](std::span<const std::uint8_t> bytes) { return writer.take(bytes); });
-        if (!streamed)
-            return ofDisc(streamed.error(), set.disc);
-        if (Status st = writer.finish(); !st)
-            return ofDisc(st.error(), set.disc);
-        auto sheet = PendingFile::create(set.cue, ErrorCode::CannotCreate);
-        if (!sheet)
-            return sheet.error();
-        if (Status st = sheet.value().file().writeAt(0, bytesOf(cueSheetText(package, set, writer.modes()))); !st)
-            return st;
-        sheets.push_back(std::move(sheet).value());
-        if (set.sbi) {
-            auto sbi = PendingFile::create(*set.sbi, ErrorCode::CannotCreate);
-            if (!sbi)
-                return sbi.error();
-            const std::vector<SubchannelRecord> records = libCryptRecordsOf(package, set.disc);
-            if (Status st = sbi.value().file().writeAt(0, serializeSbi(records)); !st)
-                return st;
-            pending.push_back(std::move(sbi).value());
-        }
-    }
-    // Nothing carries its final name until every file of every set is complete.
-    for (PendingFile &f : alongside)
-        pending.push_back(std::move(f));
-    for (PendingFile &f : sheets)
-        pending.push_back(std::move(f));
-    return commitAll(pending);
+    std::vector<std::unique_ptr<ExtractionWriter>> writers;
+    writers.reserve(sets.size());
+    for (const CueSetFiles &set : sets)
+        writers.push_back(cueSetWriter(package, set));
+    auto outcome = runWriters(package, writers, progress, jobs);
+    if (!outcome)
+        return outcome.error();
+    return {};
 }
 
 } // namespace ebf

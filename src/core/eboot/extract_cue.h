@@ -2,11 +2,13 @@
 
 #include "common/progress.h"
 #include "common/result.h"
+#include "eboot/extraction_writer.h"
 #include "eboot/load_eboot.h"
 #include "formats/subchannel.h"
 #include "io/file.h"
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -76,13 +78,16 @@ std::vector<std::filesystem::path> cueExtractionPaths(const std::vector<CueSetFi
 /// Extracts `sets` (cueSets): each disc's sectors without the padding of
 /// its last block when the TOC gives the sector count (all stored sectors
 /// otherwise), cut into the set's files, its cue sheet and its .sbi
-/// (libCryptRecordsOf). Everything is
-/// written under temporary names and renamed together at the end: a
+/// (libCryptRecordsOf), through cueSetWriter and runWriters: everything is
+/// written under temporary names and renamed together at the end, so a
 /// failure leaves none of the files behind and what they replaced as it
-/// was. `alongside` (written, not yet named: the pictures) is committed
-/// with them. Checks cueSetPaths(sets) as checkOutputs does; fails as
+/// was. Checks cueSetPaths(sets) as checkOutputs does; fails as
 /// streamDiscImage does, an error of one disc of several naming it.
 Status extractCueSets(const LoadedPackage &package, const std::vector<CueSetFiles> &sets, bool replaceExisting,
-                      ProgressSink &progress, unsigned jobs = 0, std::vector<PendingFile> alongside = {});
+                      ProgressSink &progress, unsigned jobs = 0);
+
+/// The writer of one BIN/CUE set (ExtractionWriter): its files as `set`
+/// names them (cueSetPaths), the sheet named after the others.
+std::unique_ptr<ExtractionWriter> cueSetWriter(const LoadedPackage &package, const CueSetFiles &set);
 
 } // namespace ebf

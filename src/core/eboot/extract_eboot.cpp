@@ -2,6 +2,7 @@
 #include "common/file_names.h"
 
 #include "eboot/disc_stream.h"
+#include "eboot/extraction_writer.h"
 #include "formats/pbp.h"
 #include "formats/psiso.h"
 #include "io/file.h"
@@ -11,42 +12,13 @@
 #include <array>
 #include <cassert>
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <utility>
 
 namespace ebf {
 
 namespace {
-
-Status writeImage(const LoadedPackage &package, const File &file, File &out, ExtractOutcome &outcome,
-                  ProgressSink &progress, unsigned jobs, std::size_t disc)
-{
-    std::uint64_t written = 0;
-    // A package with a silent tail says where its disc ends; the tail and
-    // the padding after it are no part of the user's image. Earlier
-    // packages give every stored sector, as they always did.
-    assert(disc < package.discs.size());
-    const DecodedToc &toc = package.discs[disc].disc;
-    const std::uint64_t end = toc.form == TocForm::SilentTail && toc.sectorCount
-                                  ? std::uint64_t{*toc.sectorCount} * RAW_SECTOR_SIZE
-                                  : UINT64_MAX;
-    WriteBehind writeBehind(out, 0);
-    auto count =
-        streamDiscImage(package, file, progress, jobs, disc, [&](std::span<const std::uint8_t> bytes) -> Status {
-            bytes = bytes.first(static_cast<std::size_t>(std::min<std::uint64_t>(bytes.size(), end - written)));
-            if (Status st = out.writeAt(written, bytes); !st)
-                return st;
-            written += bytes.size();
-            writeBehind.wroteUpTo(written);
-            return {};
-        });
-    if (!count)
-        return count.error();
-    if (Status st = writeBehind.finish(); !st)
-        return st;
-    outcome.blockCount = count.value();
-    outcome.imageBytes = written;
-    return {};
-}
 
 /// The asset files an extraction writes, each with the bytes that go into it.
 std::vector<std::pair<std::filesystem::path, const std::vector<std::uint8_t> *>>
@@ -87,6 +59,126 @@ Error ofDisc(Error error, const LoadedPackage &package, std::size_t disc)
         error.disc = disc + 1;
     return error;
 }
+
+/// A disc as one raw image file.
+class ImageWriter final : public ExtractionWriter {
+public:
+    ImageWriter(const LoadedPackage &package, const DiscTarget &target) : m_target(target)
+    {
+        // A package with a silent tail says where its disc ends; the tail and
+        // the padding after it are no part of the user's image. Earlier
+        // packages give every stored sector, as they always did.
+        assert(target.disc < package.discs.size());
+        const DecodedToc &toc = package.discs[target.disc].disc;
+        if (toc.form == TocForm::SilentTail && toc.sectorCount)
+            m_end = std::uint64_t{*toc.sectorCount} * RAW_SECTOR_SIZE;
+    }
+    std::optional<std::size_t> disc() const override { return m_target.disc; }
+    std::vector<std::filesystem::path> files() const override { return {m_target.path}; }
+    Status open() override
+    {
+        auto pending = PendingFile::create(m_target.path, ErrorCode::CannotCreate);
+        if (!pending)
+            return pending.error();
+        m_file = std::move(pending).value();
+        m_behind.emplace(m_file->file(), 0);
+        return {};
+    }
+    Status take(std::span<const std::uint8_t> bytes) override
+    {
+        bytes = bytes.first(static_cast<std::size_t>(std::min<std::uint64_t>(bytes.size(), m_end - m_written)));
+        if (Status st = m_file->file().writeAt(m_written, bytes); !st)
+            return st;
+        m_written += bytes.size();
+        m_behind->wroteUpTo(m_written);
+        return {};
+    }
+    Status finish(std::uint32_t blocks) override
+    {
+        m_blocks = blocks;
+        Status st = m_behind->finish();
+        m_behind.reset();
+        return st;
+    }
+    void report(ExtractOutcome &outcome) const override
+    {
+        // The first image's counts are the job's.
+        if (outcome.blockCount == 0 && outcome.imageBytes == 0) {
+            outcome.blockCount = m_blocks;
+            outcome.imageBytes = m_written;
+        }
+    }
+    void release(std::vector<PendingFile> &first, std::vector<PendingFile> &) override
+    {
+        assert(!m_behind);
+        first.push_back(std::move(*m_file));
+        m_file.reset();
+    }
+
+private:
+    DiscTarget m_target;
+    std::uint64_t m_end = UINT64_MAX;
+    std::uint64_t m_written = 0;
+    std::uint32_t m_blocks = 0;
+    std::optional<PendingFile> m_file;
+    std::optional<WriteBehind> m_behind;
+};
+
+/// The package's pictures and sound as files of their own.
+class PictureWriter final : public ExtractionWriter {
+public:
+    PictureWriter(const AssetSlots &assets, std::filesystem::path folder)
+        : m_assets(assets), m_folder(std::move(folder))
+    {
+    }
+    ~PictureWriter() override
+    {
+        // A folder made for the pictures goes again when they were not named.
+        m_files.clear();
+        std::error_code ec;
+        if (m_madeFolder && !m_committed)
+            std::filesystem::remove(m_folder, ec);
+    }
+    PictureWriter(const PictureWriter &) = delete;
+    PictureWriter &operator=(const PictureWriter &) = delete;
+    std::optional<std::size_t> disc() const override { return std::nullopt; }
+    std::vector<std::filesystem::path> files() const override { return assetFilePaths(m_assets, m_folder); }
+    Status open() override
+    {
+        const auto assets = assetFiles(m_assets, m_folder);
+        std::error_code ec;
+        m_madeFolder = !assets.empty() && std::filesystem::create_directories(m_folder, ec);
+        for (const auto &[path, slot] : assets) {
+            auto pending = PendingFile::holding(path, *slot);
+            if (!pending)
+                return pending.error();
+            m_written.push_back(path);
+            m_files.push_back(std::move(pending).value());
+        }
+        return {};
+    }
+    Status take(std::span<const std::uint8_t>) override { return {}; }
+    Status finish(std::uint32_t) override { return {}; }
+    void report(ExtractOutcome &outcome) const override
+    {
+        outcome.assetsWritten.insert(outcome.assetsWritten.end(), m_written.begin(), m_written.end());
+    }
+    void release(std::vector<PendingFile> &first, std::vector<PendingFile> &) override
+    {
+        for (PendingFile &f : m_files)
+            first.push_back(std::move(f));
+        m_files.clear();
+    }
+    void committed() override { m_committed = true; }
+
+private:
+    AssetSlots m_assets;
+    std::filesystem::path m_folder;
+    std::vector<std::filesystem::path> m_written;
+    std::vector<PendingFile> m_files;
+    bool m_madeFolder = false;
+    bool m_committed = false;
+};
 
 } // namespace
 
@@ -132,20 +224,6 @@ Status checkExtractionTargets(const LoadedPackage &package, const AssetSlots &as
     return checkOutputs(package, outputs, replaceExisting);
 }
 
-Result<std::vector<PendingFile>> pendingAssetFiles(const AssetSlots &assets, const std::filesystem::path &folder)
-{
-    std::vector<PendingFile> files;
-    for (const auto &[path, slot] : assetFiles(assets, folder)) {
-        auto pending = PendingFile::create(path, ErrorCode::WriteFailed);
-        if (!pending)
-            return pending.error();
-        if (Status st = pending.value().file().writeAt(0, *slot); !st)
-            return st.error();
-        files.push_back(std::move(pending).value());
-    }
-    return files;
-}
-
 Result<ExtractOutcome> extractDiscImages(const LoadedPackage &package, const AssetSlots &assets,
                                          const std::vector<DiscTarget> &images,
                                          const std::filesystem::path &assetsFolder, ProgressSink &progress,
@@ -159,54 +237,19 @@ Result<ExtractOutcome> extractDiscImages(const LoadedPackage &package, const Ass
             return error;
         }
     }
-    std::vector<std::filesystem::path> outputs;
-    outputs.reserve(images.size());
+    std::vector<std::unique_ptr<ExtractionWriter>> writers;
+    writers.reserve(images.size() + 1);
     for (const DiscTarget &t : images)
-        outputs.push_back(t.path);
-    for (auto &path : assetFilePaths(assets, assetsFolder))
-        outputs.push_back(std::move(path));
+        writers.push_back(imageWriter(package, t));
+    writers.push_back(pictureWriter(assets, assetsFolder));
+    std::vector<std::filesystem::path> outputs;
+    for (const auto &writer : writers)
+        for (auto &path : writer->files())
+            outputs.push_back(std::move(path));
     if (Status st = checkOutputs(package, outputs, true); !st)
         return st.error();
-    auto source = File::openRead(package.path);
-    if (!source)
-        return source.error();
-    ExtractOutcome outcome;
-    std::vector<PendingFile> files;
-    for (const DiscTarget &t : images) {
-        auto pending = PendingFile::create(t.path, ErrorCode::CannotCreate);
-        if (!pending)
-            return pending.error();
-        ExtractOutcome disc;
-        if (Status st = writeImage(package, source.value(), pending.value().file(), disc, progress, jobs, t.disc); !st)
-            return ofDisc(st.error(), package, t.disc);
-        if (&t == &images.front()) {
-            outcome.blockCount = disc.blockCount;
-            outcome.imageBytes = disc.imageBytes;
-        }
-        files.push_back(std::move(pending).value());
-    }
-    (void)source.value().close();
-    // A folder made for the pictures goes again when they cannot be written.
-    std::error_code ec;
-    const bool madeFolder =
-        !assetFilePaths(assets, assetsFolder).empty() && std::filesystem::create_directories(assetsFolder, ec);
-    const auto failed = [&](const Error &error) -> Result<ExtractOutcome> {
-        files.clear();
-        if (madeFolder)
-            std::filesystem::remove(assetsFolder, ec);
-        return error;
-    };
-    auto pictures = pendingAssetFiles(assets, assetsFolder);
-    if (!pictures)
-        return failed(pictures.error());
-    for (PendingFile &f : pictures.value()) {
-        outcome.assetsWritten.push_back(f.finalPath());
-        files.push_back(std::move(f));
-    }
     // Every image and picture takes its name together, or none does.
-    if (Status st = commitAll(files); !st)
-        return failed(st.error());
-    return outcome;
+    return runWriters(package, writers, progress, jobs);
 }
 
 Result<ExtractOutcome> extractDiscImage(const LoadedPackage &package, const AssetSlots &assets,
@@ -250,6 +293,60 @@ Result<std::vector<DiscTarget>> discTargets(const LoadedPackage &package, const 
         for (std::size_t n = 0; n < discCount; ++n)
             targets.push_back({n, discImagePath(first, n + 1)});
     return targets;
+}
+
+std::unique_ptr<ExtractionWriter> imageWriter(const LoadedPackage &package, const DiscTarget &target)
+{
+    return std::make_unique<ImageWriter>(package, target);
+}
+
+std::unique_ptr<ExtractionWriter> pictureWriter(const AssetSlots &assets, const std::filesystem::path &folder)
+{
+    return std::make_unique<PictureWriter>(assets, folder);
+}
+
+Result<ExtractOutcome> runWriters(const LoadedPackage &package,
+                                  std::span<const std::unique_ptr<ExtractionWriter>> writers, ProgressSink &progress,
+                                  unsigned jobs)
+{
+    std::optional<File> source;
+    for (const auto &writer : writers) {
+        if (Status st = writer->open(); !st)
+            return st.error();
+        std::uint32_t blocks = 0;
+        if (const auto disc = writer->disc()) {
+            if (!source) {
+                auto opened = File::openRead(package.path);
+                if (!opened)
+                    return opened.error();
+                source = std::move(opened).value();
+            }
+            auto streamed =
+                streamDiscImage(package, *source, progress, jobs, *disc,
+                                [&writer](std::span<const std::uint8_t> bytes) { return writer->take(bytes); });
+            if (!streamed)
+                return ofDisc(streamed.error(), package, *disc);
+            blocks = streamed.value();
+        }
+        if (Status st = writer->finish(blocks); !st)
+            return writer->disc() ? ofDisc(st.error(), package, *writer->disc()) : st.error();
+    }
+    if (source)
+        (void)source->close();
+    std::vector<PendingFile> first;
+    std::vector<PendingFile> last;
+    for (const auto &writer : writers)
+        writer->release(first, last);
+    for (PendingFile &f : last)
+        first.push_back(std::move(f));
+    if (Status st = commitAll(first); !st)
+        return st.error();
+    ExtractOutcome outcome;
+    for (const auto &writer : writers) {
+        writer->committed();
+        writer->report(outcome);
+    }
+    return outcome;
 }
 
 } // namespace ebf

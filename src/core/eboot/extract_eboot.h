@@ -87,10 +87,6 @@ Result<ExtractOutcome> extractDiscImages(const LoadedPackage &package, const Ass
                                          const std::filesystem::path &assetsFolder, ProgressSink &progress,
                                          unsigned jobs = 0);
 
-/// The asset files of `assets` for `folder`, written but not yet named, to
-/// be committed with the files they belong with.
-Result<std::vector<PendingFile>> pendingAssetFiles(const AssetSlots &assets, const std::filesystem::path &folder);
-
 /// Writes the asset files of `assets` into `folder` on their own (pictures
 /// taken from a package without its disc); files it cannot write are
 /// listed in the outcome.

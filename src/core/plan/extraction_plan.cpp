@@ -236,14 +236,16 @@ Result<ExtractOutcome> runExtraction(const LoadedPackage &package, const Extract
         std::vector<CueSetFiles> sets = plan.cueSets;
         if (Status st = applyDatSplits(package, plan, sets, outcome, progress, jobs); !st)
             return failed(st.error());
-        auto pictures = pendingAssetFiles(plan.assets, plan.assetsFolder);
-        if (!pictures)
-            return failed(pictures.error());
-        for (const PendingFile &f : pictures.value())
-            outcome.assetsWritten.push_back(f.finalPath());
-        if (Status st = extractCueSets(package, sets, replaceExisting, progress, jobs, std::move(pictures).value());
-            !st)
-            return failed(st.error());
+        // One writer per kind of target: each set, then the pictures.
+        std::vector<std::unique_ptr<ExtractionWriter>> writers;
+        writers.reserve(sets.size() + 1);
+        for (const CueSetFiles &set : sets)
+            writers.push_back(cueSetWriter(package, set));
+        writers.push_back(pictureWriter(plan.assets, plan.assetsFolder));
+        auto written = runWriters(package, writers, progress, jobs);
+        if (!written)
+            return failed(written.error());
+        outcome.assetsWritten = written.value().assetsWritten;
         return withNotes(std::move(outcome));
     }
     auto outcome = extractDiscImages(package, plan.assets, plan.images, plan.assetsFolder, progress, jobs);

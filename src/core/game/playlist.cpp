@@ -30,8 +30,10 @@ std::filesystem::path entryPath(const std::filesystem::path &folder, std::string
     // An absolute entry replaces the folder.
     std::filesystem::path path = foreignRoot ? folder / written.filename() : folder / written;
     std::error_code ec;
+    // Where names are found in any case, the disc is named as the folder
+    // spells it, so that it is known as the file a folder's listing gives.
     if (std::filesystem::exists(path, ec))
-        return path;
+        return spelledAsOnDisk(path);
     const std::filesystem::path parent = path.parent_path().empty() ? std::filesystem::path(".") : path.parent_path();
     if (auto found = fileNamedInFolder(parent, utf8Name(path.filename())))
         return *found;

@@ -86,12 +86,14 @@ bool holdsStandInKeys(const std::filesystem::path &path)
 
 } // namespace
 
-Result<BuildOutcome> buildEboot(const BuildRequest &request, ProgressSink &progress)
+namespace {
+
+/// Each disc's table of contents, once every disc is known to fit: within
+/// the index's blocks (and the PSP's reach unless told), its tracks
+/// encodable, and a package of several within 32-bit offsets even with
+/// every block stored as it is. An error of a disc names its image.
+Result<std::vector<std::vector<TocEntry>>> tocsOfDiscs(const BuildRequest &request, std::span<const BuildDisc> discs)
 {
-    // Refuse what cannot be built before anything is written.
-    if (Status st = checkRequest(request); !st)
-        return st.error();
-    const std::vector<BuildDisc> discs = discsOf(request);
     std::vector<std::vector<TocEntry>> tocs;
     // The largest package the discs can make: every block stored as it is.
     std::uint64_t worstCase = PBP_ICON0_POSITION + MAX_DATA_PSP_SIZE + PSTITLE_HEADER_SIZE + STARTDAT_HEAD_SIZE +
@@ -118,43 +120,18 @@ Result<BuildOutcome> buildEboot(const BuildRequest &request, ProgressSink &progr
         error.expected = std::to_string(worstCase);
         return error;
     }
+    return tocs;
+}
 
-    Result<PackageBlobs> blobs = request.blobs ? Result<PackageBlobs>(*request.blobs) : PackageBlobs::embedded();
-    if (!blobs)
-        return blobs.error();
-
-    if (auto existing = existingPackage(request.outputBase, request.gameCode, request.title, request.layout)) {
-        if (!request.replaceExisting)
-            return Error{ErrorCode::OutputExists, Reason::None, existing->path};
-        // An update of it that was cut off is put back first: its journal
-        // would otherwise stand beside the new package.
-        if (auto prepared = prepareForUpdate(existing->path); !prepared)
-            return prepared.error();
-    }
-
-    BuildOutcome outcome;
-    const bool flat = request.layout == OutputLayout::Flat;
-    MadeFolder folder = flat ? MadeFolder(request.outputBase) : MadeFolder(request.outputBase, request.gameCode);
-    outcome.outputFolder = folder.path();
-    outcome.package =
-        flat ? outcome.outputFolder / pathFromUtf8(flatPackageName(titleBytes(request.title), request.gameCode))
-             : outcome.outputFolder / "EBOOT.PBP";
-    outcome.keys = flat ? std::filesystem::path() : outcome.outputFolder / "keys.bin";
-    for (const BuildDisc &d : discs)
-        outcome.imageSize += d.disc->byteSize();
-
-    auto pending = PendingFile::create(outcome.package, ErrorCode::CannotCreate);
-    if (!pending)
-        return pending.error();
-    File &out = pending.value().file();
-
+/// Writes DATA.PSAR from `psar` on: each disc's PSISOIMG section, the last
+/// with the STARTDAT tail, and for several discs the title table before
+/// them; counts the blocks into `outcome`. Progress counts every disc's
+/// blocks.
+Status writeDiscSections(File &out, std::uint64_t psar, const BuildRequest &request, std::span<const BuildDisc> discs,
+                         std::span<const std::vector<TocEntry>> tocs, const StartDatTail &tail, ProgressSink &progress,
+                         BuildOutcome &outcome)
+{
     const std::string title = titleBytes(request.title);
-    auto offsets = writePackageHead(out, title, request.gameCode, request.assets, blobs.value().dataPsp);
-    if (!offsets)
-        return offsets.error();
-
-    const std::uint64_t psar = offsets.value().dataPsar;
-    const StartDatTail tail{request.assets.warning, blobs.value().pgd};
     // One disc keeps the single-disc layout: its section opens DATA.PSAR.
     std::uint64_t position = discs.size() == 1 ? psar : psar + PSTITLE_HEADER_SIZE;
     std::vector<std::uint32_t> sections;
@@ -190,10 +167,18 @@ Result<BuildOutcome> buildEboot(const BuildRequest &request, ProgressSink &progr
         if (Status st = out.writeAt(psar, titleHeader); !st)
             return st.error();
     }
+    return {};
+}
 
-    // The package, its .sbi files and keys.bin take their names together,
-    // the package last: a run cut off leaves no package without them.
-    std::vector<PendingFile> set;
+/// The files that go with the package, complete under temporary names in
+/// `set`: the .sbi of each protected disc (those of earlier packages to
+/// remove, into `removals`) and, in the PSP's layout, keys.bin where
+/// placeKeys says so. Takes the package and folder from `outcome` and
+/// fills its sbi and keys fields.
+Status stageSideFiles(std::span<const BuildDisc> discs, const PackageBlobs &blobs, bool flat,
+                      std::vector<PendingFile> &set, std::vector<std::filesystem::path> &removals,
+                      BuildOutcome &outcome)
+{
     const auto stage = [&set](const std::filesystem::path &path, std::span<const std::uint8_t> bytes) -> Status {
         auto file = PendingFile::holding(path, bytes, ErrorCode::CannotCreate);
         if (!file)
@@ -212,24 +197,80 @@ Result<BuildOutcome> buildEboot(const BuildRequest &request, ProgressSink &progr
         outcome.sbiFiles.written.push_back(w.path);
     }
     outcome.sbiFiles.removed = sidecars.removals;
-
+    removals = std::move(sidecars.removals);
     if (flat) {
         outcome.keysFile = KeysFile::NotInLayout;
-    } else {
-        const KeysPlacement keys = placeKeys(outcome.outputFolder, blobs.value().keys);
-        outcome.keys = keys.path;
-        outcome.keysFile = keys.file;
-        if (keys.write) {
-            if (Status st = stage(outcome.keys, *blobs.value().keys); !st)
-                return st.error();
-        }
+        return {};
+    }
+    const KeysPlacement keys = placeKeys(outcome.outputFolder, blobs.keys);
+    outcome.keys = keys.path;
+    outcome.keysFile = keys.file;
+    if (keys.write)
+        return stage(outcome.keys, *blobs.keys);
+    return {};
+}
+
+} // namespace
+
+Result<BuildOutcome> buildEboot(const BuildRequest &request, ProgressSink &progress)
+{
+    // Refuse what cannot be built before anything is written.
+    if (Status st = checkRequest(request); !st)
+        return st.error();
+    const std::vector<BuildDisc> discs = discsOf(request);
+    auto tocs = tocsOfDiscs(request, discs);
+    if (!tocs)
+        return tocs.error();
+
+    Result<PackageBlobs> blobs = request.blobs ? Result<PackageBlobs>(*request.blobs) : PackageBlobs::embedded();
+    if (!blobs)
+        return blobs.error();
+
+    if (auto existing = existingPackage(request.outputBase, request.gameCode, request.title, request.layout)) {
+        if (!request.replaceExisting)
+            return Error{ErrorCode::OutputExists, Reason::None, existing->path};
+        // An update of it that was cut off is put back first: its journal
+        // would otherwise stand beside the new package.
+        if (auto prepared = prepareForUpdate(existing->path); !prepared)
+            return prepared.error();
     }
 
+    BuildOutcome outcome;
+    const bool flat = request.layout == OutputLayout::Flat;
+    MadeFolder folder = flat ? MadeFolder(request.outputBase) : MadeFolder(request.outputBase, request.gameCode);
+    outcome.outputFolder = folder.path();
+    outcome.package =
+        flat ? outcome.outputFolder / pathFromUtf8(flatPackageName(titleBytes(request.title), request.gameCode))
+             : outcome.outputFolder / "EBOOT.PBP";
+    outcome.keys = flat ? std::filesystem::path() : outcome.outputFolder / "keys.bin";
+    for (const BuildDisc &d : discs)
+        outcome.imageSize += d.disc->byteSize();
+
+    auto pending = PendingFile::create(outcome.package, ErrorCode::CannotCreate);
+    if (!pending)
+        return pending.error();
+    File &out = pending.value().file();
+    auto offsets =
+        writePackageHead(out, titleBytes(request.title), request.gameCode, request.assets, blobs.value().dataPsp);
+    if (!offsets)
+        return offsets.error();
+    const StartDatTail tail{request.assets.warning, blobs.value().pgd};
+    if (Status st =
+            writeDiscSections(out, offsets.value().dataPsar, request, discs, tocs.value(), tail, progress, outcome);
+        !st)
+        return st.error();
+
+    // The package, its .sbi files and keys.bin take their names together,
+    // the package last: a run cut off leaves no package without them.
+    std::vector<PendingFile> set;
+    std::vector<std::filesystem::path> removals;
+    if (Status st = stageSideFiles(discs, blobs.value(), flat, set, removals, outcome); !st)
+        return st.error();
     // Without leave to replace, a package another job finished meanwhile
     // under this name stays, and nothing of this build is kept.
     pending.value().setMayReplace(request.replaceExisting);
     set.push_back(std::move(pending).value());
-    if (Status st = commitAll(set, sidecars.removals); !st)
+    if (Status st = commitAll(set, removals); !st)
         return st.error();
     folder.keep();
     return outcome;

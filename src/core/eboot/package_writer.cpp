@@ -130,6 +130,101 @@ struct BlockBatch {
     std::array<IsoBlockChecksum, BLOCKS_PER_BATCH> checksums{};
 };
 
+/// Reads a batch's blocks from `disc` and packs each as its setting says,
+/// with the checksum readers check it against. Runs on any worker.
+Status deflateBatch(const DiscImage &disc, BlockBatch &batch)
+{
+    for (std::size_t k = 0; k < batch.count; ++k) {
+        if (Status st =
+                readDiscBlock(disc, batch.first + k, std::span(batch.raw).subspan(k * ISO_BLOCK_SIZE, ISO_BLOCK_SIZE));
+            !st)
+            return st;
+    }
+    batch.stored.clear();
+    // Compressors are kept across blocks and builds: their tables cost
+    // more to make than a block to deflate. Held for the whole batch, as
+    // what one deflated stays in it until copied below.
+    static ObjectPool<BlockDeflater> deflaters;
+    const auto deflater = deflaters.take();
+    for (std::size_t k = 0; k < batch.count; ++k) {
+        const auto block = std::span<const std::uint8_t>(batch.raw).subspan(k * ISO_BLOCK_SIZE, ISO_BLOCK_SIZE);
+        // Readers may check the block against it; extraction and verify do.
+        batch.checksums[k] = blockChecksum(block);
+        auto keep = packBlock(block, batch.settings[k], *deflater);
+        if (!keep)
+            return keep.error();
+        batch.stored.insert(batch.stored.end(), keep.value().begin(), keep.value().end());
+        batch.lengths[k] = static_cast<std::uint32_t>(keep.value().size());
+    }
+    return {};
+}
+
+/// The block area of one PSISOIMG section as the batches reach it in
+/// order: their stored bytes appended, their index entries filled, and the
+/// disc's own checksum (an ECM stream's) fed with its raw bytes.
+class BlockArea {
+public:
+    BlockArea(File &out, std::uint64_t start, const DiscImage &disc, std::vector<IsoIndexEntry> &index)
+        : m_out(out), m_start(start), m_disc(disc), m_index(index), m_check(disc.startCheck()),
+          m_writeBehind(out, start)
+    {
+    }
+    Status add(const BlockBatch &batch)
+    {
+        const std::uint64_t from = std::uint64_t{batch.first} * ISO_BLOCK_SIZE;
+        if (m_check && from < m_disc.byteSize()) {
+            const auto bytes = static_cast<std::size_t>(
+                std::min<std::uint64_t>(batch.count * ISO_BLOCK_SIZE, m_disc.byteSize() - from));
+            m_check->add(static_cast<std::uint32_t>(batch.first * SECTORS_PER_BLOCK),
+                         std::span<const std::uint8_t>(batch.raw).first(bytes));
+        }
+        if (Status st = m_out.writeAt(m_start + m_stored, batch.stored); !st)
+            return st;
+        for (std::size_t k = 0; k < batch.count; ++k) {
+            m_index[batch.first + k] = {static_cast<std::uint32_t>(m_stored), batch.lengths[k], batch.checksums[k]};
+            m_stored += batch.lengths[k];
+            if (batch.lengths[k] == ISO_BLOCK_SIZE)
+                ++m_rawBlocks;
+        }
+        m_writeBehind.wroteUpTo(m_start + m_stored);
+        return {};
+    }
+    /// After the last batch: the flushes, then the disc's own checksum.
+    Status finish()
+    {
+        if (Status st = m_writeBehind.finish(); !st)
+            return st;
+        return m_check ? m_check->finish() : Status();
+    }
+    std::uint64_t stored() const { return m_stored; }
+    std::uint32_t rawBlocks() const { return m_rawBlocks; }
+
+private:
+    File &m_out;
+    std::uint64_t m_start;
+    const DiscImage &m_disc;
+    std::vector<IsoIndexEntry> &m_index;
+    // Checked where the blocks pass in order, so a damaged file writes nothing.
+    std::unique_ptr<DiscCheck> m_check;
+    WriteBehind m_writeBehind;
+    std::uint64_t m_stored = 0;
+    std::uint32_t m_rawBlocks = 0;
+};
+
+/// The header's fields that follow from the stored blocks: the entry after
+/// the last block, where STARTDAT and (with `tail`) the PGD lie.
+void closeHeader(PsisoHeader &header, std::uint64_t stored, const StartDatTail *tail)
+{
+    // Readers that size a block by the next entry's offset need an entry
+    // after the last block; length 0 keeps it the end of the index for all.
+    header.indexEnd = IsoIndexEntry{static_cast<std::uint32_t>(stored), 0};
+    header.startDatOffset = static_cast<std::uint32_t>(PSISO_HEADER_SIZE + stored);
+    header.pgdOffset =
+        tail == nullptr
+            ? 0u
+            : static_cast<std::uint32_t>(PSISO_HEADER_SIZE + stored + STARTDAT_HEAD_SIZE + tail->warning.size());
+}
+
 } // namespace
 
 Status readDiscBlock(const DiscImage &disc, std::uint64_t block, std::span<std::uint8_t> out)
@@ -184,8 +279,6 @@ Result<PsisoImageInfo> writePsisoImage(File &out, std::uint64_t base, PsisoHeade
 
     progress.setRange(blocks);
     const std::uint64_t blockArea = base + PSISO_HEADER_SIZE;
-    std::uint64_t stored = 0;
-    std::uint32_t rawBlocks = 0;
 
     // Reading and writing stay in block order on this thread; deflating,
     // the costly part, runs on every core. A few batches per worker are in
@@ -209,72 +302,22 @@ Result<PsisoImageInfo> writePsisoImage(File &out, std::uint64_t base, PsisoHeade
         }
         return {};
     };
-    const std::function<Status(BlockBatch &)> deflate = [&disc](BlockBatch &batch) -> Status {
-        for (std::size_t k = 0; k < batch.count; ++k) {
-            if (Status st = readDiscBlock(disc, batch.first + k,
-                                          std::span(batch.raw).subspan(k * ISO_BLOCK_SIZE, ISO_BLOCK_SIZE));
-                !st)
-                return st;
-        }
-        batch.stored.clear();
-        // Compressors are kept across blocks and builds: their tables cost
-        // more to make than a block to deflate. Held for the whole batch,
-        // as what one deflated stays in it until copied below.
-        static ObjectPool<BlockDeflater> deflaters;
-        const auto deflater = deflaters.take();
-        for (std::size_t k = 0; k < batch.count; ++k) {
-            const auto block = std::span<const std::uint8_t>(batch.raw).subspan(k * ISO_BLOCK_SIZE, ISO_BLOCK_SIZE);
-            // Readers may check the block against it; extraction and verify do.
-            batch.checksums[k] = blockChecksum(block);
-            auto keep = packBlock(block, batch.settings[k], *deflater);
-            if (!keep)
-                return keep.error();
-            batch.stored.insert(batch.stored.end(), keep.value().begin(), keep.value().end());
-            batch.lengths[k] = static_cast<std::uint32_t>(keep.value().size());
-        }
-        return {};
+    const std::function<Status(BlockBatch &)> deflate = [&disc](BlockBatch &batch) {
+        return deflateBatch(disc, batch);
     };
-    // Checksums a file carries over all of it (an ECM stream's) are checked
-    // here, where the blocks pass in order, so a damaged file writes nothing.
-    const std::unique_ptr<DiscCheck> check = disc.startCheck();
-    WriteBehind writeBehind(out, blockArea);
-    const std::function<Status(std::size_t, BlockBatch &)> write = [&](std::size_t, BlockBatch &batch) -> Status {
-        const std::uint64_t from = std::uint64_t{batch.first} * ISO_BLOCK_SIZE;
-        if (check && from < disc.byteSize()) {
-            const auto bytes =
-                static_cast<std::size_t>(std::min<std::uint64_t>(batch.count * ISO_BLOCK_SIZE, disc.byteSize() - from));
-            check->add(static_cast<std::uint32_t>(batch.first * SECTORS_PER_BLOCK),
-                       std::span<const std::uint8_t>(batch.raw).first(bytes));
-        }
-        if (Status st = out.writeAt(blockArea + stored, batch.stored); !st)
-            return st;
-        for (std::size_t k = 0; k < batch.count; ++k) {
-            header.index[batch.first + k] = {static_cast<std::uint32_t>(stored), batch.lengths[k], batch.checksums[k]};
-            stored += batch.lengths[k];
-            if (batch.lengths[k] == ISO_BLOCK_SIZE)
-                ++rawBlocks;
-        }
-        writeBehind.wroteUpTo(blockArea + stored);
-        return {};
+    BlockArea area(out, blockArea, disc, header.index);
+    const std::function<Status(std::size_t, BlockBatch &)> write = [&area](std::size_t, BlockBatch &batch) {
+        return area.add(batch);
     };
     if (Status st = runOrderedPipeline<BlockBatch>(batchCount, workers, batches, read, deflate, write); !st)
         return st.error();
-    if (Status st = writeBehind.finish(); !st)
+    if (Status st = area.finish(); !st)
         return st.error();
-    if (check) {
-        if (Status st = check->finish(); !st)
-            return st.error();
-    }
     progress.setPosition(blocks);
+    const std::uint64_t stored = area.stored();
+    const std::uint32_t rawBlocks = area.rawBlocks();
 
-    // Readers that size a block by the next entry's offset need an entry
-    // after the last block; length 0 keeps it the end of the index for all.
-    header.indexEnd = IsoIndexEntry{static_cast<std::uint32_t>(stored), 0};
-    header.startDatOffset = static_cast<std::uint32_t>(PSISO_HEADER_SIZE + stored);
-    header.pgdOffset =
-        tail == nullptr
-            ? 0u
-            : static_cast<std::uint32_t>(PSISO_HEADER_SIZE + stored + STARTDAT_HEAD_SIZE + tail->warning.size());
+    closeHeader(header, stored, tail);
     header.serialize(headerBytes);
     if (Status st = out.writeAt(base, headerBytes); !st)
         return st.error();

@@ -497,6 +497,28 @@ TEST_F(BuildFixture, TheFlatLayoutWritesOneNamedFileAndNoKeys)
     EXPECT_EQ(again.error().code, ErrorCode::OutputExists);
 }
 
+TEST_F(BuildFixture, DiscsThatTogetherPassTheOffsetsAreRefusedBeforeAnythingIsWritten)
+{
+    // Five discs of 28,000 blocks each (a sparse file, never read): every
+    // one fits its index and 99:59:74, but stored as they are they pass
+    // 4 GiB, where a package's 32-bit offsets end.
+    const auto big = m_dir / "big.bin";
+    test::writeFile(big, {});
+    std::filesystem::resize_file(big, std::uint64_t{28000} * ISO_BLOCK_SIZE);
+    BuildRequest r = request(test::mixedImage(ISO_BLOCK_SIZE, 3));
+    r.disc = test::rawDisc(big);
+    r.pastPspLimit = true;
+    for (const char *code : {"SLES12346", "SLES12347", "SLES12348", "SLES12349"})
+        r.moreDiscs.push_back(BuildDisc{test::rawDisc(big), code});
+    NullProgress progress;
+    auto built = buildEboot(r, progress);
+    ASSERT_FALSE(built.ok());
+    EXPECT_EQ(built.error().code, ErrorCode::ImageTooLarge);
+    EXPECT_EQ(built.error().reason, Reason::PackagePastOffsets) << built.error();
+    EXPECT_EQ(built.error().found, "5");
+    EXPECT_FALSE(std::filesystem::exists(r.outputBase / "SLES12345"));
+}
+
 TEST(PackageBase, AMemoryStickRootLeadsToItsGameFolder)
 {
     test::TempDir dir;

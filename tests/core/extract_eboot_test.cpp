@@ -205,6 +205,9 @@ TEST_F(ExtractEboot, BlockBeyondTheFileIsRefused)
     auto outcome = extract(p, progress);
     ASSERT_FALSE(outcome.ok());
     EXPECT_EQ(outcome.error().code, ErrorCode::BadPackage);
+    EXPECT_EQ(outcome.error().reason, Reason::BlockBeyondEnd) << outcome.error();
+    EXPECT_EQ(outcome.error().block, 0u);
+    EXPECT_EQ(outcome.error().path, path);
     EXPECT_FALSE(std::filesystem::exists(m_dir / "image.bin"));
 }
 

@@ -236,13 +236,17 @@ Result<ExtractOutcome> runExtraction(const LoadedPackage &package, const Extract
         std::vector<CueSetFiles> sets = plan.cueSets;
         if (Status st = applyDatSplits(package, plan, sets, outcome, progress, jobs); !st)
             return failed(st.error());
-        // One writer per kind of target: each set, then the pictures.
-        std::vector<std::unique_ptr<ExtractionWriter>> writers;
-        writers.reserve(sets.size() + 1);
-        for (const CueSetFiles &set : sets)
-            writers.push_back(cueSetWriter(package, set));
-        writers.push_back(pictureWriter(plan.assets, plan.assetsFolder));
-        auto written = runWriters(package, writers, progress, jobs);
+        // One writer per kind of target: each set, then the pictures. They
+        // are gone (their unnamed files with them) before the folders the
+        // job made are removed.
+        auto written = [&] {
+            std::vector<std::unique_ptr<ExtractionWriter>> writers;
+            writers.reserve(sets.size() + 1);
+            for (const CueSetFiles &set : sets)
+                writers.push_back(cueSetWriter(package, set));
+            writers.push_back(pictureWriter(plan.assets, plan.assetsFolder));
+            return runWriters(package, writers, progress, jobs);
+        }();
         if (!written)
             return failed(written.error());
         outcome.assetsWritten = written.value().assetsWritten;

@@ -1,3 +1,4 @@
+#include "common/file_names.h"
 #include "eboot/extract_eboot.h"
 #include "eboot/update_eboot.h"
 #include "formats/byte_order.h"
@@ -8,6 +9,8 @@
 #include "package_reader.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "error_print.h"
 
@@ -178,6 +181,26 @@ TEST_F(UpdateEboot, RepackWithLargerIconKeepsEveryBlock)
     const LoadedPackage again = load();
     EXPECT_EQ(again.title, "Again");
     EXPECT_EQ(extracted(again), wholeSectors(m_image));
+}
+
+TEST_F(UpdateEboot, ARepackKeepsKeysThereInAnyLetterCase)
+{
+    // An official game's keys beside the package, named as a memory stick has them.
+    std::filesystem::remove(m_dir / "keys.bin");
+    const std::vector<std::uint8_t> official(16, 0xAB);
+    test::writeFile(m_dir / "KEYS.BIN", official);
+    AssetSlots next = m_assets;
+    next.pic1 = test::makePng(480, 272, 5);
+    NullProgress progress;
+    auto outcome = repackEboot(m_loaded, request(next, "Repacked"), m_dir.path(), progress);
+    ASSERT_TRUE(outcome.ok()) << outcome.error();
+    EXPECT_EQ(outcome.value().keysFile, KeysFile::KeptExisting);
+    EXPECT_EQ(outcome.value().keys.filename(), "KEYS.BIN");
+    EXPECT_EQ(test::readFile(m_dir / "KEYS.BIN"), official);
+    const auto names = test::listFolder(m_dir.path());
+    EXPECT_EQ(
+        std::count_if(names.begin(), names.end(), [](const std::string &n) { return lowerAscii(n) == "keys.bin"; }), 1)
+        << "one keys file, not two";
 }
 
 TEST_F(UpdateEboot, UpdatesThroughALinkWriteIntoTheLinkedPackage)

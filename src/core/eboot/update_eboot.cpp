@@ -362,7 +362,10 @@ Result<RepackOutcome> repackEboot(const LoadedPackage &package, const UpdateRequ
         outcome.keysFile = KeysFile::NotInLayout;
         return outcome;
     }
-    outcome.keys = keysFolder / "keys.bin";
+    // Keys there under another letter case (an official game's KEYS.BIN)
+    // are the package's: none is written beside them, wherever names are
+    // told apart by case.
+    outcome.keys = fileNamedInFolder(keysFolder, "keys.bin").value_or(keysFolder / "keys.bin");
     outcome.keysFile = keysFor(dataPsp, blobs.value(), outcome.keys);
     return outcome;
 }

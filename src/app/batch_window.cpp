@@ -133,10 +133,8 @@ void BatchWindow::addRow(const BatchGame &game)
     m_ui.TableGames->setItem(row, TitleColumn, new QTableWidgetItem(QString::fromStdString(game.title)));
     m_ui.TableGames->setItem(row, CodeColumn, new QTableWidgetItem(QString::fromStdString(game.gameCode)));
     // Each disc's key as the plan found it, so a protected game is seen before it is built.
-    QStringList keys;
-    for (std::uint16_t key : game.libCryptKeys)
-        keys << (key != 0 ? QString::fromStdString(libCryptKeyText(key)) : QStringLiteral("-"));
-    m_ui.TableGames->setItem(row, LibCryptColumn, fixedItem(keys.isEmpty() ? QStringLiteral("-") : keys.join(", ")));
+    m_ui.TableGames->setItem(row, LibCryptColumn,
+                             fixedItem(QString::fromStdString(batchLibCryptCell(game.libCryptKeys))));
     m_ui.TableGames->setItem(row, SizeColumn, fixedItem(QString()));
     m_ui.TableGames->setItem(row, ResultColumn, fixedItem(QString()));
     showResult(row);

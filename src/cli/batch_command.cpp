@@ -13,7 +13,6 @@
 #include "terminal_progress.h"
 
 #include "disc/libcrypt.h"
-#include "io/file.h"
 #include "plan/batch.h"
 
 #include <CLI/CLI.hpp>
@@ -80,15 +79,6 @@ nlohmann::ordered_json libCryptJson(const BatchGame &game)
     return keys;
 }
 
-/// The LibCrypt keys of a game's discs, "-" for a disc without one.
-std::vector<std::string> libCryptCells(const BatchGame &game)
-{
-    std::vector<std::string> keys;
-    for (std::uint16_t key : game.libCryptKeys)
-        keys.push_back(key != 0 ? libCryptKeyText(key) : "-");
-    return keys;
-}
-
 /// Why a game ended as it did, in the chosen language; empty when its
 /// result says all.
 std::string detailOf(const std::vector<BatchGame> &games, std::size_t n, const BatchGameOutcome &outcome)
@@ -114,11 +104,8 @@ void printTable(const std::vector<BatchGame> &games, const std::vector<BatchGame
         const BatchGame &game = games[n];
         const BatchGameOutcome &outcome = outcomes[n];
         const std::string detail = detailOf(games, n, outcome);
-        std::string keys;
-        for (const std::string &key : libCryptCells(game))
-            keys += (keys.empty() ? "" : ", ") + key;
         cells.push_back({utf8Name(game.input), game.gameCode.empty() ? "-" : game.gameCode, game.title,
-                         keys.empty() ? "-" : keys,
+                         batchLibCryptCell(game.libCryptKeys),
                          outcome.kind == Kind::Built ? std::to_string(outcome.packageSize) : "-",
                          detail.empty() ? batchResultWords(outcome.kind, language())
                                         : batchResultWords(outcome.kind, language()) + ": " + detail});
@@ -186,14 +173,8 @@ int runBatch(const BatchOptions &o)
     settings.layout = o.layout;
     settings.assets = AssetSlots::defaults(pictureLanguage());
 
-    std::vector<BatchGame> games;
-    games.reserve(files.size());
-    {
-        // Each game looks its files up in a folder shared with the others.
-        const FolderListingScope listings;
-        for (const auto &file : files)
-            games.push_back(describeGame(file));
-    }
+    NullProgress listing;
+    const std::vector<BatchGame> games = describeGames(files, listing);
 
     installInterruptHandler();
     TerminalProgress progress(o.quiet || o.json);

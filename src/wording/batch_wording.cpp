@@ -3,6 +3,8 @@
 
 #include "words.h"
 
+#include "disc/libcrypt.h"
+
 namespace ebf {
 
 std::string batchResultWords(BatchGameOutcome::Kind kind, Language language)
@@ -58,6 +60,14 @@ std::vector<std::string> batchOutcomeDetails(const BatchGameOutcome &outcome, bo
         break;
     }
     return details;
+}
+
+std::string batchLibCryptCell(const std::vector<std::uint16_t> &keys)
+{
+    std::string cell;
+    for (std::uint16_t key : keys)
+        cell += (cell.empty() ? "" : ", ") + (key != 0 ? libCryptKeyText(key) : std::string("-"));
+    return cell.empty() ? "-" : cell;
 }
 
 std::string batchSummaryWords(std::size_t built, std::size_t notBuilt, Language language)

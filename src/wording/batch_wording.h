@@ -4,6 +4,7 @@
 
 #include "plan/batch.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -22,6 +23,11 @@ std::string batchResultWords(BatchGameOutcome::Kind kind, Language language);
 /// nothing more to say.
 std::vector<std::string> batchOutcomeDetails(const BatchGameOutcome &outcome, bool defaultCode,
                                              const std::filesystem::path &earlier, Language language);
+
+/// A game's LibCrypt keys as its row shows them, a disc at a time: the
+/// key's hex digits, "-" for a disc without one ("A5C3, -"); "-" for a
+/// game whose discs are not known.
+std::string batchLibCryptCell(const std::vector<std::uint16_t> &keys);
 
 /// How many games of a batch were built and how many were not.
 std::string batchSummaryWords(std::size_t built, std::size_t notBuilt, Language language);

@@ -11,8 +11,11 @@ namespace ebf {
 
 std::string libCryptKeyHex(std::uint32_t key)
 {
+    if (key <= 0xFFFF)
+        return libCryptKeyText(static_cast<std::uint16_t>(key));
+    // A stored word that holds no key is shown whole.
     char text[16];
-    std::snprintf(text, sizeof text, key > 0xFFFF ? "%08X" : "%04X", key);
+    std::snprintf(text, sizeof text, "%08X", key);
     return text;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -50,6 +51,18 @@ std::filesystem::path operator/(const std::filesystem::path &, std::string_view)
 inline std::filesystem::path operator/(const std::filesystem::path &folder, const char *name)
 {
     return folder / pathFromUtf8(name);
+}
+
+/// The file that a line of a cue sheet or playlist, written on any system,
+/// names relative to `folder`: `\` between folders counts as `/`; a Windows
+/// drive path ("C:\Games\x.bin") means nothing here but its last part; an
+/// absolute path stands for itself.
+inline std::filesystem::path pathWrittenIn(const std::filesystem::path &folder, std::string written)
+{
+    std::replace(written.begin(), written.end(), '\\', '/');
+    const bool foreignRoot = written.size() > 1 && written[1] == ':';
+    const std::filesystem::path path = pathFromUtf8(written);
+    return foreignRoot ? folder / path.filename() : folder / path;
 }
 
 /// pathFromUtf8 of each of `texts`.

@@ -91,12 +91,7 @@ struct OpenedFile {
 /// Looks `name` up as written, then in any case; fails with the reason.
 Result<ResolvedCueFile> lookUp(const std::filesystem::path &folder, const std::string &name)
 {
-    std::string portable = name;
-    std::replace(portable.begin(), portable.end(), '\\', '/');
-    const std::filesystem::path wanted = pathFromUtf8(portable);
-    // "C:/Games/x.bin" from another system: only its last part means anything here.
-    const bool foreignRoot = portable.size() > 1 && portable[1] == ':';
-    const std::filesystem::path exact = foreignRoot ? folder / wanted.filename() : folder / wanted;
+    const std::filesystem::path exact = pathWrittenIn(folder, name);
     if (isRegularFile(exact)) {
         // A folder that finds names in any case opens it, but the sheet
         // still names it wrongly for one that does not.
@@ -116,7 +111,7 @@ Result<ResolvedCueFile> lookUp(const std::filesystem::path &folder, const std::s
     std::filesystem::path lookIn = exact.parent_path();
     if (!std::filesystem::is_directory(lookIn, ec))
         lookIn = folder;
-    const auto found = filesNamedInFolder(lookIn, utf8Name(wanted.filename()));
+    const auto found = filesNamedInFolder(lookIn, utf8Name(exact.filename()));
     if (found.size() == 1)
         return ResolvedCueFile{found.front(), true};
     // The caller adds the sheet and the line.

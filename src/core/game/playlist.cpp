@@ -3,7 +3,6 @@
 #include "common/file_names.h"
 #include "io/file.h"
 
-#include <algorithm>
 #include <string>
 
 namespace ebf {
@@ -20,15 +19,11 @@ Error bad(const std::filesystem::path &playlist, Reason reason, std::size_t line
 }
 
 /// The file a playlist line names, as a cue sheet's FILE line is found:
-/// written on Windows (`\` between folders; "C:\..." meaning nothing here but
-/// its last part), its name in another letter case than on disk.
-std::filesystem::path entryPath(const std::filesystem::path &folder, std::string entry)
+/// written on any system (pathWrittenIn), its name in another letter case
+/// than on disk.
+std::filesystem::path entryPath(const std::filesystem::path &folder, const std::string &entry)
 {
-    std::replace(entry.begin(), entry.end(), '\\', '/');
-    const bool foreignRoot = entry.size() > 1 && entry[1] == ':';
-    const std::filesystem::path written = pathFromUtf8(entry);
-    // An absolute entry replaces the folder.
-    std::filesystem::path path = foreignRoot ? folder / written.filename() : folder / written;
+    std::filesystem::path path = pathWrittenIn(folder, entry);
     std::error_code ec;
     // Where names are found in any case, the disc is named as the folder
     // spells it, so that it is known as the file a folder's listing gives.

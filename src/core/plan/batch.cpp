@@ -142,13 +142,26 @@ BatchGame describeGame(const std::filesystem::path &input)
     return game;
 }
 
+std::vector<BatchGame> describeGames(const std::vector<std::filesystem::path> &files, ProgressSink &progress)
+{
+    // Every game of a folder looks for its LibCrypt files and names there.
+    const FolderListingScope listings;
+    progress.setRange(files.size());
+    std::vector<BatchGame> games;
+    games.reserve(files.size());
+    for (const auto &file : files) {
+        if (progress.cancelled())
+            break;
+        games.push_back(describeGame(file));
+        progress.setPosition(games.size());
+    }
+    return games;
+}
+
 std::vector<BatchGame> listGames(const std::vector<std::filesystem::path> &inputs, bool recursive,
                                  ProgressSink &progress)
 {
     const FoundGames found = findGameFiles(inputs, recursive);
-    // Every game of a folder looks for its LibCrypt files and names there.
-    const FolderListingScope listings;
-    progress.setRange(found.files.size());
     std::vector<BatchGame> games;
     for (const Error &unreadable : found.unreadable) {
         BatchGame game;
@@ -156,12 +169,8 @@ std::vector<BatchGame> listGames(const std::vector<std::filesystem::path> &input
         game.problem = unreadable;
         games.push_back(std::move(game));
     }
-    for (const auto &file : found.files) {
-        if (progress.cancelled())
-            break;
-        games.push_back(describeGame(file));
-        progress.setPosition(games.size());
-    }
+    for (BatchGame &game : describeGames(found.files, progress))
+        games.push_back(std::move(game));
     return games;
 }
 

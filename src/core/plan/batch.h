@@ -49,6 +49,11 @@ FoundGames findGameFiles(const std::vector<std::filesystem::path> &inputs, bool 
 /// fails: a game that cannot be planned carries its error in `problem`.
 BatchGame describeGame(const std::filesystem::path &input);
 
+/// describeGame of each of `files` (findGameFiles's), in order, each folder
+/// listed once for all of them (FolderListingScope); one progress step per
+/// game. When the sink asks to stop, the games described so far.
+std::vector<BatchGame> describeGames(const std::vector<std::filesystem::path> &files, ProgressSink &progress);
+
 /// The games `inputs` hold (findGameFiles), each described (describeGame),
 /// an unreadable folder as a game with its error as `problem`, first; one
 /// progress step per game; a large collection takes a while, so this

@@ -136,6 +136,14 @@ std::vector<DatSplit> datSplits(const DatFile &dat, std::span<const DiscTrack> t
     return splits;
 }
 
+std::vector<DatSplit> datSplitsOfDisc(const DatFile &dat, const LoadedPackage &package, std::size_t disc)
+{
+    if (disc >= package.discs.size() || package.discs[disc].disc.tracks.empty())
+        return {};
+    const std::vector<TrackSpan> spans = trackSpans(package, disc);
+    return spans.empty() ? std::vector<DatSplit>{} : datSplits(dat, package.discs[disc].disc.tracks, spans.back().end);
+}
+
 std::optional<std::size_t> matchingSplit(std::span<const DatSplit> splits,
                                          std::span<const std::vector<TrackDigests>> digests)
 {
@@ -161,10 +169,7 @@ Result<DatVerification> verifyAgainstDat(const LoadedPackage &package, const Dat
     std::vector<std::vector<DatSplit>> splits;
     std::vector<std::vector<std::vector<std::uint32_t>>> starts;
     for (std::size_t d = 0; d < package.discs.size(); ++d) {
-        const std::vector<TrackSpan> spans = trackSpans(package, d);
-        const std::vector<DiscTrack> &tracks = package.discs[d].disc.tracks;
-        splits.push_back(tracks.empty() || spans.empty() ? std::vector<DatSplit>{}
-                                                         : datSplits(dat, tracks, spans.back().end));
+        splits.push_back(datSplitsOfDisc(dat, package, d));
         starts.emplace_back();
         for (const DatSplit &split : splits.back())
             starts.back().push_back(split.fileStarts);

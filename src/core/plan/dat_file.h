@@ -76,6 +76,11 @@ inline constexpr std::size_t MAX_DAT_SPLITS = 8;
 /// order, at most MAX_DAT_SPLITS.
 std::vector<DatSplit> datSplits(const DatFile &dat, std::span<const DiscTrack> tracks, std::uint32_t sectors);
 
+/// datSplits of disc `disc` (from 0) of `package`: its TOC's tracks, its
+/// sectors as a split extraction counts them (trackSpans). None for a disc
+/// the package does not hold.
+std::vector<DatSplit> datSplitsOfDisc(const DatFile &dat, const LoadedPackage &package, std::size_t disc);
+
 /// The first of `splits` whose files' digests (`digests[i]` for
 /// `splits[i]`) equal its game's .bin files one for one.
 std::optional<std::size_t> matchingSplit(std::span<const DatSplit> splits,

@@ -120,15 +120,8 @@ Result<ExtractionPlan> planExtraction(const LoadedPackage &package, const Extrac
             if (!dat)
                 return dat.error();
             plan.dat = std::make_shared<const DatFile>(std::move(dat).value());
-            for (const CueSetFiles &set : plan.cueSets) {
-                const std::vector<TrackSpan> spans = trackSpans(package, set.disc);
-                std::vector<DiscTrack> tracks;
-                if (set.disc < package.discs.size())
-                    tracks = package.discs[set.disc].disc.tracks;
-                plan.datSplits.push_back(tracks.empty() || spans.empty()
-                                             ? std::vector<DatSplit>{}
-                                             : datSplits(*plan.dat, tracks, spans.back().end));
-            }
+            for (const CueSetFiles &set : plan.cueSets)
+                plan.datSplits.push_back(datSplitsOfDisc(*plan.dat, package, set.disc));
         }
     } else {
         if (target.empty())

@@ -134,7 +134,7 @@ void BatchWindow::addRow(const BatchGame &game)
     m_ui.TableGames->setItem(row, CodeColumn, new QTableWidgetItem(QString::fromStdString(game.gameCode)));
     // Each disc's key as the plan found it, so a protected game is seen before it is built.
     m_ui.TableGames->setItem(row, LibCryptColumn,
-                             fixedItem(QString::fromStdString(batchLibCryptCell(game.libCryptKeys))));
+                             fixedItem(QString::fromStdString(batchLibCryptCell(game.libCryptKeys()))));
     m_ui.TableGames->setItem(row, SizeColumn, fixedItem(QString()));
     m_ui.TableGames->setItem(row, ResultColumn, fixedItem(QString()));
     showResult(row);
@@ -162,7 +162,7 @@ void BatchWindow::showResult(int row)
     const BatchGame &game = m_rows[static_cast<std::size_t>(row)].game;
     const BatchGameOutcome &outcome = m_rows[static_cast<std::size_t>(row)].outcome;
     // The default code stands until the user types another into the row.
-    const bool defaultCode = game.codeSource == ValueSource::Default &&
+    const bool defaultCode = game.codeSource() == ValueSource::Default &&
                              m_ui.TableGames->item(row, CodeColumn)->text() == QString::fromStdString(game.gameCode);
     const std::filesystem::path earlier =
         outcome.sameCodeAs ? m_rows[*outcome.sameCodeAs].game.input.filename() : std::filesystem::path();
@@ -190,7 +190,7 @@ void BatchWindow::showResult(int row)
             result += QStringLiteral(": ") + details.join(QStringLiteral("; "));
     }
     QString why;
-    for (const PlanNotice &notice : game.notices)
+    for (const PlanNotice &notice : game.notices())
         why += (why.isEmpty() ? QString() : QStringLiteral("\n")) + Texts::planNotice(notice);
     m_ui.TableGames->item(row, ResultColumn)->setText(result);
     m_ui.TableGames->item(row, ResultColumn)->setToolTip(why);

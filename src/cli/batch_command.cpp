@@ -74,7 +74,7 @@ std::string oneLine(std::string text)
 nlohmann::ordered_json libCryptJson(const BatchGame &game)
 {
     nlohmann::ordered_json keys = nlohmann::ordered_json::array();
-    for (std::uint16_t key : game.libCryptKeys)
+    for (std::uint16_t key : game.libCryptKeys())
         keys.push_back(key != 0 ? nlohmann::ordered_json(libCryptKeyText(key)) : nlohmann::ordered_json(nullptr));
     return keys;
 }
@@ -85,7 +85,7 @@ std::string detailOf(const std::vector<BatchGame> &games, std::size_t n, const B
 {
     if (outcome.kind == Kind::Failed)
         return oneLine(errorText(*outcome.error));
-    const bool defaultCode = games[n].codeSource == ValueSource::Default;
+    const bool defaultCode = games[n].codeSource() == ValueSource::Default;
     const std::filesystem::path earlier =
         outcome.sameCodeAs ? games[*outcome.sameCodeAs].input : std::filesystem::path();
     std::string joined;
@@ -105,7 +105,7 @@ void printTable(const std::vector<BatchGame> &games, const std::vector<BatchGame
         const BatchGameOutcome &outcome = outcomes[n];
         const std::string detail = detailOf(games, n, outcome);
         cells.push_back({utf8Name(game.input), game.gameCode.empty() ? "-" : game.gameCode, game.title,
-                         batchLibCryptCell(game.libCryptKeys),
+                         batchLibCryptCell(game.libCryptKeys()),
                          outcome.kind == Kind::Built ? std::to_string(outcome.packageSize) : "-",
                          detail.empty() ? batchResultWords(outcome.kind, language())
                                         : batchResultWords(outcome.kind, language()) + ": " + detail});
@@ -134,7 +134,7 @@ void printJson(const std::vector<BatchGame> &games, const std::vector<BatchGameO
                         {"code", game.gameCode.empty() ? nullptr : nlohmann::ordered_json(game.gameCode)},
                         {"title", game.title},
                         {"size", outcome.kind == Kind::Built ? nlohmann::ordered_json(outcome.packageSize) : nullptr},
-                        {"codeFrom", game.codeSource == ValueSource::Default ? "default" : "disc"},
+                        {"codeFrom", game.codeSource() == ValueSource::Default ? "default" : "disc"},
                         {"libCrypt", libCryptJson(game)},
                         {"result", batchResultKey(outcome.kind)},
                         {"rawBlocks", outcome.rawBlocks},
@@ -185,7 +185,7 @@ int runBatch(const BatchOptions &o)
                          {std::to_string(n + 1), std::to_string(games.size()), utf8Name(game.input), game.title,
                           game.gameCode.empty() ? "-" : game.gameCode})
                   << '\n';
-        for (const PlanNotice &notice : game.notices)
+        for (const PlanNotice &notice : game.notices())
             std::cerr << "  " << planNoticeText(notice) << '\n';
     };
     observer.finished = [&](std::size_t n, const BatchGameOutcome &outcome) {

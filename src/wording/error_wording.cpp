@@ -402,6 +402,10 @@ std::string errorHeadline(const Error &error, Language language)
         words = {"Another file took this name while the work ran; it was left as it is and nothing was written:",
                  "工作期间另一个文件占用了此名称; 它保持原样, 没有写入任何文件:"};
         break;
+    case ErrorCode::SourceChanged:
+        words = {"The file changed after it was read; nothing was made from it:",
+                 "文件在读取之后被改动了, 没有用它制作任何文件:"};
+        break;
     case ErrorCode::InterruptedUpdate:
         words = {"An interrupted update; run update again!", "更新曾被中断, 请再运行一次更新!"};
         break;

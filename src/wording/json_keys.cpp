@@ -73,6 +73,8 @@ std::string_view errorKey(ErrorCode code)
         return "outputExists";
     case ErrorCode::OutputAppeared:
         return "outputAppeared";
+    case ErrorCode::SourceChanged:
+        return "sourceChanged";
     case ErrorCode::InterruptedUpdate:
         return "interruptedUpdate";
     case ErrorCode::BadJournal:

@@ -1,7 +1,9 @@
 #include "cue_sets.h"
+#include "eboot/load_eboot.h"
 #include "plan/batch.h"
 #include "test_platform.h"
 
+#include "error_print.h"
 #include "iso_maker.h"
 #include "temp_dir.h"
 
@@ -45,6 +47,56 @@ TEST(ListGames, DescribesEachGameAndStopsWhenAsked)
     const auto some = listGames({dir.path()}, false, two);
     ASSERT_EQ(some.size(), 2u);
     EXPECT_EQ(some[1].gameCode, "SLUS00002");
+}
+
+TEST(RunBatch, BuildsEachGameAsListedWithNoFileHeldOpenBetween)
+{
+    test::TempDir dir;
+    const std::filesystem::path in = dir / "in";
+    std::filesystem::create_directories(in);
+    test::writeFile(in / "A.BIN", test::makeGameDisc("SLUS00001", "FIRST"));
+    test::writeFile(in / "B.BIN", test::makeGameDisc("SLUS00002", "SECOND"));
+    test::writeFile(in / "C.BIN", test::makeGameDisc("SLUS00003", "THIRD"));
+    test::writeFile(in / "D.BIN", test::makeGameDisc("SLUS00004", "FOURTH"));
+    const auto openBefore = test::openFileCount();
+    NullProgress silent;
+    std::vector<BatchGame> games = listGames({in}, false, silent);
+    ASSERT_EQ(games.size(), 4u);
+    // A collection of hundreds of games would otherwise hold as many files.
+    if (openBefore) {
+        EXPECT_EQ(test::openFileCount(), openBefore);
+    }
+
+    games[0].title = "Edited";
+    // Another dump under a listed name would be built under the title and
+    // code the user saw for the first one.
+    test::writeFile(in / "B.BIN", test::makeGameDisc("SLUS00009", "OTHER"));
+    std::filesystem::remove(in / "C.BIN");
+    games[3].title = "   ";
+    BuildSettings settings;
+    settings.outputBase = dir / "out";
+    const auto outcomes = runBatch(games, settings, silent);
+    ASSERT_EQ(outcomes.size(), 4u);
+
+    ASSERT_EQ(outcomes[0].kind, BatchGameOutcome::Kind::Built) << *outcomes[0].error;
+    auto built = loadEboot(dir / "out" / "SLUS00001" / "EBOOT.PBP");
+    ASSERT_TRUE(built.ok()) << built.error();
+    EXPECT_EQ(built.value().title, "Edited");
+    const std::vector<std::pair<ErrorCode, std::filesystem::path>> failures = {
+        {ErrorCode::SourceChanged, in / "B.BIN"},
+        {ErrorCode::SourceNotFound, in / "C.BIN"},
+        {ErrorCode::EmptyTitle, {}},
+    };
+    for (std::size_t n = 1; n < 4; ++n) {
+        ASSERT_EQ(outcomes[n].kind, BatchGameOutcome::Kind::Failed) << n;
+        EXPECT_EQ(outcomes[n].error->code, failures[n - 1].first) << n;
+        EXPECT_EQ(outcomes[n].error->path, failures[n - 1].second) << n;
+    }
+    for (const char *code : {"SLUS00002", "SLUS00009", "SLUS00003", "SLUS00004"})
+        EXPECT_FALSE(std::filesystem::exists(dir / "out" / code)) << code;
+    if (openBefore) {
+        EXPECT_EQ(test::openFileCount(), openBefore);
+    }
 }
 
 std::vector<std::string> namesOf(const std::vector<std::filesystem::path> &files, const std::filesystem::path &root)

@@ -442,6 +442,85 @@ TEST(BuildPlan, TheSettingsMakeTheRequestAndNameThePackageItWouldReplace)
     }
 }
 
+/// What becomes of a disc between closing a plan's discs and opening them again.
+struct ReopenCase {
+    const char *name;
+    std::function<void(const std::filesystem::path &dir)> change;
+    std::optional<ErrorCode> refusal; ///< none: the discs open again
+    std::size_t disc = 0;             ///< the refusal's disc number
+    const char *file = "";            ///< the refusal's path, in the folder
+};
+
+class ClosedPlan : public ::testing::TestWithParam<ReopenCase> {
+protected:
+    test::TempDir m_dir;
+};
+
+TEST_P(ClosedPlan, OpensAgainOnlyTheDiscsItWasMadeOf)
+{
+    const ReopenCase &c = GetParam();
+    const std::filesystem::path &d = m_dir.path();
+    test::writeFile(d / "one.bin", test::makeGameDisc("SLUS00001", "DISC ONE"));
+    test::oneFileWithAudioSet(d);
+    test::writeText(d / "game.m3u", "one.bin\ngame.cue\n");
+    NullProgress silent;
+    auto planned = planBuild({d / "game.m3u"}, {}, silent);
+    ASSERT_TRUE(planned.ok()) << planned.error();
+    BuildPlan plan = std::move(planned).value();
+    const BuildRequest before = plan.request();
+    std::vector<std::uint8_t> firstSectors(2 * RAW_SECTOR_SIZE);
+    ASSERT_TRUE(before.moreDiscs[0].disc->readSectors(0, 2, firstSectors).ok());
+
+    plan.closeDiscs();
+    EXPECT_FALSE(plan.discsOpen());
+    c.change(d);
+    const Status reopened = plan.reopenDiscs();
+    if (c.refusal) {
+        ASSERT_FALSE(reopened.ok());
+        EXPECT_EQ(reopened.error().code, *c.refusal);
+        EXPECT_EQ(reopened.error().disc, c.disc);
+        EXPECT_EQ(reopened.error().path.filename(), c.file);
+        EXPECT_FALSE(plan.discsOpen());
+        return;
+    }
+    ASSERT_TRUE(reopened.ok()) << reopened.error();
+    ASSERT_TRUE(plan.discsOpen());
+    const BuildRequest after = plan.request();
+    EXPECT_EQ(after.moreDiscs[0].disc->tracks(), before.moreDiscs[0].disc->tracks());
+    std::vector<std::uint8_t> again(firstSectors.size());
+    ASSERT_TRUE(after.moreDiscs[0].disc->readSectors(0, 2, again).ok());
+    EXPECT_EQ(again, firstSectors);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BuildPlan, ClosedPlan,
+    ::testing::Values(ReopenCase{"Unchanged", [](const std::filesystem::path &) {}, std::nullopt},
+                      ReopenCase{"AnotherDumpOfTheSameSize",
+                                 [](const std::filesystem::path &d) {
+                                     const auto size = std::filesystem::file_size(d / "one.bin");
+                                     test::writeFile(d / "one.bin", test::makeGameDisc("SLUS00777", "ANOTHER GAME"));
+                                     // Only what the disc holds tells it apart.
+                                     ASSERT_EQ(std::filesystem::file_size(d / "one.bin"), size);
+                                 },
+                                 ErrorCode::SourceChanged, 1, "one.bin"},
+                      ReopenCase{"ASectorMore",
+                                 [](const std::filesystem::path &d) {
+                                     auto bytes = test::readFile(d / "one.bin");
+                                     bytes.resize(bytes.size() + RAW_SECTOR_SIZE);
+                                     test::writeFile(d / "one.bin", bytes);
+                                 },
+                                 ErrorCode::SourceChanged, 1, "one.bin"},
+                      ReopenCase{"ATrackLessInTheSheet",
+                                 [](const std::filesystem::path &d) {
+                                     const std::string sheet = test::readText(d / "game.cue");
+                                     test::writeText(d / "game.cue", sheet.substr(0, sheet.find("  TRACK 03")));
+                                 },
+                                 ErrorCode::SourceChanged, 2, "game.cue"},
+                      ReopenCase{"Removed",
+                                 [](const std::filesystem::path &d) { std::filesystem::remove(d / "game.bin"); },
+                                 ErrorCode::BadCueSheet, 2, "game.cue"}),
+    [](const ::testing::TestParamInfo<ReopenCase> &reopen) { return std::string(reopen.param.name); });
+
 TEST(BuildPlan, PlanningOneDiscFailsWithThatDiscsOwnErrorAndNumbersItsNotices)
 {
     test::TempDir dir;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace ebf::test {
@@ -53,5 +54,9 @@ std::string nullDevice();
 /// Whether the system asks a program to end by signals (SIGTERM): not
 /// Windows, whose window program is told by console and session events.
 bool stopSignalsAreSignals();
+
+/// How many files this process holds open (Linux: /proc/self/fd); none
+/// where the system does not tell files apart from its other handles.
+std::optional<std::size_t> openFileCount();
 
 } // namespace ebf::test

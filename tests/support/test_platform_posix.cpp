@@ -54,6 +54,19 @@ bool linuxToolsRunHere()
     return true;
 }
 
+std::optional<std::size_t> openFileCount()
+{
+    std::error_code ec;
+    std::filesystem::directory_iterator fds("/proc/self/fd", ec);
+    if (ec)
+        return std::nullopt;
+    // The listing holds one descriptor of its own, on every call alike.
+    std::size_t count = 0;
+    for (auto it = fds; it != std::filesystem::directory_iterator(); it.increment(ec))
+        ++count;
+    return count;
+}
+
 std::string nullDevice()
 {
     return "/dev/null";

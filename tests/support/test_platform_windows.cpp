@@ -108,4 +108,10 @@ bool stopSignalsAreSignals()
     return false;
 }
 
+std::optional<std::size_t> openFileCount()
+{
+    // A process's handle count mixes files with events, threads and keys.
+    return std::nullopt;
+}
+
 } // namespace ebf::test

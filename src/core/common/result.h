@@ -50,6 +50,7 @@ enum class ErrorCode {
     OutputIsSource,             ///< an output would replace the file being read
     OutputExists,               ///< an output file exists and may not be replaced
     OutputAppeared,             ///< a file took the output's name while the job ran; nothing of the job kept
+    SourceChanged,              ///< an input is no longer what it was when planned: Error::path the input
     InterruptedUpdate,          ///< an in-place update of the package was cut off: Error::path the package
     BadJournal,                 ///< an update's journal that cannot be applied: Error::path the journal
     Cancelled,                  ///< the user stopped the operation

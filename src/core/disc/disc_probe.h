@@ -27,6 +27,8 @@ struct ProbeResult {
     /// The root directory lists SYSTEM.CNF, but its bytes lie past the end
     /// of the image (cut short): no code could be read, though there is one.
     bool systemCnfPastEnd = false;
+
+    bool operator==(const ProbeResult &) const = default;
 };
 
 /// Reads the volume identifier of the primary volume descriptor and the

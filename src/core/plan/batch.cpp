@@ -8,6 +8,7 @@
 #include "io/file.h"
 
 #include <algorithm>
+#include <cassert>
 #include <set>
 
 namespace ebf {
@@ -131,15 +132,42 @@ BatchGame describeGame(const std::filesystem::path &input)
         game.problem = plan.error();
         return game;
     }
-    for (const PlannedDisc &disc : plan.value().discs) {
-        game.discs.push_back(disc.input);
-        game.libCryptKeys.push_back(disc.libCrypt.key);
-    }
     game.title = plan.value().title;
     game.gameCode = plan.value().gameCode;
-    game.codeSource = plan.value().codeSource;
-    game.notices = plan.value().notices;
+    game.plan = std::move(plan).value();
+    game.plan->closeDiscs();
     return game;
+}
+
+std::vector<std::filesystem::path> BatchGame::discs() const
+{
+    std::vector<std::filesystem::path> inputs;
+    if (plan) {
+        for (const PlannedDisc &disc : plan->discs)
+            inputs.push_back(disc.input);
+    }
+    return inputs;
+}
+
+ValueSource BatchGame::codeSource() const
+{
+    return plan ? plan->codeSource : ValueSource::Default;
+}
+
+const std::vector<PlanNotice> &BatchGame::notices() const
+{
+    static const std::vector<PlanNotice> none;
+    return plan ? plan->notices : none;
+}
+
+std::vector<std::uint16_t> BatchGame::libCryptKeys() const
+{
+    std::vector<std::uint16_t> keys;
+    if (plan) {
+        for (const PlannedDisc &disc : plan->discs)
+            keys.push_back(disc.libCrypt.key);
+    }
+    return keys;
 }
 
 std::vector<BatchGame> describeGames(const std::vector<std::filesystem::path> &files, ProgressSink &progress)
@@ -200,14 +228,14 @@ Result<BuildOutcome> buildBatchGame(const BatchGame &game, const BuildSettings &
 {
     if (game.problem)
         return *game.problem;
+    assert(game.plan);
     // The title and code shown (and perhaps edited) are the user's word.
-    BuildOverrides overrides;
-    overrides.title = game.title;
-    overrides.gameCode = game.gameCode;
-    NullProgress silent;
-    auto plan = planBuild({game.input}, overrides, silent);
+    auto plan = renamePlan(*game.plan, game.title, game.gameCode, false);
     if (!plan)
         return plan.error();
+    // Open only while this game is built; the copy closes them again.
+    if (Status st = plan.value().reopenDiscs(); !st)
+        return st.error();
     return buildEboot(plan.value().request(settings), progress);
 }
 

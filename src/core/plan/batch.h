@@ -14,18 +14,25 @@
 
 namespace ebf {
 
-/// One game of a batch: the file that names it, and what its build's plan
-/// (planBuild) decided; the front ends may change title and code.
+/// One game of a batch: the file that names it, and its build's plan
+/// (planBuild), kept with its discs closed until the game is built; the
+/// front ends may change title and code.
 struct BatchGame {
-    std::filesystem::path input;              ///< a disc image, cue sheet, CHD, ECM or playlist
-    std::vector<std::filesystem::path> discs; ///< in order; the input itself unless a playlist
-    std::string title;                        ///< the plan's: the disc's, else the default title
-    std::string gameCode;                     ///< the plan's: the disc's when valid, else the default code
-    ValueSource codeSource = ValueSource::Default;
-    std::vector<PlanNotice> notices; ///< what the plan tells of the game
-    std::optional<Error> problem;    ///< why the input is no game this program can build
+    std::filesystem::path input; ///< a disc image, cue sheet, CHD, ECM or playlist
+    /// The plan, its discs closed (BuildPlan::closeDiscs); none when `problem`.
+    std::optional<BuildPlan> plan;
+    std::optional<Error> problem; ///< why the input is no game this program can build
+    std::string title;            ///< the plan's at first (the default title without one); the user's
+    std::string gameCode;         ///< the plan's at first (empty without one); the user's
+
+    /// The plan's discs, in order; the input itself unless a playlist.
+    std::vector<std::filesystem::path> discs() const;
+    /// Where the plan's code came from; Default without a plan.
+    ValueSource codeSource() const;
+    /// What the plan tells of the game.
+    const std::vector<PlanNotice> &notices() const;
     /// Per disc, in order: its LibCrypt key as the plan found it (0: none).
-    std::vector<std::uint16_t> libCryptKeys;
+    std::vector<std::uint16_t> libCryptKeys() const;
 };
 
 /// What a walk over the user's inputs found.
@@ -44,9 +51,9 @@ struct FoundGames {
 /// folder that cannot be read is reported. Takes time linear in the files.
 FoundGames findGameFiles(const std::vector<std::filesystem::path> &inputs, bool recursive);
 
-/// Plans the build of `input` (planBuild) and keeps what the plan decided;
-/// the discs are closed again, so a long list holds no files open. Never
-/// fails: a game that cannot be planned carries its error in `problem`.
+/// Plans the build of `input` (planBuild) and keeps the plan with its discs
+/// closed, so a long list holds no files open. Never fails: a game that
+/// cannot be planned carries its error in `problem`.
 BatchGame describeGame(const std::filesystem::path &input);
 
 /// describeGame of each of `files` (findGameFiles's), in order, each folder
@@ -97,13 +104,14 @@ struct BatchObserver {
     std::function<void(std::size_t game, const BatchGameOutcome &outcome)> finished;
 };
 
-/// Builds `games` one after another, each from the plan of its input with
-/// the game's title and code as the user's (so an edited code is checked
-/// and normalised as everywhere), the settings' pictures and sound (a
-/// batch gives every game the default ones), each further disc with
-/// its own code as the plan decides. A game that repeats an earlier game's
-/// code is skipped; one with a problem or a refused code fails, and the
-/// batch goes on. Stops when
+/// Builds `games` one after another, each from its plan with the game's
+/// title and code laid over it (renamePlan: an edited code is checked and
+/// normalised as everywhere), its discs opened again only for its build
+/// (a disc changed since the listing fails with SourceChanged), the
+/// settings' pictures and sound (a batch gives every game the default
+/// ones), each further disc with its own code as the plan decided. A game
+/// that repeats an earlier game's code is skipped; one with a problem or a
+/// refused code fails, and the batch goes on. Stops when
 /// `progress` is cancelled: the game being built is cleaned up and it and
 /// the rest stay NotBuilt. Returns an outcome per game, in order.
 std::vector<BatchGameOutcome> runBatch(const std::vector<BatchGame> &games, const BuildSettings &settings,

@@ -268,6 +268,8 @@ Result<PlannedDisc> planDisc(const std::filesystem::path &input, std::size_t num
         return opened.error();
     PlannedDisc disc{number, input, std::move(opened).value()};
     disc.probe = probeDisc(*disc.opened.disc);
+    disc.byteSize = disc.opened.disc->byteSize();
+    disc.tracks = disc.opened.disc->tracks();
     disc.trackSource = trackSourceOf(disc.opened, disc.trackFile);
     for (const DiscNotice &notice : disc.opened.notices)
         notices.push_back({PlanNotice::Kind::Disc, number, notice});
@@ -343,6 +345,7 @@ Result<BuildPlan> planBuild(const std::vector<std::filesystem::path> &inputs, co
                             ProgressSink &progress)
 {
     BuildPlan plan;
+    plan.open = overrides.open;
     // What the user typed is checked before any disc is read.
     std::optional<std::string> code;
     if (overrides.gameCode) {
@@ -416,8 +419,8 @@ Result<BuildPlan> renamePlan(const BuildPlan &plan, const std::string &title, co
         error.found = gameCode;
         return error;
     }
-    if (normalizeTitle(title).blank())
-        return Error{ErrorCode::EmptyTitle, {}};
+    if (Status st = checkTypedTitle(title); !st)
+        return st.error();
     BuildPlan renamed = plan;
     // What the user left as the plan showed it keeps where it came from,
     // and its notices: a defaulted code is still the default.
@@ -434,7 +437,7 @@ Result<BuildPlan> renamePlan(const BuildPlan &plan, const std::string &title, co
 
 BuildRequest BuildPlan::request(const BuildSettings &settings) const
 {
-    assert(!discs.empty());
+    assert(!discs.empty() && discsOpen());
     BuildRequest request;
     request.outputBase = settings.outputBase;
     request.layout = settings.layout;
@@ -451,6 +454,40 @@ BuildRequest BuildPlan::request(const BuildSettings &settings) const
     for (std::size_t n = 1; n < discs.size(); ++n)
         request.moreDiscs.push_back(BuildDisc{discs[n].opened.disc, discs[n].gameCode, discs[n].libCrypt});
     return request;
+}
+
+void BuildPlan::closeDiscs()
+{
+    for (PlannedDisc &disc : discs)
+        disc.opened.disc.reset();
+}
+
+bool BuildPlan::discsOpen() const
+{
+    return std::all_of(discs.begin(), discs.end(), [](const PlannedDisc &d) { return d.opened.disc != nullptr; });
+}
+
+Status BuildPlan::reopenDiscs()
+{
+    std::vector<std::shared_ptr<const DiscImage>> reopened;
+    for (const PlannedDisc &disc : discs) {
+        if (disc.opened.disc) {
+            reopened.push_back(disc.opened.disc);
+            continue;
+        }
+        auto opened = openDisc(disc.input, open);
+        if (!opened)
+            return withDisc(opened.error(), disc.number, discs.size());
+        const DiscImage &image = *opened.value().disc;
+        // A file replaced since the plan (another dump under the same name)
+        // would be built under the title, code and key of the one planned.
+        if (image.byteSize() != disc.byteSize || image.tracks() != disc.tracks || probeDisc(image) != disc.probe)
+            return withDisc(Error{ErrorCode::SourceChanged, Reason::None, disc.input}, disc.number, discs.size());
+        reopened.push_back(opened.value().disc);
+    }
+    for (std::size_t n = 0; n < discs.size(); ++n)
+        discs[n].opened.disc = std::move(reopened[n]);
+    return {};
 }
 
 std::optional<ExistingPackage> BuildPlan::packageToReplace(const BuildSettings &settings) const

@@ -125,8 +125,14 @@ enum class TrackSource {
 struct PlannedDisc {
     std::size_t number = 1;      ///< from 1, in the package's order
     std::filesystem::path input; ///< as the user or the playlist named it
+    /// `opened.disc` is empty while the plan's discs are closed
+    /// (BuildPlan::closeDiscs); the rest stays as planned.
     OpenedDisc opened;
     ProbeResult probe = {};
+    /// The disc's bytes and tracks as planned: a disc opened again must
+    /// show the same (BuildPlan::reopenDiscs).
+    std::uint64_t byteSize = 0;
+    std::vector<DiscTrack> tracks = {};
     std::string gameCode = {}; ///< the code stored in its disc tag
     ValueSource codeSource = ValueSource::Default;
     TrackSource trackSource = TrackSource::None;
@@ -161,10 +167,27 @@ struct BuildPlan {
     std::vector<PlanNotice> notices;
     /// A disc needs more blocks than the PSP reads, and the user chose to build it.
     bool pastPspLimit = false;
+    /// How the discs were opened, so that they open alike again.
+    DiscOpenOptions open = {};
 
     /// The request that builds this plan with `settings`: the one way from
-    /// a plan to a build, for every front end.
+    /// a plan to a build, for every front end. The discs must be open.
     BuildRequest request(const BuildSettings &settings = {}) const;
+
+    /// Closes the discs' files (once no request of this plan holds them);
+    /// everything the plan decided stays. A batch keeps a plan per game
+    /// between listing and building, which would otherwise hold every
+    /// game's files open.
+    void closeDiscs();
+    /// Whether every disc is open (as planBuild leaves them).
+    bool discsOpen() const;
+    /// Opens the closed discs again as they were planned, reading nothing
+    /// but what opening and probing read. Fails with SourceChanged (`path`
+    /// the disc's input, `disc` its number in a game of several) when a
+    /// disc no longer opens to the bytes, tracks and probe it was planned
+    /// with, and with openDisc's errors (a file since removed); the discs
+    /// stay closed then.
+    Status reopenDiscs();
 
     /// The package a build of this plan with `settings` would replace, so
     /// a front end can ask the user first; nullopt when there is none.
@@ -215,10 +238,11 @@ Result<BuildPlan> planBuild(const std::vector<std::filesystem::path> &inputs, co
                             ProgressSink &progress);
 
 /// `plan` with the title and code the user settled on after seeing it (a
-/// window's fields), without reading a disc again: what is unchanged keeps
-/// its source and notices; what changed is taken as planBuild takes
-/// options, with the same notices (`noAuto` as planned). Fails with
-/// EmptyTitle, or InvalidGameCode (`found` the code as typed).
+/// window's fields, a batch's table), without reading a disc again, open
+/// or closed: what is unchanged keeps its source and notices; what changed
+/// is taken as planBuild takes options, with the same notices (`noAuto` as
+/// planned). Fails as checkTypedTitle does, or with InvalidGameCode
+/// (`found` the code as typed).
 Result<BuildPlan> renamePlan(const BuildPlan &plan, const std::string &title, const std::string &gameCode, bool noAuto);
 
 /// The discs `inputs` name: the playlist's entries, or the inputs

@@ -1,6 +1,7 @@
 #include "eboot/update_eboot.h"
 #include "formats/startdat.h"
 #include "templates/base_store.h"
+#include "templates/template_set.h"
 
 #include "donor_package.h"
 #include "package_fixture.h"
@@ -154,6 +155,18 @@ TEST_F(OfficialParts, RepackKeepsThePackagesOwnDataPspAndKeys)
     EXPECT_EQ(test::readFile(other / "keys.bin"), test::donorKeys());
     p = test::parsePackage(test::readFile(built.package), base.blobs.dataPsp.size());
     EXPECT_EQ(p.dataPsp, base.blobs.dataPsp);
+
+    // Our stand-in keys beside the donor's loader are nobody's: a repack
+    // puts the parts' keys in their place, as a build does, and says so.
+    const auto standIn = TemplateSet::keysBlob();
+    std::filesystem::remove(other / "keys.bin");
+    test::writeFile(other / "KEYS.BIN", std::vector<std::uint8_t>(standIn.begin(), standIn.end()));
+    auto fourth = repackEboot(third.value().reloaded, request, other, progress);
+    ASSERT_TRUE(fourth.ok()) << fourth.error();
+    EXPECT_EQ(fourth.value().keysFile, KeysFile::Written);
+    EXPECT_EQ(fourth.value().keys, other / "KEYS.BIN");
+    EXPECT_EQ(test::readFile(other / "KEYS.BIN"), test::donorKeys());
+    EXPECT_EQ(test::listFolder(other), std::vector<std::string>{"KEYS.BIN"});
 }
 
 TEST(PackageBlobsEmbedded, AreTheCheckedStandIns)

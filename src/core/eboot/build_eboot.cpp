@@ -75,19 +75,6 @@ Status checkImageSize(const DiscImage &disc, bool pastPspLimit)
 
 namespace {
 
-/// The keys file at `path` holds the built-in stand-in keys a build
-/// without official parts writes.
-bool holdsStandInKeys(const std::filesystem::path &path)
-{
-    const auto standIn = TemplateSet::keysBlob();
-    auto held = readWholeFile(path, standIn.size());
-    return held && std::equal(held.value().begin(), held.value().end(), standIn.begin(), standIn.end());
-}
-
-} // namespace
-
-namespace {
-
 /// Each disc's table of contents, once every disc is known to fit: within
 /// the index's blocks (and the PSP's reach unless told), its tracks
 /// encodable, and a package of several within 32-bit offsets even with
@@ -274,29 +261,6 @@ Result<BuildOutcome> buildEboot(const BuildRequest &request, ProgressSink &progr
         return st.error();
     folder.keep();
     return outcome;
-}
-
-KeysPlacement placeKeys(const std::filesystem::path &folder, const std::optional<std::array<std::uint8_t, 16>> &keys)
-{
-    KeysPlacement placement{KeysFile::NoKeys, folder / "keys.bin", false};
-    const auto present = fileNamedInFolder(folder, "keys.bin");
-    // A keys.bin is written under the name it has (a memory stick's KEYS.BIN).
-    if (present)
-        placement.path = *present;
-    if (present && !holdsStandInKeys(*present)) {
-        // Keys already there may be an official game's, which importing
-        // its DATA.PSP needs: never replaced by those of other parts.
-        constexpr std::uint64_t KEYS_READ_LIMIT = 4096; // the file holds 16 bytes
-        auto held = readWholeFile(*present, KEYS_READ_LIMIT);
-        const bool same =
-            keys && held && std::equal(held.value().begin(), held.value().end(), keys->begin(), keys->end());
-        placement.file = same ? KeysFile::Written : KeysFile::KeptExisting;
-    } else if (keys) {
-        // Our own stand-in keys are nobody's: the keys of the parts used now take their place.
-        placement.file = KeysFile::Written;
-        placement.write = true;
-    }
-    return placement;
 }
 
 Status checkDiscFitsPackage(const DiscImage &disc)

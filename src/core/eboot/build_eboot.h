@@ -68,20 +68,6 @@ Status checkPspIndex(const DiscImage &disc);
 /// checks; the plan asks it first, so probe refuses what build refuses.
 Status checkDiscFitsPackage(const DiscImage &disc);
 
-/// What a build does with keys.bin in a game's folder.
-struct KeysPlacement {
-    KeysFile file;              ///< Written, KeptExisting or NoKeys
-    std::filesystem::path path; ///< the keys.bin meant, under the name it has there
-    bool write;                 ///< the build writes `keys` to `path`
-};
-
-/// Where `keys` (the parts' keys.bin; none: they have none) go in
-/// `folder`: a keys.bin already there is kept (KeptExisting; Written when
-/// it holds these keys already) unless it holds this program's stand-in
-/// keys, which the new keys replace; otherwise they are written, or there
-/// are none (NoKeys). Reads the folder only.
-KeysPlacement placeKeys(const std::filesystem::path &folder, const std::optional<std::array<std::uint8_t, 16>> &keys);
-
 /// A package found where a build would put its own.
 struct ExistingPackage {
     std::filesystem::path path;

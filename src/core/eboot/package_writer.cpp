@@ -330,4 +330,34 @@ Result<PsisoImageInfo> writePsisoImage(File &out, std::uint64_t base, PsisoHeade
     return PsisoImageInfo{static_cast<std::uint32_t>(blocks), stored, end.value(), rawBlocks};
 }
 
+KeysPlacement placeKeys(const std::filesystem::path &folder, const std::optional<std::array<std::uint8_t, 16>> &keys)
+{
+    KeysPlacement placement{KeysFile::NoKeys, folder / "keys.bin", false};
+    const auto present = fileNamedInFolder(folder, "keys.bin");
+    if (!present) {
+        placement.write = keys.has_value();
+        placement.file = keys ? KeysFile::Written : KeysFile::NoKeys;
+        return placement;
+    }
+    // A keys.bin is written under the name it has (a memory stick's KEYS.BIN).
+    placement.path = *present;
+    constexpr std::uint64_t KEYS_READ_LIMIT = 4096; // the file holds 16 bytes
+    const auto held = readWholeFile(*present, KEYS_READ_LIMIT);
+    const auto holds = [&held](std::span<const std::uint8_t> bytes) {
+        return held && std::equal(held.value().begin(), held.value().end(), bytes.begin(), bytes.end());
+    };
+    if (keys && holds(*keys)) {
+        placement.file = KeysFile::Written;
+    } else if (!holds(TemplateSet::keysBlob())) {
+        // Keys already there may be an official game's, which importing
+        // its DATA.PSP needs: never replaced by those of other parts.
+        placement.file = KeysFile::KeptExisting;
+    } else if (keys) {
+        // Our own stand-in keys are nobody's: the keys of the parts used now take their place.
+        placement.file = KeysFile::Written;
+        placement.write = true;
+    }
+    return placement;
+}
+
 } // namespace ebf

@@ -9,9 +9,11 @@
 #include "formats/pbp.h"
 #include "io/file.h"
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -98,7 +100,7 @@ Result<PsisoImageInfo> writePsisoImage(File &out, std::uint64_t base, PsisoHeade
 /// What became of keys.bin beside a package.
 enum class KeysFile {
     Written,      ///< the keys of the parts the package was made with
-    KeptExisting, ///< a repack found one and left it as it was
+    KeptExisting, ///< one already there (an official game's) was left as it was
     NoKeys,       ///< the parts came without keys, or the package's DATA.PSP is not theirs
     WriteFailed,  ///< the file could not be written; the user must copy it by hand
     NotInLayout,  ///< the emulators' layout, which has no use for it: none written
@@ -107,6 +109,21 @@ enum class KeysFile {
 /// Writes `keys` as keys.bin at `path` (replacing it). A failure only means
 /// the user must copy a key by hand, so it is answered, not an error.
 KeysFile writeKeysFile(const std::filesystem::path &path, std::span<const std::uint8_t> keys);
+
+/// What a build or a repack does with keys.bin in a game's folder.
+struct KeysPlacement {
+    KeysFile file;              ///< Written, KeptExisting or NoKeys
+    std::filesystem::path path; ///< the keys.bin meant, under the name it has there
+    bool write;                 ///< `keys` are to be written to `path`
+};
+
+/// Where `keys` (the parts' keys.bin; none: they have none) go in
+/// `folder`: a keys.bin already there (in any letter case) that holds them
+/// is left as it is (Written: they are in place); one that holds other keys
+/// is kept (KeptExisting) unless it holds this program's stand-in keys,
+/// which the new keys replace; otherwise they are written, or there are
+/// none (NoKeys). Reads the folder and the keys.bin there only.
+KeysPlacement placeKeys(const std::filesystem::path &folder, const std::optional<std::array<std::uint8_t, 16>> &keys);
 
 /// Number of blocks a disc of `sectors` sectors is stored in: its own
 /// sectors, then TOC_SILENT_TAIL_SECTORS zero ones, then zeros up to a

@@ -289,21 +289,23 @@ Status writeRepacked(const LoadedPackage &package, const UpdateRequest &request,
     return {};
 }
 
-/// keys.bin after a repack: one already there stays; otherwise the keys of
-/// `blobs`, but only when the package carries their DATA.PSP, since keys of
-/// another loader make the PSP refuse the package.
-KeysFile keysFor(std::span<const std::uint8_t> dataPsp, const PackageBlobs &blobs, const std::filesystem::path &keys)
+/// keys.bin after a repack in `folder`, as a build places it (placeKeys):
+/// keys already there stay unless they are our stand-ins; the keys of
+/// `blobs` go there only when the package carries their DATA.PSP, since
+/// keys of another loader make the PSP refuse the package. Sets `path` to
+/// the keys.bin meant.
+KeysFile keysFor(std::span<const std::uint8_t> dataPsp, const PackageBlobs &blobs, const std::filesystem::path &folder,
+                 std::filesystem::path &path)
 {
-    std::error_code ec;
-    if (std::filesystem::exists(keys, ec))
-        return KeysFile::KeptExisting;
-    if (!blobs.keys)
-        return KeysFile::NoKeys;
     // Our own sections are padded to the DATA.PSAR alignment.
     const auto own = dataPsp.first(std::min(dataPsp.size(), blobs.dataPsp.size()));
-    if (!std::equal(own.begin(), own.end(), blobs.dataPsp.begin(), blobs.dataPsp.end()))
-        return KeysFile::NoKeys;
-    return writeKeysFile(keys, *blobs.keys);
+    const bool loaderOfBlobs = std::equal(own.begin(), own.end(), blobs.dataPsp.begin(), blobs.dataPsp.end());
+    const KeysPlacement placement = placeKeys(folder, loaderOfBlobs ? blobs.keys : std::nullopt);
+    path = placement.path;
+    if (placement.write)
+        return writeKeysFile(placement.path, *blobs.keys);
+    // The package's own keys were there already; a repack wrote none.
+    return placement.file == KeysFile::Written ? KeysFile::KeptExisting : placement.file;
 }
 
 } // namespace
@@ -362,11 +364,7 @@ Result<RepackOutcome> repackEboot(const LoadedPackage &package, const UpdateRequ
         outcome.keysFile = KeysFile::NotInLayout;
         return outcome;
     }
-    // Keys there under another letter case (an official game's KEYS.BIN)
-    // are the package's: none is written beside them, wherever names are
-    // told apart by case.
-    outcome.keys = fileNamedInFolder(keysFolder, "keys.bin").value_or(keysFolder / "keys.bin");
-    outcome.keysFile = keysFor(dataPsp, blobs.value(), outcome.keys);
+    outcome.keysFile = keysFor(dataPsp, blobs.value(), keysFolder, outcome.keys);
     return outcome;
 }
 

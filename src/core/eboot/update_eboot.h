@@ -65,9 +65,11 @@ struct RepackOutcome {
 /// Rewrites the whole package with a fresh head and the old disc image,
 /// whose stored blocks are copied as they are; the package's own DATA.PSP
 /// section and PGD block are kept byte for byte (a package that boots on a
-/// PSP must go on booting). An existing keys.bin in `keysFolder` is left
-/// as it is; a missing one is written from request.blobs when the
-/// package's DATA.PSP is theirs (KeysFile::NoKeys otherwise). The new
+/// PSP must go on booting). keys.bin in `keysFolder` is placed as a build
+/// places it (placeKeys) with request.blobs' keys when the package's
+/// DATA.PSP is theirs, with none otherwise: keys there stay (KeptExisting,
+/// also when they are the blobs' own) unless they are the stand-ins, which
+/// the blobs' keys replace; missing ones are written from the blobs. The new
 /// package is written and flushed under a temporary name, then renamed over
 /// the old one: at every instant the package's name holds a whole package,
 /// old or new; on any failure the old package is untouched and nothing

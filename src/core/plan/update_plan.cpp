@@ -4,6 +4,7 @@
 #include "eboot/output_folder.h"
 #include "game/game_code.h"
 #include "game/title.h"
+#include "io/file.h"
 
 namespace ebf {
 
@@ -40,7 +41,7 @@ Result<UpdatePlan> planUpdate(const LoadedPackage &package, const UpdateOverride
     plan.keysFolder = overrides.keysBase ? *overrides.keysBase / pathFromUtf8(plan.request.gameCode)
                                          : std::filesystem::absolute(package.path, ec).parent_path();
     plan.keysBase = overrides.keysBase;
-    plan.keysThere = std::filesystem::exists(plan.keysFolder / "keys.bin", ec);
+    plan.keysThere = fileNamedInFolder(plan.keysFolder, "keys.bin").has_value();
     return plan;
 }
 

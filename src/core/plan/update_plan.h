@@ -46,7 +46,9 @@ struct UpdatePlan {
     /// it is. Empty for a package not named EBOOT.PBP (the emulators'
     /// layout), which gets none.
     std::filesystem::path keysFolder = {};
-    /// A keys.bin lies in `keysFolder` already; a repack keeps it.
+    /// A keys.bin (in any letter case) lies in `keysFolder` already; a
+    /// repack keeps it unless it holds this program's stand-in keys and
+    /// the parts' keys fit the package (placeKeys).
     bool keysThere = false;
     /// The folder `keysFolder` lies in when the user named one: runUpdate
     /// makes the game's folder there.

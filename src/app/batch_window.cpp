@@ -11,6 +11,7 @@
 #include "window_texts.h"
 
 #include "batch_wording.h"
+#include "error_wording.h"
 
 #include <QCloseEvent>
 #include <QDragEnterEvent>
@@ -27,9 +28,10 @@ namespace ebf {
 namespace {
 
 /// The first line of an error's text: what went wrong, without where.
-QString headline(const Error &error)
+/// A failure as its row shows it: the headline, the file and why, on one line.
+QString failureCell(const Error &error)
 {
-    return Texts::error(error).section(QLatin1Char('\n'), 0, 0);
+    return QString::fromStdString(batchFailureCell(errorWords(error, wordingLanguage())));
 }
 
 QTableWidgetItem *fixedItem(const QString &text)
@@ -172,12 +174,12 @@ void BatchWindow::showResult(int row)
     QString result;
     switch (outcome.kind) {
     case BatchGameOutcome::Kind::Failed:
-        details = QStringList{headline(*outcome.error)};
+        details = QStringList{failureCell(*outcome.error)};
         break;
     case BatchGameOutcome::Kind::NotBuilt:
         // Why it cannot be built is known as soon as it is listed.
         if (game.problem)
-            details = QStringList{headline(*game.problem)};
+            details = QStringList{failureCell(*game.problem)};
         result = details.join(QStringLiteral("; "));
         break;
     case BatchGameOutcome::Kind::Built:

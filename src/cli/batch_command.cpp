@@ -60,15 +60,6 @@ std::string padded(const std::string &text, std::size_t width)
     return text + std::string(used < width ? width - used : 0, ' ');
 }
 
-/// An error's text on one line: its headline, then the file and why.
-std::string oneLine(std::string text)
-{
-    while (!text.empty() && text.back() == '\n')
-        text.pop_back();
-    std::replace(text.begin(), text.end(), '\n', ' ');
-    return text;
-}
-
 /// The LibCrypt keys of a game's discs for programs: a key's hex digits,
 /// null for a disc without one.
 nlohmann::ordered_json libCryptJson(const BatchGame &game)
@@ -84,7 +75,7 @@ nlohmann::ordered_json libCryptJson(const BatchGame &game)
 std::string detailOf(const std::vector<BatchGame> &games, std::size_t n, const BatchGameOutcome &outcome)
 {
     if (outcome.kind == Kind::Failed)
-        return oneLine(errorText(*outcome.error));
+        return batchFailureCell(errorText(*outcome.error));
     const bool defaultCode = games[n].codeSource() == ValueSource::Default;
     const std::filesystem::path earlier =
         outcome.sameCodeAs ? games[*outcome.sameCodeAs].input : std::filesystem::path();

@@ -5,6 +5,8 @@
 
 #include "disc/libcrypt.h"
 
+#include <algorithm>
+
 namespace ebf {
 
 std::string batchResultWords(BatchGameOutcome::Kind kind, Language language)
@@ -75,6 +77,14 @@ std::string batchSummaryWords(std::size_t built, std::size_t notBuilt, Language 
     const Words words = built == 1 ? Words{"{1} game built, {2} not built.", "{1} 个游戏已生成, {2} 个未生成。"}
                                    : Words{"{1} games built, {2} not built.", "{1} 个游戏已生成, {2} 个未生成。"};
     return sayf(language, words, {std::to_string(built), std::to_string(notBuilt)});
+}
+
+std::string batchFailureCell(std::string words)
+{
+    while (!words.empty() && words.back() == '\n')
+        words.pop_back();
+    std::replace(words.begin(), words.end(), '\n', ' ');
+    return words;
 }
 
 } // namespace ebf

@@ -29,6 +29,11 @@ std::vector<std::string> batchOutcomeDetails(const BatchGameOutcome &outcome, bo
 /// game whose discs are not known.
 std::string batchLibCryptCell(const std::vector<std::uint16_t> &keys);
 
+/// A failure's words (errorWords, or a front end's own form of them) as a
+/// batch's row shows them: their lines joined into one, so the file and
+/// the reason stay beside the headline.
+std::string batchFailureCell(std::string words);
+
 /// How many games of a batch were built and how many were not.
 std::string batchSummaryWords(std::size_t built, std::size_t notBuilt, Language language);
 

@@ -171,6 +171,21 @@ private slots:
         QCOMPARE(test::listFolder(out()), std::vector<std::string>{"SLUS00001"});
     }
 
+    void aGameChangedAfterItWasListedFailsNamingTheFile()
+    {
+        batch().addPaths({q(games() / "SINGLE.BIN"), q(games() / "TWIN.BIN")});
+        QTRY_VERIFY_WITH_TIMEOUT(!batch().isBusy(), 60000);
+        table()->item(1, 2)->setText("SLUS00002");
+        // Another dump under the listed name: the row still shows the first.
+        test::writeFile(games() / "SINGLE.BIN", test::makeGameDisc("SLUS00009", "OTHER GAME"));
+        QTest::mouseClick(child<QPushButton>("BtnBatchStart"), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!batch().isBusy(), 60000);
+        QVERIFY2(cell(0, 5).startsWith("失败: 文件在读取之后被改动了"), qPrintable(cell(0, 5)));
+        QVERIFY2(cell(0, 5).contains("SINGLE.BIN"), qPrintable(cell(0, 5)));
+        QCOMPARE(cell(1, 5), QString("已生成"));
+        QCOMPARE(test::listFolder(out()), std::vector<std::string>{"SLUS00002"});
+    }
+
     void theChosenFolderAndLayoutTakeTheGames()
     {
         const auto collection = m_dir->path() / "collection";

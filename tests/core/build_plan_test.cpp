@@ -467,10 +467,11 @@ TEST_P(ClosedPlan, OpensAgainOnlyTheDiscsItWasMadeOf)
     auto planned = planBuild({d / "game.m3u"}, {}, silent);
     ASSERT_TRUE(planned.ok()) << planned.error();
     BuildPlan plan = std::move(planned).value();
-    const BuildRequest before = plan.request();
+    const std::vector<DiscTrack> tracks = plan.discs[1].opened.disc->tracks();
     std::vector<std::uint8_t> firstSectors(2 * RAW_SECTOR_SIZE);
-    ASSERT_TRUE(before.moreDiscs[0].disc->readSectors(0, 2, firstSectors).ok());
+    ASSERT_TRUE(plan.discs[1].opened.disc->readSectors(0, 2, firstSectors).ok());
 
+    // Nothing else holds the discs, so their files are closed now.
     plan.closeDiscs();
     EXPECT_FALSE(plan.discsOpen());
     c.change(d);
@@ -486,7 +487,7 @@ TEST_P(ClosedPlan, OpensAgainOnlyTheDiscsItWasMadeOf)
     ASSERT_TRUE(reopened.ok()) << reopened.error();
     ASSERT_TRUE(plan.discsOpen());
     const BuildRequest after = plan.request();
-    EXPECT_EQ(after.moreDiscs[0].disc->tracks(), before.moreDiscs[0].disc->tracks());
+    EXPECT_EQ(after.moreDiscs[0].disc->tracks(), tracks);
     std::vector<std::uint8_t> again(firstSectors.size());
     ASSERT_TRUE(after.moreDiscs[0].disc->readSectors(0, 2, again).ok());
     EXPECT_EQ(again, firstSectors);

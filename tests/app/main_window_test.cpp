@@ -318,10 +318,14 @@ private slots:
 
     void ctrlReturnStartsTheConversionWhenTheButtonCould()
     {
+        // A window's shortcut answers only while the window is the active one.
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
         // Nothing chosen: the button is hidden, and so is what the keys do.
         QTest::keyClick(m_window.get(), Qt::Key_Return, Qt::ControlModifier);
         QVERIFY(!m_window->isBusy());
         choose(disc());
+        QVERIFY(QApplication::activeWindow() == m_window.get());
         QTest::keyClick(m_window.get(), Qt::Key_Return, Qt::ControlModifier);
         QTRY_VERIFY_WITH_TIMEOUT(!m_window->isBusy(), 30000);
         QVERIFY(std::filesystem::exists(out() / "SLES12345" / "EBOOT.PBP"));

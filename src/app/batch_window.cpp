@@ -194,6 +194,9 @@ void BatchWindow::showResult(int row)
     QString why;
     for (const PlanNotice &notice : game.notices())
         why += (why.isEmpty() ? QString() : QStringLiteral("\n")) + Texts::planNotice(notice);
+    // A long path cuts the cell short; the pointer shows the whole failure.
+    if (const Error *failure = outcome.error ? &*outcome.error : game.problem ? &*game.problem : nullptr)
+        why = Texts::error(*failure);
     m_ui.TableGames->item(row, ResultColumn)->setText(result);
     m_ui.TableGames->item(row, ResultColumn)->setToolTip(why);
     m_ui.TableGames->item(row, SizeColumn)

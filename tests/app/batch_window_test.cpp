@@ -182,6 +182,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!batch().isBusy(), 60000);
         QVERIFY2(cell(0, 5).startsWith("失败: 文件在读取之后被改动了"), qPrintable(cell(0, 5)));
         QVERIFY2(cell(0, 5).contains("SINGLE.BIN"), qPrintable(cell(0, 5)));
+        QVERIFY(table()->item(0, 5)->toolTip().startsWith("文件在读取之后被改动了, 没有用它制作任何文件:\n"));
         QCOMPARE(cell(1, 5), QString("已生成"));
         QCOMPARE(test::listFolder(out()), std::vector<std::string>{"SLUS00002"});
     }

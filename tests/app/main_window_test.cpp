@@ -325,6 +325,7 @@ private slots:
         QTest::keyClick(m_window.get(), Qt::Key_Return, Qt::ControlModifier);
         QVERIFY(!m_window->isBusy());
         choose(disc());
+        QVERIFY(child<QPushButton>("BtnGO")->isVisible() && child<QPushButton>("BtnGO")->isEnabled());
         QVERIFY(QApplication::activeWindow() == m_window.get());
         QTest::keyClick(m_window.get(), Qt::Key_Return, Qt::ControlModifier);
         QTRY_VERIFY_WITH_TIMEOUT(!m_window->isBusy(), 30000);

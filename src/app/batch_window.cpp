@@ -28,10 +28,11 @@ namespace ebf {
 namespace {
 
 /// The first line of an error's text: what went wrong, without where.
-/// A failure as its row shows it: the headline, the file and why, on one line.
-QString failureCell(const Error &error)
+/// A failure of the game listed from `input`, as its row shows it.
+QString failureCell(const Error &error, const std::filesystem::path &input)
 {
-    return QString::fromStdString(batchFailureCell(errorWords(error, wordingLanguage())));
+    return QString::fromStdString(
+        batchFailureCell(error, input, errorWords(error, wordingLanguage()), wordingLanguage()));
 }
 
 QTableWidgetItem *fixedItem(const QString &text)
@@ -174,12 +175,12 @@ void BatchWindow::showResult(int row)
     QString result;
     switch (outcome.kind) {
     case BatchGameOutcome::Kind::Failed:
-        details = QStringList{failureCell(*outcome.error)};
+        details = QStringList{failureCell(*outcome.error, game.input)};
         break;
     case BatchGameOutcome::Kind::NotBuilt:
         // Why it cannot be built is known as soon as it is listed.
         if (game.problem)
-            details = QStringList{failureCell(*game.problem)};
+            details = QStringList{failureCell(*game.problem, game.input)};
         result = details.join(QStringLiteral("; "));
         break;
     case BatchGameOutcome::Kind::Built:

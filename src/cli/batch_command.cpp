@@ -75,7 +75,7 @@ nlohmann::ordered_json libCryptJson(const BatchGame &game)
 std::string detailOf(const std::vector<BatchGame> &games, std::size_t n, const BatchGameOutcome &outcome)
 {
     if (outcome.kind == Kind::Failed)
-        return batchFailureCell(errorText(*outcome.error));
+        return batchFailureCell(*outcome.error, games[n].input, errorText(*outcome.error), language());
     const bool defaultCode = games[n].codeSource() == ValueSource::Default;
     const std::filesystem::path earlier =
         outcome.sameCodeAs ? games[*outcome.sameCodeAs].input : std::filesystem::path();

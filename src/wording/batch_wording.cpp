@@ -1,6 +1,7 @@
 #include "batch_wording.h"
 #include "common/file_names.h"
 
+#include "error_wording.h"
 #include "words.h"
 
 #include "disc/libcrypt.h"
@@ -79,8 +80,16 @@ std::string batchSummaryWords(std::size_t built, std::size_t notBuilt, Language 
     return sayf(language, words, {std::to_string(built), std::to_string(notBuilt)});
 }
 
-std::string batchFailureCell(std::string words)
+std::string batchFailureCell(const Error &error, const std::filesystem::path &input, std::string words,
+                             Language language)
 {
+    // Without a reason after it, the file is what the headline points to.
+    if (!error.path.empty() && error.path == input) {
+        const std::string headline = errorHeadline(error, language);
+        const std::string reason = bareReason(error, language);
+        if (reason != headline)
+            return headline + ' ' + reason;
+    }
     while (!words.empty() && words.back() == '\n')
         words.pop_back();
     std::replace(words.begin(), words.end(), '\n', ' ');

@@ -29,10 +29,14 @@ std::vector<std::string> batchOutcomeDetails(const BatchGameOutcome &outcome, bo
 /// game whose discs are not known.
 std::string batchLibCryptCell(const std::vector<std::uint16_t> &keys);
 
-/// A failure's words (errorWords, or a front end's own form of them) as a
-/// batch's row shows them: their lines joined into one, so the file and
-/// the reason stay beside the headline.
-std::string batchFailureCell(std::string words);
+/// A failure of the game whose row lists `input`, as the row shows it, on
+/// one line: when the error names `input` itself (which the row shows
+/// already) and gives a reason, its headline and the reason without the
+/// file; otherwise
+/// `words` (errorWords, or a front end's own form of them) with their lines
+/// joined, so the file and the reason stay beside the headline.
+std::string batchFailureCell(const Error &error, const std::filesystem::path &input, std::string words,
+                             Language language);
 
 /// How many games of a batch were built and how many were not.
 std::string batchSummaryWords(std::size_t built, std::size_t notBuilt, Language language);

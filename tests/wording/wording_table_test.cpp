@@ -176,6 +176,31 @@ TEST(WordingTables, EveryFaultAndBatchResultIsWordedInBothLanguages)
     }
 }
 
+TEST(BatchFailureCell, LeavesOutOnlyTheRowsOwnFileAndOnlyWhenAReasonFollows)
+{
+    Error notADisc{ErrorCode::NotADiscImage, Reason::DiscNoVolume, "NOT.BIN"};
+    Error changed{ErrorCode::SourceChanged, Reason::None, "NOT.BIN"};
+    Error track{ErrorCode::NotADiscImage, Reason::DiscNoVolume, "track 2.bin"};
+    struct Case {
+        const Error &error;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {notADisc, "This is not a PS1 disc image! no ISO 9660 volume descriptor (CD001) in sector 16"},
+        // The headline points to the file: it stays.
+        {changed, "The file changed after it was read; nothing was made from it: NOT.BIN"},
+        // Another file than the row's: it is named, on one line.
+        {track, "This is not a PS1 disc image! track 2.bin: no ISO 9660 volume descriptor (CD001) in sector 16"},
+    };
+    for (const Case &c : cases) {
+        const std::string words = errorWords(c.error, Language::English);
+        ASSERT_NE(words.find('\n'), std::string::npos) << words;
+        EXPECT_EQ(batchFailureCell(c.error, "NOT.BIN", words, Language::English), c.expected);
+    }
+    EXPECT_EQ(batchFailureCell(notADisc, "NOT.BIN", "", Language::Chinese),
+              "这不是 PS1 光盘镜像! 第 16 扇区中没有 ISO 9660 卷描述符 (CD001)");
+}
+
 TEST(WordingTables, EveryErrorHeadlineIsFilledAlike)
 {
     for (int code = 0; code <= static_cast<int>(ErrorCode::Internal); ++code) {

@@ -169,35 +169,28 @@ void BatchWindow::showResult(int row)
                              m_ui.TableGames->item(row, CodeColumn)->text() == QString::fromStdString(game.gameCode);
     const std::filesystem::path earlier =
         outcome.sameCodeAs ? m_rows[*outcome.sameCodeAs].game.input.filename() : std::filesystem::path();
+    // A failed build, or why the input was no game when it was listed.
+    const Error *failure = outcome.error ? &*outcome.error : game.problem ? &*game.problem : nullptr;
     QStringList details;
-    for (const std::string &detail : batchOutcomeDetails(outcome, defaultCode, earlier, wordingLanguage()))
-        details << QString::fromStdString(detail);
-    QString result;
-    switch (outcome.kind) {
-    case BatchGameOutcome::Kind::Failed:
-        details = QStringList{failureCell(*outcome.error, game.input)};
-        break;
-    case BatchGameOutcome::Kind::NotBuilt:
-        // Why it cannot be built is known as soon as it is listed.
-        if (game.problem)
-            details = QStringList{failureCell(*game.problem, game.input)};
-        result = details.join(QStringLiteral("; "));
-        break;
-    case BatchGameOutcome::Kind::Built:
-    case BatchGameOutcome::Kind::Skipped:
-        break;
+    if (failure) {
+        details << failureCell(*failure, game.input);
+    } else {
+        for (const std::string &detail : batchOutcomeDetails(outcome, defaultCode, earlier, wordingLanguage()))
+            details << QString::fromStdString(detail);
     }
+    QString result = details.join(QStringLiteral("; "));
     if (outcome.kind != BatchGameOutcome::Kind::NotBuilt) {
-        result = QString::fromStdString(batchResultWords(outcome.kind, wordingLanguage()));
-        if (!details.isEmpty())
-            result += QStringLiteral(": ") + details.join(QStringLiteral("; "));
+        result = QString::fromStdString(batchResultWords(outcome.kind, wordingLanguage())) +
+                 (details.isEmpty() ? QString() : QStringLiteral(": ") + result);
     }
-    QString why;
-    for (const PlanNotice &notice : game.notices())
-        why += (why.isEmpty() ? QString() : QStringLiteral("\n")) + Texts::planNotice(notice);
     // A long path cuts the cell short; the pointer shows the whole failure.
-    if (const Error *failure = outcome.error ? &*outcome.error : game.problem ? &*game.problem : nullptr)
+    QString why;
+    if (failure) {
         why = Texts::error(*failure);
+    } else {
+        for (const PlanNotice &notice : game.notices())
+            why += (why.isEmpty() ? QString() : QStringLiteral("\n")) + Texts::planNotice(notice);
+    }
     m_ui.TableGames->item(row, ResultColumn)->setText(result);
     m_ui.TableGames->item(row, ResultColumn)->setToolTip(why);
     m_ui.TableGames->item(row, SizeColumn)

@@ -139,16 +139,6 @@ BatchGame describeGame(const std::filesystem::path &input)
     return game;
 }
 
-std::vector<std::filesystem::path> BatchGame::discs() const
-{
-    std::vector<std::filesystem::path> inputs;
-    if (plan) {
-        for (const PlannedDisc &disc : plan->discs)
-            inputs.push_back(disc.input);
-    }
-    return inputs;
-}
-
 ValueSource BatchGame::codeSource() const
 {
     return plan ? plan->codeSource : ValueSource::Default;

@@ -25,8 +25,6 @@ struct BatchGame {
     std::string title;            ///< the plan's at first (the default title without one); the user's
     std::string gameCode;         ///< the plan's at first (empty without one); the user's
 
-    /// The plan's discs, in order; the input itself unless a playlist.
-    std::vector<std::filesystem::path> discs() const;
     /// Where the plan's code came from; Default without a plan.
     ValueSource codeSource() const;
     /// What the plan tells of the game.
